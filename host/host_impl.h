@@ -1,0 +1,152 @@
+// Internal state of the stand-in host, shared by its source files.
+#ifndef KVZ_HOST_IMPL_H
+#define KVZ_HOST_IMPL_H
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kvz_host.h"
+
+namespace kvz {
+
+// Thrown by FatalError and ExitProgram; caught by call(), the hook runners
+// and guarded(), never by module code (modules do not catch anything).
+struct HostUnwind {
+    int kind;   // 1 FatalError, 2 ExitProgram
+    int code;
+};
+
+// One parsed declaration (a variable, a structure, or a field of one).
+struct Decl {
+    std::string name;
+    std::string type;              // int, dword, float, double, string, pointer, byte, short, struct
+    int elem_size = 4;             // bytes of one element
+    int count = 1;                 // array elements
+    int capacity = 0;              // characters of a string
+    std::vector<Decl> fields;      // structure fields
+    std::vector<uint8_t> init;     // default bytes of one element
+};
+
+struct TypeInfo {
+    int size = 0;
+    std::vector<Decl> fields;
+};
+
+// A call in progress: its words are stack[base, base + words), top is the
+// next word to pop (exclusive).
+struct Frame {
+    size_t base = 0;
+    size_t words = 0;
+    size_t top = 0;
+    int argc = 0;
+    const FunctionRecord *fn = nullptr;
+    Result result;
+};
+
+struct Host::Impl {
+    Host *host = nullptr;
+
+    __KVZRuntime__ runtime;
+    __KVZProcesses__ processes;
+    __KVZDeviceSystem__ system;
+    __KVZWindowManager__ wm;
+    __KVZRegistrar__ registrar;
+
+    // Module being registered (registrar slots report into it).
+    ModuleInfo *loading = nullptr;
+
+    // Functions of all modules, in registration order.
+    std::deque<FunctionRecord> functions;
+    std::map<std::string, const FunctionRecord *> by_signature;
+    std::map<std::string, std::vector<const FunctionRecord *>> by_name;
+
+    // One arena below 2 GiB holds the globals, the result buffers, the
+    // literals and the process records, so that every id and text address
+    // the host hands out is a positive 32-bit value.
+    static constexpr size_t kGlobalArea = 4u << 20;
+    static constexpr int kBuffers = 8;
+    static constexpr int kBufferSize = 4096;
+    static constexpr size_t kLiteralArea = 16u << 20;
+    static constexpr size_t kRecordArea = 76u << 20;
+    static constexpr size_t kArena = kGlobalArea + kBuffers * kBufferSize + kLiteralArea + kRecordArea;
+    uint8_t *arena = nullptr;
+    size_t literals_used = 0, records_used = 0;
+    std::map<size_t, std::deque<uint8_t *>> free_records;   // by size, reused oldest first
+    bool literal_warned = false;
+    uint8_t *globals = nullptr;
+    size_t globals_used = 0;
+    std::map<std::string, Variable> vars[2];
+    std::map<int, int> string_vars[2];   // offset -> capacity
+    std::vector<uint8_t> local_template;
+    std::vector<std::string> reserved_names;   // the 27 ints reserved for stdmain
+    bool reserved_by_host = true;
+    std::map<std::string, TypeInfo> types;
+
+    // Texts.
+    std::deque<std::unique_ptr<char[]>> literals;
+    std::map<uintptr_t, size_t> literal_ranges;   // start -> bytes
+    char (*buffers)[kBufferSize] = nullptr;
+    int next_buffer = 0;
+    char *last_buffer = nullptr;
+
+    // Calls.
+    std::vector<int32_t> stack;
+    std::vector<Frame> frames;
+    int guard_depth = 0;
+
+    // Processes: live records (address -> byte size), nodes in creation order.
+    std::map<uintptr_t, size_t> records;
+    std::vector<__KVZProcessNode__ *> order;
+    std::map<int, __KVZProcessNode__ *> first_of_type, first_of_ctype;
+    __KVZProcess__ *caller = nullptr;
+    __KVZProcess__ *main_process = nullptr;
+
+    // Files and FileFind answers.
+    char find_results[4][1024];
+    int next_find = 0;
+
+    // --- declarations (host_decl.cpp) ---
+    std::vector<Decl> parse_decls(const std::string &text, bool types_text, ModuleInfo *m);
+    void declare(int scope, const std::string &text, ModuleInfo *m);
+    void declare_types(const std::string &text, ModuleInfo *m);
+    int layout(int scope, const Decl &d, int offset, const std::string &prefix, bool names,
+               std::vector<std::pair<std::string, int>> *flat);
+    void write_default(int scope, int offset, const std::vector<uint8_t> &bytes);
+    void warn(const std::string &w);
+
+    // --- processes ---
+    __KVZProcess__ *new_record(int type, bool linked);
+    void relink();
+    void relink_ctype();
+    void free_record(__KVZProcess__ *p);
+    size_t record_size() const;
+    __KVZProcess__ *record_containing(const void *p, size_t *offset) const;
+
+    void map_arena();
+    uint8_t *alloc_record(size_t size);
+    void release_record(uint8_t *p, size_t size);
+
+    // --- texts ---
+    const char *make_literal(const std::string &s);
+    bool is_literal(const void *p) const;
+    bool is_buffer(const void *p) const;
+
+    // --- tables (host_system.cpp) ---
+    void init_system();
+
+    Frame &frame(const char *who);
+};
+
+Host::Impl *impl_of_current();
+
+// A trap for slot `off` of table `table` (runtime, processes, system, wm).
+void fill_traps(void *table, size_t bytes, const char *table_name);
+
+}  // namespace kvz
+
+#endif

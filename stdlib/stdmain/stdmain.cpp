@@ -1,0 +1,510 @@
+// KVZ_mod_stdmain: the first 27 ints of every process record, process ids
+// and scans, signals and signal behaviours, shell commands and programs,
+// the environment, the exit request and the list of ignored error codes.
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kvz_api.h"
+
+namespace {
+
+__KVZRuntime__ *kvzre = nullptr;
+
+int32_t errors_ignored[128];
+int32_t nums_err_ignored = 0;
+__KVZFunctionObject__ fobj_signal_instance;
+int32_t os_id = 1;
+
+constexpr int kOsLinux = 1;
+constexpr int kStringBufferChars = 1023;   // the host guarantees at least 1024 bytes
+
+// --- helpers ---------------------------------------------------------------
+
+__KVZProcesses__ *table() { return kvzre->processTable; }
+
+bool is_process(int32_t id) { return id != 0 && table()->IsProcess(id); }
+
+__KVZProcess__ *record(int32_t id) { return (__KVZProcess__ *)(intptr_t)id; }
+
+__KVZProcessNode__ *node_of(const __KVZProcess__ *p) {
+    return (__KVZProcessNode__ *)(intptr_t)p->instance_pointer;
+}
+
+int32_t id_of(const __KVZProcess__ *p) { return (int32_t)(intptr_t)p; }
+
+// A text argument: a word below 256 is the one-character text of that code
+// (0 the empty text), anything else the address of the text.
+struct TextArg {
+    char small[2] = {0, 0};
+    const char *text = nullptr;
+    explicit TextArg(uint32_t w) {
+        if (w < 256) {
+            small[0] = (char)w;
+            text = small;
+        } else {
+            text = (const char *)(uintptr_t)w;
+        }
+    }
+};
+
+// A son whose f_count is non-zero shields its father from signals.
+bool shielded(const __KVZProcess__ *p) {
+    return p->son != 0 && is_process(p->son) && record(p->son)->f_count != 0;
+}
+
+struct Signal {
+    int32_t bit = 0;
+    int32_t status = 0;
+    bool tree = false;
+};
+
+bool decode_signal(int32_t sig, Signal *s) {
+    if (sig >= 0 && sig <= 3) {
+        s->bit = 1 << sig;
+        s->status = sig + 1;
+        s->tree = false;
+        return true;
+    }
+    if (sig >= 100 && sig <= 103) {
+        s->bit = 1 << (sig - 100);
+        s->status = sig - 99;
+        s->tree = true;
+        return true;
+    }
+    return false;
+}
+
+void deliver(__KVZProcess__ *p, const Signal &s) {
+    __KVZProcessNode__ *n = node_of(p);
+    if ((n->signalMask & s.bit) != s.bit) return;
+    p->status = s.status;
+    if (n->nodeFlags & KVZ_NODE_SIGNAL_OBJECT) {
+        fobj_signal_instance = {{11, n->typeCode, 2, 4, 1, 0}};
+        __KVZFunctionObject__ copy = fobj_signal_instance;
+        kvzre->CallFunctionObject(p, copy, 0, 0, 0);
+    }
+}
+
+// Visits p, its descendants (through son, first) and its older brothers
+// (through bigbro), as long as the host accepts each id.
+template <class Visit>
+void walk_tree(int32_t id, const Visit &visit) {
+    for (; is_process(id); id = record(id)->bigbro) {
+        __KVZProcess__ *p = record(id);
+        visit(p);
+        if (is_process(p->son)) walk_tree(p->son, visit);
+    }
+}
+
+void signal_tree(int32_t id, const Signal &s) {
+    walk_tree(id, [&](__KVZProcess__ *p) { deliver(p, s); });
+}
+
+void apply_behaviour(__KVZProcess__ *p, int32_t bit, int behaviour) {
+    __KVZProcessNode__ *n = node_of(p);
+    if (behaviour) n->signalMask |= bit;
+    else n->signalMask &= ~bit;
+}
+
+// --- script functions ------------------------------------------------------
+
+int KVZ_exists() {
+    int32_t id = kvzre->PopInt();
+    if (id <= 0) return kvzre->PushInt(0), 0;
+    if (is_process(id)) return kvzre->PushInt(record(id)->status > 1), 0;
+    for (__KVZProcessNode__ *n = table()->FirstOfType(id); n; n = n->nextOfType)
+        if (n->process->process_type == id && n->process->status > 1) return kvzre->PushInt(1), 0;
+    kvzre->PushInt(0);
+    return 0;
+}
+
+int KVZ_get_type() {
+    int32_t id = kvzre->PopInt();
+    kvzre->PushInt(is_process(id) ? record(id)->process_type : 0);
+    return 0;
+}
+
+bool eligible(const __KVZProcess__ *p, const __KVZProcess__ *caller) {
+    return p != caller && (p->status == KVZ_STATUS_ALIVE || p->status > KVZ_STATUS_SLEEPING);
+}
+
+int KVZ_get_id() {
+    int32_t type = kvzre->PopInt();
+    __KVZProcess__ *c = table()->GetCallerProcess();
+    if (type == 0) {
+        __KVZProcessNode__ *first = table()->FirstProcess();
+        c->id_scan = first ? id_of(first->process) : 0;
+        kvzre->PushInt(table()->GetProcessCount());
+        return 0;
+    }
+    const bool all = type == -1;
+    __KVZProcessNode__ *n;
+    if (c->id_scan != 0 && (all || type == -c->type_scan)) {
+        // The scan goes on after the process it last returned; when that
+        // one is gone its place in the list is lost and the scan ends.
+        if (!is_process(c->id_scan)) {
+            c->id_scan = 0;
+            kvzre->PushInt(0);
+            return 0;
+        }
+        __KVZProcessNode__ *last = node_of(record(c->id_scan));
+        n = all ? last->nextProcess : last->nextOfType;
+        if (!n || (!all && n->typeCode != type)) {
+            kvzre->PushInt(0);
+            return 0;
+        }
+    } else if (all) {
+        n = table()->FirstProcess();
+    } else {
+        c->type_scan = -type;
+        n = table()->FirstOfType(type);
+    }
+    for (; n; n = all ? n->nextProcess : n->nextOfType) {
+        c->id_scan = id_of(n->process);
+        if (eligible(n->process, c)) {
+            kvzre->PushInt(c->id_scan);
+            return 0;
+        }
+    }
+    kvzre->PushInt(0);
+    return 0;
+}
+
+// The exact squared distance: |dx| and |dy| reach 2^32 - 1, so each square
+// fits 64 bits and their sum needs one more bit.
+struct Measure {
+    uint32_t hi = 0;
+    uint64_t lo = 0;
+    bool operator<(const Measure &o) const { return hi != o.hi ? hi < o.hi : lo < o.lo; }
+    bool operator<=(const Measure &o) const { return !(o < *this); }
+};
+
+Measure measure(const __KVZProcess__ *p, int32_t x, int32_t y) {
+    int64_t dx = (int64_t)p->x - x, dy = (int64_t)p->y - y;
+    uint64_t ax = (uint64_t)(dx < 0 ? -dx : dx), ay = (uint64_t)(dy < 0 ? -dy : dy);
+    Measure m;
+    uint64_t a = ax * ax, b = ay * ay;
+    m.lo = a + b;
+    m.hi = m.lo < a;
+    return m;
+}
+
+int KVZ_get_distid() {
+    int32_t mode = kvzre->PopInt();
+    int32_t y = kvzre->PopInt();
+    int32_t x = kvzre->PopInt();
+    int32_t type = kvzre->PopInt();
+    __KVZProcessNode__ *first = table()->FirstOfType(type);
+    int32_t best_id = 0;
+    if (first && mode >= 1 && mode <= 4) {
+        Measure best;
+        bool have = false;
+        for (__KVZProcessNode__ *n = first; n; n = n->nextOfType) {
+            __KVZProcess__ *p = n->process;
+            if (mode >= 3) {
+                if (p->x == x && p->y == y) {
+                    best_id = id_of(p);
+                    if (mode == 3) break;
+                }
+                continue;
+            }
+            Measure m = measure(p, x, y);
+            // mode 1 keeps the first of equal measures, mode 2 the last
+            if (!have || (mode == 1 ? m < best : m <= best)) {
+                best = m;
+                best_id = id_of(p);
+                have = true;
+            }
+        }
+    }
+    kvzre->PushInt(best_id);
+    return 0;
+}
+
+int KVZ_let_me_alone() {
+    __KVZProcess__ *c = table()->GetCallerProcess();
+    for (__KVZProcessNode__ *n = table()->FirstProcess(); n; n = n->nextProcess)
+        if (n->process != c) n->process->status = KVZ_STATUS_KILLED;
+    kvzre->PushInt(1);
+    return 0;
+}
+
+int KVZ_signal() {
+    int32_t sig = kvzre->PopInt();
+    int32_t id = kvzre->PopInt();
+    Signal s;
+    if (!decode_signal(sig, &s)) return kvzre->PushInt(0), 0;
+    auto one = [&](__KVZProcess__ *p) {
+        deliver(p, s);
+        if (s.tree && is_process(p->son)) signal_tree(p->son, s);
+    };
+    if (id == -1) {
+        __KVZProcess__ *c = table()->GetCallerProcess();
+        for (__KVZProcessNode__ *n = table()->FirstProcess(); n; n = n->nextProcess)
+            if (n->process != c && !shielded(n->process)) one(n->process);
+        kvzre->PushInt(1);
+        return 0;
+    }
+    if (is_process(id)) {
+        if (shielded(record(id))) return kvzre->PushInt(0), 0;
+        one(record(id));
+        kvzre->PushInt(1);
+        return 0;
+    }
+    __KVZProcessNode__ *n = table()->FirstOfType(id);
+    if (!n) return kvzre->PushInt(0), 0;
+    for (; n; n = n->nextOfType)
+        if (n->process->process_type == id && !shielded(n->process)) one(n->process);
+    kvzre->PushInt(1);
+    return 0;
+}
+
+int KVZ_signal_set_behaviour() {
+    int32_t behaviour = kvzre->PopInt();
+    int32_t sig = kvzre->PopInt();
+    int32_t id = kvzre->PopInt();
+    Signal s;
+    if ((behaviour != 0 && behaviour != 1) || !decode_signal(sig, &s)) return kvzre->PushInt(0), 0;
+    auto one = [&](__KVZProcess__ *p) {
+        apply_behaviour(p, s.bit, behaviour);
+        if (s.tree && is_process(p->son))
+            walk_tree(p->son, [&](__KVZProcess__ *q) { apply_behaviour(q, s.bit, behaviour); });
+    };
+    if (id == -1) {
+        __KVZProcess__ *c = table()->GetCallerProcess();
+        for (__KVZProcessNode__ *n = table()->FirstProcess(); n; n = n->nextProcess)
+            if (n->process != c) apply_behaviour(n->process, s.bit, behaviour);
+        kvzre->PushInt(1);
+        return 0;
+    }
+    if (is_process(id)) {
+        if (record(id)->status == 0) return kvzre->PushInt(0), 0;
+        one(record(id));
+        kvzre->PushInt(1);
+        return 0;
+    }
+    __KVZProcessNode__ *n = table()->FirstOfType(id);
+    if (!n) return kvzre->PushInt(0), 0;
+    for (; n; n = n->nextOfType)
+        if (n->process->status != 0 && n->process->process_type == id) one(n->process);
+    kvzre->PushInt(1);
+    return 0;
+}
+
+int KVZ_signal_get_behaviour() {
+    int32_t sig = kvzre->PopInt();
+    int32_t id = kvzre->PopInt();
+    if (!is_process(id) || sig < 0 || sig > 3) return kvzre->PushInt(-1), 0;
+    kvzre->PushInt(node_of(record(id))->signalMask & (1 << sig));
+    return 0;
+}
+
+int KVZ_ignore_error() {
+    int32_t code = kvzre->PopInt();
+    if (nums_err_ignored >= 127) {
+        kvzre->RuntimeError(168, "IGNORE_ERROR", 0, 1, code);
+        kvzre->PushInt(KVZ_FAIL);
+        return 0;
+    }
+    for (int k = 0; k < nums_err_ignored; k++)
+        if (errors_ignored[k] == code) return kvzre->PushInt(0), 0;
+    errors_ignored[nums_err_ignored++] = code;
+    kvzre->PushInt(1);
+    return 0;
+}
+
+void VID_System(const char *command) {
+    fflush(nullptr);
+    if (system(nullptr)) {
+        int r = system(command);
+        (void)r;
+    }
+}
+
+int KVZ_system() {
+    TextArg command((uint32_t)(uintptr_t)kvzre->PopString());
+    VID_System(command.text);
+    kvzre->PushInt(1);
+    return 0;
+}
+
+int VID_Execute(int mode, const char *program, const char *arguments) {
+    size_t words = 0, len = 0;
+    if (arguments && *arguments) {
+        len = strlen(arguments);
+        words = 1;
+        for (size_t k = 0; k < len; k++)
+            if (arguments[k] == ' ' && (k == 0 || arguments[k - 1] != ' ')) words++;
+    }
+    char **argv = (char **)malloc((words + 2) * sizeof(char *));
+    char *buffer = words ? (char *)malloc(len + words) : nullptr;
+    if (!argv || (words && !buffer)) {
+        free(argv);
+        free(buffer);
+        kvzre->RuntimeError(100, "EXEC", 0, 0, 0);
+        return -1;
+    }
+    argv[0] = (char *)program;
+    size_t w = 1;
+    if (words) {
+        char *out = buffer;
+        argv[w++] = out;
+        for (size_t k = 0; k < len; k++) {
+            if (arguments[k] != ' ') {
+                *out++ = arguments[k];
+                continue;
+            }
+            while (k + 1 < len && arguments[k + 1] == ' ') k++;
+            *out++ = 0;
+            argv[w++] = out;
+        }
+        *out = 0;
+    }
+    argv[w] = nullptr;
+
+    int result = -1;
+    // Buffered output must not be written twice, nor after the child's.
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execvp(program, argv);
+        // Not runnable: end the child at once, without the host's shut-down
+        // (its release hooks belong to the parent).  255 reads as -1.
+        _exit(255);
+    }
+    if (pid > 0) {
+        if (mode == 0) {
+            int status = 0;
+            pid_t r;
+            do r = waitpid(pid, &status, 0);
+            while (r < 0 && errno == EINTR);
+            if (r == pid && WIFEXITED(status)) result = (int8_t)WEXITSTATUS(status);
+        } else {
+            result = (int)pid;
+        }
+    }
+    free(argv);
+    free(buffer);
+    return result;
+}
+
+int KVZ_exec() {
+    uint32_t arguments = (uint32_t)(uintptr_t)kvzre->PopString();
+    uint32_t program = (uint32_t)(uintptr_t)kvzre->PopString();
+    int32_t mode = kvzre->PopInt();
+    if (program == 0 || (program >= 256 && !*(const char *)(uintptr_t)program)) {
+        kvzre->PushInt(KVZ_FAIL);
+        return 0;
+    }
+    TextArg prog(program);
+    TextArg args(arguments);
+    kvzre->PushInt(VID_Execute(mode, prog.text, arguments ? args.text : nullptr));
+    return 0;
+}
+
+int KVZ_getenv() {
+    TextArg name((uint32_t)(uintptr_t)kvzre->PopString());
+    const char *value = getenv(name.text);
+    if (!value) return kvzre->PushInt(0), 0;
+    char *b = kvzre->GetStringBuffer();
+    size_t n = strlen(value);
+    if (n > (size_t)kStringBufferChars) n = kStringBufferChars;
+    memcpy(b, value, n);
+    b[n] = 0;
+    kvzre->CommitStringBuffer();
+    kvzre->PushString(b);
+    return 0;
+}
+
+int KVZ_get_os() {
+    kvzre->PushInt(os_id);
+    return 0;
+}
+
+int KVZ_exit() {
+    int32_t code = kvzre->PopInt();
+    TextArg message((uint32_t)kvzre->PopInt());
+    char *out = kvzre->deviceSystem->exitMessage;
+    const size_t cap = sizeof kvzre->deviceSystem->exitMessage;
+    size_t n = strlen(message.text);
+    if (n > cap - 1) n = cap - 1;
+    memcpy(out, message.text, n);
+    out[n] = 0;
+    kvzre->deviceSystem->RequestExit(code);
+    kvzre->PushInt(1);
+    return 0;
+}
+
+void KVZ_mod_stdmain_init() {
+    os_id = kOsLinux;
+    memset(errors_ignored, 0, sizeof errors_ignored);
+    nums_err_ignored = 0;
+    kvzre->errorsIgnored = errors_ignored;
+    kvzre->numErrorsIgnored = &nums_err_ignored;
+}
+
+}  // namespace
+
+extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r) {
+    __KVZIntConstant__ constants[] = {
+        {"_max_process", 0}, {"_extended_conditions", 1}, {"_simple_conditions", 2}, {"_case_sensitive", 3},
+        {"_ignore_errors", 4}, {"_free_sintax", 5}, {"_no_check", 6}, {"_no_strfix", 7},
+        {"_no_optimization", 8}, {"_no_range_check", 9}, {"_no_id_check", 10}, {"_no_null_check", 11},
+        {"_use_cstyle_matrix", 12}, {"_use_cstyle_conditions", 13}, {"_use_cstyle_operators", 14},
+        {"_use_cstyle_sizeof", 15}, {"_use_cstyle", 16}, {"_use_always_int2string_conversions", 17},
+        {"c_0", 1}, {"c_1", 2}, {"c_2", 4}, {"c_3", 8}, {"c_4", 16},
+        {"c_5", 32}, {"c_6", 64}, {"c_7", 128}, {"c_8", 256}, {"c_9", 512},
+        {"null", 0}, {"true", 1}, {"false", 0},
+        {"min_sbyte", -128}, {"max_sbyte", 127}, {"min_byte", 0}, {"max_byte", 255},
+        {"min_short", -32768}, {"max_short", 32767}, {"min_word", 0}, {"max_word", 65535},
+        {"min_int", INT32_MIN}, {"max_int", INT32_MAX}, {"min_dword", 0}, {"max_dword", -1},
+        {"all_process", -1},
+        {"s_kill", 0}, {"s_wakeup", 1}, {"s_sleep", 2}, {"s_freeze", 3},
+        {"s_kill_tree", 100}, {"s_wakeup_tree", 101}, {"s_sleep_tree", 102}, {"s_freeze_tree", 103},
+        {"s_behaviour_unknown", -1}, {"s_behaviour_ignore", 0}, {"s_behaviour_receive", 1},
+        {"_p_wait", 0}, {"_p_nowait", 1},
+        {"os_windows", 0}, {"os_linux", 1}, {"os_macos", 2}, {"os_ios", 3}, {"os_android", 4},
+        {nullptr, 0}};
+    static_assert(sizeof constants / sizeof constants[0] == 63, "62 constants and the end record");
+    __KVZFunction__ functions[] = {
+        {"exists(I)", "I", 0, KVZ_exists},
+        {"get_distid(I,I,I,I)", "I", 0, KVZ_get_distid},
+        {"get_id(I)", "I", 0, KVZ_get_id},
+        {"get_type(I)", "I", 0, KVZ_get_type},
+        {"let_me_alone()", "I", 0, KVZ_let_me_alone},
+        {"signal(I,I)", "I", 0, KVZ_signal},
+        {"signal_get_behaviour(I,I)", "I", 0, KVZ_signal_get_behaviour},
+        {"signal_set_behaviour(I,I,I)", "I", 0, KVZ_signal_set_behaviour},
+        {"ignore_error(I)", "I", 0, KVZ_ignore_error},
+        {"system(S)", "I", KVZ_FN_SLOW, KVZ_system},
+        {"exec(I,S,S)", "I", KVZ_FN_SLOW, KVZ_exec},
+        {"getenv(S)", "S", 0, KVZ_getenv},
+        {"get_os()", "I", 0, KVZ_get_os},
+        {"exit(S,I)", "I", 0, KVZ_exit},
+        {nullptr, nullptr, 0, nullptr}};
+    __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, KVZ_mod_stdmain_init}, {0, nullptr}};
+
+    r->RegisterIntConstants(constants);
+    r->DeclareGlobals("int max_process_time = 500;int  argc = 0;int *argv = 0;");
+    r->DeclareLocals(
+        "struct reserved int process_id       = 0;int id_scan          = 0;int process_type     = 0;"
+        "int type_scan        = 0;int status           = 2;int param_offset     = 0;"
+        "int program_index    = 0;int stack_pointer    = 0;int is_executed      = 0;"
+        "int is_painted       = 0;int m8_object        = -1;int old_ctype        = 0;"
+        "int frame_percent    = 0;int box_x0           = 0;int box_y0           = 0;"
+        "int box_x1           = 0;int box_y1           = 0;int f_count          = 0;"
+        "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;"
+        "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;");
+    r->RegisterFunctions(functions);
+    r->RegisterHooks(hooks);
+    r->SetModulePriority(65536);
+    kvzre = r->GetRuntime();
+    return 1;
+}

@@ -1,0 +1,369 @@
+// KVZ_mod_stdmain through the stand-in host.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kvz_host.h"
+
+using kvz::Arg;
+using kvz::Host;
+
+namespace {
+
+int32_t id(const __KVZProcess__ *p) { return (int32_t)(intptr_t)p; }
+
+class Stdmain : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.load("stdmain")) << host.last_error();
+        host.init();
+    }
+    int call(const char *sig, std::vector<Arg> args = {}) {
+        kvz::Result r = host.call(sig, args);
+        EXPECT_TRUE(r.found) << sig;
+        return r.i;
+    }
+    // A process of `type` at (x, y).
+    __KVZProcess__ *at(int type, int x, int y) {
+        __KVZProcess__ *p = host.spawn(type);
+        p->x = x;
+        p->y = y;
+        return p;
+    }
+    Host host;
+};
+
+std::string slurp(const std::string &path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST_F(Stdmain, Registration) {
+    const kvz::ModuleInfo *m = host.module("stdmain");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->slots_called, (std::vector<int>{0, 16, 20, 24, 28, 32, 36}));
+    ASSERT_EQ(m->int_constants.size(), 62u);
+    struct { size_t at; const char *name; int32_t value; } expect[] = {
+        {0, "_max_process", 0}, {17, "_use_always_int2string_conversions", 17}, {18, "c_0", 1},
+        {27, "c_9", 512}, {28, "null", 0}, {29, "true", 1}, {39, "min_int", INT32_MIN},
+        {42, "max_dword", -1}, {43, "all_process", -1}, {47, "s_freeze", 3}, {48, "s_kill_tree", 100},
+        {52, "s_behaviour_unknown", -1}, {56, "_p_nowait", 1}, {61, "os_android", 4}};
+    for (auto &e : expect) {
+        EXPECT_EQ(m->int_constants[e.at].first, e.name);
+        EXPECT_EQ(m->int_constants[e.at].second, e.value) << e.name;
+    }
+    EXPECT_EQ(m->functions.size(), 14u);
+    for (auto &f : m->functions)
+        EXPECT_EQ(f.flags, (f.name == "system" || f.name == "exec") ? KVZ_FN_SLOW : 0) << f.signature;
+    EXPECT_EQ(host.find_function("getenv(S)", 1)->result, "S");
+    EXPECT_EQ(m->priority, 65536);
+    EXPECT_EQ(m->hooks.size(), 1u);
+    // The locals are the host's reserved 27 ints, with their defaults.
+    EXPECT_TRUE(host.warnings.empty());
+    EXPECT_EQ(host.find_variable(1, "cnumber"), 104);
+    EXPECT_EQ(host.locals_size(), 108);
+    EXPECT_EQ(host.global_int("max_process_time"), 500);
+    EXPECT_EQ(host.find_variable(0, "argv"), host.find_variable(0, "argc") + 4);
+    // The init hook lends the ignore list to the host.
+    ASSERT_NE(host.runtime()->errorsIgnored, nullptr);
+    ASSERT_NE(host.runtime()->numErrorsIgnored, nullptr);
+    EXPECT_EQ(*host.runtime()->numErrorsIgnored, 0);
+    EXPECT_EQ(call("get_os()"), 1);
+}
+
+TEST_F(Stdmain, ExistsAndType) {
+    __KVZProcess__ *a = host.spawn(7);
+    EXPECT_EQ(call("exists(I)", {id(a)}), 1);
+    EXPECT_EQ(call("exists(I)", {7}), 1);
+    EXPECT_EQ(call("exists(I)", {8}), 0);
+    EXPECT_EQ(call("exists(I)", {0}), 0);
+    EXPECT_EQ(call("exists(I)", {-1}), 0);
+    EXPECT_EQ(call("get_type(I)", {id(a)}), 7);
+    EXPECT_EQ(call("get_type(I)", {7}), 0);
+    a->status = 1;
+    EXPECT_EQ(call("exists(I)", {id(a)}), 0);
+    EXPECT_EQ(call("exists(I)", {7}), 0);
+}
+
+TEST_F(Stdmain, GetIdScans) {
+    __KVZProcess__ *c = host.spawn(1);
+    __KVZProcess__ *a = host.spawn(5), *sleeping = host.spawn(5), *b = host.spawn(5), *other = host.spawn(6);
+    __KVZProcess__ *frozen = host.spawn(5);
+    sleeping->status = 3;
+    frozen->status = 4;
+    host.set_caller(c);
+    EXPECT_EQ(call("get_id(I)", {5}), id(a));
+    EXPECT_EQ(call("get_id(I)", {5}), id(b));
+    EXPECT_EQ(call("get_id(I)", {5}), id(frozen));
+    EXPECT_EQ(call("get_id(I)", {5}), 0);
+    EXPECT_EQ(call("get_id(I)", {5}), 0);
+    EXPECT_EQ(call("get_id(I)", {6}), id(other));   // another type starts over
+    EXPECT_EQ(call("get_id(I)", {5}), id(a));
+    // get_id(0) answers the count and restarts; -1 walks every process but the caller.
+    EXPECT_EQ(call("get_id(I)", {0}), 6);
+    c->id_scan = 0;
+    std::vector<int32_t> all;
+    for (int k = 0; k < 7; k++) all.push_back(call("get_id(I)", {-1}));
+    EXPECT_EQ(all, (std::vector<int32_t>{id(a), id(b), id(other), id(frozen), 0, 0, 0}));
+    // The process a scan stands on is gone: the scan ends instead of
+    // reading the freed record.
+    c->id_scan = 0;
+    EXPECT_EQ(call("get_id(I)", {5}), id(a));
+    host.kill(a);
+    EXPECT_EQ(call("get_id(I)", {5}), 0);
+    EXPECT_EQ(call("get_id(I)", {5}), id(b));
+}
+
+TEST_F(Stdmain, GetDistidTieRules) {
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {3, 0, 0, 1}), 0);   // empty list
+    __KVZProcess__ *p1 = at(3, 10, 0), *p2 = at(3, 0, 10), *p3 = at(3, 50, 50), *p4 = at(3, 0, 10);
+    struct { int mode, x, y; __KVZProcess__ *want; } cases[] = {
+        {1, 0, 0, p1}, {2, 0, 0, p4}, {1, 60, 60, p3}, {3, 0, 10, p2}, {4, 0, 10, p4},
+        {3, 1, 1, nullptr}, {0, 0, 0, nullptr}, {5, 0, 0, nullptr}};
+    for (auto &c : cases)
+        EXPECT_EQ(call("get_distid(I,I,I,I)", {3, c.x, c.y, c.mode}), id(c.want))
+            << "mode " << c.mode << " at " << c.x << "," << c.y;
+}
+
+TEST_F(Stdmain, GetDistidMeasuresExactly) {
+    // Far points: halving both distances would make these two equal and
+    // mode 1 would keep the first; the second is nearer.
+    at(4, 46001, 0);
+    __KVZProcess__ *nearer = at(4, 46000, 0);
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {4, 0, 0, 1}), id(nearer));
+    // Distances of 2^32 - 1 on both axes: the sum of squares passes 64 bits.
+    at(9, INT_MAX, INT_MAX);
+    __KVZProcess__ *one_axis = at(9, INT_MAX, INT_MIN);
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {9, INT_MIN, INT_MIN, 1}), id(one_axis));
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {9, INT_MIN, INT_MIN, 2}), id(one_axis));
+}
+
+TEST_F(Stdmain, SignalsAndMasks) {
+    __KVZProcess__ *c = host.spawn(1);
+    host.set_caller(c);
+    struct { int sig, status; } plain[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {100, 1}, {103, 4}};
+    for (auto &s : plain) {
+        __KVZProcess__ *p = host.spawn(2);
+        EXPECT_EQ(call("signal(I,I)", {id(p), s.sig}), 1);
+        EXPECT_EQ(p->status, s.status) << "signal " << s.sig;
+        host.kill(p);
+    }
+    __KVZProcess__ *p = host.spawn(2);
+    host.node(p)->signalMask &= ~1;
+    EXPECT_EQ(call("signal(I,I)", {id(p), 0}), 1);   // ignored, still answers 1
+    EXPECT_EQ(p->status, 2);
+    for (int bad : {4, 99, 104, -1}) EXPECT_EQ(call("signal(I,I)", {id(p), bad}), 0);
+    EXPECT_EQ(call("signal(I,I)", {77, 0}), 0);   // a type without processes
+
+    // Signals to all never reach the caller; a type signal only its type.
+    __KVZProcess__ *q = host.spawn(3);
+    EXPECT_EQ(call("signal(I,I)", {-1, 2}), 1);
+    EXPECT_EQ(c->status, 2);
+    EXPECT_EQ(q->status, 3);
+    EXPECT_EQ(call("signal(I,I)", {3, 1}), 1);
+    EXPECT_EQ(q->status, 2);
+    EXPECT_EQ(p->status, 3);
+
+    // A status change goes through CallFunctionObject when the node asks.
+    host.node(q)->nodeFlags = KVZ_NODE_SIGNAL_OBJECT;
+    EXPECT_EQ(call("signal(I,I)", {id(q), 3}), 1);
+    ASSERT_EQ(host.function_object_calls(), 1);
+    EXPECT_EQ(host.function_objects()[0].first, q);
+    __KVZFunctionObject__ want = {{11, 3, 2, 4, 1, 0}};
+    EXPECT_EQ(memcmp(&host.function_objects()[0].second, &want, sizeof want), 0);
+}
+
+TEST_F(Stdmain, SonsShieldAndTreesReachDescendants) {
+    __KVZProcess__ *c = host.spawn(1);
+    host.set_caller(c);
+    // father -> son s1; s1's older brothers s2, s3; s2 has a son g.
+    __KVZProcess__ *father = host.spawn(2), *s1 = host.spawn(3), *s2 = host.spawn(3), *s3 = host.spawn(3),
+                   *g = host.spawn(4);
+    father->son = id(s1);
+    s1->bigbro = id(s2);
+    s2->bigbro = id(s3);
+    s2->son = id(g);
+    host.node(father)->signalMask = 0;   // the father itself ignores everything
+    EXPECT_EQ(call("signal(I,I)", {id(father), 102}), 1);
+    EXPECT_EQ(father->status, 2);
+    for (auto *p : {s1, s2, s3, g}) EXPECT_EQ(p->status, 3);
+
+    // A son with a non-zero f_count shields its father from every form.
+    s1->f_count = 1;
+    host.node(father)->signalMask = 15;
+    EXPECT_EQ(call("signal(I,I)", {id(father), 0}), 0);
+    EXPECT_EQ(call("signal(I,I)", {2, 0}), 1);
+    EXPECT_EQ(call("signal(I,I)", {-1, 3}), 1);
+    EXPECT_EQ(father->status, 2);
+    EXPECT_EQ(s2->status, 4);
+
+    // A son that is no longer a process is not read.
+    __KVZProcess__ *gone = host.spawn(5);
+    father->son = id(gone);
+    host.kill(gone);
+    EXPECT_EQ(call("signal(I,I)", {id(father), 100}), 1);
+    EXPECT_EQ(father->status, 1);
+}
+
+TEST_F(Stdmain, Behaviours) {
+    __KVZProcess__ *c = host.spawn(1);
+    host.set_caller(c);
+    __KVZProcess__ *p = host.spawn(2), *son = host.spawn(3);
+    p->son = id(son);
+    EXPECT_EQ(call("signal_get_behaviour(I,I)", {id(p), 3}), 8);
+    EXPECT_EQ(call("signal_get_behaviour(I,I)", {id(p), 0}), 1);
+    EXPECT_EQ(call("signal_get_behaviour(I,I)", {id(p), 103}), -1);
+    EXPECT_EQ(call("signal_get_behaviour(I,I)", {12345, 0}), -1);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {id(p), 1, 2}), 0);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {id(p), 7, 0}), 0);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {id(p), 102, 0}), 1);
+    EXPECT_EQ(host.node(p)->signalMask, 11);
+    EXPECT_EQ(host.node(son)->signalMask, 11);
+    EXPECT_EQ(call("signal_get_behaviour(I,I)", {id(son), 2}), 0);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {-1, 0, 0}), 1);
+    EXPECT_EQ(host.node(c)->signalMask, 15);
+    EXPECT_EQ(host.node(son)->signalMask, 10);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {3, 2, 1}), 1);
+    EXPECT_EQ(host.node(son)->signalMask, 14);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {99, 2, 1}), 0);
+}
+
+TEST_F(Stdmain, LetMeAlone) {
+    __KVZProcess__ *c = host.spawn(1), *a = host.spawn(2), *b = host.spawn(3);
+    host.node(a)->signalMask = 0;
+    host.set_caller(c);
+    EXPECT_EQ(call("let_me_alone()"), 1);
+    EXPECT_EQ(c->status, 2);
+    EXPECT_EQ(a->status, 1);
+    EXPECT_EQ(b->status, 1);
+}
+
+TEST_F(Stdmain, IgnoreError) {
+    EXPECT_EQ(call("ignore_error(I)", {5}), 1);
+    EXPECT_EQ(call("ignore_error(I)", {5}), 0);
+    for (int k = 1; k < 127; k++) ASSERT_EQ(call("ignore_error(I)", {1000 + k}), 1);
+    EXPECT_EQ(*host.runtime()->numErrorsIgnored, 127);
+    EXPECT_EQ(host.runtime()->errorsIgnored[126], 1126);
+    kvz::Result r = host.call("ignore_error(I)", {9});
+    EXPECT_TRUE(r.is_fail());
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].code, 168);
+    EXPECT_EQ(host.errors[0].name, "IGNORE_ERROR");
+    EXPECT_EQ(host.errors[0].is_text, 0);
+    EXPECT_EQ(host.errors[0].argument, 1);
+    EXPECT_EQ(host.errors[0].value, 9);
+}
+
+TEST_F(Stdmain, ExitCopiesTheMessage) {
+    struct { Arg msg; std::string want; int code; } cases[] = {
+        {Arg("bye"), "bye", 3}, {Arg::word(65), "A", 0}, {Arg::word(0), "", -2}, {Arg(""), "", 1},
+        {Arg(std::string(300, 'x')), std::string(259, 'x'), 7}};
+    for (auto &c : cases) {
+        host.clear_reports();
+        memset(host.system()->exitMessage, '?', sizeof host.system()->exitMessage);
+        EXPECT_EQ(call("exit(S,I)", {c.msg, c.code}), 1);
+        EXPECT_EQ(std::string(host.system()->exitMessage), c.want);
+        EXPECT_EQ(host.exit_requests, std::vector<int>{c.code});
+    }
+}
+
+TEST_F(Stdmain, Getenv) {
+    setenv("KVZ_STDMAIN_T", "some value", 1);
+    kvz::Result r = host.call("getenv(S)", {"KVZ_STDMAIN_T"});
+    EXPECT_EQ(r.kind, 'S');
+    EXPECT_EQ(r.str(), "some value");
+    EXPECT_EQ(host.commit_calls, 1);
+    unsetenv("KVZ_STDMAIN_T");
+    r = host.call("getenv(S)", {"KVZ_STDMAIN_T"});
+    EXPECT_EQ(r.kind, 'I');
+    EXPECT_EQ(r.i, 0);
+}
+
+class Exec : public Stdmain {
+  protected:
+    void SetUp() override {
+        Stdmain::SetUp();
+        out = testing::TempDir() + "stdmain_exec_" + std::to_string(getpid()) + ".txt";
+        remove(out.c_str());
+        setenv("KVZ_EXEC_OUT", out.c_str(), 1);
+        unsetenv("KVZ_EXEC_CODE");
+        unsetenv("KVZ_EXEC_SIGNAL");
+    }
+    void TearDown() override {
+        remove(out.c_str());
+        unsetenv("KVZ_EXEC_OUT");
+        unsetenv("KVZ_EXEC_CODE");
+        unsetenv("KVZ_EXEC_SIGNAL");
+    }
+    std::string out;
+};
+
+TEST_F(Exec, WaitGivesTheExitCode) {
+    struct { const char *code, *signal; int want; } cases[] = {
+        {"0", nullptr, 0}, {"3", nullptr, 3}, {"200", nullptr, -56}, {"255", nullptr, -1},
+        {nullptr, "9", -1}, {nullptr, "15", -1}};
+    for (auto &c : cases) {
+        if (c.code) setenv("KVZ_EXEC_CODE", c.code, 1); else unsetenv("KVZ_EXEC_CODE");
+        if (c.signal) setenv("KVZ_EXEC_SIGNAL", c.signal, 1); else unsetenv("KVZ_EXEC_SIGNAL");
+        EXPECT_EQ(call("exec(I,S,S)", {0, EXEC_HELPER, "x"}), c.want)
+            << (c.code ? c.code : "") << (c.signal ? c.signal : "");
+    }
+    EXPECT_EQ(slurp(out), std::string("1[x]1[x]1[x]1[x]1[x]1[x]"));
+}
+
+TEST_F(Exec, ProgramThatCannotRun) {
+    const pid_t me = getpid();
+    kvz::Result r = host.call("exec(I,S,S)", {0, "/nonexistent/kvz_program", ""});
+    // A child that came back here instead of ending would report 77.
+    if (getpid() != me) _exit(77);
+    EXPECT_EQ(r.i, -1);
+    EXPECT_FALSE(r.ended);
+    EXPECT_TRUE(host.exit_programs.empty());
+    EXPECT_TRUE(host.errors.empty());
+    // No program: refused without a report.
+    EXPECT_TRUE(host.call("exec(I,S,S)", {0, "", "a"}).is_fail());
+    EXPECT_TRUE(host.call("exec(I,S,S)", {0, nullptr, "a"}).is_fail());
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(Exec, NoWaitSplitsArgumentsAtRunsOfSpaces) {
+    struct { const char *args; const char *want; } cases[] = {
+        {"a  b", "2[a][b]"}, {" a", "2[][a]"}, {"a ", "2[a][]"}, {"one", "1[one]"}, {"", "0"},
+        {"x   y z", "3[x][y][z]"}};
+    for (auto &c : cases) {
+        remove(out.c_str());
+        int pid = call("exec(I,S,S)", {1, EXEC_HELPER, c.args});
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_EQ(slurp(out), c.want) << "'" << c.args << "'";
+    }
+}
+
+TEST_F(Exec, BufferedOutputIsWrittenBeforeTheChild) {
+    FILE *f = fopen(out.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("parent:", f);   // still in the buffer
+    EXPECT_EQ(call("exec(I,S,S)", {0, EXEC_HELPER, "child"}), 0);
+    fclose(f);
+    EXPECT_EQ(slurp(out), "parent:1[child]");
+}
+
+TEST_F(Exec, System) {
+    std::string cmd = "printf ran >> " + out;
+    EXPECT_EQ(call("system(S)", {cmd}), 1);
+    EXPECT_EQ(call("system(S)", {"exit 3"}), 1);
+    EXPECT_EQ(slurp(out), "ran");
+}
+
+}  // namespace
