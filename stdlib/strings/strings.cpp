@@ -1,0 +1,1109 @@
+// Strings module: character codes and number conversions, tests of one
+// character or of a whole text, searches and comparisons, functions that
+// build a new text, functions that edit a string variable in place, and
+// the expression evaluator's two entry points.
+//
+// Texts are single-byte (Windows-1252) and handled byte by byte.  A text
+// argument arrives as a raw word: below 256 it is the one-character text of
+// that character code (0 the empty text) and is never read as an address.
+// New texts are built in a host string buffer; edits write only into
+// string variables, within their capacity.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <array>
+
+#include "kvz_api.h"
+#include "strings_eval.h"
+
+namespace {
+
+__KVZRuntime__ *kvzre;
+
+enum {
+    STR_ERR_TOO_LONG = 140,   // the result would not fit into the destination
+    STR_ERR_NOT_VAR = 164,    // the destination is not a string variable
+};
+
+// Host string buffers hold at least 1024 bytes.
+const size_t kResultChars = 1023;
+// Counts that are "256" by default (strdup, strdupcount).
+const int kDefaultCount = 256;
+
+typedef unsigned char uchar;
+
+// ------------------------------------------------------------------------
+// Character tables
+// ------------------------------------------------------------------------
+
+// Control codes map to '?' except a few with a printable stand-in; the
+// code 0 maps to the space.
+constexpr void map_controls(std::array<uchar, 256> &t)
+{
+    t[0] = 32;
+    for (int c = 1; c < 32; c++) t[c] = '?';
+    t[7] = 0x95;
+    t[15] = 0xA4;
+    t[20] = 0xB6;
+    t[21] = 0xA7;
+}
+
+constexpr std::array<uchar, 256> make_lower()
+{
+    std::array<uchar, 256> t{};
+    for (int c = 0; c < 256; c++) t[c] = (uchar)c;
+    map_controls(t);
+    for (int c = 'A'; c <= 'Z'; c++) t[c] = (uchar)(c + 32);
+    t[0x8A] = 0x9A;
+    t[0x8C] = 0x9C;
+    t[0x8E] = 0x9E;
+    t[0x9F] = 0xFF;
+    for (int c = 0xC0; c <= 0xDE; c++)
+        if (c != 0xD7) t[c] = (uchar)(c + 0x20);
+    return t;
+}
+
+constexpr std::array<uchar, 256> make_upper()
+{
+    std::array<uchar, 256> t{};
+    for (int c = 0; c < 256; c++) t[c] = (uchar)c;
+    map_controls(t);
+    for (int c = 'a'; c <= 'z'; c++) t[c] = (uchar)(c - 32);
+    t[0x9A] = 0x8A;
+    t[0x9C] = 0x8C;
+    t[0x9E] = 0x8E;
+    t[0xFF] = 0x9F;
+    for (int c = 0xE0; c <= 0xFE; c++)
+        if (c != 0xF7) t[c] = (uchar)(c - 0x20);
+    return t;
+}
+
+constexpr std::array<int, 256> make_asciialpha()
+{
+    std::array<int, 256> t{};
+    const int ranges[][2] = {
+        {'A', 'Z'}, {'a', 'z'}, {0x8A, 0x8A}, {0x8E, 0x8E}, {0x9B, 0x9B}, {0x9E, 0x9F},
+        {0xC0, 0xC5}, {0xC7, 0xCF}, {0xD1, 0xD6}, {0xD9, 0xDD}, {0xE0, 0xE5},
+        {0xE7, 0xEF}, {0xF1, 0xF6}, {0xF9, 0xFD}, {0xFF, 0xFF},
+    };
+    for (const auto &r : ranges)
+        for (int c = r[0]; c <= r[1]; c++) t[c] = 1;
+    return t;
+}
+
+constexpr std::array<uchar, 256> lower_table = make_lower();
+constexpr std::array<uchar, 256> upper_table = make_upper();
+constexpr std::array<int, 256> table_asciialpha = make_asciialpha();
+
+// Character classes of the tests.
+bool c_digit(unsigned c) { return c >= '0' && c <= '9'; }
+bool c_az(unsigned c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool c_alnum(unsigned c) { return c_digit(c) || c_az(c); }
+bool c_bin(unsigned c) { return c == '0' || c == '1'; }
+bool c_oct(unsigned c) { return c >= '0' && c <= '7'; }
+bool c_hex(unsigned c) { return c_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool c_space(unsigned c) { return c == ' '; }
+bool c_simb(unsigned c) { return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || c > 122; }
+bool c_lower(unsigned c) { return (c >= 'a' && c <= 'z') || c == 0x9A || c == 0x9C || c == 0x9E; }
+bool c_upper(unsigned c) { return (c >= 'A' && c <= 'Z') || c == 0x8A || c == 0x8C || c == 0x8E; }
+bool c_letter(unsigned c) { return table_asciialpha[c & 255] != 0; }
+bool c_letter_or_digit(unsigned c) { return c_digit(c) || c_letter(c); }
+bool c_letter_or_space(unsigned c) { return c == ' ' || c_letter(c); }
+bool c_not_lower(unsigned c) { return !c_lower(c); }
+bool c_not_upper(unsigned c) { return !c_upper(c); }
+
+// ------------------------------------------------------------------------
+// Arguments and results
+// ------------------------------------------------------------------------
+
+bool is_char_value(int32_t raw) { return (uint32_t)raw < 256; }
+
+// A text argument: a one-character value or the address of a text.
+class Text {
+  public:
+    explicit Text(int32_t raw) : raw_(raw), one_{(uchar)raw, 0} {}
+    Text(const Text &) = delete;
+    bool is_char() const { return is_char_value(raw_); }
+    const uchar *s() const { return is_char() ? one_ : (const uchar *)(uintptr_t)(uint32_t)raw_; }
+    const char *c_str() const { return (const char *)s(); }
+    size_t len() const { return strlen(c_str()); }
+    // The character a one-character argument stands for: the value itself,
+    // or the first character of a text.
+    uchar first() const { return s()[0]; }
+    int32_t raw() const { return raw_; }
+
+  private:
+    int32_t raw_;
+    uchar one_[2];
+};
+
+// The host's own test of a text value (it may or may not refuse values
+// below 256).
+bool refused(int32_t raw) { return kvzre->IsNullString((const char *)(uintptr_t)(uint32_t)raw) != 0; }
+// A real text (an address) that the host accepts.
+bool is_text(int32_t raw) { return !is_char_value(raw) && !refused(raw); }
+
+bool in_set(uchar c, const uchar *set)
+{
+    for (; *set; set++)
+        if (*set == c) return true;
+    return false;
+}
+
+int push_int(int v)
+{
+    kvzre->PushInt(v);
+    return v;
+}
+int push_fail() { return push_int(KVZ_FAIL); }
+int push_null() { return push_int(0); }
+int push_text(const char *t)
+{
+    kvzre->PushString(t);
+    return (int)(intptr_t)t;
+}
+
+// A new text result in a host string buffer; characters past what the
+// buffer holds are dropped.
+class Out {
+  public:
+    Out() : b_(kvzre->GetStringBuffer()), n_(0)
+    {
+        kvzre->CommitStringBuffer();
+        b_[0] = 0;
+    }
+    void put(uchar c)
+    {
+        if (n_ < kResultChars) b_[n_++] = (char)c;
+    }
+    void put(const uchar *s, size_t n)
+    {
+        for (size_t k = 0; k < n; k++) put(s[k]);
+    }
+    size_t size() const { return n_; }
+    char *data() { return b_; }
+    // Formats into the buffer directly (snprintf cuts at its end).
+    template <typename... A>
+    void format(const char *fmt, A... a)
+    {
+        int r = snprintf(b_, kResultChars + 1, fmt, a...);
+        n_ = r < 0 ? 0 : (size_t)r > kResultChars ? kResultChars : (size_t)r;
+    }
+    void trim_to(size_t n) { if (n < n_) n_ = n; }
+    int push()
+    {
+        b_[n_] = 0;
+        return push_text(b_);
+    }
+
+  private:
+    char *b_;
+    size_t n_;
+};
+
+// The destination of an in-place edit: its address and capacity once the
+// host confirmed that it is a string variable; otherwise error 164 is
+// reported and ok() is false.
+class Dest {
+  public:
+    Dest(int32_t raw, const char *name) : raw_(raw), name_(name)
+    {
+        const char *p = (const char *)(uintptr_t)(uint32_t)raw;
+        ok_ = !is_char_value(raw) && kvzre->IsStringVar(p);
+        if (!ok_) {
+            kvzre->RuntimeError(STR_ERR_NOT_VAR, name, 0, 1, raw);
+            return;
+        }
+        s_ = (char *)p;
+        cap_ = kvzre->GetStringCapacity(p);
+        if (cap_ < 0) cap_ = 0;
+    }
+    bool ok() const { return ok_; }
+    char *s() const { return s_; }
+    size_t cap() const { return (size_t)cap_; }
+    size_t len() const { return strlen(s_); }
+    // False after reporting error 140 when n characters do not fit.
+    bool fits(size_t n) const
+    {
+        if (n <= cap()) return true;
+        kvzre->RuntimeError(STR_ERR_TOO_LONG, name_, 0, 1, raw_);
+        return false;
+    }
+    bool fits_signed(long long n) const { return n < 0 || fits((size_t)n); }
+
+  private:
+    int32_t raw_;
+    const char *name_;
+    bool ok_ = false;
+    char *s_ = nullptr;
+    int cap_ = 0;
+};
+
+void reverse(char *s, size_t n)
+{
+    for (size_t i = 0, j = n; i + 1 < j; i++, j--) {
+        char t = s[i];
+        s[i] = s[j - 1];
+        s[j - 1] = t;
+    }
+}
+
+// Digits of a magnitude, least significant first; 0 gives none.
+size_t digits_lsf(uint32_t v, char out[10])
+{
+    size_t n = 0;
+    for (; v; v /= 10) out[n++] = (char)('0' + v % 10);
+    return n;
+}
+
+uint32_t magnitude(int32_t v) { return v < 0 ? 0u - (uint32_t)v : (uint32_t)v; }
+
+// ------------------------------------------------------------------------
+// Conversions
+// ------------------------------------------------------------------------
+
+int KVZ_asccode()
+{
+    int32_t v = kvzre->PopInt();
+    if (!is_char_value(v)) return push_null();
+    Out o;
+    if (v) o.put((uchar)v);
+    return o.push();
+}
+
+int KVZ_char()
+{
+    Text t(kvzre->PopInt());
+    return push_int(t.is_char() ? t.raw() : t.first());
+}
+
+int KVZ_atoi()
+{
+    Text t(kvzre->PopInt());
+    if (t.is_char()) return push_int(0);
+    const uchar *s = t.s();
+    bool neg = *s == '-';
+    if (neg) s++;
+    uint32_t v = 0;
+    for (; *s; s++) {
+        if (!c_digit(*s)) return push_int(0);
+        v = v * 10 + (*s - '0');
+    }
+    return push_int((int32_t)(neg ? 0u - v : v));
+}
+
+int KVZ_btoi()
+{
+    Text t(kvzre->PopInt());
+    if (t.is_char()) return push_int(0);
+    const uchar *s = t.s();
+    uint32_t v = 0;
+    for (size_t i = t.len(), weight = 0; i-- > 0; weight++) {
+        if (!c_bin(s[i])) return push_int(0);
+        if (s[i] == '1' && weight < 32) v |= 1u << weight;
+    }
+    return push_int((int32_t)v);
+}
+
+int KVZ_itob()
+{
+    uint32_t v = (uint32_t)kvzre->PopInt();
+    Out o;
+    for (int b = 31; b >= 0; b--) o.put((v >> b) & 1 ? '1' : '0');
+    return o.push();
+}
+
+int KVZ_itoa()
+{
+    int32_t v = kvzre->PopInt();
+    Out o;
+    o.format("%d", v);
+    return o.push();
+}
+
+int KVZ_uitoa()
+{
+    uint32_t v = kvzre->PopDword();
+    Out o;
+    o.format("%u", v);
+    return o.push();
+}
+
+int KVZ_ftoa()
+{
+    int32_t decimals = kvzre->GetArgCount() >= 2 ? kvzre->PopInt() : 0;
+    double x = kvzre->PopDouble();
+    Out o;
+    if (decimals > 0) {
+        // More decimals than the buffer holds could never be shown.
+        int d = decimals > (int)kResultChars ? (int)kResultChars : decimals;
+        o.format("%.*f", d, x);
+    } else {
+        o.format("%f", x);
+    }
+    if (decimals == 0 && memchr(o.data(), '.', o.size())) {
+        size_t n = o.size();
+        while (n > 0 && o.data()[n - 1] == '0') n--;
+        if (n > 0 && o.data()[n - 1] == '.') n--;
+        o.trim_to(n);
+        if (n == 0) o.put('0');
+    }
+    return o.push();
+}
+
+int KVZ_atof()
+{
+    Text t(kvzre->PopInt());
+    double v = t.is_char() ? 0.0 : atof(t.c_str());
+    kvzre->PushDouble(v);
+    return 0;
+}
+
+// lower() and upper(): a character code goes through the table; a string
+// variable is changed in place; any other text is copied changed into a
+// new text, so that literals and results of other calls stay intact.
+template <const std::array<uchar, 256> &Table>
+int case_map()
+{
+    int32_t raw = kvzre->PopInt();
+    if (is_char_value(raw)) return push_int(Table[raw]);
+    char *t = (char *)(uintptr_t)(uint32_t)raw;
+    if (kvzre->IsStringVar(t)) {
+        for (uchar *p = (uchar *)t; *p; p++) *p = Table[*p];
+        return push_text(t);
+    }
+    Out o;
+    for (const uchar *p = (const uchar *)t; *p; p++) o.put(Table[*p]);
+    return o.push();
+}
+
+int KVZ_calculate()
+{
+    int32_t raw = kvzre->PopInt();
+    double v = 0;
+    if (is_char_value(raw) || !kvzstr::calculate_expresion((const char *)(uintptr_t)(uint32_t)raw, &v))
+        return push_int(0);
+    return push_int(kvzstr::to_int(v));
+}
+
+int KVZ_calculatef()
+{
+    int32_t raw = kvzre->PopInt();
+    double v = 0;
+    if (is_char_value(raw) || !kvzstr::calculate_expresion((const char *)(uintptr_t)(uint32_t)raw, &v))
+        v = 0;
+    kvzre->PushDouble(v);
+    return 0;
+}
+
+// ------------------------------------------------------------------------
+// Tests of one character and of a whole text
+// ------------------------------------------------------------------------
+
+// The first character of the text (or the character code itself) in a
+// class; 0x80000000 when the host refuses the value, and for a character
+// code when RefuseChar is set.
+template <bool (*Class)(unsigned), bool RefuseChar = false>
+int first_char_test()
+{
+    int32_t raw = kvzre->PopInt();
+    if (refused(raw) || (RefuseChar && is_char_value(raw))) return push_fail();
+    Text t(raw);
+    return push_int(Class(t.first()) ? 1 : 0);
+}
+
+int KVZ_isnumdigit()
+{
+    int32_t raw = kvzre->PopInt();
+    return push_int(raw >= '0' && raw <= '9' ? 1 : 0);
+}
+
+enum Quantifier { SOME, EVERY };
+
+// SOME: 1 when some character is in the class; EVERY: 1 when every one is
+// (the empty text too).  Character codes and refused texts: 0x80000000.
+template <Quantifier Q, bool (*Class)(unsigned)>
+int text_test()
+{
+    int32_t raw = kvzre->PopInt();
+    if (!is_text(raw)) return push_fail();
+    Text t(raw);
+    for (const uchar *p = t.s(); *p; p++) {
+        bool in = Class(*p);
+        if (Q == SOME && in) return push_int(1);
+        if (Q == EVERY && !in) return push_int(0);
+    }
+    return push_int(Q == EVERY ? 1 : 0);
+}
+
+// Digits and points, not beginning with a point, nothing after a second
+// point.
+int KVZ_isstrdigit()
+{
+    int32_t raw = kvzre->PopInt();
+    if (!is_text(raw)) return push_fail();
+    Text t(raw);
+    const uchar *s = t.s();
+    if (*s == '.') return push_int(0);
+    int points = 0;
+    for (; *s; s++) {
+        if (points == 2) return push_int(0);
+        if (*s == '.') points++;
+        else if (!c_digit(*s)) return push_int(0);
+    }
+    return push_int(1);
+}
+
+// ------------------------------------------------------------------------
+// Searches and comparisons
+// ------------------------------------------------------------------------
+
+int sign(int d) { return (d > 0) - (d < 0); }
+
+// n cut to the length when it is negative or larger.
+size_t cut(int32_t n, size_t len) { return n < 0 || (size_t)n > len ? len : (size_t)n; }
+
+int KVZ_strlen()
+{
+    Text t(kvzre->PopInt());
+    return push_int(t.is_char() ? KVZ_FAIL : (int)t.len());
+}
+
+int KVZ_strcmp()
+{
+    Text u(kvzre->PopInt());
+    Text t(kvzre->PopInt());
+    return push_int(sign(strcmp(t.c_str(), u.c_str())));
+}
+
+int KVZ_strncmp()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (refused(rt) || refused(ru)) return push_fail();
+    Text t(rt), u(ru);
+    size_t m = cut(n, t.len());
+    const uchar *a = t.s(), *b = u.s();
+    for (size_t i = 0; i < m; i++)
+        if (a[i] != b[i]) return push_int(a[i] < b[i] ? -1 : 1);
+    return push_int(0);
+}
+
+int KVZ_strchr()
+{
+    int32_t rset = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (!is_text(rt) || !is_text(rset)) return push_fail();
+    Text t(rt), set(rset);
+    for (const uchar *p = t.s(); *p; p++)
+        if (in_set(*p, set.s())) return push_int((int)(p - t.s()));
+    return push_int(-1);
+}
+
+int KVZ_strchrcount()
+{
+    int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (!is_text(rt) || refused(rc)) return push_fail();
+    Text t(rt), c(rc);
+    int n = 0;
+    for (const uchar *p = t.s(); *p; p++) n += *p == c.first();
+    return push_int(n);
+}
+
+int KVZ_strnchr()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (!is_text(rt)) return push_fail();
+    Text t(rt), c(rc);
+    size_t m = cut(n, t.len());
+    const void *hit = memchr(t.s(), c.first(), m);
+    return push_int(hit && c.first() ? (int)((const uchar *)hit - t.s()) : -1);
+}
+
+// Index of the first occurrence of `u` in the first `m` bytes of `t` (the
+// occurrence may run past them), or -1.
+int find(const uchar *t, size_t lt, size_t m, const uchar *u, size_t lu)
+{
+    if (!lu) return -1;
+    for (size_t i = 0; i < m && lt - i >= lu; i++)
+        if (memcmp(t + i, u, lu) == 0) return (int)i;
+    return -1;
+}
+
+// The search starts at `start` and never goes past the end of the text:
+// the bytes of a string variable beyond its terminator are stale.
+int KVZ_strstr()
+{
+    int32_t start = kvzre->GetArgCount() >= 3 ? kvzre->PopInt() : 0;
+    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (is_char_value(rt) || start < 0) return push_int(-1);
+    Text t(rt), u(ru);
+    if (start >= kvzre->GetStringCapacity(t.c_str())) return push_int(-1);
+    size_t lt = t.len();
+    if ((size_t)start >= lt) return push_int(-1);
+    size_t rest = lt - start;
+    return push_int(find(t.s() + start, rest, rest, u.s(), u.len()));
+}
+
+int KVZ_strnstr()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (!is_text(rt) || !is_text(ru)) return push_fail();
+    Text t(rt), u(ru);
+    size_t lt = t.len();
+    return push_int(find(t.s(), lt, cut(n, lt), u.s(), u.len()));
+}
+
+int KVZ_strneqspn()
+{
+    int32_t rset = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (refused(rt) || refused(rset)) return push_fail();
+    Text t(rt), set(rset);
+    for (const uchar *p = t.s(); *p; p++)
+        if (!in_set(*p, set.s())) return push_int((int)(p - t.s()));
+    return push_int(-1);
+}
+
+// The number of positions (below the shorter length) holding different
+// characters, plus how much longer one text is than the other.
+int KVZ_strneqchrs()
+{
+    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (!is_text(rt) || !is_text(ru)) return push_fail();
+    Text t(rt), u(ru);
+    size_t lt = t.len(), lu = u.len(), m = lt < lu ? lt : lu;
+    int n = 0;
+    for (size_t i = 0; i < m; i++) n += t.s()[i] != u.s()[i];
+    return push_int(n + (int)(lt > lu ? lt - lu : lu - lt));
+}
+
+int KVZ_strneqlen()
+{
+    Text u(kvzre->PopInt());
+    Text t(kvzre->PopInt());
+    return push_int((int)t.len() - (int)u.len());
+}
+
+// Reads its argument without popping it.
+int KVZ_strtokcount()
+{
+    int32_t raw = kvzre->PeekArg();
+    if (!is_text(raw)) return push_fail();
+    Text t(raw);
+    int n = 0;
+    bool in_word = false;
+    for (const uchar *p = t.s(); *p; p++) {
+        bool word = *p != ' ';
+        n += word && !in_word;
+        in_word = word;
+    }
+    return push_int(n);
+}
+
+// ------------------------------------------------------------------------
+// New texts
+// ------------------------------------------------------------------------
+
+int KVZ_strlft()
+{
+    int32_t n = kvzre->PopInt();
+    Text t(kvzre->PopInt());
+    if (t.is_char()) return push_null();
+    Out o;
+    o.put(t.s(), cut(n, t.len()));
+    return o.push();
+}
+
+int KVZ_strrht()
+{
+    int32_t n = kvzre->PopInt();
+    Text t(kvzre->PopInt());
+    if (t.is_char()) return push_null();
+    size_t len = t.len(), m = cut(n, len);
+    Out o;
+    o.put(t.s() + (len - m), m);
+    return o.push();
+}
+
+int KVZ_strmid()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t start = kvzre->PopInt();
+    Text t(kvzre->PopInt());
+    if (t.is_char()) return push_null();
+    size_t len = t.len();
+    size_t from = start < 1 ? 0 : (size_t)start - 1;
+    Out o;
+    if (from < len && n != 0) o.put(t.s() + from, cut(n, len - from));
+    return o.push();
+}
+
+enum Trim { TRIM_LEFT = 1, TRIM_RIGHT = 2, TRIM_BOTH = 3 };
+
+template <int Sides, bool RefuseNull>
+int trim()
+{
+    int32_t raw = kvzre->PopInt();
+    if (is_char_value(raw) || (RefuseNull && refused(raw))) return push_null();
+    Text t(raw);
+    const uchar *b = t.s(), *e = b + t.len();
+    if (Sides & TRIM_LEFT)
+        while (b < e && *b == ' ') b++;
+    if (Sides & TRIM_RIGHT)
+        while (e > b && e[-1] == ' ') e--;
+    Out o;
+    o.put(b, (size_t)(e - b));
+    return o.push();
+}
+
+int KVZ_strttrm()
+{
+    int32_t raw = kvzre->PopInt();
+    if (!is_text(raw)) return push_null();
+    Text t(raw);
+    Out o;
+    for (const uchar *p = t.s(); *p; p++)
+        if (*p != ' ') o.put(*p);
+    return o.push();
+}
+
+int KVZ_strunique()
+{
+    int32_t raw = kvzre->PopInt();
+    if (!is_text(raw)) return push_null();
+    Text t(raw);
+    bool seen[256] = {};
+    Out o;
+    for (const uchar *p = t.s(); *p; p++) {
+        if (seen[*p]) continue;
+        seen[*p] = true;
+        o.put(*p);
+    }
+    return o.push();
+}
+
+int KVZ_struniquechr()
+{
+    int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
+    if (!is_text(rt) || refused(rc)) return push_null();
+    Text t(rt), c(rc);
+    bool seen = false;
+    Out o;
+    for (const uchar *p = t.s(); *p; p++) {
+        if (*p == c.first()) {
+            if (seen) continue;
+            seen = true;
+        }
+        o.put(*p);
+    }
+    return o.push();
+}
+
+int KVZ_strdup()
+{
+    int32_t n = kvzre->PopInt();
+    Text c(kvzre->PopInt());
+    if (n < 1) n = kDefaultCount;
+    Out o;
+    if (c.first())
+        for (int32_t k = 0; k < n && o.size() < kResultChars; k++) o.put(c.first());
+    return o.push();
+}
+
+// Whole copies while the result holds fewer than 256 characters.
+int KVZ_strdupcount()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t raw = kvzre->PopInt();
+    if (!is_text(raw)) return push_null();
+    Text t(raw);
+    if (n < 1) n = kDefaultCount;
+    size_t len = t.len();
+    Out o;
+    if (len)
+        for (int32_t k = 0; k < n && o.size() < (size_t)kDefaultCount; k++) o.put(t.s(), len);
+    return o.push();
+}
+
+// The pattern's # characters, right to left, take the digits of |v| (least
+// significant first), then "-" for a negative v, then "0".
+int KVZ_strfmt()
+{
+    int32_t v = kvzre->PopInt();
+    Text pattern(kvzre->PopInt());
+    if (pattern.is_char()) return push_null();
+    char digits[10];
+    size_t nd = digits_lsf(magnitude(v), digits), next = 0;
+    bool sign_left = v < 0;
+    Out o;
+    o.put(pattern.s(), pattern.len());
+    for (size_t i = o.size(); i-- > 0;) {
+        char &c = o.data()[i];
+        if (c != '#') continue;
+        if (next < nd) c = digits[next++];
+        else if (sign_left) { c = '-'; sign_left = false; }
+        else c = '0';
+    }
+    return o.push();
+}
+
+// Field n (from 1) of t between the separators sep[0].  Both texts are
+// popped with PopString; the result is pushed as a buffer address.
+int KVZ_strsection()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t rsep = (int32_t)(uintptr_t)kvzre->PopString();
+    int32_t rt = (int32_t)(uintptr_t)kvzre->PopString();
+    char *b = kvzre->GetStringBuffer();
+    b[0] = 0;
+    if (rt && rsep && n >= 1) {
+        Text t(rt), sep(rsep);
+        uchar s = sep.first();
+        const uchar *p = t.s();
+        if (s && *p) {
+            for (int32_t field = 1; field < n && p; field++) {
+                p = (const uchar *)strchr((const char *)p, s);
+                if (p) p++;
+            }
+            if (p) {
+                size_t k = 0;
+                for (; p[k] && p[k] != s && k < kResultChars; k++) b[k] = (char)p[k];
+                b[k] = 0;
+            }
+        }
+    }
+    kvzre->PushInt((int)(intptr_t)b);
+    return (int)(intptr_t)b;
+}
+
+// ------------------------------------------------------------------------
+// In-place edits of string variables
+// ------------------------------------------------------------------------
+
+int KVZ_strcpy()
+{
+    Text s(kvzre->PopInt());
+    Dest d(kvzre->PopInt(), "STRCPY");
+    if (!d.ok()) return push_null();
+    size_t ls = s.len();
+    if (!d.fits(ls)) return push_null();
+    memmove(d.s(), s.s(), ls + 1);
+    return push_text(d.s());
+}
+
+// Copies (or appends) s, reversed when Reverse is set.
+template <bool Append, bool Reverse>
+int copy_into(const char *name)
+{
+    Text s(kvzre->PopInt());
+    Dest d(kvzre->PopInt(), name);
+    if (!d.ok()) return push_null();
+    size_t at = Append ? d.len() : 0, ls = s.len();
+    if (!d.fits(at + ls)) return push_null();
+    memmove(d.s() + at, s.s(), ls);
+    d.s()[at + ls] = 0;
+    if (Reverse) reverse(d.s() + at, ls);
+    return push_text(d.s());
+}
+
+int KVZ_strcpyrev() { return copy_into<false, true>("STRCPYR"); }
+int KVZ_strcat() { return copy_into<true, false>("STRCAT"); }
+int KVZ_strcatrev() { return copy_into<true, true>("STRCATR"); }
+
+int KVZ_strncpy()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t rs = kvzre->PopInt();
+    Dest d(kvzre->PopInt(), "STRNCPY");
+    if (!d.ok() || is_char_value(rs)) return push_null();
+    Text s(rs);
+    size_t ls = s.len();
+    if (!d.fits(ls)) return push_null();
+    size_t m = cut(n, ls);
+    memmove(d.s(), s.s(), m);
+    d.s()[m] = 0;
+    return push_text(d.s());
+}
+
+int KVZ_strncat()
+{
+    int32_t n = kvzre->PopInt();
+    int32_t rs = kvzre->PopInt();
+    Dest d(kvzre->PopInt(), "STRNCAT");
+    if (!d.ok() || refused(rs)) return push_null();
+    Text s(rs);
+    size_t ld = d.len(), ls = s.len();
+    if (!d.fits(ld + ls)) return push_null();
+    size_t m = cut(n, ls);
+    memmove(d.s() + ld, s.s(), m);
+    d.s()[ld + m] = 0;
+    return push_text(d.s());
+}
+
+int KVZ_strcatnums()
+{
+    int32_t signb = kvzre->PopInt(), signa = kvzre->PopInt();
+    int32_t b = kvzre->PopInt(), a = kvzre->PopInt();
+    Dest d(kvzre->PopInt(), "STRCATN");
+    if (!d.ok()) return push_null();
+    char text[1 + 10 + 10 + 1];
+    size_t n = 0;
+    if ((a < 0 && signa) || (b < 0 && signb)) text[n++] = '-';
+    if (a == 0 && b == 0) {
+        text[n++] = '0';
+        text[n++] = '0';
+    } else {
+        for (int32_t v : {a, b}) {
+            char dg[10];
+            size_t nd = digits_lsf(magnitude(v), dg);
+            while (nd) text[n++] = dg[--nd];
+        }
+    }
+    text[n] = 0;
+    if (!d.fits(n)) return push_null();
+    memcpy(d.s(), text, n + 1);
+    return push_text(d.s());
+}
+
+int KVZ_strxfmt()
+{
+    int32_t align = kvzre->PopInt(), v = kvzre->PopInt(), width = kvzre->PopInt();
+    Text fill(kvzre->PopInt());
+    Dest d(kvzre->PopInt(), "STRXFMT");
+    if (!d.ok()) return push_null();
+    char dg[10];
+    long long nd = (long long)digits_lsf(magnitude(v), dg);
+    long long neg = v < 0;
+    long long pad = (width > nd ? width : nd) - nd - neg;
+    if (pad < 0) pad = 0;
+    // The capacity test as the format defines it, and the length actually
+    // written (a negative width would otherwise let a long number through).
+    if (!d.fits_signed(width + neg + nd) || !d.fits((size_t)(pad + neg + nd))) return push_null();
+    char *p = d.s();
+    auto put_number = [&]() {
+        if (neg) *p++ = '-';
+        for (long long k = nd; k-- > 0;) *p++ = dg[k];
+    };
+    if (align > 0) {
+        for (long long k = 0; k < pad; k++) *p++ = (char)fill.first();
+        put_number();
+    } else {
+        put_number();
+        for (long long k = 0; k < pad; k++) *p++ = (char)fill.first();
+    }
+    *p = 0;
+    return push_text(d.s());
+}
+
+// strset() and strnset() answer the value 1 through PushString.
+int push_one() { return push_text((const char *)(uintptr_t)1); }
+
+int KVZ_strset()
+{
+    Text c(kvzre->PopInt());
+    Dest d(kvzre->PopInt(), "STRSET");
+    if (!d.ok()) return push_null();
+    memset(d.s(), c.first(), d.cap());
+    d.s()[d.cap()] = 0;
+    return push_one();
+}
+
+int KVZ_strnset()
+{
+    int32_t n = kvzre->PopInt();
+    Text c(kvzre->PopInt());
+    Dest d(kvzre->PopInt(), "STRNSET");
+    if (!d.ok()) return push_null();
+    memset(d.s(), c.first(), cut(n, d.len()));
+    return push_one();
+}
+
+int KVZ_strchrtochr()
+{
+    Text c2(kvzre->PopInt());
+    Text c1(kvzre->PopInt());
+    Dest d(kvzre->PopInt(), "STRCTC");
+    if (!d.ok()) return push_null();
+    uchar from = c1.first(), to = c2.first();
+    if (from)
+        for (char *p = d.s(); *p; p++)
+            if ((uchar)*p == from) *p = (char)to;
+    return push_text(d.s());
+}
+
+// Where the mask text holds the character c, the destination gets c too
+// (walking both while both go on).  The result is the edited destination,
+// never the count of positions set, which is not a text.
+int KVZ_strchrstr()
+{
+    Text c(kvzre->PopInt());
+    int32_t rm = kvzre->PopInt();
+    Dest d(kvzre->PopInt(), "STRCSTR");
+    if (!d.ok() || is_char_value(rm)) return push_null();
+    Text m(rm);
+    const uchar *mask = m.s();
+    for (char *p = d.s(); *p && *mask; p++, mask++)
+        if (*mask == c.first()) *p = (char)c.first();
+    return push_text(d.s());
+}
+
+// Removes every character that is in the set (or equal to the character
+// code); answers how many were removed.
+int KVZ_strdelchr()
+{
+    int32_t rset = kvzre->PopInt();
+    Dest d(kvzre->PopInt(), "STRDELC");
+    if (!d.ok() || refused(rset)) return push_fail();
+    Text set(rset);
+    char *w = d.s();
+    int removed = 0;
+    for (const char *r = d.s(); *r; r++) {
+        if (in_set((uchar)*r, set.s())) removed++;
+        else *w++ = *r;
+    }
+    *w = 0;
+    return push_int(removed);
+}
+
+// Cuts `back` characters from the end (or appends -back spaces), then
+// removes `front` characters from the start (or puts -front spaces there).
+int KVZ_strdel()
+{
+    int32_t back = kvzre->PopInt(), front = kvzre->PopInt();
+    int32_t rd = kvzre->PopInt();
+    if (front == 0 && back == 0) return push_fail();
+    Dest d(rd, "STRDEL");
+    if (!d.ok()) return push_fail();
+    long long L = (long long)d.len();
+    if (!d.fits_signed(L - front - back)) return push_fail();
+    char *s = d.s();
+    if (front >= L || back >= L) {
+        s[0] = 0;
+        return push_int(0);
+    }
+    // The kept part of the text, and the spaces put on either side.  The
+    // text is moved once into place, so that nothing is ever written past
+    // the final length (which the capacity test has allowed).
+    size_t end = (size_t)L - (back > 0 ? (size_t)back : 0);
+    size_t begin = front > 0 ? ((size_t)front < end ? (size_t)front : end) : 0;
+    size_t lead = front < 0 ? (size_t)-(long long)front : 0;
+    size_t tail = back < 0 ? (size_t)-(long long)back : 0;
+    size_t kept = end - begin;
+    memmove(s + lead, s + begin, kept);
+    memset(s, ' ', lead);
+    memset(s + lead + kept, ' ', tail);
+    s[lead + kept + tail] = 0;
+    return push_int(1);
+}
+
+// A string variable is reversed in place; any other text is copied
+// reversed into a new text.
+int KVZ_strrev()
+{
+    int32_t raw = kvzre->PopInt();
+    if (!is_text(raw)) return push_null();
+    char *t = (char *)(uintptr_t)(uint32_t)raw;
+    if (kvzre->IsStringVar(t)) {
+        reverse(t, strlen(t));
+        return push_text(t);
+    }
+    Out o;
+    for (size_t k = strlen(t); k-- > 0;) o.put((uchar)t[k]);
+    return o.push();
+}
+
+}  // namespace
+
+extern "C" KVZ_EXPORT int KVZ_mod_strings_MainLibraryExports(__KVZRegistrar__ *reg)
+{
+    __KVZFunction__ functions[] = {
+        {"asccode(B)", "S", 0, KVZ_asccode},
+        {"chr(S)", "S", 0, KVZ_asccode},
+        {"asc(S)", "I", 0, KVZ_char},
+        {"char(S)", "I", 0, KVZ_char},
+        {"atof(S)", "D", 0, KVZ_atof},
+        {"atoi(S)", "I", 0, KVZ_atoi},
+        {"btoi(S)", "I", 0, KVZ_btoi},
+        {"calculate(S)", "I", 0, KVZ_calculate},
+        {"calculatef(S)", "D", 0, KVZ_calculatef},
+        {"ftoa(D)", "S", 0, KVZ_ftoa},
+        {"ftoa(D,I)", "S", 0, KVZ_ftoa},
+        {"isalnum(S)", "I", 0, first_char_test<c_alnum>},
+        {"isalpha(S)", "I", 0, first_char_test<c_az>},
+        {"isbindigit(S)", "I", 0, first_char_test<c_bin>},
+        {"isdigit(S)", "I", 0, first_char_test<c_digit>},
+        {"islower(S)", "I", 0, first_char_test<c_lower>},
+        {"isnumdigit(S)", "I", 0, KVZ_isnumdigit},
+        {"isoctdigit(S)", "I", 0, first_char_test<c_oct>},
+        {"isstralnum(S)", "I", 0, text_test<SOME, c_letter_or_digit>},
+        {"isstralnumspace(S)", "I", 0, text_test<SOME, c_letter_or_space>},
+        {"isstralpha(S)", "I", 0, text_test<SOME, c_letter>},
+        {"isstrbindigit(S)", "I", 0, text_test<EVERY, c_bin>},
+        {"isstrdigit(S)", "I", 0, KVZ_isstrdigit},
+        {"isstrlower(S)", "I", 0, text_test<EVERY, c_not_upper>},
+        {"isspace(S)", "I", 0, first_char_test<c_space>},
+        {"isstroctdigit(S)", "I", 0, text_test<EVERY, c_oct>},
+        {"isstrhexdigit(S)", "I", 0, text_test<EVERY, c_hex>},
+        {"issimb(S)", "I", 0, first_char_test<c_simb>},
+        {"isstrsimb(S)", "I", 0, text_test<SOME, c_simb>},
+        {"isstrspace(S)", "I", 0, text_test<SOME, c_space>},
+        {"isstrupper(S)", "I", 0, text_test<EVERY, c_not_lower>},
+        {"isupper(S)", "I", 0, first_char_test<c_upper>},
+        {"ishexdigit(S)", "I", 0, first_char_test<c_hex, true>},
+        {"ishexlower(S)", "I", 0, text_test<EVERY, c_not_upper>},
+        {"ishexupper(S)", "I", 0, text_test<EVERY, c_not_lower>},
+        {"itoa(I)", "S", 0, KVZ_itoa},
+        {"itob(S)", "S", 0, KVZ_itob},
+        {"lower(S)", "S", 0, case_map<lower_table>},
+        {"strcat(S,S)", "S", 0, KVZ_strcat},
+        {"strcatnums(S,I,I,I,I)", "S", 0, KVZ_strcatnums},
+        {"strcatrev(S,S)", "S", 0, KVZ_strcatrev},
+        {"strchr(S,S)", "I", 0, KVZ_strchr},
+        {"strchrcount(S,S)", "I", 0, KVZ_strchrcount},
+        {"strchrstr(S,S,S)", "S", 0, KVZ_strchrstr},
+        {"strchrtochr(S,S,S)", "S", 0, KVZ_strchrtochr},
+        {"strcmp(S,S)", "I", 0, KVZ_strcmp},
+        {"strcpy(S,S)", "S", 0, KVZ_strcpy},
+        {"strcpyrev(S,S)", "S", 0, KVZ_strcpyrev},
+        {"strdel(S,I,I)", "I", 0, KVZ_strdel},
+        {"strdelchr(S,S)", "I", 0, KVZ_strdelchr},
+        {"strdup(B,I)", "S", 0, KVZ_strdup},
+        {"strdupcount(S,I)", "S", 0, KVZ_strdupcount},
+        {"strfmt(S,S)", "S", 0, KVZ_strfmt},
+        {"strlen(S)", "I", 0, KVZ_strlen},
+        {"strlft(S,I)", "S", 0, KVZ_strlft},
+        {"strltrm(S)", "S", 0, trim<TRIM_LEFT, false>},
+        {"strmid(S,I,I)", "S", 0, KVZ_strmid},
+        {"strncat(S,S,I)", "S", 0, KVZ_strncat},
+        {"strnchr(S,S,I)", "I", 0, KVZ_strnchr},
+        {"strncmp(S,S,I)", "I", 0, KVZ_strncmp},
+        {"strncpy(S,S,I)", "S", 0, KVZ_strncpy},
+        {"strneqchrs(S,S)", "I", 0, KVZ_strneqchrs},
+        {"strneqlen(S,S)", "I", 0, KVZ_strneqlen},
+        {"strneqspn(S,S)", "I", 0, KVZ_strneqspn},
+        {"strnset(S,S,I)", "S", 0, KVZ_strnset},
+        {"strnstr(S,S,I)", "I", 0, KVZ_strnstr},
+        {"strrht(S,I)", "S", 0, KVZ_strrht},
+        {"strrev(S)", "S", 0, KVZ_strrev},
+        {"strrtrm(S)", "S", 0, trim<TRIM_RIGHT, false>},
+        {"strsection(S,S,I)", "S", 0, KVZ_strsection},
+        {"strset(S,S)", "S", 0, KVZ_strset},
+        {"strstr(S,S)", "I", 0, KVZ_strstr},
+        {"strstr(S,S,I)", "I", 0, KVZ_strstr},
+        {"strtokcount(S)", "I", 0, KVZ_strtokcount},
+        {"strtrm(S)", "S", 0, trim<TRIM_BOTH, true>},
+        {"strttrm(S)", "S", 0, KVZ_strttrm},
+        {"strunique(S)", "S", 0, KVZ_strunique},
+        {"struniquechr(S,S)", "S", 0, KVZ_struniquechr},
+        {"strxfmt(S,S,I,I,I)", "S", 0, KVZ_strxfmt},
+        {"uitoa(DW)", "S", 0, KVZ_uitoa},
+        {"upper(S)", "S", 0, case_map<upper_table>},
+        {NULL, NULL, 0, NULL},
+    };
+    reg->RegisterFunctions(functions);
+    kvzre = reg->GetRuntime();
+    return 1;
+}

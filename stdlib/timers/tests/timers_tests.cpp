@@ -1,0 +1,162 @@
+// The timers module through the host: its registration, the timers and
+// their status over frames, and the time and date functions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <sys/time.h>
+
+#include "kvz_host.h"
+#include "timers_core.h"
+
+namespace {
+
+// True when text has the shape of pattern, each '9' standing for a digit.
+bool shaped(const std::string &text, const std::string &pattern)
+{
+    if (text.size() != pattern.size()) return false;
+    for (size_t k = 0; k < text.size(); k++) {
+        bool digit = text[k] >= '0' && text[k] <= '9';
+        if (pattern[k] == '9' ? !digit : text[k] != pattern[k]) return false;
+    }
+    return true;
+}
+
+void sleep_ms(int ms)
+{
+    struct timespec ts = {0, ms * 1000L * 1000L};
+    nanosleep(&ts, nullptr);
+}
+
+class TimersTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        ASSERT_TRUE(host.load("timers")) << host.last_error();
+        host.init();
+        timer = (int32_t *)host.global("timer");
+        ASSERT_NE(timer, nullptr);
+    }
+    int32_t &status() { return host.global_int("timer_status"); }
+    kvz::Host host;
+    int32_t *timer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TimersTest, RegistersExactlyItsRecords)
+{
+    const kvz::ModuleInfo *m = host.module("timers");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->slots_called, (std::vector<int>{0, 16, 24, 28, 32, 36}));
+    const std::vector<std::pair<std::string, int32_t>> constants = {
+        {"timer_status_off", 0}, {"timer_status_on", 1}, {"clocks_sec", 1000},
+        {"date_digit", 1}, {"date_fulldigit", 2}, {"date_monthname", 3},
+        {"date_fullmonthname", 4}, {"date_weekdaymonthname", 5},
+        {"date_weekdayfullmonthname", 6}, {"date_fullweekdaymonthname", 7},
+    };
+    EXPECT_EQ(m->int_constants, constants);
+    EXPECT_EQ(m->globals, "int timer_status = timer_status_on;int timer[10];");
+    const std::vector<std::pair<std::string, std::string>> records = {
+        {"clock()", "I"}, {"get_secs()", "I"}, {"get_millisecs()", "I"},
+        {"get_time()", "S"}, {"get_date(I)", "S"},
+    };
+    ASSERT_EQ(m->functions.size(), records.size());
+    for (size_t k = 0; k < records.size(); k++) {
+        EXPECT_EQ(m->functions[k].signature, records[k].first);
+        EXPECT_EQ(m->functions[k].result, records[k].second);
+        EXPECT_EQ(m->functions[k].flags, 0);
+    }
+    ASSERT_EQ(m->hooks.size(), 2u);
+    EXPECT_EQ(m->hooks[0].first, KVZ_HOOK_INIT);
+    EXPECT_EQ(m->hooks[1].first, KVZ_HOOK_FRAME);
+    EXPECT_TRUE(m->has_priority);
+    EXPECT_EQ(m->priority, 256);
+    EXPECT_TRUE(m->types.empty() && m->locals.empty() && m->float_constants.empty());
+    // The declared defaults.
+    EXPECT_EQ(status(), 1);
+    for (int k = 0; k < 10; k++) EXPECT_EQ(timer[k], 0);
+}
+
+TEST_F(TimersTest, TimersCountHundredthsWhileOn)
+{
+    timer[3] = 0;
+    timer[5] = 1000;
+    host.frame();
+    int32_t t3 = timer[3], t5 = timer[5];
+    sleep_ms(50);
+    host.frame();
+    int32_t d = timer[3] - t3;
+    EXPECT_GE(d, 4);
+    EXPECT_LT(d, 100);
+    EXPECT_EQ(timer[5] - t5, d);
+    for (int k = 0; k < 10; k++) EXPECT_EQ(timer[k], k == 5 ? 1000 + timer[3] : timer[3]) << k;
+}
+
+TEST_F(TimersTest, StatusIsObeyedAndClamped)
+{
+    status() = 5;
+    host.frame();
+    EXPECT_EQ(status(), 1);
+    status() = -2;
+    host.frame();
+    EXPECT_EQ(status(), 0);
+    int32_t stopped = timer[0];
+    sleep_ms(30);
+    host.frames(3);
+    EXPECT_EQ(timer[0], stopped);
+    // Resumed: the stopped time is not added.
+    status() = 1;
+    host.frame();
+    EXPECT_LT(timer[0] - stopped, 3);
+    sleep_ms(30);
+    host.frame();
+    EXPECT_GE(timer[0] - stopped, 2);
+}
+
+TEST_F(TimersTest, TimeAndDateTexts)
+{
+    char before[256], after[256];
+    for (int kind = 1; kind <= 7; kind++) {
+        kvztimers::format_date(kind, time(nullptr), before, sizeof before);
+        kvz::Result r = host.call("get_date(I)", {kind});
+        kvztimers::format_date(kind, time(nullptr), after, sizeof after);
+        EXPECT_EQ(r.kind, 'S');
+        EXPECT_TRUE(r.str() == before || r.str() == after) << kind << ": " << r.str();
+    }
+    for (int kind : {0, 8, -1}) {
+        kvz::Result r = host.call("get_date(I)", {kind});
+        EXPECT_TRUE(r.kind == 'I' && r.i == 0) << kind;
+    }
+    EXPECT_TRUE(shaped(host.call("get_date(I)", {2}).str(), "99/99/9999"));
+    kvztimers::format_time(time(nullptr), before, 10);
+    std::string t = host.call("get_time()").str();
+    kvztimers::format_time(time(nullptr), after, 10);
+    EXPECT_TRUE(shaped(t, "99:99:99")) << t;
+    EXPECT_TRUE(t == before || t == after) << t;
+}
+
+TEST_F(TimersTest, MillisecondsSecondsAndClock)
+{
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    uint32_t ref = (uint32_t)tv.tv_sec * 1000u + (uint32_t)(tv.tv_usec / 1000);
+    uint32_t a = (uint32_t)host.call("get_millisecs()").i;
+    sleep_ms(20);
+    uint32_t b = (uint32_t)host.call("get_millisecs()").i;
+    EXPECT_LT(a - ref, 50u);
+    EXPECT_GE(b - a, 19u);
+    EXPECT_LT(b - a, 1000u);
+    uint32_t s = (uint32_t)host.call("get_secs()").i;
+    uint32_t m = (uint32_t)host.call("get_millisecs()").i;
+    EXPECT_LE(m / 1000u - s, 1u);
+    // clock() in thousandths of a second of processor time.
+    long long c0 = (long long)std::clock() * 1000 / CLOCKS_PER_SEC;
+    int32_t c = host.call("clock()").i;
+    long long c1 = (long long)std::clock() * 1000 / CLOCKS_PER_SEC;
+    EXPECT_GE(c, c0);
+    EXPECT_LE(c, c1);
+}

@@ -1,0 +1,59 @@
+#include "timers_core.h"
+
+namespace kvztimers {
+
+int32_t system_hundredths(void)
+{
+    // A monotonic clock: setting the wall clock does not make the timers
+    // jump.
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int32_t)((uint32_t)ts.tv_sec * 100u + (uint32_t)(ts.tv_nsec / 10000000));
+}
+
+ClockFn clock_hundredths = system_hundredths;
+
+void timers_start(TimerState &st)
+{
+    st.last_time = clock_hundredths();
+    st.status = 1;
+}
+
+void timers_frame(TimerState &st, int32_t *status, int32_t *timer)
+{
+    if (*status < 0) *status = 0;
+    if (*status > 1) *status = 1;
+    int32_t now = clock_hundredths();
+    if (*status == 1) {
+        // Wrapping differences: the clock is a 32-bit count.
+        uint32_t elapsed = (uint32_t)now - (uint32_t)st.last_time;
+        for (int k = 0; k < kTimers; k++) timer[k] = (int32_t)((uint32_t)timer[k] + elapsed);
+    }
+    st.last_time = now;
+    st.status = *status;
+}
+
+size_t format_time(time_t t, char *out, size_t size)
+{
+    struct tm tm;
+    if (!size) return 0;
+    out[0] = 0;
+    if (!localtime_r(&t, &tm)) return 0;
+    return strftime(out, size, "%H:%M:%S", &tm);
+}
+
+bool format_date(int kind, time_t t, char *out, size_t size)
+{
+    static const char *const formats[] = {
+        "%d/%m/%y", "%d/%m/%Y", "%d %b %Y", "%d %B %Y",
+        "%a %d %b %Y", "%a %d %B %Y", "%A %d %B %Y",
+    };
+    if (kind < 1 || kind > 7 || !size) return false;
+    struct tm tm;
+    out[0] = 0;
+    if (!localtime_r(&t, &tm)) return true;
+    if (!strftime(out, size, formats[kind - 1], &tm)) out[0] = 0;
+    return true;
+}
+
+}  // namespace kvztimers
