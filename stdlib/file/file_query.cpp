@@ -1,0 +1,573 @@
+// File module, second half: file and directory queries, the directory list,
+// deleting by pattern, the working directory, and the four operations that
+// rewrite files in place (compression through the host's compressor and
+// encoding with the byte generator).
+#include <glob.h>
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "file.h"
+#include "rnd_coder.h"
+
+static __KVZDeviceSystem__ *sys() { return kvzre->deviceSystem; }
+
+#define PART_BYTES 261
+
+// ---------------------------------------------------------------------------
+// Patterns
+// ---------------------------------------------------------------------------
+
+// The glob pattern of a file pattern: each letter becomes a class of both
+// cases, backslashes become slashes, and a final "*.*" becomes "*".  The
+// caller frees the result.
+static char *create_matchpattern_path(const char *pattern)
+{
+    size_t n = strlen(pattern);
+    if (n >= 3 && strcmp(pattern + n - 3, "*.*") == 0) n -= 2;
+    char *out = (char *)malloc(4 * n + 1);
+    if (!out) return NULL;
+    char *o = out;
+    for (size_t i = 0; i < n; i++) {
+        char c = pattern[i];
+        char lo = (char)(c | 32);
+        if (lo >= 'a' && lo <= 'z') {
+            *o++ = '[';
+            *o++ = lo;
+            *o++ = (char)(lo - 32);
+            *o++ = ']';
+        } else {
+            *o++ = c == '\\' ? '/' : c;
+        }
+    }
+    *o = 0;
+    return out;
+}
+
+enum { MATCH_SORTED = 1, MATCH_HIDDEN = 2 };
+
+// Expands a file pattern; false when nothing matches (g is then empty).
+static bool match_files(const char *pattern, int how, glob_t *g)
+{
+    memset(g, 0, sizeof *g);
+    char *mp = create_matchpattern_path(pattern);
+    if (!mp) return false;
+    int flags = GLOB_BRACE | GLOB_ERR;
+    if (!(how & MATCH_SORTED)) flags |= GLOB_NOSORT;
+    if (how & MATCH_HIDDEN) flags |= GLOB_PERIOD;
+    int rc = glob(mp, flags, NULL, g);
+    free(mp);
+    if (rc != 0) {
+        globfree(g);
+        memset(g, 0, sizeof *g);
+        return false;
+    }
+    return g->gl_pathc > 0;
+}
+
+static const char *base_name(const char *path)
+{
+    const char *s = strrchr(path, '/');
+    return s ? s + 1 : path;
+}
+
+// "." and "..": the directory itself and its parent, never an entry.
+static bool is_dot_entry(const char *path)
+{
+    const char *b = base_name(path);
+    return strcmp(b, ".") == 0 || strcmp(b, "..") == 0;
+}
+
+static bool is_dir(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Copies src into a script string, as much as the string holds.
+static void put_text(char *dst, const char *src)
+{
+    if (!dst) return;
+    int cap = kvzre->GetStringCapacity(dst);
+    if (cap <= 0) { if (cap == 0) dst[0] = 0; return; }
+    size_t n = strlen(src);
+    if (n > (size_t)cap) n = (size_t)cap;
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+static void put_int(int32_t *dst, int32_t v) { if (dst) *dst = v; }
+
+// ---------------------------------------------------------------------------
+// Directory list
+// ---------------------------------------------------------------------------
+#define DIRINFO_ENTRY 260
+#define DIRINFO_NAME_MAX 255
+#define DIRINFO_FIRST 1025
+#define DIRINFO_STEP 256
+
+static char *dirinfo_names;
+static char **dirinfo_name;
+static int dirinfo_files;
+static int dirinfo_capacity;
+
+static void no_memory() { kvzre->FatalError(2, "KVZ_mod_file: No enough memory to create info buffers"); }
+
+void dirinfo_create(void)
+{
+    dirinfo_names = (char *)calloc(DIRINFO_FIRST, DIRINFO_ENTRY);
+    dirinfo_name = (char **)calloc(DIRINFO_FIRST, sizeof(char *));
+    dirinfo_files = 0;
+    dirinfo_capacity = DIRINFO_FIRST;
+    if (!dirinfo_names || !dirinfo_name) {
+        dirinfo_capacity = 0;
+        no_memory();
+    }
+}
+
+void dirinfo_destroy(void)
+{
+    free(dirinfo_names);
+    free(dirinfo_name);
+    dirinfo_names = NULL;
+    dirinfo_name = NULL;
+    dirinfo_files = 0;
+    dirinfo_capacity = 0;
+}
+
+static bool dirinfo_grow()
+{
+    int cap = dirinfo_capacity + DIRINFO_STEP;
+    char *names = (char *)calloc((size_t)cap, DIRINFO_ENTRY);
+    char **table = (char **)calloc((size_t)cap, sizeof(char *));
+    if (!names || !table) {
+        free(names);
+        free(table);
+        no_memory();
+        return false;
+    }
+    if (dirinfo_names) memcpy(names, dirinfo_names, (size_t)dirinfo_capacity * DIRINFO_ENTRY);
+    free(dirinfo_names);
+    free(dirinfo_name);
+    dirinfo_names = names;
+    dirinfo_name = table;
+    dirinfo_capacity = cap;
+    return true;
+}
+
+void dirinfo_publish(void)
+{
+    put_int(file_globals.dir_files, dirinfo_files);
+    put_int(file_globals.dir_name, (int32_t)(uintptr_t)dirinfo_name);
+}
+
+int KVZ_get_dirinfo(void)
+{
+    char b[2];
+    int32_t attrib = kvzre->PopInt();
+    const char *pattern = text_word((int32_t)(uintptr_t)kvzre->PopString(), b);
+    if (attrib == FILE_ATTR_VOLID) return push_int(0);
+
+    dirinfo_files = 0;
+    if (dirinfo_names) memset(dirinfo_names, 0, (size_t)dirinfo_capacity * DIRINFO_ENTRY);
+    if (dirinfo_name) memset(dirinfo_name, 0, (size_t)dirinfo_capacity * sizeof(char *));
+
+    glob_t g;
+    if (match_files(pattern, MATCH_SORTED | MATCH_HIDDEN, &g)) {
+        for (size_t i = 0; i < g.gl_pathc; i++) {
+            const char *path = g.gl_pathv[i];
+            if (is_dot_entry(path)) continue;
+            const char *name = base_name(path);
+            bool dir = is_dir(path);
+            bool hidden = name[0] == '.';
+            if (dir && !(attrib & FILE_ATTR_SUBDIR)) continue;
+            if (hidden && !(attrib & FILE_ATTR_HIDDEN)) continue;
+            if (dirinfo_files >= dirinfo_capacity && !dirinfo_grow()) break;
+            char *entry = dirinfo_names + (size_t)dirinfo_files * DIRINFO_ENTRY;
+            strncpy(entry, name, DIRINFO_NAME_MAX);
+            dirinfo_files++;
+        }
+        globfree(&g);
+    }
+    for (int i = 0; i < dirinfo_files; i++) dirinfo_name[i] = dirinfo_names + (size_t)i * DIRINFO_ENTRY;
+    dirinfo_publish();
+    return push_int(dirinfo_files);
+}
+
+// ---------------------------------------------------------------------------
+// One file
+// ---------------------------------------------------------------------------
+int KVZ_get_fileinfo(void)
+{
+    char b[2];
+    int32_t w = (int32_t)(uintptr_t)kvzre->PopString();
+    const char *path = text_word(w, b);
+    char resolved[PATH_MAX];
+    glob_t g;
+    if (!w || !realpath(path, resolved) || !match_files(path, 0, &g)) return push_int(0);
+    globfree(&g);
+
+    char drive[PART_BYTES], dir[PART_BYTES], name[PART_BYTES], ext[PART_BYTES];
+    sys()->PathSplit(resolved, drive, dir, name, ext);
+    // The file the resolved path names (the match may differ in case only).
+    struct stat st;
+    if (stat(resolved, &st) != 0) return push_int(0);
+
+    int u = file_unit();
+    int64_t units = ((int64_t)st.st_size + u - 1) / u;
+    struct tm tmv;
+    time_t mt = st.st_mtime;
+    localtime_r(&mt, &tmv);
+
+    // Hidden is a property of the file's own name, not of how the path
+    // was written ("./x" and "../x" are not hidden files).
+    int attrib = 0;
+    if (S_ISREG(st.st_mode)) attrib |= FILE_ATTR_ARCH;
+    if (S_ISDIR(st.st_mode)) attrib |= FILE_ATTR_SUBDIR;
+    if (base_name(resolved)[0] == '.') attrib |= FILE_ATTR_HIDDEN;
+    int perm = st.st_mode & 0777;
+    if (perm == 0444 || perm == 0544) attrib |= FILE_ATTR_RDONLY;
+
+    FileGlobals &fg = file_globals;
+    put_text(fg.fullpath, resolved);
+    put_int(fg.drive, 0);
+    put_text(fg.dir, dir);
+    put_text(fg.name, name);
+    put_text(fg.ext, ext);
+    put_int(fg.size, units > INT_MAX ? INT_MAX : (int32_t)units);
+    put_int(fg.day, tmv.tm_mday);
+    put_int(fg.month, tmv.tm_mon + 1);
+    put_int(fg.year, tmv.tm_year + 1900);
+    put_int(fg.hour, tmv.tm_hour);
+    put_int(fg.min, tmv.tm_min);
+    put_int(fg.sec, tmv.tm_sec);
+    put_int(fg.attrib, attrib);
+    return push_int(1);
+}
+
+// ---------------------------------------------------------------------------
+// Directories and removal
+// ---------------------------------------------------------------------------
+
+// A path argument: NULL for a one-character value or an unusable text.
+static const char *path_arg()
+{
+    const char *t = (const char *)(uintptr_t)(uint32_t)kvzre->PopInt();
+    if ((uintptr_t)t < 256 || kvzre->IsNullString(t)) return NULL;
+    return t;
+}
+
+// A copy of the path with slashes for backslashes; the caller frees it.
+static char *slashed(const char *path)
+{
+    char *p = strdup(path);
+    if (p)
+        for (char *c = p; *c; c++)
+            if (*c == '\\') *c = '/';
+    return p;
+}
+
+enum { DIR_MAKE, DIR_CHANGE, DIR_REMOVE };
+
+template <int Op>
+static int dir_op()
+{
+    const char *arg = path_arg();
+    if (!arg) return push_fail();
+    char *p = slashed(arg);
+    if (!p) return push_int(0);
+    int rc;
+    if (Op == DIR_MAKE) {
+        // The caller's text is left alone; only the copy loses its slash.
+        size_t n = strlen(p);
+        if (n && p[n - 1] == '/') p[n - 1] = 0;
+        rc = mkdir(p, 0777);
+    } else if (Op == DIR_CHANGE) {
+        rc = chdir(p);
+    } else {
+        rc = rmdir(p);
+    }
+    free(p);
+    return push_int(rc == 0);
+}
+
+int KVZ_mkdir(void) { return dir_op<DIR_MAKE>(); }
+int KVZ_chdir(void) { return dir_op<DIR_CHANGE>(); }
+int KVZ_rmdir(void) { return dir_op<DIR_REMOVE>(); }
+
+int KVZ_remove(void)
+{
+    const char *pattern = path_arg();
+    if (!pattern) return push_fail();
+    glob_t g;
+    if (!match_files(pattern, 0, &g)) return push_int(0);
+    int ok = 0;
+    size_t first = 0;
+    while (first < g.gl_pathc && is_dot_entry(g.gl_pathv[first])) first++;
+    if (first < g.gl_pathc && is_dir(g.gl_pathv[first])) {
+        ok = rmdir(g.gl_pathv[first]) == 0;
+    } else {
+        for (size_t i = first; i < g.gl_pathc; i++) {
+            if (is_dot_entry(g.gl_pathv[i])) continue;
+            ok = unlink(g.gl_pathv[i]) == 0;
+        }
+    }
+    globfree(&g);
+    return push_int(ok);
+}
+
+// ---------------------------------------------------------------------------
+// Working directory and drives
+// ---------------------------------------------------------------------------
+static char program_path[PART_BYTES];
+static char program_dir[PART_BYTES];
+
+void workdir_read(void)
+{
+    if (!getcwd(program_path, sizeof program_path)) program_path[0] = 0;
+    sys()->PathSplit(program_path, NULL, program_dir, NULL, NULL);
+}
+
+int KVZ_getcwd(void)
+{
+    char *dest = (char *)(uintptr_t)(uint32_t)kvzre->PopInt();
+    bool fresh = dest == NULL;
+    int room = 256;
+    if (fresh) {
+        dest = kvzre->GetStringBuffer();
+    } else {
+        if ((uintptr_t)dest < 256 || !kvzre->IsStringVar(dest)) return push_int(0);
+        int cap = kvzre->GetStringCapacity(dest) + 1;
+        if (cap < room) room = cap;
+    }
+    workdir_read();
+    size_t n = strlen(program_path);
+    if (n > (size_t)room - 1) n = (size_t)room - 1;
+    memcpy(dest, program_path, n);
+    dest[n] = 0;
+    if (fresh) kvzre->CommitStringBuffer();
+    kvzre->PushString(dest);
+    return (int)(uintptr_t)dest;
+}
+
+int KVZ_getwpath(void)
+{
+    char *out = kvzre->GetStringBuffer();
+    const char *wp = kvzre->GetWorkingPath();
+    if (!wp) wp = "";
+    strncpy(out, wp, 1023);
+    out[1023] = 0;
+    kvzre->CommitStringBuffer();
+    kvzre->PushString(out);
+    return (int)(uintptr_t)out;
+}
+
+// The module knows no drive letters: drives 1..26 are accepted, and their
+// sizes are unknown (-1).
+static bool drive_ok(int32_t n) { return n >= 1 && n <= 26; }
+int KVZ_getdrive(void) { return push_int(0); }
+int KVZ_setdrive(void) { return drive_ok(kvzre->PopInt()) ? push_int(0) : push_fail(); }
+int KVZ_disk_size(void) { return drive_ok(kvzre->PopInt()) ? push_int(-1) : push_fail(); }
+int KVZ_disk_free(void) { return drive_ok(kvzre->PopInt()) ? push_int(-1) : push_fail(); }
+
+// ---------------------------------------------------------------------------
+// Files rewritten in place
+// ---------------------------------------------------------------------------
+static const uint8_t kCompressedSig[8] = {'z', 'x', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
+static const uint8_t kEncodedSig[8] = {'d', 'j', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
+#define COMPRESSED_HEADER 12
+// Added to the data length to seed the generator for encoding.
+#define FILE_CODER_SEED 0x66696C31
+
+enum RewriteOp { OP_COMPRESS, OP_UNCOMPRESS, OP_ENCODE, OP_DECODE };
+
+struct RewriteKind {
+    const char *name;        // for RuntimeError
+    const char *safety_ext;  // extension of the safety copy
+    bool keyed;
+};
+
+static const RewriteKind kRewrite[4] = {
+    {"FILE_COMPRESS", "ZX!", false},
+    {"FILE_UNCOMPRESS", "ZX!", false},
+    {"FILE_ENCODE", "dj!", true},
+    {"FILE_DECODE", "dj!", true},
+};
+
+// Outcome of one file: rewritten, a silent stop (already in the target form,
+// not in the source form, too little gain), or a reported failure code.
+enum { REWRITE_DONE = 0, REWRITE_STOP = -1 };
+
+struct Bytes {
+    uint8_t *data = NULL;
+    size_t size = 0;
+    ~Bytes() { free(data); }
+    bool alloc(size_t n) { data = (uint8_t *)malloc(n ? n : 1); size = n; return data != NULL; }
+};
+
+static bool has_sig(const Bytes &b, const uint8_t *sig) { return b.size >= 8 && memcmp(b.data, sig, 8) == 0; }
+
+static int read_whole(const char *path, Bytes &in)
+{
+    __KVZFile__ *r = sys()->FileOpen(path, 1, 1, NULL);
+    if (!r) return FILE_ERR_REWRITE;
+    sys()->FileSeek(r, 0, 2);
+    int len = sys()->FileTell(r);
+    sys()->FileSeek(r, 0, 0);
+    if (len < 0) { sys()->FileClose(r); return FILE_ERR_REWRITE; }
+    if (!in.alloc((size_t)len)) { sys()->FileClose(r); return FILE_ERR_NOMEM; }
+    int n = len ? sys()->FileRead(in.data, 1, len, r->textFlag != 0, r) : 0;
+    sys()->FileClose(r);
+    return n == len ? 0 : FILE_ERR_LOAD_SHORT;
+}
+
+static void put_u32(uint8_t *p, uint32_t v)
+{
+    for (int k = 0; k < 4; k++) p[k] = (uint8_t)(v >> (8 * k));
+}
+
+static uint32_t get_u32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The new content of a file, from its old content.
+static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
+{
+    uint32_t len = (uint32_t)in.size;
+    switch (op) {
+        case OP_COMPRESS: {
+            if (has_sig(in, kCompressedSig)) return REWRITE_STOP;
+            uint64_t cap = (uint64_t)len + len / 100 + 256;
+            if (cap > INT_MAX || !out.alloc(COMPRESSED_HEADER + (size_t)cap)) return FILE_ERR_NOMEM;
+            int size = (int)cap;
+            if (sys()->DataCompress(out.data + COMPRESSED_HEADER, &size, in.data, (int)len) != 0 || size < 0)
+                return FILE_ERR_NOMEM;
+            if (!(len - COMPRESSED_HEADER > (uint32_t)size)) return REWRITE_STOP;
+            memcpy(out.data, kCompressedSig, 8);
+            put_u32(out.data + 8, len);
+            out.size = COMPRESSED_HEADER + (size_t)size;
+            return REWRITE_DONE;
+        }
+        case OP_UNCOMPRESS: {
+            if (!has_sig(in, kCompressedSig)) return REWRITE_STOP;
+            // A file cut short inside its header, or whose stream does not
+            // give back exactly the length its header states, is damaged.
+            if (in.size < COMPRESSED_HEADER) return FILE_ERR_NOMEM;
+            uint32_t n = get_u32(in.data + 8);
+            if (n > INT_MAX || !out.alloc(n)) return FILE_ERR_NOMEM;
+            int size = (int)n;
+            if (sys()->DataUncompress(out.data, &size, in.data + COMPRESSED_HEADER,
+                                      (int)(len - COMPRESSED_HEADER)) != 0 ||
+                (uint32_t)size != n)
+                return FILE_ERR_NOMEM;
+            return REWRITE_DONE;
+        }
+        case OP_ENCODE: {
+            if (has_sig(in, kEncodedSig)) return REWRITE_STOP;
+            if (!out.alloc((size_t)len + 8)) return FILE_ERR_NOMEM;
+            memcpy(out.data, kEncodedSig, 8);
+            if (len) memcpy(out.data + 8, in.data, len);
+            init_rnd_coder((int32_t)(len + FILE_CODER_SEED), key);
+            rnd_apply(rseed, out.data + 8, len);
+            return REWRITE_DONE;
+        }
+        case OP_DECODE: {
+            if (!has_sig(in, kEncodedSig)) return REWRITE_STOP;
+            if (!out.alloc((size_t)len - 8)) return FILE_ERR_NOMEM;
+            if (len > 8) memcpy(out.data, in.data + 8, len - 8);
+            init_rnd_coder((int32_t)((len - 8) + FILE_CODER_SEED), key);
+            rnd_apply(rseed, out.data, len - 8);
+            return REWRITE_DONE;
+        }
+    }
+    return REWRITE_STOP;
+}
+
+// The name of the safety copy: the file with its extension replaced, made
+// unique so that no other file is overwritten (or later deleted) with it.
+static bool safety_name(const char *path, const char *ext, char *out)
+{
+    char drive[PART_BYTES], dir[PART_BYTES], name[PART_BYTES], old_ext[PART_BYTES];
+    sys()->PathSplit(path, drive, dir, name, old_ext);
+    char e[PART_BYTES];
+    for (int k = 0; k < 10000; k++) {
+        if (k == 0) snprintf(e, sizeof e, "%s", ext);
+        else snprintf(e, sizeof e, "%s%d", ext, k);
+        sys()->PathMake(out, drive, dir, name, e);
+        struct stat st;
+        if (lstat(out, &st) != 0) return true;
+    }
+    return false;
+}
+
+// Rewrites one file.  Its old content stays, as the safety copy, until the
+// new content has been written and closed; on any failure the copy is put
+// back under the file's name.
+static int rewrite_file(RewriteOp op, const char *path, const char *key)
+{
+    Bytes in, out;
+    int rc = read_whole(path, in);
+    if (rc) return rc;
+    rc = transform(op, in, key, out);
+    if (rc) return rc;
+
+    char safety[PATH_MAX];
+    if (!safety_name(path, kRewrite[op].safety_ext, safety)) return FILE_ERR_REWRITE;
+    if (rename(path, safety) != 0) return FILE_ERR_REWRITE;
+    __KVZFile__ *w = sys()->FileOpen(path, 2, 1, NULL);
+    if (!w) {
+        rename(safety, path);
+        return FILE_ERR_REWRITE;
+    }
+    int n = out.size ? sys()->FileWrite(out.data, 1, (int)out.size, 0, w) : 0;
+    int closed = sys()->FileClose(w);
+    if (n != (int)out.size || closed != 0) {
+        unlink(path);
+        rename(safety, path);
+        return FILE_ERR_REWRITE;
+    }
+    unlink(safety);
+    return REWRITE_DONE;
+}
+
+// The loop shared by the four operations: every match of the pattern in
+// turn (the pattern itself when nothing matches), stopping at the first
+// file that is not rewritten.
+static int rewrite_files(RewriteOp op)
+{
+    char kb[2], pb[2];
+    const char *key = kRewrite[op].keyed ? text_word((int32_t)(uintptr_t)kvzre->PopString(), kb) : NULL;
+    const char *pattern = text_word((int32_t)(uintptr_t)kvzre->PopString(), pb);
+
+    glob_t g;
+    bool matched = match_files(pattern, 0, &g);
+    const char *only[1] = {pattern};
+    const char *const *list = matched ? g.gl_pathv : only;
+    size_t count = matched ? g.gl_pathc : 1;
+
+    int done = 0, rc = REWRITE_DONE;
+    for (size_t i = 0; i < count && rc == REWRITE_DONE; i++) {
+        if (matched && (is_dot_entry(list[i]) || is_dir(list[i]))) continue;
+        rc = rewrite_file(op, list[i], key);
+        if (rc == REWRITE_DONE) done++;
+    }
+    if (matched) globfree(&g);
+
+    if (rc == REWRITE_STOP) return push_fail();
+    if (rc != REWRITE_DONE) {
+        kvzre->RuntimeError(rc, kRewrite[op].name, 1, 1, pattern);
+        return push_fail();
+    }
+    return push_int(done);
+}
+
+int KVZ_file_compress(void) { return rewrite_files(OP_COMPRESS); }
+int KVZ_file_uncompress(void) { return rewrite_files(OP_UNCOMPRESS); }
+int KVZ_file_encode(void) { return rewrite_files(OP_ENCODE); }
+int KVZ_file_decode(void) { return rewrite_files(OP_DECODE); }
