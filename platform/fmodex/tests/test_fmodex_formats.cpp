@@ -1,0 +1,306 @@
+// Decoding the files the tests write: libsndfile formats, a tracker module
+// written byte by byte, a MIDI file and a BIN/CUE image standing for a drive.
+#include "fmx_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace fmxtest;
+
+namespace {
+
+double rms(const std::vector<float> &out, size_t from_frame, size_t to_frame, int side = 0) {
+    double s = 0;
+    for (size_t i = from_frame; i < to_frame; ++i) s += (double)out[i * 2 + side] * out[i * 2 + side];
+    return std::sqrt(s / (double)(to_frame - from_frame));
+}
+
+std::vector<float> sine(int frames, float amp) {
+    std::vector<float> s((size_t)frames);
+    for (int i = 0; i < frames; ++i) s[i] = amp * (float)std::sin(2 * M_PI * 440.0 * i / 44100.0);
+    return s;
+}
+
+}  // namespace
+
+TEST(FmodexFormats, LibsndfileFilesAsSamplesAndStreams) {
+    struct Case {
+        const char *file;
+        int sf_format;
+        FMOD_SOUND_TYPE type;
+        FMOD_SOUND_FORMAT format;
+        bool lossy;
+    };
+    const Case cases[] = {
+        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, FMOD_SOUND_TYPE_WAV, FMOD_SOUND_FORMAT_PCM24, false},
+        {"a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, FMOD_SOUND_TYPE_AIFF, FMOD_SOUND_FORMAT_PCM16, false},
+        {"a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, FMOD_SOUND_TYPE_FLAC, FMOD_SOUND_FORMAT_PCM16, false},
+        {"a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, FMOD_SOUND_TYPE_OGGVORBIS, FMOD_SOUND_FORMAT_PCM16, true},
+        {"a.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, FMOD_SOUND_TYPE_MPEG, FMOD_SOUND_FORMAT_PCM16, true},
+    };
+    std::string dir = temp_dir("sndfile");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.file);
+        std::string p = dir + "/" + k.file;
+        if (!write_sndfile(p, k.sf_format, 44100, 1, sine(44100, 0.5f))) {
+            ADD_FAILURE() << "libsndfile cannot write " << k.file;
+            continue;
+        }
+        Engine e;
+        for (FMOD_MODE mode : {FMOD_LOOP_OFF | FMOD_2D, FMOD_CREATESTREAM | FMOD_LOOP_OFF | FMOD_2D}) {
+            FMOD_SOUND *snd = e.load(p, mode);
+            ASSERT_NE(snd, nullptr);
+            FMOD_SOUND_TYPE type;
+            FMOD_SOUND_FORMAT format;
+            int ch = 0;
+            ASSERT_EQ(FMOD_Sound_GetFormat(snd, &type, &format, &ch, nullptr), FMOD_OK);
+            EXPECT_EQ(type, k.type);
+            EXPECT_EQ(format, k.format);
+            EXPECT_EQ(ch, 1);
+            float freq = 0, vol = 0;
+            ASSERT_EQ(FMOD_Sound_GetDefaults(snd, &freq, &vol, nullptr, nullptr), FMOD_OK);
+            EXPECT_EQ(freq, 44100.0f);
+            EXPECT_EQ(vol, 1.0f);
+            unsigned ms = 0;
+            ASSERT_EQ(FMOD_Sound_GetLength(snd, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+            if (k.lossy) EXPECT_NEAR(ms, 1000.0, 80.0);
+            else EXPECT_EQ(ms, 1000u);
+            char name[64];
+            ASSERT_EQ(FMOD_Sound_GetName(snd, name, sizeof name), FMOD_OK);
+            EXPECT_STREQ(name, k.file);
+            FMOD_CHANNEL *c = e.play(snd);
+            std::vector<float> out = e.mix(44100 + 8000);
+            EXPECT_NEAR(rms(out, 4410, 39690), 0.5 / std::sqrt(2.0), 0.03);
+            EXPECT_FALSE(e.playing(c));
+        }
+        // Identification only: the type is known, nothing plays.
+        FMOD_SOUND *probe = e.load(p, FMOD_OPENONLY);
+        FMOD_SOUND_TYPE type;
+        ASSERT_EQ(FMOD_Sound_GetFormat(probe, &type, nullptr, nullptr, nullptr), FMOD_OK);
+        EXPECT_EQ(type, k.type);
+        FMOD_CHANNEL *c = nullptr;
+        EXPECT_EQ(FMOD_System_PlaySound(e.sys, FMOD_CHANNEL_FREE, probe, 0, &c), FMOD_ERR_BADCOMMAND);
+        EXPECT_EQ(FMOD_Sound_Release(probe), FMOD_OK);
+    }
+}
+
+TEST(FmodexFormats, TrackerModuleOrdersRowsAndChannels) {
+    std::string dir = temp_dir("module");
+    std::string p = dir + "/song.mod";
+    write_mod(p, {0, 1, 0}, 2);
+    Engine e;
+    FMOD_SOUND *snd = e.load(p, FMOD_CREATESTREAM | FMOD_LOOP_OFF | FMOD_2D | FMOD_ACCURATETIME);
+    ASSERT_NE(snd, nullptr);
+    FMOD_SOUND_TYPE type;
+    ASSERT_EQ(FMOD_Sound_GetFormat(snd, &type, nullptr, nullptr, nullptr), FMOD_OK);
+    EXPECT_EQ(type, FMOD_SOUND_TYPE_MOD);
+    char name[64];
+    ASSERT_EQ(FMOD_Sound_GetName(snd, name, sizeof name), FMOD_OK);
+    EXPECT_STREQ(name, "kvz test module");
+    int n = 0;
+    ASSERT_EQ(FMOD_Sound_GetMusicNumChannels(snd, &n), FMOD_OK);
+    EXPECT_EQ(n, 4);
+    unsigned v = 0;
+    ASSERT_EQ(FMOD_Sound_GetLength(snd, &v, FMOD_TIMEUNIT_MODORDER), FMOD_OK);
+    EXPECT_EQ(v, 3u);
+    ASSERT_EQ(FMOD_Sound_GetLength(snd, &v, FMOD_TIMEUNIT_MODPATTERN), FMOD_OK);
+    EXPECT_EQ(v, 2u);
+    ASSERT_EQ(FMOD_Sound_GetLength(snd, &v, FMOD_TIMEUNIT_MODROW), FMOD_OK);
+    EXPECT_EQ(v, 64u);
+    ASSERT_EQ(FMOD_Sound_GetLength(snd, &v, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_NEAR(v, 3840.0, 30.0);  // 3 orders x 64 rows x 20 ms
+    float cv = 0;
+    ASSERT_EQ(FMOD_Sound_GetMusicChannelVolume(snd, 0, &cv), FMOD_OK);
+    EXPECT_EQ(cv, 1.0f);
+    EXPECT_EQ(FMOD_Sound_GetMusicChannelVolume(snd, 4, &cv), FMOD_ERR_INVALID_PARAM);
+
+    FMOD_CHANNEL *c = e.play(snd);
+    std::vector<float> out = e.mix(44100 * 13 / 10);  // 1.3 s: order 1, second row or so
+    EXPECT_GT(rms(out, 0, out.size() / 2), 0.01);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_MODORDER), 1u);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_MODPATTERN | FMOD_TIMEUNIT_BUFFERED), 1u);
+    EXPECT_LT(e.position(c, FMOD_TIMEUNIT_MODROW), 4u);
+    ASSERT_EQ(FMOD_Channel_SetPosition(c, 2, FMOD_TIMEUNIT_MODORDER), FMOD_OK);
+    e.mix(441);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_MODORDER), 2u);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_MODPATTERN), 0u);
+    EXPECT_NEAR(e.position(c, FMOD_TIMEUNIT_MS), 2560.0 + 10, 15.0);
+    EXPECT_EQ(FMOD_Channel_SetPosition(c, 3, FMOD_TIMEUNIT_MODORDER), FMOD_ERR_INVALID_POSITION);
+
+    // Silencing the only music channel with notes silences the song.
+    ASSERT_EQ(FMOD_Sound_SetMusicChannelVolume(snd, 0, 0.0f), FMOD_OK);
+    ASSERT_EQ(FMOD_Sound_GetMusicChannelVolume(snd, 0, &cv), FMOD_OK);
+    EXPECT_EQ(cv, 0.0f);
+    out = e.mix(4410);
+    EXPECT_LT(rms(out, 1000, 4410), 1e-3);
+    ASSERT_EQ(FMOD_Sound_SetMusicChannelVolume(snd, 0, 1.0f), FMOD_OK);
+    out = e.mix(4410);
+    EXPECT_GT(rms(out, 1000, 4410), 0.01);
+    e.mix(44100 * 2);
+    EXPECT_FALSE(e.playing(c));
+
+    // Looped once more, the song plays twice through.
+    ASSERT_EQ(FMOD_Sound_SetMode(snd, FMOD_LOOP_NORMAL), FMOD_OK);
+    ASSERT_EQ(FMOD_Sound_SetLoopCount(snd, 1), FMOD_OK);
+    c = e.play(snd);
+    e.mix(44100 * 5);
+    EXPECT_TRUE(e.playing(c));
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_MODORDER), 0u);
+    e.mix(44100 * 3);
+    EXPECT_FALSE(e.playing(c));
+}
+
+TEST(FmodexFormats, MidiFile) {
+    std::string dir = temp_dir("midi");
+    std::string p = dir + "/tune.mid";
+    write_midi(p, 2);  // two quarters at 120 bpm: one second
+    Engine e;
+    FMOD_SOUND *probe = e.load(p, FMOD_OPENONLY);
+    FMOD_SOUND_TYPE type;
+    ASSERT_EQ(FMOD_Sound_GetFormat(probe, &type, nullptr, nullptr, nullptr), FMOD_OK);
+    EXPECT_EQ(type, FMOD_SOUND_TYPE_MIDI);
+    unsigned ms = 0;
+    ASSERT_EQ(FMOD_Sound_GetLength(probe, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_EQ(ms, 1000u);
+    struct stat st;
+    if (stat("/usr/share/sounds/sf2/FluidR3_GM.sf2", &st) != 0 && !std::getenv("KVZ_FMODEX_SOUNDFONT"))
+        GTEST_SKIP() << "no SoundFont";
+    FMOD_SOUND *snd = e.load(p, FMOD_CREATESTREAM | FMOD_LOOP_OFF | FMOD_2D);
+    ASSERT_NE(snd, nullptr);
+    int n = 0;
+    ASSERT_EQ(FMOD_Sound_GetMusicNumChannels(snd, &n), FMOD_OK);
+    EXPECT_EQ(n, 16);
+    FMOD_CHANNEL *c = e.play(snd);
+    std::vector<float> out = e.mix(22050);
+    EXPECT_GT(rms(out, 2000, 22050), 0.005);
+    ASSERT_EQ(FMOD_Sound_SetMusicChannelVolume(snd, 0, 0.0f), FMOD_OK);
+    out = e.mix(11025);
+    EXPECT_LT(rms(out, 4410, 11025), 0.001);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_MS), 750u);
+    e.mix(22050);
+    EXPECT_FALSE(e.playing(c));
+}
+
+TEST(FmodexFormats, DiscImageTracksAndSentences) {
+    std::string dir = temp_dir("disc");
+    std::string cue = write_disc(dir, {75, 150, 75});  // 1 s, 2 s, 1 s
+    setenv("KVZ_FMODEX_CDROM", cue.c_str(), 1);
+    Engine e;
+    int drives = 0;
+    ASSERT_EQ(FMOD_System_GetNumCDROMDrives(e.sys, &drives), FMOD_OK);
+    EXPECT_EQ(drives, 1);
+    char drive[257] = {};
+    ASSERT_EQ(FMOD_System_GetCDROMDriveName(e.sys, 0, drive, 257, nullptr, 0, nullptr, 0), FMOD_OK);
+    EXPECT_EQ(std::string(drive), cue);
+    unsetenv("KVZ_FMODEX_CDROM");
+
+    FMOD_SOUND *cd = e.load(drive, FMOD_CREATESTREAM | FMOD_SOFTWARE | FMOD_2D);
+    ASSERT_NE(cd, nullptr);
+    FMOD_SOUND_TYPE type;
+    ASSERT_EQ(FMOD_Sound_GetFormat(cd, &type, nullptr, nullptr, nullptr), FMOD_OK);
+    EXPECT_EQ(type, FMOD_SOUND_TYPE_CDDA);
+    int tracks = 0;
+    ASSERT_EQ(FMOD_Sound_GetNumSubSounds(cd, &tracks), FMOD_OK);
+    ASSERT_EQ(tracks, 3);
+    unsigned ms = 0;
+    ASSERT_EQ(FMOD_Sound_GetLength(cd, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_EQ(ms, 4000u);
+    const unsigned expect_ms[] = {1000, 2000, 1000};
+    for (int i = 0; i < 3; ++i) {
+        FMOD_SOUND *t = nullptr;
+        ASSERT_EQ(FMOD_Sound_GetSubSound(cd, i, &t), FMOD_OK);
+        ASSERT_EQ(FMOD_Sound_GetLength(t, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+        EXPECT_EQ(ms, expect_ms[i]);
+        char name[16];
+        ASSERT_EQ(FMOD_Sound_GetName(t, name, sizeof name), FMOD_OK);
+        EXPECT_EQ(std::string(name), "Track 0" + std::to_string(i + 1));
+        EXPECT_EQ(FMOD_Sound_Release(t), FMOD_ERR_SUBSOUNDS);
+    }
+    FMOD_SOUND *t = nullptr;
+    EXPECT_EQ(FMOD_Sound_GetSubSound(cd, 3, &t), FMOD_ERR_INVALID_PARAM);
+    int bad[] = {1, 3};
+    EXPECT_EQ(FMOD_Sound_SetSubSoundSentence(cd, bad, 2), FMOD_ERR_INVALID_PARAM);
+
+    // Tracks 2 and 3, once: the track markers follow the play list.
+    int list[] = {0, 1, 2};
+    ASSERT_EQ(FMOD_Sound_SetSubSoundSentence(cd, &list[1], 2), FMOD_OK);
+    ASSERT_EQ(FMOD_Sound_GetLength(cd, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_EQ(ms, 3000u);
+    FMOD_CHANNEL *c = e.play(cd);
+    std::vector<float> out = e.mix(4410);
+    EXPECT_EQ(out[0], 2000 / 32768.0f);
+    EXPECT_EQ(out[1], -2000 / 32768.0f);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_SENTENCE_SUBSOUND | FMOD_TIMEUNIT_BUFFERED), 0u);
+    out = e.mix(44100 * 2);
+    EXPECT_EQ(out.back() * 32768.0f, -3000.0f);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_SENTENCE_SUBSOUND | FMOD_TIMEUNIT_BUFFERED), 1u);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_SENTENCE_MS), 100u);
+    ASSERT_EQ(FMOD_Channel_SetPosition(c, 2500, FMOD_TIMEUNIT_MS), FMOD_OK);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_SENTENCE_MS), 500u);
+    e.mix(44100);
+    EXPECT_FALSE(e.playing(c));
+
+    // Track 3 alone, looped.
+    ASSERT_EQ(FMOD_Sound_SetSubSoundSentence(cd, &list[2], 1), FMOD_OK);
+    ASSERT_EQ(FMOD_Sound_SetMode(cd, FMOD_LOOP_NORMAL), FMOD_OK);
+    c = e.play(cd);
+    out = e.mix(44100 * 5 / 2);
+    EXPECT_TRUE(e.playing(c));
+    EXPECT_EQ(out.back() * 32768.0f, -3000.0f);
+    EXPECT_EQ(e.position(c, FMOD_TIMEUNIT_SENTENCE_MS), 500u);
+    ASSERT_EQ(FMOD_Sound_Release(cd), FMOD_OK);
+    EXPECT_FALSE(e.playing(c));
+
+    // An image whose data file is missing cannot be read.
+    std::remove((dir + "/disc.bin").c_str());
+    FMOD_SOUND *none = (FMOD_SOUND *)1;
+    EXPECT_EQ(FMOD_System_CreateSound(e.sys, cue.c_str(), FMOD_CREATESTREAM, nullptr, &none), FMOD_ERR_CDDA);
+    EXPECT_EQ(none, nullptr);
+}
+
+// Every prefix-cut of each kind of file is either opened or refused; none
+// makes a decoder read past the bytes it was given (checked under ASan).
+TEST(FmodexFormats, TruncatedFilesAreSafe) {
+    std::string dir = temp_dir("truncated");
+    std::vector<std::string> sources;
+    write_mod(dir + "/m.mod", {0, 1}, 2);
+    write_midi(dir + "/m.mid", 3);
+    write_wav16(dir + "/m.wav", 8000, 1, std::vector<int16_t>(800, 100));
+    sources = {dir + "/m.mod", dir + "/m.mid", dir + "/m.wav"};
+    if (write_sndfile(dir + "/m.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1, sine(8000, 0.3f)))
+        sources.push_back(dir + "/m.ogg");
+    if (write_sndfile(dir + "/m.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, sine(8000, 0.3f)))
+        sources.push_back(dir + "/m.flac");
+    Engine e;
+    for (const std::string &src : sources) {
+        FILE *f = std::fopen(src.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> all;
+        int ch;
+        while ((ch = std::fgetc(f)) != EOF) all.push_back((uint8_t)ch);
+        std::fclose(f);
+        for (size_t cut : {(size_t)4, (size_t)13, (size_t)45, (size_t)100, all.size() / 3, all.size() / 2,
+                           all.size() - 1}) {
+            if (cut >= all.size()) continue;
+            std::string p = src + ".cut";
+            write_bytes(p, std::vector<uint8_t>(all.begin(), all.begin() + cut));
+            for (FMOD_MODE mode : {FMOD_2D, FMOD_CREATESTREAM | FMOD_2D}) {
+                FMOD_SOUND *s = nullptr;
+                FMOD_RESULT r = FMOD_System_CreateSound(e.sys, p.c_str(), mode, nullptr, &s);
+                EXPECT_NE(r, FMOD_ERR_FILE_NOTFOUND) << src << " " << cut;
+                if (r == FMOD_OK) {
+                    e.play(s);
+                    e.mix(20000);
+                    EXPECT_EQ(FMOD_Sound_Release(s), FMOD_OK);
+                } else {
+                    EXPECT_EQ(s, nullptr);
+                }
+            }
+        }
+    }
+}
