@@ -1,0 +1,284 @@
+// Blitter speed against the usual peers, each printed as a ratio:
+//   copy      640x480 32-bit opaque blit        vs memcpy of the same bytes
+//   sprites   1,000 colour-keyed 32x32 sprites  vs SDL 1.2 SDL_BlitSurface
+//   alpha     64x64 alpha-channel sprite x1,000 vs pixman OVER
+//   rotozoom  128x128 sprite, 30 deg, 150 %     vs SDL_gfx rotozoomSurface
+#include <SDL/SDL.h>
+#include <SDL/SDL_rotozoom.h>
+#include <benchmark/benchmark.h>
+#include <pixman-1/pixman.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blit.h"
+
+namespace {
+
+struct Surface {
+    __KVZSurface2D__ s{};
+    std::vector<uint32_t> px;
+    __KVZCPoint2D__ cp{KVZ_CPOINT_UNSET, KVZ_CPOINT_UNSET, 0};
+    Surface(int w, int h, bool alpha = false) : px((size_t)w * h)
+    {
+        s.width = w;
+        s.height = h;
+        s.bpp = 32;
+        s.pitch = w * 4;
+        s.num_pixels = w * h;
+        s.size = w * h * 4;
+        s.data = px.data();
+        s.alphachannel = alpha;
+        s.num_cpoints = 1;
+        s.cpoint = &cp;
+    }
+};
+
+uint32_t rng_state = 12345;
+uint32_t rnd()
+{
+    rng_state ^= rng_state << 13;
+    rng_state ^= rng_state >> 17;
+    rng_state ^= rng_state << 5;
+    return rng_state;
+}
+
+__KVZBlit2D__ record(Surface &src, Surface &dst, int x, int y, int flags)
+{
+    __KVZBlit2D__ b;
+    memset(&b, 0, sizeof b);
+    b.src = &src.s;
+    b.dst = &dst.s;
+    b.x = x;
+    b.y = y;
+    b.region = -1;
+    b.alpha = 255;
+    b.flags = flags;
+    b.size = 100;
+    b.size_x = 100;
+    b.size_y = 100;
+    return b;
+}
+
+// Keyed sprite: a disc of random colours on transparent 0.
+void keyed_sprite(Surface &s)
+{
+    const int w = s.s.width;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1;
+            s.px[j * w + i] = dx * dx + dy * dy < w * w ? (rnd() | 0xFF000000u) : 0;
+        }
+}
+
+// Alpha sprite: opaque centre, soft edge, transparent corners.
+void alpha_sprite(Surface &s)
+{
+    const int w = s.s.width;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1, r2 = dx * dx + dy * dy;
+            int a = r2 < w * w / 2 ? 255 : r2 < w * w ? 255 * (w * w - r2) / (w * w / 2) : 0;
+            s.px[j * w + i] = ((uint32_t)a << 24) | (rnd() & 0x00FFFFFFu);
+        }
+}
+
+struct Positions {
+    std::vector<int> x, y;
+    Positions(int n, int w, int h, int margin)
+    {
+        for (int i = 0; i < n; ++i) {
+            x.push_back(margin + (int)(rnd() % (uint32_t)(w - 2 * margin)));
+            y.push_back(margin + (int)(rnd() % (uint32_t)(h - 2 * margin)));
+        }
+    }
+};
+
+// --- (a) opaque copy --------------------------------------------------
+
+void BM_copy_blit(benchmark::State &st)
+{
+    Surface src(640, 480), dst(640, 480);
+    for (auto &p : src.px) p = rnd();
+    for (auto _ : st) {
+        __KVZBlit2D__ b = record(src, dst, 320, 240, 8);
+        KVZGI2D_Blit(&b);
+        benchmark::DoNotOptimize(dst.px.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_copy_blit);
+
+void BM_copy_memcpy(benchmark::State &st)
+{
+    std::vector<uint32_t> src(640 * 480), dst(640 * 480);
+    for (auto &p : src) p = rnd();
+    for (auto _ : st) {
+        memcpy(dst.data(), src.data(), src.size() * 4);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_copy_memcpy);
+
+// --- (b) colour-keyed sprites ----------------------------------------
+
+void BM_sprites_blit(benchmark::State &st)
+{
+    Surface spr(32, 32), screen(640, 480);
+    keyed_sprite(spr);
+    Positions pos(1000, 640, 480, 0);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) {
+            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
+            KVZGI2D_Blit(&b);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_sprites_blit);
+
+void BM_sprites_sdl(benchmark::State &st)
+{
+    Surface spr(32, 32);
+    keyed_sprite(spr);
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface *screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_LockSurface(s);
+    for (int j = 0; j < 32; ++j) memcpy((uint8_t *)s->pixels + j * s->pitch, &spr.px[j * 32], 128);
+    SDL_UnlockSurface(s);
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY, 0);
+    Positions pos(1000, 640, 480, 0);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) {
+            // Same placement as the blit: the centre at the position.
+            SDL_Rect r = {(Sint16)(pos.x[i] - 16), (Sint16)(pos.y[i] - 16), 32, 32};
+            SDL_BlitSurface(s, nullptr, screen, &r);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_sprites_sdl);
+
+// --- (c) alpha-channel compositing ------------------------------------
+
+void BM_alpha_blit(benchmark::State &st)
+{
+    Surface spr(64, 64, true), screen(640, 480);
+    alpha_sprite(spr);
+    for (auto &p : screen.px) p = rnd() & 0x00FFFFFFu;
+    Positions pos(1000, 640, 480, 32);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) {
+            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
+            KVZGI2D_Blit(&b);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_alpha_blit);
+
+void BM_alpha_pixman(benchmark::State &st)
+{
+    Surface spr(64, 64, true);
+    alpha_sprite(spr);
+    // pixman wants premultiplied colour.
+    std::vector<uint32_t> pre(64 * 64), scr(640 * 480);
+    for (int i = 0; i < 64 * 64; ++i) {
+        const uint32_t p = spr.px[i], a = p >> 24;
+        pre[i] = (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
+                 ((p & 255) * a / 255);
+    }
+    for (auto &p : scr) p = rnd() & 0x00FFFFFFu;
+    pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pre.data(), 256);
+    pixman_image_t *d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, scr.data(), 2560);
+    Positions pos(1000, 640, 480, 32);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, pos.x[i] - 32, pos.y[i] - 32,
+                                     64, 64);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
+BENCHMARK(BM_alpha_pixman);
+
+// --- (d) rotated and scaled sprite ------------------------------------
+
+void BM_rotozoom_blit(benchmark::State &st)
+{
+    Surface spr(128, 128), screen(640, 480);
+    keyed_sprite(spr);
+    for (auto _ : st) {
+        __KVZBlit2D__ b = record(spr, screen, 320, 240, 0);
+        b.angle = 30000;
+        b.size = 150;
+        KVZGI2D_BlitRotScale(&b);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_rotozoom_blit);
+
+void BM_rotozoom_sdlgfx(benchmark::State &st)
+{
+    Surface spr(128, 128);
+    keyed_sprite(spr);
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 128, 128, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface *screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    for (int j = 0; j < 128; ++j) memcpy((uint8_t *)s->pixels + j * s->pitch, &spr.px[j * 128], 512);
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY, 0);
+    for (auto _ : st) {
+        // rotozoom makes a new surface; putting it on the screen is part of
+        // what the blit does.
+        SDL_Surface *r = rotozoomSurface(s, 30.0, 1.5, SMOOTHING_OFF);
+        SDL_SetColorKey(r, SDL_SRCCOLORKEY, 0);
+        SDL_Rect at = {(Sint16)(320 - r->w / 2), (Sint16)(240 - r->h / 2), 0, 0};
+        SDL_BlitSurface(r, nullptr, screen, &at);
+        SDL_FreeSurface(r);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_rotozoom_sdlgfx);
+
+// Keeps every run's time per iteration for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    build_blend_tables32();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    const char *pairs[][3] = {
+        {"copy", "BM_copy_blit", "BM_copy_memcpy"},
+        {"sprites", "BM_sprites_blit", "BM_sprites_sdl"},
+        {"alpha", "BM_alpha_blit", "BM_alpha_pixman"},
+        {"rotozoom", "BM_rotozoom_blit", "BM_rotozoom_sdlgfx"},
+    };
+    printf("\nblitter time / peer time (below 1: faster than the peer)\n");
+    for (auto &p : pairs) {
+        auto a = rep.ns.find(p[1]), b = rep.ns.find(p[2]);
+        if (a != rep.ns.end() && b != rep.ns.end() && b->second > 0)
+            printf("  %-9s %6.2f   (%s vs %s)\n", p[0], a->second / b->second, p[1], p[2]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

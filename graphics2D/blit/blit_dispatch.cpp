@@ -1,0 +1,256 @@
+/*
+ * The dispatch tables.
+ *
+ * One rule, cell_form(), says which member every cell of the 28 tables
+ * holds: its form (plain, ghost, no key, a blend mode with or without key,
+ * with global alpha, for alpha-channel sources...).  The same rule gives the
+ * member names (<op>_<depth>_<form>) and, through loop_for(), the loops:
+ * one walk instantiated over one pixel step.  A member whose family is not
+ * built yet resolves to NULL and the entry points refuse its blits.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "blit.h"
+#include "blit_dispatch.h"
+#include "blit_loops.h"
+
+namespace kvzblit {
+
+/* ------------------------------------------------------------------ */
+/* Loops: walk x step                                                  */
+/* ------------------------------------------------------------------ */
+
+template <Op O, class St>
+constexpr KVZLoopFn walk()
+{
+    if constexpr (O == Op::Draw) return &draw_walk<St>;
+    else if constexpr (O == Op::Scale) return &scale_walk<St>;
+    else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;
+    else return &tile_walk<St>;
+}
+
+template <Op O, class T, class L>
+constexpr KVZLoopFn logic_loop(Kind k, bool has_key_member)
+{
+    switch (k) {
+    case K_NORMALNOKEY_M: return walk<O, Logic<T, L, false>>();
+    case K_NORMAL_M: return has_key_member ? walk<O, Logic<T, L, true>>() : nullptr;
+    case K_NOKEY_M: return has_key_member ? walk<O, Logic<T, L, false>>() : nullptr;
+    case K_NORMAL_ALPHA_M: return walk<O, LogicAlpha<T, L, true>>();
+    case K_NOKEY_ALPHA_M: return has_key_member ? walk<O, LogicAlpha<T, L, false>>() : nullptr;
+    case K_M_ALPHACHN:
+        if constexpr (sizeof(T) == 4) return walk<O, LogicAlphachn<L, false>>();
+        else return nullptr;
+    case K_ALPHA_M_ALPHACHN:
+        if constexpr (sizeof(T) == 4) return walk<O, LogicAlphachn<L, true>>();
+        else return nullptr;
+    default: return nullptr;
+    }
+}
+
+/* The loop of a member, or NULL while its family is not built. */
+template <Op O, int D>
+constexpr KVZLoopFn loop_for(Form f)
+{
+    using T = typename PixelOf<D>::T;
+    switch (f.kind) {
+    case K_NORMAL: return walk<O, Copy<T, true>>();
+    case K_NOKEY: return walk<O, Copy<T, false>>();
+    case K_GHOST:
+        if constexpr (D == 8) return walk<O, Ghost8>();
+        else if constexpr (D == 16) return walk<O, Ghost16>();
+        else return walk<O, Ghost32>();
+    default: break;
+    }
+    if constexpr (D == 8) {
+        return nullptr;
+    } else {
+        switch (f.kind) {
+        case K_NORMAL_ALPHABLEND:
+            if constexpr (D == 16) return walk<O, Alpha16<true>>();
+            else return walk<O, Alpha32<true>>();
+        case K_NOKEY_ALPHABLEND:
+            if constexpr (D == 16) return walk<O, Alpha16<false>>();
+            else return walk<O, Alpha32<false>>();
+        default: break;
+        }
+        if constexpr (D == 32) {
+            switch (f.kind) {
+            case K_ALPHACHN: return walk<O, Alphachn32>();
+            case K_GHOST_ALPHACHN: return walk<O, GhostAlphachn32>();
+            case K_ALPHABLEND_ALPHACHN: return walk<O, AlphaAlphachn32>();
+            default: break;
+            }
+        }
+        switch (f.row) {
+        case 24: return logic_loop<O, T, OpAnd>(f.kind, true);
+        case 25: return logic_loop<O, T, OpOr>(f.kind, false);
+        case 26: return logic_loop<O, T, OpXor>(f.kind, false);
+        default: return nullptr;
+        }
+    }
+}
+
+template <Op O, int D, Cls C, int Rows, int Cols>
+constexpr std::array<KVZLoopFn, Rows * Cols> make_table()
+{
+    std::array<KVZLoopFn, Rows * Cols> t{};
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c)
+            t[r * Cols + c] = loop_for<O, D>(cell_form(O, C, Cols, r, c));
+    return t;
+}
+
+} // namespace kvzblit
+
+using namespace kvzblit;
+
+#define KVZ_TABLE(name, O, D, C, R, N) \
+    constexpr std::array<KVZLoopFn, R * N> name = make_table<Op::O, D, Cls::C, R, N>();
+
+KVZ_TABLE(SOFT_drawloop8, Draw, 8, Plain, 13, 3)
+KVZ_TABLE(SOFT_drawloop16, Draw, 16, Plain, 42, 3)
+KVZ_TABLE(SOFT_drawloop32, Draw, 32, Plain, 42, 3)
+KVZ_TABLE(SOFT_drawloop_alpha16, Draw, 16, Alpha, 42, 3)
+KVZ_TABLE(SOFT_drawloop_alpha32, Draw, 32, Alpha, 42, 3)
+KVZ_TABLE(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, 42, 3)
+KVZ_TABLE(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, 42, 3)
+KVZ_TABLE(SOFT_scaleloop8, Scale, 8, Plain, 13, 3)
+KVZ_TABLE(SOFT_scaleloop16, Scale, 16, Plain, 42, 3)
+KVZ_TABLE(SOFT_scaleloop32, Scale, 32, Plain, 42, 3)
+KVZ_TABLE(SOFT_scaleloop_alpha16, Scale, 16, Alpha, 42, 3)
+KVZ_TABLE(SOFT_scaleloop_alpha32, Scale, 32, Alpha, 42, 3)
+KVZ_TABLE(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, 42, 3)
+KVZ_TABLE(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, 42, 3)
+KVZ_TABLE(SOFT_rotscaleloop8, Rotscale, 8, Plain, 13, 3)
+KVZ_TABLE(SOFT_rotscaleloop16, Rotscale, 16, Plain, 42, 3)
+KVZ_TABLE(SOFT_rotscaleloop32, Rotscale, 32, Plain, 42, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, 42, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, 42, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, 42, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, 42, 3)
+KVZ_TABLE(SOFT_tileloop8, Tile, 8, Plain, 13, 2)
+KVZ_TABLE(SOFT_tileloop16, Tile, 16, Plain, 42, 2)
+KVZ_TABLE(SOFT_tileloop32, Tile, 32, Plain, 42, 2)
+KVZ_TABLE(SOFT_tileloop_alpha16, Tile, 16, Alpha, 42, 2)
+KVZ_TABLE(SOFT_tileloop_alpha32, Tile, 32, Alpha, 42, 2)
+KVZ_TABLE(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, 42, 1)
+KVZ_TABLE(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, 42, 1)
+
+#define KVZ_INFO(name, O, D, C, R, N) {#name, (int)Op::O, D, (int)Cls::C, R, N, name.data()},
+
+const KVZBlitTableInfo kvz_blit_tables[28] = {
+    KVZ_INFO(SOFT_drawloop8, Draw, 8, Plain, 13, 3)
+    KVZ_INFO(SOFT_drawloop16, Draw, 16, Plain, 42, 3)
+    KVZ_INFO(SOFT_drawloop32, Draw, 32, Plain, 42, 3)
+    KVZ_INFO(SOFT_drawloop_alpha16, Draw, 16, Alpha, 42, 3)
+    KVZ_INFO(SOFT_drawloop_alpha32, Draw, 32, Alpha, 42, 3)
+    KVZ_INFO(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, 42, 3)
+    KVZ_INFO(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, 42, 3)
+    KVZ_INFO(SOFT_scaleloop8, Scale, 8, Plain, 13, 3)
+    KVZ_INFO(SOFT_scaleloop16, Scale, 16, Plain, 42, 3)
+    KVZ_INFO(SOFT_scaleloop32, Scale, 32, Plain, 42, 3)
+    KVZ_INFO(SOFT_scaleloop_alpha16, Scale, 16, Alpha, 42, 3)
+    KVZ_INFO(SOFT_scaleloop_alpha32, Scale, 32, Alpha, 42, 3)
+    KVZ_INFO(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, 42, 3)
+    KVZ_INFO(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, 42, 3)
+    KVZ_INFO(SOFT_rotscaleloop8, Rotscale, 8, Plain, 13, 3)
+    KVZ_INFO(SOFT_rotscaleloop16, Rotscale, 16, Plain, 42, 3)
+    KVZ_INFO(SOFT_rotscaleloop32, Rotscale, 32, Plain, 42, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, 42, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, 42, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, 42, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, 42, 3)
+    KVZ_INFO(SOFT_tileloop8, Tile, 8, Plain, 13, 2)
+    KVZ_INFO(SOFT_tileloop16, Tile, 16, Plain, 42, 2)
+    KVZ_INFO(SOFT_tileloop32, Tile, 32, Plain, 42, 2)
+    KVZ_INFO(SOFT_tileloop_alpha16, Tile, 16, Alpha, 42, 2)
+    KVZ_INFO(SOFT_tileloop_alpha32, Tile, 32, Alpha, 42, 2)
+    KVZ_INFO(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, 42, 1)
+    KVZ_INFO(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, 42, 1)
+};
+
+namespace kvzblit {
+
+/* Distinct (operation, depth, form) triples over every cell. */
+constexpr int count_members()
+{
+    constexpr int depths[7] = {8, 16, 32, 16, 32, 32, 32};
+    constexpr Cls classes[7] = {Cls::Plain, Cls::Plain, Cls::Plain, Cls::Alpha,
+                                Cls::Alpha, Cls::Alphachn, Cls::AlphaAlphachn};
+    bool seen[4][3][K_COUNT][42] = {};
+    int n = 0;
+    for (int o = 0; o < 4; ++o) {
+        const Op op = (Op)o;
+        for (int t = 0; t < 7; ++t) {
+            const int rows = depths[t] == 8 ? 13 : 42;
+            int cols = op == Op::Tile ? 2 : 3;
+            if (op == Op::Tile && (classes[t] == Cls::Alphachn || classes[t] == Cls::AlphaAlphachn))
+                cols = 1;
+            const int di = depths[t] == 8 ? 0 : depths[t] == 16 ? 1 : 2;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    const Form f = cell_form(op, classes[t], cols, r, c);
+                    if (f.kind == K_NONE) continue;
+                    bool &b = seen[o][di][f.kind][f.row];
+                    if (!b) {
+                        b = true;
+                        ++n;
+                    }
+                }
+        }
+    }
+    return n;
+}
+
+static_assert(count_members() == 1452, "the tables name 1,452 members");
+
+} // namespace kvzblit
+
+int kvz_blit_member_count(void) { return kvzblit::count_members(); }
+
+static const char *const kModeNames[42] = {
+    "solid", "src", "dst", "srcoverdst", "dstoversrc", "srcindst", "dstinsrc", "srcoutdst",
+    "dstoutsrc", "srcatopdst", "dstatopsrc", "srccleardst", "srcxordst", "additiveblend",
+    "subtractiveblend", "multiplyblend", "averageblend", "screenblend", "rblend", "gblend",
+    "bblend", "rgblend", "rbblend", "gbblend", "andblend", "orblend", "xorblend", "invert",
+    "rinvert", "ginvert", "binvert", "rginvert", "rbinvert", "gbinvert", "grayscale", "rscale",
+    "gscale", "bscale", "rgscale", "rbscale", "gbscale", "tint"};
+
+const char *kvz_blit_cell_member(int table, int index, char *buf, int len)
+{
+    static const char *const ops[4] = {"draw", "scale", "rotscale", "tile"};
+    const KVZBlitTableInfo &ti = kvz_blit_tables[table];
+    const Op op = (Op)ti.op;
+    const Form f = cell_form(op, (Cls)ti.cls, ti.cols, index / ti.cols, index % ti.cols);
+    if (f.kind == K_NONE) {
+        buf[0] = 0;
+        return buf;
+    }
+    const char *m = kModeNames[f.row];
+    char form[48];
+    switch (f.kind) {
+    case K_NORMAL: snprintf(form, sizeof form, "normal"); break;
+    case K_GHOST: snprintf(form, sizeof form, "ghost"); break;
+    case K_NOKEY: snprintf(form, sizeof form, "nokey"); break;
+    case K_NORMAL_M: snprintf(form, sizeof form, "normal_%s", m); break;
+    case K_NOKEY_M: snprintf(form, sizeof form, "nokey_%s", m); break;
+    case K_NORMALNOKEY_M: snprintf(form, sizeof form, "normalnokey_%s", m); break;
+    case K_NORMAL_ALPHABLEND: snprintf(form, sizeof form, "normal_alphablend"); break;
+    case K_NOKEY_ALPHABLEND: snprintf(form, sizeof form, "nokey_alphablend"); break;
+    case K_NORMAL_ALPHA_M: snprintf(form, sizeof form, "normal_alpha%s", m); break;
+    case K_NOKEY_ALPHA_M: snprintf(form, sizeof form, "nokey_alpha%s", m); break;
+    case K_NORMALNOKEY_ALPHA_M: snprintf(form, sizeof form, "normalnokey_alpha%s", m); break;
+    case K_ALPHACHN: snprintf(form, sizeof form, "alphachn"); break;
+    case K_GHOST_ALPHACHN: snprintf(form, sizeof form, "ghost_alphachn"); break;
+    case K_M_ALPHACHN: snprintf(form, sizeof form, "%s_alphachn", m); break;
+    case K_ALPHABLEND_ALPHACHN:
+        snprintf(form, sizeof form, op == Op::Draw ? "alphaalphachn" : "alphablend_alphachn");
+        break;
+    case K_ALPHA_M_ALPHACHN: snprintf(form, sizeof form, "alpha%s_alphachn", m); break;
+    default: form[0] = 0; break;
+    }
+    snprintf(buf, len, "%s_%dto%d_%s", ops[ti.op], ti.depth, ti.depth, form);
+    return buf;
+}

@@ -1,0 +1,427 @@
+/*
+ * Blit entry points at 1:1 scale (plain, block, tile), fill and clear, and
+ * the steps they share with the transformed blits.
+ */
+#include <string.h>
+
+#include "blit.h"
+#include "blit_env.h"
+#include "blit_internal.h"
+
+namespace kvzblit {
+
+int32_t x, y, region, flags, alpha, fxmode;
+uint32_t fxcolor;
+__KVZSurface2D__ *src, *dst;
+__KVZRegion__ *pregion;
+int32_t clipx0, clipy0, clipx1, clipy1, clipw, cliph;
+int32_t dst_x, dst_y, blt_w, blt_h, src_x, src_y, src_inc, dst_inc;
+int32_t x_inc, y_inc;
+int32_t blt_flags, blt_variant, blt_alpha, blt_intensity;
+int32_t tintR, tintG, tintB;
+int32_t angle, size, size_x, size_y, shear_x, shear_y, tfmorder;
+int32_t tile_x, tile_y, tile_w, tile_h, tile_sx, tile_sy, tile_lx, tile_ly, tile_mw, tile_mh;
+KVZLoopFn draw, scale, rotscale, tile;
+
+const uint8_t *FX_alpha32_tablep = FX_alpha32_table, *FX_alpha32_tablep255 = FX_alpha32_table;
+const int16_t *FX_alpha16_tablep = FX_alpha16_table + 63;
+const uint8_t *FX_alpha16_tablep0 = FX_alpha16_tableN, *FX_alpha16_tablep255 = FX_alpha16_tableN;
+const int16_t *FX_tint32_tablep = FX_tint32_table + 255;
+const int8_t *FX_tint16_tablep = FX_tint16_table + 63;
+
+const OpTables kDrawTables = {
+    SOFT_drawloop8.data(),         SOFT_drawloop16.data(),          SOFT_drawloop32.data(),
+    SOFT_drawloop_alpha16.data(),  SOFT_drawloop_alpha32.data(),    SOFT_drawloop_alphachn32.data(),
+    SOFT_drawloop_alphaalphachn32.data()};
+const OpTables kScaleTables = {
+    SOFT_scaleloop8.data(),        SOFT_scaleloop16.data(),         SOFT_scaleloop32.data(),
+    SOFT_scaleloop_alpha16.data(), SOFT_scaleloop_alpha32.data(),   SOFT_scaleloop_alphachn32.data(),
+    SOFT_scaleloop_alphaalphachn32.data()};
+const OpTables kRotscaleTables = {
+    SOFT_rotscaleloop8.data(),        SOFT_rotscaleloop16.data(),
+    SOFT_rotscaleloop32.data(),       SOFT_rotscaleloop_alpha16.data(),
+    SOFT_rotscaleloop_alpha32.data(), SOFT_rotscaleloop_alphachn32.data(),
+    SOFT_rotscaleloop_alphaalphachn32.data()};
+
+static inline int imax(int a, int b) { return a > b ? a : b; }
+static inline int imin(int a, int b) { return a < b ? a : b; }
+
+bool fxmode_valid(int m)
+{
+    if (m == 0 || m == 1 || (m >= 3 && m <= 12)) return true;
+    if (mode.bpp == 8 || dst->bpp == 8) return false;
+    return (m >= 13 && m <= 26) || (m >= 1001 && m <= 1015);
+}
+
+bool take_record(const __KVZBlit2D__ *b)
+{
+    x = b->x;
+    y = b->y;
+    region = b->region;
+    flags = b->flags;
+    fxmode = b->fxmode;
+    fxcolor = (uint32_t)b->fxcolor;
+    alpha = b->alpha;
+    src = b->src;
+    dst = b->dst;
+    if (!src || !dst) return false;
+    /* The loops read both surfaces with one pixel size. */
+    if (src->bpp != dst->bpp) return false;
+    if (region < 0 && dst == device2D.ground) return false;
+    return true;
+}
+
+void normalise()
+{
+    const int max_region = GetMaxREGION();
+    if (region < -1) region = -1;
+    else if (region >= max_region) region = max_region - 1;
+    if (alpha < 0) alpha = 0;
+    else if (alpha > 255) alpha = 255;
+    flags &= 15;
+}
+
+bool clip_box(const __KVZBlit2D__ *b)
+{
+    if (region == -1) {
+        clipx0 = 0;
+        clipy0 = 0;
+        clipx1 = dst->width - 1;
+        clipy1 = dst->height - 1;
+        return true;
+    }
+    __KVZRegion__ *box;
+    if (b->use_clip) {
+        box = const_cast<__KVZRegion__ *>(&b->clip);
+    } else {
+        if (!RegionExists(region)) {
+            pregion = nullptr;
+            return false;
+        }
+        box = &regions[region];
+    }
+    pregion = box;
+    clipx0 = imax(box->x0, 0);
+    clipy0 = imax(box->y0, 0);
+    clipx1 = imin(box->x1, dst->width - 1);
+    clipy1 = imin(box->y1, dst->height - 1);
+    return true;
+}
+
+static inline bool unset(int v) { return (v & 0xFFFF) == 0xFFFF; }
+
+void source_centre(__KVZSurface2D__ *s, int *cx, int *cy)
+{
+    if (s->center_set) {
+        s->center_set = 0;
+        *cx = s->center_x;
+        *cy = s->center_y;
+        return;
+    }
+    const bool have = s->cpoint && s->num_cpoints > 0;
+    *cx = have && !unset(s->cpoint[0].x) ? s->cpoint[0].x : s->width / 2;
+    *cy = have && !unset(s->cpoint[0].y) ? s->cpoint[0].y : s->height / 2;
+}
+
+void prepare_tint(const __KVZBlit2D__ *b, int depth)
+{
+    blt_intensity = b->fxintensity < 0 ? 0 : b->fxintensity > 255 ? 255 : b->fxintensity;
+    if (depth == 16) {
+        tintR = (int)((fxcolor >> 11) & 31);
+        tintG = (int)((fxcolor >> 5) & 63);
+        tintB = (int)(fxcolor & 31);
+        FX_tint16_tablep = FX_tint16_table + blt_intensity * 128 + 63;
+    } else {
+        tintR = (int)((fxcolor >> 16) & 0xFF);
+        tintG = (int)((fxcolor >> 8) & 0xFF);
+        tintB = (int)(fxcolor & 0xFF);
+        FX_tint32_tablep = FX_tint32_table + blt_intensity * 512 + 255;
+    }
+}
+
+static void set_alpha16()
+{
+    blt_alpha = alpha;
+    FX_alpha16_tablep = FX_alpha16_table + alpha * 128 + 63;
+    FX_alpha16_tablep0 = FX_alpha16_tableN + alpha * 64;
+    FX_alpha16_tablep255 = FX_alpha16_tableN + (255 - alpha) * 64;
+}
+
+static void set_alpha32()
+{
+    blt_alpha = alpha;
+    FX_alpha32_tablep = FX_alpha32_table + alpha * 256;
+    FX_alpha32_tablep255 = FX_alpha32_table + (255 - alpha) * 256;
+}
+
+KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
+{
+    const int v = blt_variant;
+    if (dst->bpp == 8) {
+        if (v == 1) {
+            if (fake_ghost_table) update_ghost_table();
+            /* An 8-bit graph in a mode of another depth has no ghost table. */
+            if (!table_ghost8) return nullptr;
+        }
+        return T.t8[fxmode * 3 + v];
+    }
+    ensure_blend_tables(dst->bpp == 16 ? 16 : 32);
+    if (dst->bpp == 16) {
+        if (v == 1) return T.t16[1];
+        const int row = fxmode = fx_row(fxmode);
+        KVZLoopFn f;
+        if (alpha == 255) {
+            f = T.t16[row * 3 + v];
+        } else {
+            f = T.alpha16[row * 3 + v];
+            set_alpha16();
+        }
+        if (row == 41) prepare_tint(b, 16);
+        return f;
+    }
+    set_alpha32();
+    if (v == 1) return (src->alphachannel ? T.chn32 : T.t32)[1];
+    const int row = fxmode = fx_row(fxmode);
+    const KVZLoopFn *t = alpha == 255 ? (src->alphachannel ? T.chn32 : T.t32)
+                                      : (src->alphachannel ? T.achn32 : T.alpha32);
+    if (row == 41) prepare_tint(b, 32);
+    return t[row * 3 + v];
+}
+
+int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
+{
+    b->drawn = 1;
+    b->box.x0 = x0;
+    b->box.x1 = x1;
+    b->box.y0 = y0;
+    b->box.y1 = y1;
+    if (dst == device2D.ground) ground_puting = 1;
+    if (b->owner) {
+        b->owner->box_x0 = x0;
+        b->owner->box_y0 = y0;
+        b->owner->box_x1 = x1;
+        b->owner->box_y1 = y1;
+    }
+    return 1;
+}
+
+} // namespace kvzblit
+
+using namespace kvzblit;
+
+int KVZGI2D_Blit(__KVZBlit2D__ *b)
+{
+    if (!take_record(b) || !fxmode_valid(fxmode)) return refuse(b);
+    normalise();
+    if (!clip_box(b)) return 0;
+
+    const int w = src->width, h = src->height;
+    int cx, cy;
+    if (src->center_set) {
+        src->center_set = 0;
+        cx = flags & 1 ? (w - 1) - src->center_x : src->center_x;
+        cy = flags & 2 ? (h - 1) - src->center_y : src->center_y;
+    } else {
+        source_centre(src, &cx, &cy);
+        if (flags & 1) cx = w - cx;
+        if (flags & 2) cy = h - cy;
+    }
+    x -= cx;
+    y -= cy;
+    if (x + w - 1 < clipx0 || x > clipx1 || y + h - 1 < clipy0 || y > clipy1) return refuse(b);
+
+    if (x >= clipx0 && y >= clipy0 && x + w - 1 <= clipx1 && y + h - 1 <= clipy1) {
+        dst_x = x;
+        dst_y = y;
+        blt_w = w;
+        blt_h = h;
+    } else {
+        clipw = clipx1 - clipx0 + 1;
+        cliph = clipy1 - clipy0 + 1;
+        dst_x = imax(x, clipx0);
+        dst_y = imax(y, clipy0);
+        blt_w = imin(x + w - 1, clipx1) - dst_x + 1;
+        blt_h = imin(y + h - 1, clipy1) - dst_y + 1;
+        if (blt_w < 1 || blt_h < 1) return refuse(b);
+    }
+    if (flags >= 12) return refuse(b);
+
+    const int lx = dst_x - x, ly = dst_y - y;
+    switch (flags & 3) {
+    case 0: src_x = lx; src_y = ly; src_inc = w - blt_w; break;
+    case 1: src_x = (w - 1) - lx; src_y = ly; src_inc = w + blt_w; break;
+    case 2: src_x = lx; src_y = (h - 1) - ly; src_inc = -(w + blt_w); break;
+    default: src_x = (w - 1) - lx; src_y = (h - 1) - ly; src_inc = blt_w - w; break;
+    }
+    dst_inc = dst->width - blt_w;
+    blt_flags = flags;
+    blt_variant = flags >> 2;
+
+    draw = select_loop(kDrawTables, b);
+    if (!draw) return refuse(b);
+    draw();
+    return finish(b, dst_x, dst_x + blt_w - 1, dst_y, dst_y + blt_h - 1);
+}
+
+int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
+{
+    const int bx = b->block[0], by = b->block[1], bwid = b->block[2], bhei = b->block[3];
+    if (!take_record(b) || bhei < 1 || bwid < 1 || !fxmode_valid(fxmode)) return refuse(b);
+    normalise();
+    if (!clip_box(b)) return 0;
+    clipw = clipx1 - clipx0 + 1;
+    cliph = clipy1 - clipy0 + 1;
+
+    const int sw = src->width, sh = src->height;
+    const int bx0 = bx < 0 ? 0 : imin(bx, sw);
+    const int by0 = by < 0 ? 0 : imin(by, sh);
+    int bw = bx0 + bwid > sw ? sw - bx0 : imin(bwid, sw);
+    int bh = by0 + bhei > sh ? sh - by0 : imin(bhei, sh);
+    const int X = b->x, Y = b->y;
+    if (X + bw > clipw) bw = clipw - X;
+    if (Y + bh > cliph) bh = cliph - Y;
+    if (bw < 1 || bh < 1) return refuse(b);
+
+    int lx = 0, ly = 0;
+    if (X < 0) {
+        bw += X;
+        lx = -X;
+        dst_x = clipx0;
+    } else {
+        dst_x = clipx0 + X;
+    }
+    if (Y < 0) {
+        bh += Y;
+        ly = -Y;
+        dst_y = clipy0;
+    } else {
+        dst_y = clipy0 + Y;
+    }
+    blt_w = imin(bw, clipw);
+    blt_h = imin(bh, cliph);
+    if (blt_w < 1 || blt_h < 1) return refuse(b);
+    src_x = flags & 1 ? sw - 1 - bx0 - lx : bx0 + lx;
+    src_y = flags & 2 ? sh - 1 - by0 - ly : by0 + ly;
+    switch (flags & 3) {
+    case 0: src_inc = sw - blt_w; break;
+    case 1: src_inc = sw + blt_w; break;
+    case 2: src_inc = -(sw + blt_w); break;
+    default: src_inc = blt_w - sw; break;
+    }
+    dst_inc = dst->width - blt_w;
+    if (src_x < 0 || src_x > sw - 1 || src_y < 0 || src_y > sh - 1) return refuse(b);
+    if (flags >= 12) return refuse(b);
+
+    blt_flags = flags;
+    blt_variant = flags >> 2;
+    draw = select_loop(kDrawTables, b);
+    if (!draw) return refuse(b);
+    b->drawn = 1;
+    draw();
+    if (dst == device2D.ground) ground_puting = 1;
+    return 1;
+}
+
+int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
+{
+    if (!take_record(b)) return refuse(b);
+    if (dst == device2D.ground && region > 65536) return refuse(b);
+    if (!fxmode_valid(fxmode)) return refuse(b);
+    normalise();
+    if (flags != 0 && flags != 8) return refuse(b);
+    flags = flags ? 1 : 0;
+    if (!clip_box(b)) return 0;
+
+    int cx, cy;
+    source_centre(src, &cx, &cy);
+    x -= cx;
+    y -= cy;
+
+    tile_x = clipx0;
+    tile_y = clipy0;
+    tile_w = clipx1 - clipx0 + 1;
+    tile_h = clipy1 - clipy0 + 1;
+    if (tile_w < 1 || tile_h < 1) return refuse(b);
+
+    /* The pattern is anchored at the region's own top-left corner; a part of
+     * the region cut off by the destination edge moves it accordingly. */
+    int rx = 0, ry = 0;
+    if (region != -1) {
+        rx = pregion->x0;
+        ry = pregion->y0;
+    }
+    const int ox = x - imin(rx, 0), oy = y - imin(ry, 0);
+    const int w = src->width, h = src->height;
+    tile_mw = w;
+    tile_mh = h;
+    tile_sx = ((ox % w) + w) % w;
+    tile_sy = ((oy % h) + h) % h;
+    x = tile_sx;
+    y = tile_sy;
+    tile_lx = imin(tile_w, w - tile_sx);
+    tile_ly = imin(tile_h, h - tile_sy);
+
+    const int col = flags;
+    if (dst->bpp == 8) {
+        tile = SOFT_tileloop8[fxmode * 2 + col];
+    } else {
+        const int row = fxmode = fx_row(fxmode);
+        blt_alpha = alpha;
+        ensure_blend_tables(dst->bpp == 16 ? 16 : 32);
+        if (dst->bpp == 16) {
+            if (alpha == 255) {
+                tile = SOFT_tileloop16[row * 2 + col];
+            } else {
+                tile = SOFT_tileloop_alpha16[row * 2 + col];
+                FX_alpha16_tablep = FX_alpha16_table + alpha * 128 + 63;
+                FX_alpha16_tablep0 = FX_alpha16_tableN + alpha * 64;
+                FX_alpha16_tablep255 = FX_alpha16_tableN + (255 - alpha) * 64;
+            }
+        } else {
+            FX_alpha32_tablep = FX_alpha32_table + alpha * 256;
+            FX_alpha32_tablep255 = FX_alpha32_table + (255 - alpha) * 256;
+            if (src->alphachannel)
+                tile = (alpha == 255 ? SOFT_tileloop_alphachn32 : SOFT_tileloop_alphaalphachn32)[row];
+            else
+                tile = (alpha == 255 ? SOFT_tileloop32 : SOFT_tileloop_alpha32)[row * 2 + col];
+        }
+        if (row == 41) prepare_tint(b, dst->bpp == 16 ? 16 : 32);
+    }
+    if (!tile) return refuse(b);
+    b->drawn = 1;
+    tile();
+    if (dst == device2D.ground) ground_puting = 1;
+    return 1;
+}
+
+static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
+{
+    const int n = s->num_pixels;
+    if (s->bpp == 16) {
+        uint16_t *p = (uint16_t *)s->data;
+        for (int i = 0; i < n; ++i) p[i] = (uint16_t)color;
+    } else if (s->bpp == 32) {
+        uint32_t *p = (uint32_t *)s->data;
+        if (keep_alpha)
+            for (int i = 0; i < n; ++i) p[i] = (p[i] & 0xFF000000u) | (color & 0x00FFFFFFu);
+        else
+            for (int i = 0; i < n; ++i) p[i] = color;
+    } else {
+        memset(s->data, (int)(uint8_t)color, (size_t)n);
+    }
+}
+
+int KVZGI2D_BlitFill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
+{
+    if (!s) return 0;
+    fill(s, color, keep_alpha);
+    if (s == device2D.ground) ground_puting = 1;
+    return 1;
+}
+
+int KVZGI2D_ClearScreen(void)
+{
+    if (device2D.ground) fill(device2D.ground, screen_color, 0);
+    ground_puting = 0;
+    return 1;
+}

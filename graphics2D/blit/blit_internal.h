@@ -1,0 +1,55 @@
+/*
+ * Steps shared by the blit entry points: validation, clip box, centre, loop
+ * selection and the write-back of the drawn box.
+ */
+#ifndef KVZ_GFX_BLIT_INTERNAL_H
+#define KVZ_GFX_BLIT_INTERNAL_H
+
+#include "blit.h"
+#include "blit_env.h"
+
+namespace kvzblit {
+
+/* The loop tables of one operation (draw, scale or rotscale). */
+struct OpTables {
+    const KVZLoopFn *t8, *t16, *t32, *alpha16, *alpha32, *chn32, *achn32;
+};
+extern const OpTables kDrawTables, kScaleTables, kRotscaleTables;
+
+/* Blend modes 0, 1, 3..26 and 1001..1015; only 0, 1, 3..12 while the video
+ * mode or the destination is 8 bits (fxmode and dst must be set). */
+bool fxmode_valid(int m);
+/* Table row of a blend mode (mode minus 974 above 26). */
+static inline int fx_row(int m) { return m > 26 ? m - 974 : m; }
+
+/* Copies region, flags, fxmode, fxcolor, alpha, src, dst (and x, y) from
+ * the record.  Refuses (false) a missing surface, a source whose depth is
+ * not the destination's, or a negative region on the background. */
+bool take_record(const __KVZBlit2D__ *b);
+/* Region normalised, alpha clamped, flags masked. */
+void normalise();
+/* Clip box of the blit; false for an undefined region (pregion = NULL). */
+bool clip_box(const __KVZBlit2D__ *b);
+/* One-shot centre (consumed) or control point 0 of the source, unmirrored;
+ * unset coordinates are half the size. */
+void source_centre(__KVZSurface2D__ *s, int *cx, int *cy);
+
+/* Chooses the loop of `T` for variant blt_variant and sets the alpha and
+ * tint state it reads; NULL when that loop is not available. */
+KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b);
+/* Tint state for row 41. */
+void prepare_tint(const __KVZBlit2D__ *b, int depth);
+
+/* drawn = 0, result 0. */
+static inline int refuse(__KVZBlit2D__ *b)
+{
+    b->drawn = 0;
+    return 0;
+}
+/* drawn = 1, box written into the record and its owner; marks the
+ * background as drawn on. */
+int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1);
+
+} // namespace kvzblit
+
+#endif /* KVZ_GFX_BLIT_INTERNAL_H */

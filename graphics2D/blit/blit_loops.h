@@ -1,0 +1,599 @@
+/*
+ * The four walks of the blitter and the pixel steps they are made of.
+ *
+ * A loop is one walk (draw rectangle, tile, scale row, rotscale row)
+ * instantiated over one pixel step.  A step is a small object built once per
+ * call (it loads the blit's alpha or table row into locals) whose
+ * px<A>(s, d) applies the blend to one pixel: s is the source value already
+ * read, d points at the destination pixel.  A is true for a 32-bit
+ * destination with an alpha channel; the walk picks that copy once per call.
+ * Some steps also have px4, four pixels at once into a destination without
+ * alpha channel, with the same results.
+ *
+ * Per pixel the order is strict: read the source, read the destination,
+ * write.  Where it keeps the loop straight, a skipped pixel is written back
+ * with its own value (same picture, and the vectoriser can work on the
+ * loop).  Pixel pointers are never __restrict: a surface blitted onto itself
+ * has a defined result.
+ */
+#ifndef KVZ_GFX_BLIT_LOOPS_H
+#define KVZ_GFX_BLIT_LOOPS_H
+
+#include <stdint.h>
+#include <string.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "blit.h"
+#include "blit_env.h"
+
+namespace kvzblit {
+
+/* ------------------------------------------------------------------ */
+/* Walks                                                               */
+/* ------------------------------------------------------------------ */
+
+template <class St, bool A, bool M>
+static inline void draw_rows(const St &st, const typename St::P *S, typename St::P *D)
+{
+    const int w = blt_w, sinc = src_inc, dinc = dst_inc;
+    for (int j = blt_h; j > 0; --j) {
+        if constexpr (St::row_copy && !A && !M) {
+            /* A plain copy equals memmove unless the destination row starts
+             * inside the source row, ahead of it: there pixel order shows. */
+            const uintptr_t s0 = (uintptr_t)S, d0 = (uintptr_t)D;
+            if (d0 <= s0 || d0 >= s0 + (uintptr_t)w * sizeof(*S)) {
+                memmove(D, S, (size_t)w * sizeof(*S));
+                S += w + sinc;
+                D += w + dinc;
+                continue;
+            }
+        }
+        if constexpr (St::has_px4 && !A && !M) {
+            /* Four pixels at a time read all four sources and destinations
+             * before writing; that equals the pixel-by-pixel order unless
+             * the destination row starts inside the source row, ahead of
+             * it. */
+            const uintptr_t s0 = (uintptr_t)S, d0 = (uintptr_t)D;
+            if (d0 <= s0 || d0 >= s0 + (uintptr_t)w * sizeof(*S)) {
+                int i = 0;
+                for (; i + 4 <= w; i += 4)
+                    st.px4(S + i, D + i);
+                for (; i < w; ++i)
+                    st.template px<A>(S[i], D + i);
+                S += w + sinc;
+                D += w + dinc;
+                continue;
+            }
+        }
+        if (M) {
+            for (int i = 0; i < w; ++i)
+                st.template px<A>(S[-i], D + i);
+            S -= w;
+        } else {
+            for (int i = 0; i < w; ++i)
+                st.template px<A>(S[i], D + i);
+            S += w;
+        }
+        S += sinc;
+        D += w + dinc;
+    }
+}
+
+/* Draws the clipped rectangle: blt_h rows of blt_w pixels; the source runs
+ * right to left when bit 0 of blt_flags is set; src_inc and dst_inc move to
+ * the next row. */
+template <class St>
+void draw_walk()
+{
+    using P = typename St::P;
+    const St st;
+    const P *S = (const P *)src->data + src_y * src->width + src_x;
+    P *D = (P *)dst->data + dst_y * dst->width + dst_x;
+    const bool mirror = blt_flags & 1;
+    if constexpr (St::has_alpha_copy) {
+        if (dst->alphachannel) {
+            if (mirror) draw_rows<St, true, true>(st, S, D);
+            else draw_rows<St, true, false>(st, S, D);
+            return;
+        }
+    }
+    if (mirror) draw_rows<St, false, true>(st, S, D);
+    else draw_rows<St, false, false>(st, S, D);
+}
+
+template <class St, bool A>
+static inline void tile_rows(const St &st)
+{
+    using P = typename St::P;
+    const int sw = src->width, dw = dst->width;
+    const int tw = tile_w, mw = tile_mw, mh = tile_mh, lx = tile_lx;
+    P *D = (P *)dst->data + tile_y * dw + tile_x;
+    const P *R = (const P *)src->data + tile_sy * sw + tile_sx;
+    const P *H = (const P *)src->data + tile_sx;
+    int r = tile_ly;
+    for (int j = tile_h; j > 0; --j) {
+        /* First run from tile_sx, then whole source rows from column 0. */
+        int left = tw;
+        int n = lx;
+        const P *S = R;
+        for (;;) {
+            for (int i = 0; i < n; ++i)
+                st.template px<A>(S[i], D + i);
+            D += n;
+            left -= n;
+            if (left <= 0) break;
+            S = S + n - mw;
+            n = left < mw ? left : mw;
+        }
+        D += dw - tw;
+        if (--r == 0) {
+            R = H;
+            r = mh;
+        } else {
+            R += sw;
+        }
+    }
+}
+
+/* Fills tile_w x tile_h pixels at (tile_x, tile_y) with the source repeated,
+ * starting at source pixel (tile_sx, tile_sy). */
+template <class St>
+void tile_walk()
+{
+    const St st;
+    if constexpr (St::has_alpha_copy) {
+        if (dst->alphachannel) {
+            tile_rows<St, true>(st);
+            return;
+        }
+    }
+    tile_rows<St, false>(st);
+}
+
+template <class St, bool A>
+static inline void scale_row(const St &st)
+{
+    using P = typename St::P;
+    const P *R = (const P *)src->data + src_y * src->width;
+    P *D = (P *)dst->data + dst_y * dst->width + dst_x;
+    uint32_t u = (uint32_t)src_x;
+    const uint32_t du = (uint32_t)x_inc;
+    const int w = blt_w;
+    for (int i = 0; i < w; ++i) {
+        st.template px<A>(R[(int32_t)u >> 16], D + i);
+        u += du;
+    }
+    src_x = (int32_t)u;
+}
+
+/* One destination row of a scaled blit: source row src_y (a row index),
+ * column src_x >> 16 stepping by x_inc (16.16, wrapping at 32 bits). */
+template <class St>
+void scale_walk()
+{
+    const St st;
+    if constexpr (St::has_alpha_copy) {
+        if (dst->alphachannel) {
+            scale_row<St, true>(st);
+            return;
+        }
+    }
+    scale_row<St, false>(st);
+}
+
+template <class St, bool A>
+static inline void rotscale_row(const St &st)
+{
+    using P = typename St::P;
+    const P *S = (const P *)src->data;
+    const int sw = src->width;
+    P *D = (P *)dst->data + dst_y * dst->width + dst_x;
+    uint32_t u = (uint32_t)src_x, v = (uint32_t)src_y;
+    const uint32_t du = (uint32_t)x_inc, dv = (uint32_t)y_inc;
+    const int w = blt_w;
+    for (int i = 0; i < w; ++i) {
+        st.template px<A>(S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)], D + i);
+        u += du;
+        v += dv;
+    }
+    src_x = (int32_t)u;
+    src_y = (int32_t)v;
+}
+
+/* One destination row of a rotated, scaled or sheared blit: the source
+ * position (src_x, src_y) in 16.16 steps by (x_inc, y_inc) per pixel. */
+template <class St>
+void rotscale_walk()
+{
+    const St st;
+    if constexpr (St::has_alpha_copy) {
+        if (dst->alphachannel) {
+            rotscale_row<St, true>(st);
+            return;
+        }
+    }
+    rotscale_row<St, false>(st);
+}
+
+/* ------------------------------------------------------------------ */
+/* Channel helpers                                                     */
+/* ------------------------------------------------------------------ */
+
+static inline uint32_t ch(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+/* d_c + (((t_c - d_c) * k) >> 8) on the three colour bytes, alpha byte 0:
+ * the product signed and the shift a floor.  Written as the equal
+ * (d_c * (256 - k) + t_c * k) >> 8, whose terms are never negative and fit
+ * 16 bits, so that the vectoriser can use 16-bit lanes. */
+static inline uint32_t lerp32(uint32_t t, uint32_t d, int k)
+{
+    const uint16_t ik = (uint16_t)(256 - k), uk = (uint16_t)k;
+    const uint16_t r = (uint16_t)((uint16_t)(ch(d, 16) * ik) + (uint16_t)(ch(t, 16) * uk)) >> 8;
+    const uint16_t g = (uint16_t)((uint16_t)(ch(d, 8) * ik) + (uint16_t)(ch(t, 8) * uk)) >> 8;
+    const uint16_t b = (uint16_t)((uint16_t)(ch(d, 0) * ik) + (uint16_t)(ch(t, 0) * uk)) >> 8;
+    return ((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b;
+}
+
+#if defined(__SSE2__)
+/* lerp32 of four pixels with four weights (32-bit lanes, 0..255): the same
+ * (d * (256 - k) + t * k) >> 8 per colour byte, in 16-bit lanes. */
+static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k2 = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const __m128i klo = _mm_unpacklo_epi32(k2, k2), khi = _mm_unpackhi_epi32(k2, k2);
+    const __m128i c256 = _mm_set1_epi16(256);
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c256, klo)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), klo)),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c256, khi)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), khi)),
+        8);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+}
+
+/* where mask: a, else b */
+static inline __m128i select4(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
+
+/* Source of weight k composited over a destination of alpha dA >= 1,
+ * through the product and un-premultiply tables. */
+static inline uint32_t over32(uint32_t s, uint32_t d, int k)
+{
+    const uint8_t *M = FX_alpha32_table;
+    const uint8_t *C = FX_compositing32_table;
+    const int dA = (int)(d >> 24);
+    const int o = k + dA - M[dA * 256 + k];
+    const int ik = 255 - k;
+    const int r = C[(M[ch(s, 16) * 256 + k] + M[M[ch(d, 16) * 256 + dA] * 256 + ik]) * 256 + o];
+    const int g = C[(M[ch(s, 8) * 256 + k] + M[M[ch(d, 8) * 256 + dA] * 256 + ik]) * 256 + o];
+    const int b = C[(M[ch(s, 0) * 256 + k] + M[M[ch(d, 0) * 256 + dA] * 256 + ik]) * 256 + o];
+    return ((uint32_t)o << 24) | ((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b;
+}
+
+/* A half-transparent layer over a destination with alpha. */
+static inline uint32_t ghost_over_alpha32(uint32_t s, uint32_t d)
+{
+    const int dA = (int)(d >> 24);
+    if (dA == 0) return s | 0x80000000u;
+    const int a = dA + ((255 - dA) >> 1);
+    const int r = ((((ch(d, 16) + 1) * dA) >> 9) + (ch(s, 16) >> 1)) * 255 / a;
+    const int g = ((((ch(d, 8) + 1) * dA) >> 9) + (ch(s, 8) >> 1)) * 255 / a;
+    const int b = ((((ch(d, 0) + 1) * dA) >> 9) + (ch(s, 0) >> 1)) * 255 / a;
+    return ((uint32_t)a << 24) | ((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b;
+}
+
+/* Lerp by k <= 128 with red and blue in one word; alpha of the layer. */
+static inline uint32_t packed_ghost32(uint32_t s, uint32_t d, int k)
+{
+    const int dA = (int)(d >> 24);
+    const int o = k + dA - FX_alpha32_table[dA * 256 + k];
+    const int32_t drb = (int32_t)(d & 0x00FF00FFu), dg = (int32_t)(d & 0x0000FF00u);
+    const int32_t rb = ((((int32_t)(s & 0x00FF00FFu) - drb) * k) >> 8) + drb;
+    const int32_t g = ((((int32_t)(s & 0x0000FF00u) - dg) * k) >> 8) + dg;
+    return ((uint32_t)o << 24) | ((uint32_t)rb & 0x00FF00FFu) | ((uint32_t)g & 0x0000FF00u);
+}
+
+/* RGB565: d_c + T[t_c - d_c] per channel, T centred at element 63. */
+static inline uint16_t lerp16(uint32_t t, uint32_t d, const int16_t *T)
+{
+    const int dr = (int)(d >> 11), dg = (int)((d >> 5) & 63), db = (int)(d & 31);
+    const int r = dr + T[(int)(t >> 11) - dr];
+    const int g = dg + T[(int)((t >> 5) & 63) - dg];
+    const int b = db + T[(int)(t & 31) - db];
+    return (uint16_t)((r << 11) | (g << 5) | b);
+}
+
+/* ------------------------------------------------------------------ */
+/* Pixel steps                                                         */
+/* ------------------------------------------------------------------ */
+
+template <class T, bool AlphaCopy>
+struct StepBase {
+    using P = T;
+    static constexpr bool has_alpha_copy = AlphaCopy;
+    /* the step without alpha destination is d := s */
+    static constexpr bool row_copy = false;
+    /* the step has px4: four pixels into a destination without alpha */
+    static constexpr bool has_px4 = false;
+};
+
+/* Copy; with Key a source pixel of 0 is transparent.  Into a 32-bit alpha
+ * destination the written pixel is made opaque. */
+template <class T, bool Key>
+struct Copy : StepBase<T, sizeof(T) == 4> {
+    static constexpr bool row_copy = !Key;
+    template <bool A>
+    void px(T s, T *d) const
+    {
+        T v = s;
+        if constexpr (sizeof(T) == 4) {
+            if (A) v = s | 0xFF000000u;
+        }
+        if (Key) *d = s ? v : *d;
+        else *d = v;
+    }
+};
+
+/* 8-bit ghost: the palette's 50 % mix table. */
+struct Ghost8 : StepBase<uint8_t, false> {
+    const uint8_t *t = table_ghost8;
+    template <bool A>
+    void px(uint8_t s, uint8_t *d) const
+    {
+        const uint8_t dv = *d;
+        if (s) *d = t[s * 256 + dv];
+    }
+};
+
+/* 16-bit ghost: each channel floor(s/2) + floor(d/2). */
+struct Ghost16 : StepBase<uint16_t, false> {
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint16_t g = (uint16_t)(((s & 0xF7DEu) + (dv & 0xF7DEu)) >> 1);
+        *d = s ? g : (uint16_t)dv;
+    }
+};
+
+/* 32-bit ghost: halves mixed without destination alpha; a half-transparent
+ * layer over one with alpha. */
+struct Ghost32 : StepBase<uint32_t, true> {
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        if (A) {
+            if (s) *d = ghost_over_alpha32(s, dv);
+        } else {
+            const uint32_t g = ((s & 0x00FEFEFEu) + (dv & 0x00FEFEFEu)) >> 1;
+            *d = s ? g : dv;
+        }
+    }
+};
+
+/* 16-bit global alpha through FX_alpha16_tablep. */
+template <bool Key>
+struct Alpha16 : StepBase<uint16_t, false> {
+    const int16_t *T = FX_alpha16_tablep;
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = lerp16(s, dv, T);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+/* 32-bit global alpha: lerp by blt_alpha; over an alpha destination the
+ * alpha is ORed into a transparent pixel or composited. */
+template <bool Key>
+struct Alpha32 : StepBase<uint32_t, true> {
+    const int k = blt_alpha;
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    void px4(const uint32_t *S, uint32_t *D) const
+    {
+        const __m128i s = _mm_loadu_si128((const __m128i *)S), d = _mm_loadu_si128((const __m128i *)D);
+        __m128i v = lerp32x4(s, d, _mm_set1_epi32(k));
+        if (Key) v = select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v);
+        _mm_storeu_si128((__m128i *)D, v);
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        if (Key && !s) {
+            *d = dv;
+            return;
+        }
+        if (A) *d = (dv >> 24) == 0 ? (((uint32_t)k << 24) | s) : over32(s, dv, k);
+        else *d = lerp32(s, dv, k);
+    }
+};
+
+/* Source with an alpha channel, weighed by its own alpha. */
+struct Alphachn32 : StepBase<uint32_t, true> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    void px4(const uint32_t *S, uint32_t *D) const
+    {
+        const __m128i s = _mm_loadu_si128((const __m128i *)S);
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+        const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+        /* whole blocks of opaque or transparent pixels need no arithmetic */
+        const int mo = _mm_movemask_epi8(opaque), mc = _mm_movemask_epi8(clear);
+        if (mc == 0xFFFF) return;
+        if (mo == 0xFFFF) {
+            _mm_storeu_si128((__m128i *)D, s);
+            return;
+        }
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i v = select4(opaque, s, lerp32x4(s, d, a));
+        _mm_storeu_si128((__m128i *)D, select4(clear, d, v));
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int sA = (int)(s >> 24);
+        if (A) {
+            if (sA == 0) return;
+            if (sA == 255 || (dv >> 24) == 0) *d = s;
+            else *d = over32(s, dv, sA);
+        } else {
+            if (sA == 0) return;
+            *d = sA == 255 ? s : lerp32(s, dv, sA);
+        }
+    }
+};
+
+/* Alpha-channel source drawn half-transparent: weight (sA + 1) / 2. */
+struct GhostAlphachn32 : StepBase<uint32_t, true> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    void px4(const uint32_t *S, uint32_t *D) const
+    {
+        const __m128i s = _mm_loadu_si128((const __m128i *)S), d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1)), 1);
+        _mm_storeu_si128((__m128i *)D, lerp32x4(s, d, k));
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int k = ((int)(s >> 24) + 1) >> 1;
+        *d = A ? packed_ghost32(s, dv, k) : lerp32(s, dv, k);
+    }
+};
+
+/* Alpha-channel source with a global alpha: weight M[alpha][sA]. */
+struct AlphaAlphachn32 : StepBase<uint32_t, true> {
+    const uint8_t *Tp = FX_alpha32_tablep;
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    void px4(const uint32_t *S, uint32_t *D) const
+    {
+        const __m128i s = _mm_loadu_si128((const __m128i *)S), d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i k = _mm_set_epi32(Tp[S[3] >> 24], Tp[S[2] >> 24], Tp[S[1] >> 24], Tp[S[0] >> 24]);
+        const __m128i v = lerp32x4(s, d, k);
+        _mm_storeu_si128((__m128i *)D, select4(_mm_cmpeq_epi32(k, _mm_setzero_si128()), d, v));
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int sA = (int)(s >> 24);
+        const int k = Tp[sA];
+        if (A) {
+            if (sA == 0) return;
+            *d = (dv >> 24) == 0 ? (((uint32_t)k << 24) | (s & 0x00FFFFFFu)) : over32(s, dv, k);
+        } else {
+            if (k == 0) return;
+            *d = lerp32(s, dv, k);
+        }
+    }
+};
+
+/* ------------------------------------------------------------------ */
+/* Logical blend modes: AND, OR, XOR                                   */
+/* ------------------------------------------------------------------ */
+
+/* Each gives the whole-word result and, for an alpha destination, the word
+ * written in the plain members (its alpha byte rule differs per operator). */
+struct OpAnd {
+    static uint32_t f(uint32_t d, uint32_t s) { return d & s; }
+    static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d & (s | 0xFF000000u); }
+};
+struct OpOr {
+    static uint32_t f(uint32_t d, uint32_t s) { return d | s; }
+    static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d | s; }
+};
+struct OpXor {
+    static uint32_t f(uint32_t d, uint32_t s) { return d ^ s; }
+    static uint32_t alpha_dst(uint32_t d, uint32_t s) { return (d ^ s) | (d & 0xFF000000u); }
+};
+
+/* Alpha 255, source without alpha channel. */
+template <class T, class L, bool Key>
+struct Logic : StepBase<T, sizeof(T) == 4> {
+    template <bool A>
+    void px(T s, T *d) const
+    {
+        const T dv = *d;
+        T v;
+        if constexpr (sizeof(T) == 4) v = A ? L::alpha_dst(dv, s) : L::f(dv, s);
+        else v = (T)L::f(dv, s);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+/* Global alpha, source without alpha channel: the destination moves toward
+ * the result by the alpha (table at 16 bits, /256 at 32 bits). */
+template <class T, class L, bool Key>
+struct LogicAlpha;
+
+template <class L, bool Key>
+struct LogicAlpha<uint16_t, L, Key> : StepBase<uint16_t, false> {
+    const int16_t *T = FX_alpha16_tablep;
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = lerp16(L::f(dv, s), dv, T);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+template <class L, bool Key>
+struct LogicAlpha<uint32_t, L, Key> : StepBase<uint32_t, true> {
+    const int k = blt_alpha;
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = lerp32(L::f(dv, s), dv, k) | (A ? (dv & 0xFF000000u) : 0u);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+/* Source with an alpha channel; with Global the weight is M[alpha][sA]. */
+template <class L, bool Global>
+struct LogicAlphachn : StepBase<uint32_t, true> {
+    const uint8_t *Tp = FX_alpha32_tablep;
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int a = Global ? Tp[s >> 24] : (int)(s >> 24);
+        if (a == 0) return;
+        if (A) {
+            if ((dv >> 24) == 0) return;
+            *d = lerp32(L::f(dv, s), dv, a) | (dv & 0xFF000000u);
+        } else {
+            *d = a == 255 ? L::f(dv, s) : lerp32(L::f(dv, s), dv, a);
+        }
+    }
+};
+
+} // namespace kvzblit
+
+#endif /* KVZ_GFX_BLIT_LOOPS_H */

@@ -1,0 +1,658 @@
+/*
+ * Transform geometry and the scaled, rotated and sheared blits.
+ *
+ * The corner functions map the four corner pixels of a graph through scale
+ * (s), rotation (r) and shear (h) in the order its tfmorder names them.  The
+ * scale blit walks an axis-aligned box; the others rasterise the four
+ * vertices row by row and hand each clipped row to a rotscale span loop.
+ */
+#include <math.h>
+#include <stdlib.h>
+
+#include "blit.h"
+#include "blit_env.h"
+#include "blit_internal.h"
+
+using namespace kvzblit;
+
+namespace {
+
+enum { TL, TR, BL, BR };
+
+inline int imax(int a, int b) { return a > b ? a : b; }
+inline int imin(int a, int b) { return a < b ? a : b; }
+
+/* Nearest integer, halves away from zero. */
+inline int round_away(float v) { return v >= 0 ? (int)(v + 0.5f) : (int)(v - 0.5f); }
+
+struct Xform {
+    float sx, sy, hx, hy, c, s, mx, my;
+    int w, h, cx, cy;
+};
+
+Xform make_xform(__KVZSurface2D__ *src_, int size_x_, int size_y_, int shear_x_, int shear_y_,
+                 int angle_, int flags_)
+{
+    Xform t;
+    t.w = src_->width;
+    t.h = src_->height;
+    source_centre(src_, &t.cx, &t.cy);
+    t.sx = size_x_ / 100.0f;
+    t.sy = size_y_ / 100.0f;
+    t.hx = -shear_x_ / 100.0f;
+    t.hy = -shear_y_ / 100.0f;
+    const double th = -(double)angle_ * M_PI / 180000.0;
+    t.c = (float)cos(th);
+    t.s = (float)sin(th);
+    t.mx = flags_ & 1 ? -1.0f : 1.0f;
+    t.my = flags_ & 2 ? -1.0f : 1.0f;
+    return t;
+}
+
+/* Applies the operations named by `ops` ('s', 'r', 'h') in order to the four
+ * corners and lands them at (x, y).  When scaling comes first the far edges
+ * are taken after scaling. */
+void transform(const Xform &t, int x0, int y0, const char *ops, __FPoint__ out[4])
+{
+    float L, T, R, B;
+    const bool scale_first = ops[0] == 's';
+    if (scale_first) {
+        L = -t.cx * t.sx;
+        T = -t.cy * t.sy;
+        R = t.sx * (t.w - t.cx) - 1;
+        B = t.sy * (t.h - t.cy) - 1;
+        ++ops;
+    } else {
+        L = (float)-t.cx;
+        T = (float)-t.cy;
+        R = (float)(t.w - t.cx - 1);
+        B = (float)(t.h - t.cy - 1);
+    }
+    const float X0[4] = {L, R, L, R}, Y0[4] = {T, T, B, B};
+    for (int k = 0; k < 4; ++k) {
+        float X = X0[k], Y = Y0[k];
+        for (const char *o = ops; *o; ++o) {
+            if (*o == 's') {
+                X = t.sx * X;
+                Y = t.sy * Y;
+            } else if (*o == 'r') {
+                const float nx = t.c * X - t.s * Y, ny = t.s * X + t.c * Y;
+                X = nx;
+                Y = ny;
+            } else {
+                const float nx = X + t.hx * Y, ny = Y + t.hy * X;
+                X = nx;
+                Y = ny;
+            }
+        }
+        out[k].x = x0 + t.mx * X;
+        out[k].y = y0 + t.my * Y;
+    }
+}
+
+const char *const kOrders[6] = {"hsr", "hrs", "shr", "srh", "rhs", "rsh"};
+
+void clockwise(__FPoint__ p[4])
+{
+    const __FPoint__ bl = p[BL];
+    p[BL] = p[BR];
+    p[BR] = bl;
+}
+
+} // namespace
+
+void calculate_corners_scale(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int flags_,
+                             __FPoint__ out[2])
+{
+    int cx, cy;
+    source_centre(s, &cx, &cy);
+    const int w = s->width, h = s->height;
+    float sx = sx_ / 100.0f, sy = sy_ / 100.0f;
+    if (flags_ & 1) sx = -sx;
+    if (flags_ & 2) sy = -sy;
+    if (sx > 0) {
+        out[0].x = x0 - cx * sx;
+        out[1].x = x0 + (w - cx) * sx - 1;
+    } else {
+        out[0].x = x0 + (w - cx) * sx;
+        out[1].x = x0 - cx * sx - 1;
+    }
+    if (sy > 0) {
+        out[0].y = y0 - cy * sy;
+        out[1].y = y0 + (h - cy) * sy - 1;
+    } else {
+        out[0].y = y0 + (h - cy) * sy;
+        out[1].y = y0 - cy * sy - 1;
+    }
+}
+
+void calculate_corners_rotate(__KVZSurface2D__ *s, int x0, int y0, int angle_, int flags_,
+                              __FPoint__ out[4])
+{
+    transform(make_xform(s, 100, 100, 0, 0, angle_, flags_), x0, y0, "r", out);
+}
+
+void calculate_corners_rotscale(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int angle_,
+                                int order, int flags_, __FPoint__ out[4])
+{
+    const bool scale_first = order == 0 || order == 2 || order == 3;
+    transform(make_xform(s, sx_, sy_, 0, 0, angle_, flags_), x0, y0, scale_first ? "sr" : "rs",
+              out);
+}
+
+void calculate_corners_scaleshear(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int hx_,
+                                  int hy_, int order, int flags_, __FPoint__ out[4])
+{
+    const bool scale_first = order == 2 || order == 3 || order == 5;
+    transform(make_xform(s, sx_, sy_, hx_, hy_, 0, flags_), x0, y0, scale_first ? "sh" : "hs",
+              out);
+}
+
+bool calculate_corners_rotscaleshear(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_,
+                                     int hx_, int hy_, int angle_, int order, int flags_,
+                                     __FPoint__ out[4])
+{
+    if (order < 0 || order > 5) return false;
+    const char *ops = kOrders[order];
+    /* Far edges are taken after scaling only when scaling comes first. */
+    transform(make_xform(s, sx_, sy_, hx_, hy_, angle_, flags_), x0, y0, ops, out);
+    return true;
+}
+
+void calculate_corners(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int hx_, int hy_,
+                       int angle_, int order, int flags_, __FPoint__ out[4])
+{
+    const int a = angle_ % 360000;
+    const bool shear = hx_ != 0 || hy_ != 0;
+    /* A transform order the blits do not know is taken as the first one. */
+    const int ord = order < 0 || order > 5 ? 0 : order;
+    if (a != 0) {
+        if (shear) calculate_corners_rotscaleshear(s, x0, y0, sx_, sy_, hx_, hy_, angle_, ord, flags_, out);
+        else if (sx_ != 100 || sy_ != 100)
+            calculate_corners_rotscale(s, x0, y0, sx_, sy_, angle_, ord, flags_, out);
+        else calculate_corners_rotate(s, x0, y0, angle_, flags_, out);
+    } else if (shear) {
+        calculate_corners_scaleshear(s, x0, y0, sx_, sy_, hx_, hy_, ord, flags_, out);
+    } else {
+        __FPoint__ box[2];
+        calculate_corners_scale(s, x0, y0, sx_, sy_, flags_, box);
+        out[0] = {box[0].x, box[0].y};
+        out[1] = {box[1].x, box[0].y};
+        out[2] = {box[1].x, box[1].y};
+        out[3] = {box[0].x, box[1].y};
+        return;
+    }
+    clockwise(out);
+}
+
+void calculate_graph_bbox(__KVZRegion__ *out, __KVZSurface2D__ *s, int x0, int y0, int angle_,
+                          int flags_, int sx_, int sy_, int hx_, int hy_, int order)
+{
+    __FPoint__ p[4];
+    calculate_corners(s, x0, y0, sx_, sy_, hx_, hy_, angle_, order, flags_, p);
+    int ix[4], iy[4];
+    for (int k = 0; k < 4; ++k) {
+        ix[k] = round_away(p[k].x);
+        iy[k] = round_away(p[k].y);
+    }
+    out->x0 = imin(imin(ix[0], ix[1]), imin(ix[2], ix[3]));
+    out->x1 = imax(imax(ix[0], ix[1]), imax(ix[2], ix[3]));
+    out->y0 = imin(imin(iy[0], iy[1]), imin(iy[2], iy[3]));
+    out->y1 = imax(imax(iy[0], iy[1]), imax(iy[2], iy[3]));
+}
+
+/* ------------------------------------------------------------------ */
+/* Vertex order for the rasteriser                                     */
+/* ------------------------------------------------------------------ */
+
+static void reorder(__Vertex__ v[4], int a, int b, int c, int d)
+{
+    const __Vertex__ o[4] = {v[0], v[1], v[2], v[3]};
+    v[0] = o[a];
+    v[1] = o[b];
+    v[2] = o[c];
+    v[3] = o[d];
+}
+
+static void swap_v(__Vertex__ v[4], int i, int j)
+{
+    const __Vertex__ t = v[i];
+    v[i] = v[j];
+    v[j] = t;
+}
+
+void sort_corners_rotscale(__Vertex__ v[4], int sx_, int sy_, int angle_, int order, int flags_)
+{
+    int a = angle_ < 0 ? angle_ + 360000 : angle_;
+    int q = a >= 1 && a <= 90000 ? 0 : a >= 90001 && a <= 180000 ? 6 : a >= 180001 && a <= 270000 ? 3 : 5;
+    if (flags_ & 1) q ^= 1;
+    if (flags_ & 2) q ^= 2;
+    const bool rotate_first = !(order == 0 || order == 2 || order == 3);
+    if (rotate_first) {
+        if (sx_ < 0) q ^= 1;
+        if (sy_ < 0) q ^= 2;
+    } else {
+        if (sx_ < 0) q ^= 4;
+        if (sy_ < 0) q |= 8;
+    }
+    if (q & 8) q = ~q & 15;
+    /* top, bottom, and the middle pair in the order that wins a tie */
+    static const int table[4][4] = {{TR, BL, TL, BR}, {BL, TR, BR, TL}, {TL, BR, TR, BL}, {BR, TL, BL, TR}};
+    const int *t = table[q >> 1];
+    int m1 = t[2], m2 = t[3];
+    if (v[m2].y < v[m1].y) {
+        const int k = m1;
+        m1 = m2;
+        m2 = k;
+    }
+    reorder(v, t[0], m1, m2, t[1]);
+}
+
+void sort_corners_scaleshear(__Vertex__ v[4], int sx_, int sy_, int hx_, int hy_, int flags_)
+{
+    const bool P = tfmorder == 2 || tfmorder == 3 || tfmorder == 5;
+    const bool both = sy_ > 0 && sx_ > 0;
+    const bool ypos_xneg = sy_ > 0 && sx_ < 0;
+    const bool yneg_xpos = sy_ < 0 && sx_ > 0;
+    if (hy_ > 0) {
+        if (both) reorder(v, TR, BR, TL, BL);
+        else if (ypos_xneg) P ? reorder(v, TL, BL, TR, BR) : reorder(v, TR, TL, BR, BL);
+        else if (yneg_xpos) P ? reorder(v, BR, TR, BL, TL) : reorder(v, BL, BR, TL, TR);
+        else reorder(v, BL, TL, BR, TR);
+    } else {
+        if (both) reorder(v, TL, TR, BL, BR);
+        else if (ypos_xneg) P ? reorder(v, TR, TL, BR, BL) : reorder(v, TL, BL, TR, BR);
+        else if (yneg_xpos) P ? reorder(v, BL, BR, TL, TR) : reorder(v, BR, TR, BL, TL);
+        else reorder(v, BR, BL, TR, TL);
+    }
+    if (flags_ & 1) swap_v(v, 1, 2);
+    if (flags_ & 2) swap_v(v, 0, 3);
+    if (hx_ * hy_ < 9800) swap_v(v, 1, 2);
+}
+
+void sort_corners_rotscaleshear(__Vertex__ v[4], int sx_, int sy_, int hx_, int hy_, int angle_,
+                                int flags_)
+{
+    int top = 0;
+    for (int k = 1; k < 4; ++k)
+        if (v[k].y < v[top].y || (v[k].y == v[top].y && v[k].x < v[top].x)) top = k;
+    const bool same = (sx_ > 0 && sy_ > 0) || (sx_ < 0 && sy_ < 0);
+    switch (top) {
+    case TL: same ? reorder(v, TL, BL, TR, BR) : reorder(v, TL, TR, BL, BR); break;
+    case TR: same ? reorder(v, TR, TL, BR, BL) : reorder(v, TR, BR, TL, BL); break;
+    case BL: same ? reorder(v, BL, BR, TL, TR) : reorder(v, BL, TL, BR, TR); break;
+    default: same ? reorder(v, BR, TR, BL, TL) : reorder(v, BR, BL, TR, TL); break;
+    }
+    if (((flags_ & 1) != 0) != ((flags_ & 2) != 0)) swap_v(v, 1, 2);
+    if (hx_ * hy_ >= 9800) swap_v(v, 1, 2);
+}
+
+/* ------------------------------------------------------------------ */
+/* Entry points                                                        */
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+enum class Kind { Scale, Rotate, RotScale, ScaleShear, RotScaleShear };
+
+/* Prologue of every transformed blit.  Returns 1 to go on, 0 after a
+ * refusal (the record already marked), -1 for an undefined region (the
+ * record untouched). */
+int prologue(__KVZBlit2D__ *b, Kind k, const OpTables &T, KVZLoopFn *loop)
+{
+    const bool scaled = k != Kind::Rotate;
+    if (!take_record(b)) return refuse(b), 0;
+    angle = b->angle;
+    size = b->size;
+    size_x = b->size_x;
+    size_y = b->size_y;
+    shear_x = b->shear_x;
+    shear_y = b->shear_y;
+    tfmorder = b->tfmorder;
+    if (scaled && (size == 0 || (size == 100 && (size_x == 0 || size_y == 0)))) return refuse(b), 0;
+    if (!fxmode_valid(fxmode)) return refuse(b), 0;
+    normalise();
+    if (scaled && size != 100) size_x = size_y = size;
+    blt_flags = flags;
+    blt_variant = flags < 4 ? 0 : flags < 8 ? 1 : 2;
+    *loop = select_loop(T, b);
+    if (!clip_box(b)) return -1;
+    if (!*loop) return refuse(b), 0;
+    return 1;
+}
+
+/* Box write-back; a graph wholly outside its clip box draws nothing and is
+ * reported as not drawn (no inverted box reaches the record or owner). */
+int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
+{
+    const int x0 = imax(minx, clipx0), x1 = imin(maxx, clipx1);
+    const int y0 = imax(miny, clipy0), y1 = imin(maxy, clipy1);
+    if (x0 > x1 || y0 > y1) return refuse(b);
+    return finish(b, x0, x1, y0, y1);
+}
+
+/* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
+ * pixels (16.16).  The entry points' samples already lie inside; this only
+ * guards against float rounding at the far ends. */
+void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
+{
+    const int64_t hi = (int64_t)limit * 65536 - 1;
+    if (start < 0) start = 0;
+    else if (start > hi) start = (int32_t)hi;
+    if (n <= 1) return;
+    const int64_t end = (int64_t)start + (int64_t)inc * (n - 1);
+    if (end < 0) inc = (int32_t)(-(int64_t)start / (n - 1));
+    else if (end > hi) inc = (int32_t)((hi - start) / (n - 1));
+}
+
+inline int32_t fix(float v) { return (int32_t)(v * 65536.0f); }
+
+struct Vtx {
+    int x, y;
+    float u, v;
+};
+
+/* One edge of the rasteriser: segment S -> E, then E -> vertex 3. */
+struct Edge {
+    const Vtx *V;
+    int s, e, i;
+    bool from_end;
+    int dy() const { return V[e].y - V[s].y; }
+    void at(int &x_, float &u_, float &v_, int left_disp) const
+    {
+        const Vtx &S = V[s], &E = V[e];
+        const int d = dy();
+        if (!from_end) {
+            if (d <= 0) {
+                x_ = S.x;
+                u_ = S.u;
+                v_ = S.v;
+                return;
+            }
+            x_ = S.x + ((E.x - S.x) * i) / d;
+            u_ = S.u + i * (E.u - S.u) / d;
+            v_ = S.v + i * (E.v - S.v) / d;
+        } else {
+            if (d <= 0) {
+                x_ = E.x + left_disp;
+                u_ = E.u;
+                v_ = E.v;
+                return;
+            }
+            x_ = E.x + ((E.x - S.x) * (i - d)) / d;
+            u_ = E.u - (d - i) * (E.u - S.u) / d;
+            v_ = E.v - (d - i) * (E.v - S.v) / d;
+        }
+    }
+    void step()
+    {
+        if (i == dy() && e != 3) {
+            s = e;
+            e = 3;
+            i = 1;
+        } else {
+            ++i;
+        }
+    }
+};
+
+void span(int yrow, int xa, float ua, float va, int xb, float ub, float vb)
+{
+    if (yrow < clipy0 || yrow > clipy1 || xb < xa) return;
+    if (xb < clipx0 || xa > clipx1) return;
+    if (xa < clipx0) {
+        const float k = (float)(clipx0 - xa);
+        ua += (ub - ua) / (xb - xa) * k;
+        va += (vb - va) / (xb - xa) * k;
+        xa = clipx0;
+    }
+    if (xb > clipx1 && xb >= clipx0 && xb > xa) {
+        const float k = (float)(xb - clipx1);
+        ub -= (ub - ua) / (xb - xa) * k;
+        vb -= (vb - va) / (xb - xa) * k;
+        xb = clipx1;
+    } else if (xb > clipx1) {
+        xb = clipx1;
+    }
+    if (xa > xb) return;
+    src_x = fix(ua);
+    src_y = fix(va);
+    x_inc = xb > xa ? fix((ub - ua) / (xb - xa)) : 0;
+    y_inc = xb > xa ? fix((vb - va) / (xb - xa)) : 0;
+    dst_x = xa;
+    dst_y = yrow;
+    blt_w = xb - xa + 1;
+    keep_inside(src_x, x_inc, blt_w, src->width);
+    keep_inside(src_y, y_inc, blt_w, src->height);
+    rotscale();
+}
+
+/* Rasterises the four corners TL, TR, BL, BR (rounded) of the graph. */
+int rasterise(__KVZBlit2D__ *b, const __FPoint__ p[4], float hx, float hy, Kind k)
+{
+    const int w = src->width, h = src->height;
+    __Vertex__ vv[4];
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    for (int n = 0; n < 4; ++n) {
+        const int ix = round_away(p[n].x), iy = round_away(p[n].y);
+        vv[n].x = (float)ix;
+        vv[n].y = (float)iy;
+        vv[n].u = n == TL || n == BL ? hx : w - hx;
+        vv[n].v = n == TL || n == TR ? hy : h - hy;
+        if (n == 0 || ix < minx) minx = ix;
+        if (n == 0 || ix > maxx) maxx = ix;
+        if (n == 0 || iy < miny) miny = iy;
+        if (n == 0 || iy > maxy) maxy = iy;
+    }
+    switch (k) {
+    case Kind::ScaleShear: sort_corners_scaleshear(vv, size_x, size_y, shear_x, shear_y, flags); break;
+    case Kind::RotScaleShear:
+        sort_corners_rotscaleshear(vv, size_x, size_y, shear_x, shear_y, angle, flags);
+        break;
+    case Kind::Rotate: sort_corners_rotscale(vv, 100, 100, angle, 0, flags); break;
+    default: sort_corners_rotscale(vv, size_x, size_y, angle, tfmorder, flags); break;
+    }
+    Vtx V[4];
+    for (int n = 0; n < 4; ++n) V[n] = {(int)vv[n].x, (int)vv[n].y, vv[n].u, vv[n].v};
+
+    Edge L{V, 0, 1, 0, false}, R{V, 0, 2, 0, false};
+    if (k == Kind::ScaleShear || k == Kind::RotScaleShear) {
+        R.from_end = true;
+    } else if (V[2].x < V[1].x) {
+        L.e = 2;
+        R.e = 1;
+    } else if (V[2].x == V[1].x) {
+        R.s = 2;
+        R.e = 3;
+    }
+    for (int yrow = V[0].y; yrow <= V[3].y; ++yrow) {
+        int xa, xb;
+        float ua, va, ub, vb;
+        L.at(xa, ua, va, 0);
+        R.at(xb, ub, vb, xa - V[L.s].x);
+        span(yrow, xa, ua, va, xb, ub, vb);
+        L.step();
+        R.step();
+    }
+    return done(b, minx, maxx, miny, maxy);
+}
+
+/* Rotation whose rounded corners form an upright or quarter-turned box:
+ * straight rows or columns of the source, no rasteriser. */
+int rotate_axis_aligned(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
+{
+    const float w = (float)src->width, h = (float)src->height;
+    if (angle < 0) angle += 360000;
+    const int a = angle;
+    bool columns;
+    float u0, u1, v0, v1;
+    auto pick = [](bool rev, float from, float to, float &s, float &e) {
+        s = rev ? to : from;
+        e = rev ? from : to;
+    };
+    if (a >= 45001 && a <= 134999) {
+        columns = true;
+        pick(flags & 2, w - 0.5f, 0.5f, u0, u1);
+        pick(flags & 1, 0.5f, h - 0.5f, v0, v1);
+    } else if (a >= 135001 && a <= 224999) {
+        columns = false;
+        pick(flags & 1, w - 0.5f, 0.5f, u0, u1);
+        pick(flags & 2, h - 0.5f, 0.5f, v0, v1);
+    } else if (a >= 225000 && a <= 315000) {
+        columns = true;
+        pick(flags & 2, 0.5f, w - 0.5f, u0, u1);
+        pick(flags & 1, h - 0.5f, 0.5f, v0, v1);
+    } else {
+        columns = false;
+        pick(flags & 1, 0.5f, w - 0.5f, u0, u1);
+        pick(flags & 2, 0.5f, h - 0.5f, v0, v1);
+    }
+    /* along: the coordinate stepped within a row; per: stepped per row */
+    const float along0 = columns ? v0 : u0, along1 = columns ? v1 : u1;
+    const float per0 = columns ? u0 : v0, per1 = columns ? u1 : v1;
+    const float step_along = maxx > minx ? (along1 - along0) / (maxx - minx) : 0.0f;
+    const float step_per = maxy > miny ? (per1 - per0) / (maxy - miny) : 0.0f;
+    const int xa = imax(minx, clipx0), xb = imin(maxx, clipx1);
+    const float along = minx < clipx0 ? along0 + step_along * (clipx0 - minx) : along0;
+    float per = per0;
+    for (int yrow = miny; yrow <= maxy; ++yrow, per += step_per) {
+        if (yrow < clipy0 || yrow > clipy1 || xa > xb) continue;
+        dst_x = xa;
+        dst_y = yrow;
+        blt_w = xb - xa + 1;
+        if (columns) {
+            src_x = fix(per);
+            src_y = fix(along);
+            x_inc = 0;
+            y_inc = fix(step_along);
+        } else {
+            src_x = fix(along);
+            src_y = fix(per);
+            x_inc = fix(step_along);
+            y_inc = 0;
+        }
+        keep_inside(src_x, x_inc, blt_w, src->width);
+        keep_inside(src_y, y_inc, blt_w, src->height);
+        rotscale();
+    }
+    return done(b, minx, maxx, miny, maxy);
+}
+
+/* Half a source pixel in each axis; false when the graph is scaled below
+ * half a pixel. */
+bool half_steps(float &hx, float &hy)
+{
+    hx = 50.0f / (float)abs(size_x);
+    hy = 50.0f / (float)abs(size_y);
+    return hx < src->width && hy < src->height;
+}
+
+} // namespace
+
+int KVZGI2D_BlitScale(__KVZBlit2D__ *b)
+{
+    const int r = prologue(b, Kind::Scale, kScaleTables, &scale);
+    if (r <= 0) return 0;
+    const int w = src->width, h = src->height;
+
+    __FPoint__ p[2];
+    calculate_corners_scale(src, x, y, size_x, size_y, flags, p);
+    const int ax = round_away(p[0].x), bx = round_away(p[1].x);
+    const int ay = round_away(p[0].y), by = round_away(p[1].y);
+    const int x0 = imin(ax, bx), x1 = imax(ax, bx), y0 = imin(ay, by), y1 = imax(ay, by);
+
+    float hx, hy;
+    if (!half_steps(hx, hy)) return refuse(b);
+    if (flags & 1) size_x = -size_x;
+    if (flags & 2) size_y = -size_y;
+    float us = hx, ue = w - hx, vs = hy, ve = h - hy;
+    if (size_x < 1) {
+        us = w - hx;
+        ue = hx;
+    }
+    if (size_y < 1) {
+        vs = h - hy;
+        ve = hy;
+    }
+    const float du = x1 > x0 ? (ue - us) / (x1 - x0) : 0.0f;
+    const float dv = y1 > y0 ? (ve - vs) / (y1 - y0) : 0.0f;
+    int first = x0;
+    if (x0 < clipx0) {
+        us += (clipx0 - x0) * du;
+        first = clipx0;
+    }
+    const int last = imin(x1, clipx1);
+    if (y0 < clipy0) vs += (clipy0 - y0) * dv;
+    const int row0 = imax(y0, clipy0), row1 = imin(y1, clipy1);
+    if (first <= last) {
+        dst_x = first;
+        blt_w = last - first + 1;
+        int32_t sx0 = fix(us), inc = fix(du);
+        keep_inside(sx0, inc, blt_w, w);
+        x_inc = inc;
+        for (int yrow = row0; yrow <= row1; ++yrow) {
+            src_x = sx0;
+            const int sy0 = (int)vs;
+            src_y = sy0 < 0 ? 0 : sy0 > h - 1 ? h - 1 : sy0;
+            dst_y = yrow;
+            scale();
+            vs = vs + dv;
+        }
+    }
+    return done(b, x0, x1, y0, y1);
+}
+
+int KVZGI2D_BlitRotate(__KVZBlit2D__ *b)
+{
+    if (prologue(b, Kind::Rotate, kRotscaleTables, &rotscale) <= 0) return 0;
+    __FPoint__ p[4];
+    calculate_corners_rotate(src, x, y, angle, flags, p);
+    int ix[4], iy[4];
+    for (int k = 0; k < 4; ++k) {
+        ix[k] = round_away(p[k].x);
+        iy[k] = round_away(p[k].y);
+    }
+    const bool upright = ix[TL] == ix[BL] && iy[TL] == iy[TR] && ix[TR] == ix[BR] && iy[BR] == iy[BL];
+    const bool quarter = ix[TR] == ix[TL] && iy[BR] == iy[TR] && ix[BL] == ix[BR] && iy[TL] == iy[BL];
+    if (upright || quarter) {
+        const int minx = imin(imin(ix[0], ix[1]), imin(ix[2], ix[3]));
+        const int maxx = imax(imax(ix[0], ix[1]), imax(ix[2], ix[3]));
+        const int miny = imin(imin(iy[0], iy[1]), imin(iy[2], iy[3]));
+        const int maxy = imax(imax(iy[0], iy[1]), imax(iy[2], iy[3]));
+        return rotate_axis_aligned(b, minx, maxx, miny, maxy);
+    }
+    return rasterise(b, p, 0.5f, 0.5f, Kind::Rotate);
+}
+
+int KVZGI2D_BlitRotScale(__KVZBlit2D__ *b)
+{
+    if (prologue(b, Kind::RotScale, kRotscaleTables, &rotscale) <= 0) return 0;
+    float hx, hy;
+    __FPoint__ p[4];
+    calculate_corners_rotscale(src, x, y, size_x, size_y, angle, tfmorder, flags, p);
+    if (!half_steps(hx, hy)) return refuse(b);
+    return rasterise(b, p, hx, hy, Kind::RotScale);
+}
+
+int KVZGI2D_BlitScaleShear(__KVZBlit2D__ *b)
+{
+    if (prologue(b, Kind::ScaleShear, kRotscaleTables, &rotscale) <= 0) return 0;
+    float hx, hy;
+    __FPoint__ p[4];
+    calculate_corners_scaleshear(src, x, y, size_x, size_y, shear_x, shear_y, tfmorder, flags, p);
+    if (!half_steps(hx, hy)) return refuse(b);
+    return rasterise(b, p, hx, hy, Kind::ScaleShear);
+}
+
+int KVZGI2D_BlitRotScaleShear(__KVZBlit2D__ *b)
+{
+    if (prologue(b, Kind::RotScaleShear, kRotscaleTables, &rotscale) <= 0) return 0;
+    float hx, hy;
+    __FPoint__ p[4];
+    /* A transform order outside the six known ones has no corners. */
+    if (!calculate_corners_rotscaleshear(src, x, y, size_x, size_y, shear_x, shear_y, angle,
+                                         tfmorder, flags, p))
+        return refuse(b);
+    if (!half_steps(hx, hy)) return refuse(b);
+    return rasterise(b, p, hx, hy, Kind::RotScaleShear);
+}

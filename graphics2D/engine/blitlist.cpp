@@ -1,0 +1,202 @@
+// Blit lists: named, growable queues of blit records with a z-order table.
+// "GRAPHICS2D" (index 0) is the list every module draws into each frame.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine.h"
+
+__KVZBlitLists2D__ *blitlists = nullptr;
+__KVZBlitList2D__ *current_blitlist = nullptr;
+
+namespace {
+
+constexpr uint32_t kListsStep = 4;
+constexpr uint32_t kListsLimit = 0x7FFFFFFF;
+constexpr uint32_t kRecordsLimit = 0xFFFFFFFE;
+
+}  // namespace
+
+int KVZGI2D_Internal_CreateBlitLists() {
+    blitlists = (__KVZBlitLists2D__ *)calloc(1, sizeof(__KVZBlitLists2D__));
+    if (!blitlists) return 0;
+    blitlists->lists = (__KVZBlitList2D__ *)calloc(kListsStep, sizeof(__KVZBlitList2D__));
+    if (!blitlists->lists) {
+        free(blitlists);
+        blitlists = nullptr;
+        return 0;
+    }
+    blitlists->capacity = kListsStep;
+    current_blitlist = nullptr;
+    return 1;
+}
+
+int KVZGI2D_Internal_ResizeBlitLists() {
+    if (blitlists->capacity == kListsLimit) {
+        gfx_fatal("GRAPHICS2D: BLIT2D lists out of capacity");
+        return 0;
+    }
+    uint64_t n = (uint64_t)blitlists->capacity + kListsStep;
+    __KVZBlitList2D__ *lists = (__KVZBlitList2D__ *)calloc((size_t)n, sizeof(__KVZBlitList2D__));
+    if (!lists) {
+        gfx_fatal("GRAPHICS2D: Error to Resize BLIT2D list");
+        return 0;
+    }
+    memcpy(lists, blitlists->lists, blitlists->capacity * sizeof(__KVZBlitList2D__));
+    free(blitlists->lists);
+    blitlists->lists = lists;
+    blitlists->capacity += kListsStep;
+    return 1;
+}
+
+void KVZGI2D_Internal_DeleteBlitLists() {
+    if (!blitlists) return;
+    for (uint32_t i = 0; i < blitlists->count; i++) {
+        __KVZBlitList2D__ *l = &blitlists->lists[i];
+        if (!l->blits) continue;
+        free(l->name);
+        free(l->blits);
+        free(l->zorder);
+    }
+    free(blitlists->lists);
+    free(blitlists);
+    blitlists = nullptr;
+    current_blitlist = nullptr;
+}
+
+int CreateBlitList(const char *name, uint32_t capacity, uint32_t grow) {
+    if (!name || capacity == 0 || grow == 0 || capacity == 0xFFFFFFFFu || !blitlists) return -1;
+    if (blitlists->count == blitlists->capacity && !KVZGI2D_Internal_ResizeBlitLists()) return -1;
+    uint32_t index = blitlists->next;
+    __KVZBlitList2D__ *l = &blitlists->lists[index];
+    current_blitlist = l;
+    l->blits = (__KVZBlit2D__ *)calloc(capacity, sizeof(__KVZBlit2D__));
+    if (!l->blits) {
+        gfx_fatal("%s: Error to create BLIT2D space", name);
+        return -1;
+    }
+    l->zorder = (__KVZBlit2D__ **)calloc(capacity, sizeof(__KVZBlit2D__ *));
+    if (!l->zorder) {
+        gfx_fatal("%s: Error to create BLIT2DZOrder table", name);
+        return -1;
+    }
+    l->name = strdup(name);
+    l->capacity = capacity;
+    l->grow = grow;
+    l->zcapacity = capacity;
+    l->count = 0;
+    blitlists->count++;
+    blitlists->next++;
+    return (int)index;
+}
+
+int UseBlitList(uint32_t index) {
+    if (!blitlists || index >= blitlists->count) return 0;
+    current_blitlist = &blitlists->lists[index];
+    return 1;
+}
+
+int ResizeBlitList() {
+    __KVZBlitList2D__ *l = current_blitlist;
+    const char *name = l->name ? l->name : "";
+    if (l->capacity == kRecordsLimit) {
+        gfx_fatal("%s: BLIT2D list out of capacity", name);
+        return 0;
+    }
+    uint64_t wanted = (uint64_t)l->capacity + l->grow;
+    uint32_t cap = wanted >= 0xFFFFFFFFull ? kRecordsLimit : (uint32_t)wanted;
+    // The byte size of the arrays must fit the address space.
+    __KVZBlit2D__ *blits = nullptr;
+    if ((uint64_t)cap * sizeof(__KVZBlit2D__) <= 0x7FFFFFFFull)
+        blits = (__KVZBlit2D__ *)calloc(cap, sizeof(__KVZBlit2D__));
+    if (!blits) {
+        gfx_fatal("%s: Error to resize BLIT2D list", name);
+        return 0;
+    }
+    memcpy(blits, l->blits, (size_t)l->capacity * sizeof(__KVZBlit2D__));
+    free(l->blits);
+    l->blits = blits;
+    l->capacity = cap;
+
+    uint64_t zwanted = (uint64_t)l->zcapacity + l->grow;
+    uint32_t zcap = zwanted >= 0xFFFFFFFFull ? kRecordsLimit : (uint32_t)zwanted;
+    __KVZBlit2D__ **zorder = nullptr;
+    if ((uint64_t)zcap * sizeof(void *) <= 0x7FFFFFFFull)
+        zorder = (__KVZBlit2D__ **)calloc(zcap, sizeof(__KVZBlit2D__ *));
+    if (!zorder) {
+        gfx_fatal("%s: Error to resize BLIT2DZOrder table", name);
+        return 0;
+    }
+    memcpy(zorder, l->zorder, (size_t)l->zcapacity * sizeof(__KVZBlit2D__ *));
+    free(l->zorder);
+    l->zorder = zorder;
+    l->zcapacity = zcap;
+    return 1;
+}
+
+__KVZBlit2D__ *GetAndUpdateBlitList() {
+    __KVZBlitList2D__ *l = current_blitlist;
+    if (!l) return nullptr;
+    l->count++;
+    if (l->count == l->capacity && !ResizeBlitList()) {
+        l->count--;
+        return nullptr;
+    }
+    return &l->blits[l->count - 1];
+}
+
+int ChangeBlitList(uint32_t index, __KVZBlit2D__ *b) {
+    __KVZBlitList2D__ *l = current_blitlist;
+    if (!b || !l || index >= l->count) return -1;
+    __KVZBlit2D__ *t = &l->blits[index];
+    t->id = b->id;
+    t->owner = b->owner;
+    // file .. destination_graph
+    memcpy(&t->file, &b->file, offsetof(__KVZBlit2D__, tfmorder) - offsetof(__KVZBlit2D__, file));
+    // angle .. fxintensity, block
+    memcpy(&t->angle, &b->angle, offsetof(__KVZBlit2D__, use_clip) - offsetof(__KVZBlit2D__, angle));
+    t->clip = b->clip;
+    t->box = b->box;
+    t->src = b->src;
+    t->blit = b->blit;
+    return (int)index;
+}
+
+void SortBlitList() {
+    __KVZBlitList2D__ *l = current_blitlist;
+    if (!l) return;
+    uint32_t n = l->count;
+    __KVZBlit2D__ **zo = l->zorder;
+    for (uint32_t i = 0; i < n; i++) zo[i] = &l->blits[i];
+    if (n < 2) return;
+    // One backward pass brings a highest z (the first queued among equals)
+    // to the front; it then guards the insertion sort's inner loop.
+    for (uint32_t j = n - 1; j >= 1; j--) {
+        if (zo[j]->z > zo[j - 1]->z) {
+            __KVZBlit2D__ *t = zo[j];
+            zo[j] = zo[j - 1];
+            zo[j - 1] = t;
+        }
+    }
+    for (uint32_t i = 2; i < n; i++) {
+        __KVZBlit2D__ *t = zo[i];
+        uint32_t j = i;
+        while (zo[j - 1]->z < t->z) {
+            zo[j] = zo[j - 1];
+            j--;
+        }
+        zo[j] = t;
+    }
+}
+
+void ResetBlitList() {
+    if (current_blitlist) current_blitlist->count = 0;
+}
+
+__KVZBlitList2D__ *GetPtrBlitList() { return current_blitlist; }
+
+uint32_t GetNumsBlitOnList() { return current_blitlist ? current_blitlist->count : 0; }
+
+__KVZBlit2D__ *GetNumBlitOnList(uint32_t index) {
+    if (!current_blitlist || index >= current_blitlist->count) return nullptr;
+    return &current_blitlist->blits[index];
+}

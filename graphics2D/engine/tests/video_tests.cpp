@@ -1,0 +1,480 @@
+// Video modes, the SDL back end (the dummy driver and a scripted display)
+// and the device2D table.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "fake_sdl.h"
+
+namespace {
+
+// ---------------------------------------------------------------------
+// With the real SDL and its dummy driver
+// ---------------------------------------------------------------------
+class DummyVideo : public EngineTest {};
+
+TEST_F(DummyVideo, InitOpensAWindowAndEveryModeSetFollowsTheDepth) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(host.runtime()->device2D, &device2D);
+    EXPECT_EQ(device2D.mode, &mode);
+    EXPECT_EQ(device2D.regions, regions);
+    EXPECT_EQ(device2D.scrollSystem, nullptr);
+    EXPECT_EQ(device2D.mode7System, nullptr);
+    EXPECT_EQ(device2D.unused37, nullptr);
+
+    struct Step {
+        int w, h, bpp;
+    } const steps[] = {{320, 200, 8}, {640, 480, 16}, {400, 300, 32}, {400, 300, 32}, {320, 240, 8}, {256, 192, 16}};
+    for (const Step &s : steps) {
+        if (&s != &steps[0]) {
+            ASSERT_TRUE(apply_mode(s.w, s.h, s.bpp)) << s.bpp;
+        }
+        SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << "x" << s.bpp);
+        for (__KVZSurface2D__ *surf : {device2D.screen, device2D.ground}) {
+            ASSERT_NE(surf, nullptr);
+            EXPECT_EQ(surf->width, s.w);
+            EXPECT_EQ(surf->height, s.h);
+            EXPECT_EQ(surf->bpp, s.bpp);
+            EXPECT_EQ(surf->is_wrapper, 0);
+            EXPECT_EQ((uintptr_t)surf->data % 16, 0u);
+        }
+        EXPECT_NE(device2D.screen, device2D.ground);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->is_wrapper, 1);
+        EXPECT_EQ(buffer->width, s.w);
+        EXPECT_EQ(buffer->height, s.h);
+        EXPECT_EQ(buffer->bpp, s.bpp);
+        EXPECT_EQ(buffer->data, pSDLScreen->pixels);
+        EXPECT_EQ(buffer->size, buffer->pitch * s.h);
+        EXPECT_EQ(regions[0].x0, 0);
+        EXPECT_EQ(regions[0].x1, s.w - 1);
+        EXPECT_EQ(regions[0].y0, 0);
+        EXPECT_EQ(regions[0].y1, s.h - 1);
+        EXPECT_EQ(RegionExists(0), 1);
+        EXPECT_EQ(RegionExists(1), 0);
+        EXPECT_EQ(RegionExists(32), 0);
+        // Per-depth slots: the packers exist above 8 bits only.
+        bool wide = s.bpp != 8;
+        EXPECT_EQ(device2D.set_rgb != nullptr, wide);
+        EXPECT_EQ(device2D.set_rgbx != nullptr, wide);
+        EXPECT_EQ(device2D.set_rgba != nullptr, wide);
+        EXPECT_EQ(device2D.get_rgb_bits != nullptr, wide);
+        EXPECT_EQ(device2D.get_rgba_bits != nullptr, wide);
+        if (wide) {
+            EXPECT_EQ(device2D.set_rgb(255, 0, 0), s.bpp == 16 ? 0xF800u : 0xFF0000u);
+            int r = 0, g = 0, b = 0, a = 99;
+            EXPECT_EQ(device2D.get_rgba_bits(s.bpp == 16 ? 0xFFFF : 0x80FFFFFF, &r, &g, &b, &a), 1);
+            EXPECT_EQ(r, s.bpp == 16 ? 248 : 255);
+            EXPECT_EQ(a, s.bpp == 16 ? 99 : 128);
+        }
+        EXPECT_EQ(do_fading, s.bpp == 8 ? do_fading_8bits : s.bpp == 16 ? do_fading_16bits : do_fading_32bits);
+        EXPECT_EQ(palette != nullptr, s.bpp == 8);
+        EXPECT_EQ(table_color16to32 != nullptr, s.bpp == 16);
+    }
+}
+
+TEST_F(DummyVideo, ResizingKeepsTheSurfacesAtTheSameDepthAndGeometryResetIsClear) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(apply_mode(320, 200, 16));
+    __KVZSurface2D__ *screen = device2D.screen;
+    int count = gfxsurfaces->count;
+    ASSERT_TRUE(apply_mode(640, 400, 16));
+    EXPECT_EQ(device2D.screen, screen);  // resized, not re-created
+    EXPECT_EQ(screen->width, 640);
+    EXPECT_EQ(gfxsurfaces->count, count);
+    EXPECT_EQ(mode.geometry_reset, 0);
+}
+
+TEST_F(DummyVideo, DummyDriverListsNoFullScreenModes) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(num_video_modes8 + num_video_modes16 + num_video_modes32, 0);
+    EXPECT_EQ(host.global_int("num_video_modes"), 0);
+    EXPECT_EQ(host.global_int("num_video_bits"), 0);
+    EXPECT_EQ(host.global_int("num_video_rates"), 0);
+}
+
+// ---------------------------------------------------------------------
+// With a scripted display
+// ---------------------------------------------------------------------
+class ScriptedVideo : public EngineTest {
+  protected:
+    FakeSdl fake;
+    void SetUp() override {
+        EngineTest::SetUp();
+        fake.modes[8] = {{0, 0, 800, 600}, {0, 0, 320, 240}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 1280, 1024}, {0, 0, 1280, 960}};
+        fake.modes[16] = {{0, 0, 640, 480}, {0, 0, 320, 200}};
+        fake.modes[24] = {{0, 0, 1024, 768}};
+        fake.any_size = {32};
+    }
+};
+
+TEST_F(ScriptedVideo, ModeListsAreSortedPerDepthAndPublished) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(num_video_modes_list, 9);  // the 24-bit mode stays in the full list only
+    ASSERT_EQ(num_video_modes8, 6);
+    std::vector<int> codes;
+    for (int i = 0; i < num_video_modes8; i++) codes.push_back(video_modes8[i].code);
+    EXPECT_EQ(codes, (std::vector<int>{320240, 640480, 640480, 800600, 1280960, 12801024}));
+    ASSERT_EQ(num_video_modes16, 2);
+    EXPECT_EQ(video_modes16[0].code, 320200);
+    EXPECT_EQ(num_video_modes32, 0);  // "any size" adds nothing
+
+    EXPECT_EQ(host.global_int("num_video_modes"), 5);  // duplicates collapse
+    const int32_t *vm = (const int32_t *)host.global("video_modes");
+    ASSERT_NE(vm, nullptr);
+    EXPECT_EQ(vm[4 * 1 + 0], 640);
+    EXPECT_EQ(vm[4 * 1 + 1], 640);
+    EXPECT_EQ(vm[4 * 1 + 2], 480);
+    EXPECT_EQ(vm[4 * 1 + 3], 640480);
+    EXPECT_EQ(vm[4 * 4 + 3], 12801024);
+    EXPECT_EQ(host.global_int("num_video_bits"), 2);
+    const int32_t *vb = (const int32_t *)host.global("video_bits");
+    EXPECT_EQ(vb[0], 8);
+    EXPECT_EQ(vb[1], 16);
+    EXPECT_EQ(host.global_int("num_video_rates"), 0);
+}
+
+TEST(VideoModeSort, ByCodeThenRateKeepingEqualsInOrder) {
+    video_modes16 = (KVZVideoMode *)calloc(6, sizeof(KVZVideoMode));
+    num_video_modes16 = 6;
+    KVZVideoMode in[6] = {{640, 480, 16, 75, 640480}, {320, 200, 16, 0, 320200}, {640, 480, 16, 60, 640480},
+                          {640, 480, 16, 60, 1},      {800, 600, 16, 70, 800600}, {640, 480, 16, 60, 640480}};
+    in[3].code = 640480;
+    in[3].width = 641;  // marks which of the equal entries is which
+    memcpy(video_modes16, in, sizeof in);
+    SortVideoModesXList(16);
+    int want_w[6] = {320, 640, 641, 640, 640, 800};
+    int want_rate[6] = {0, 60, 60, 60, 75, 70};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(video_modes16[i].width, want_w[i]) << i;
+        EXPECT_EQ(video_modes16[i].rate, want_rate[i]) << i;
+    }
+    EXPECT_EQ(video_modes16[2].width, 641);  // the first of the equal 60 Hz entries stays first
+    DeleteVideoModesXList();
+    EXPECT_EQ(video_mode_code(1280, 1024), 12801024);
+    EXPECT_EQ(video_mode_code(1280, 960), 1280960);
+}
+
+TEST_F(ScriptedVideo, FullScreenUsesAnExactModeOrEmulatesALargerOne) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(apply_mode(640, 480, 8, true));
+    EXPECT_EQ(emulated_mode, 0);
+    EXPECT_EQ(fake.requests.back().w, 640);
+    EXPECT_TRUE(fake.requests.back().flags & SDL_FULLSCREEN);
+    EXPECT_TRUE(fake.requests.back().flags & SDL_HWPALETTE);
+
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+    EXPECT_EQ(emulated_mode, 1);
+    EXPECT_EQ(GetEmulatedMode(), 1);
+    EXPECT_EQ(GetEmulatedWidth(), 640);
+    EXPECT_EQ(GetEmulatedHeight(), 480);
+    EXPECT_EQ(GetEmulatedXOffset(), 120);
+    EXPECT_EQ(GetEmulatedYOffset(), 90);
+    EXPECT_EQ(fake.requests.back().w, 640);
+    EXPECT_EQ(fake.requests.back().h, 480);
+    // The buffer is the picture's place inside the display mode.
+    EXPECT_EQ(buffer->width, 400);
+    EXPECT_EQ(buffer->height, 300);
+    EXPECT_EQ(buffer->pitch, 640);
+    EXPECT_EQ((uint8_t *)buffer->data, (uint8_t *)pSDLScreen->pixels + 90 * 640 + 120);
+    EXPECT_EQ(device2D.screen->width, 400);
+
+    fake.updates = 0;
+    VID_DrawFrame();
+    EXPECT_EQ(fake.updates, 1);
+    EXPECT_EQ(fake.last_update.x, 120);
+    EXPECT_EQ(fake.last_update.y, 90);
+    EXPECT_EQ(fake.last_update.w, 400);
+    EXPECT_EQ(fake.last_update.h, 300);
+
+    // The same full-screen size again keeps the SDL surface and clears it.
+    size_t n = fake.requests.size();
+    int fills = fake.fills;
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+    EXPECT_EQ(fake.requests.size(), n);
+    EXPECT_EQ(fake.fills, fills + 1);
+}
+
+TEST_F(ScriptedVideo, FlipBufferingFallsBackToCopy) {
+    ASSERT_TRUE(start());
+    // Emulated: flip becomes copy before asking.
+    mode.bufferbehaviour = 2048;
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+    EXPECT_EQ(mode.bufferbehaviour, 1024);
+    EXPECT_FALSE(fake.requests.back().flags & SDL_DOUBLEBUF);
+    EXPECT_EQ(mode_bufferflipping, 0);
+
+    // Exact mode: a double-buffered request; refused, the retry drops the
+    // double buffer and the hardware surface.
+    fake.refuse = [](int, int, int, Uint32 flags) { return (flags & SDL_DOUBLEBUF) != 0; };
+    mode.bufferbehaviour = 2048;
+    ASSERT_TRUE(apply_mode(320, 240, 8, true));
+    ASSERT_GE(fake.requests.size(), 2u);
+    const auto &first = fake.requests[fake.requests.size() - 2];
+    const auto &retry = fake.requests.back();
+    EXPECT_TRUE(first.flags & SDL_DOUBLEBUF);
+    EXPECT_TRUE(first.flags & SDL_HWSURFACE);
+    EXPECT_FALSE(first.granted);
+    EXPECT_FALSE(retry.flags & (SDL_DOUBLEBUF | SDL_HWSURFACE));
+    EXPECT_TRUE(retry.granted);
+    EXPECT_EQ(mode.bufferbehaviour, 1024);
+    EXPECT_EQ(mode_bufferflipping, 0);
+
+    // Granted: frames flip.
+    fake.refuse = nullptr;
+    mode.bufferbehaviour = 2048;
+    ASSERT_TRUE(apply_mode(640, 480, 8, true));
+    EXPECT_EQ(mode_bufferflipping, 1);
+    fake.flips = fake.updates = 0;
+    VID_DrawFrame();
+    EXPECT_EQ(fake.flips, 1);
+    EXPECT_EQ(fake.updates, 0);
+
+    // A window never flips.
+    ASSERT_TRUE(apply_mode(640, 480, 8, false));
+    EXPECT_EQ(mode_bufferflipping, 0);
+    VID_DrawFrame();
+    EXPECT_EQ(fake.flips, 1);
+    EXPECT_EQ(fake.updates, 1);
+}
+
+TEST_F(ScriptedVideo, WindowTriesHardwareThenSystemMemoryAndIsCentred) {
+    fake.refuse = [](int, int, int, Uint32 flags) { return (flags & SDL_HWSURFACE) != 0; };
+    ASSERT_TRUE(start());
+    ASSERT_GE(fake.requests.size(), 2u);
+    EXPECT_EQ(fake.requests[0].flags, (Uint32)(SDL_HWSURFACE | SDL_HWPALETTE));
+    EXPECT_EQ(fake.requests[1].flags, (Uint32)SDL_HWPALETTE);
+    EXPECT_EQ(mode.x, (1024 - 320) >> 1);
+    EXPECT_EQ(mode.y, (768 - 200) >> 1);
+    EXPECT_GE(fake.palettes, 1);
+    ASSERT_TRUE(apply_mode(320, 200, 32));
+    EXPECT_EQ(fake.requests.back().flags, 0u);
+}
+
+TEST_F(ScriptedVideo, CriticalErrorsShowTheStepAndEndTheProgram) {
+    ASSERT_TRUE(start());
+    struct Case {
+        int w, h;
+        bool fs;
+        std::function<bool(int, int, int, Uint32)> refuse;
+        const char *step;
+    } const cases[] = {
+        {2000, 2000, true, nullptr, "SetMode (FULLSCREEN)"},
+        {640, 480, true, [](int, int, int, Uint32) { return true; }, "SetVideoMode (FULLSCREEN: FRAMEBUFFER - SYSTEMMEMORY)"},
+        {320, 200, false, [](int, int, int, Uint32) { return true; }, "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)"},
+    };
+    host.program_name = "mygame";
+    for (const Case &c : cases) {
+        host.clear_reports();
+        host.messages.clear();
+        fake.refuse = c.refuse;
+        EXPECT_FALSE(apply_mode(c.w, c.h, 8, c.fs));
+        ASSERT_EQ(host.exit_programs.size(), 1u) << c.step;
+        EXPECT_EQ(host.exit_programs[0], 1);
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.back().first, c.step);
+        EXPECT_EQ(host.messages.back().second, "mygame: Critical Error");
+    }
+    fake.refuse = nullptr;
+    fake.refuse_palette = true;
+    host.messages.clear();
+    host.clear_reports();
+    EXPECT_FALSE(apply_mode(320, 200, 8));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().first, "SetPalette");
+}
+
+TEST_F(ScriptedVideo, VirtualResolutionMapsTheScreenIntoTheOutput) {
+    ASSERT_TRUE(start());
+    struct Case {
+        bool aspect;
+        int vw, vh;
+        int ratiow, ratioh, xoff, yoff;
+    } const cases[] = {
+        {true, 640, 480, 640, 400, 0, 40},
+        {false, 640, 480, 640, 480, 0, 0},
+        {true, 800, 400, 640, 400, 80, 0},   // wide output, height fitted
+        {true, 400, 640, 400, 250, 0, 195},  // tall output, width fitted
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vw << "x" << c.vh << " aspect " << c.aspect);
+        virtual_resolution = 1;
+        virtual_resolution_aspectratio = c.aspect;
+        virtual_resolution_w = c.vw;
+        virtual_resolution_h = c.vh;
+        ASSERT_TRUE(apply_mode(320, 200, 8));
+        EXPECT_EQ(mode.width, 320);  // the game size comes back
+        EXPECT_EQ(filter_w, c.vw);
+        EXPECT_EQ(filter_h, c.vh);
+        EXPECT_EQ(filterNx_mode, 0);
+        EXPECT_EQ(buffer->width, c.vw);
+        EXPECT_EQ(device2D.screen->width, 320);
+        EXPECT_EQ(GetVirtualResolutionRatioWidth(), c.ratiow);
+        EXPECT_EQ(GetVirtualResolutionRatioHeight(), c.ratioh);
+        EXPECT_EQ(GetVirtualResolutionXOffset(), c.xoff);
+        EXPECT_EQ(GetVirtualResolutionYOffset(), c.yoff);
+        // Every mapped entry lies inside the screen; blank bars are -1.
+        int mapped_rows = 0, mapped_cols = 0;
+        for (int y = 0; y < c.vh; y++) {
+            int v = virtual_buffer_h[y];
+            if (v == -1) continue;
+            mapped_rows++;
+            EXPECT_EQ(v % 320, 0);
+            EXPECT_LT(v / 320, 200);
+        }
+        for (int x = 0; x < c.vw; x++) {
+            int v = virtual_buffer_w[x];
+            if (v == -1) continue;
+            mapped_cols++;
+            EXPECT_LT(v, 320);
+        }
+        EXPECT_EQ(mapped_rows, c.ratioh);
+        EXPECT_EQ(mapped_cols, c.ratiow);
+    }
+    // The first case in detail.
+    virtual_resolution_aspectratio = 1;
+    virtual_resolution_w = 640;
+    virtual_resolution_h = 480;
+    ASSERT_TRUE(apply_mode(320, 200, 8));
+    EXPECT_EQ(virtual_buffer_h[39], -1);
+    EXPECT_EQ(virtual_buffer_h[40], 0);
+    EXPECT_EQ(virtual_buffer_h[42], 320);
+    EXPECT_EQ(virtual_buffer_h[439], 199 * 320);
+    EXPECT_EQ(virtual_buffer_h[440], -1);
+    EXPECT_EQ(virtual_buffer_w[0], 0);
+    EXPECT_EQ(virtual_buffer_w[1], 0);
+    EXPECT_EQ(virtual_buffer_w[2], 1);
+    EXPECT_EQ(virtual_buffer_w[639], 319);
+    virtual_resolution = 0;
+    ASSERT_TRUE(apply_mode(320, 200, 8));
+    EXPECT_EQ(filter_w, 320);
+}
+
+TEST_F(ScriptedVideo, ModeSetTalksToSoundInputAndUpdateHooksAfterTheFirstFrame) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    static __KVZDeviceSound__ sound = {[](unsigned char p) {
+        calls.push_back(p ? "pause" : "resume");
+        return 1;
+    }};
+    static __KVZDeviceInput__ input = {};
+    input.ResetDevices = [] {
+        calls.push_back("reset");
+        return 1;
+    };
+    input.PositionMouse = [](unsigned char c) { calls.push_back(c ? "centre" : "follow"); };
+    ASSERT_TRUE(start());
+    host.runtime()->deviceSound = &sound;
+    host.runtime()->deviceInput = &input;
+    mode_centermouse = 1;
+    ASSERT_TRUE(apply_mode(640, 480, 8, true));
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "reset", "centre", "resume"}));
+    calls.clear();
+    ASSERT_TRUE(apply_mode(640, 480, 8, false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"reset", "centre"}));
+    calls.clear();
+    change_mode = 1;
+    bool ok = guarded([] { device2D.VID_SetGFXMode(); });
+    change_mode = 0;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "reset", "follow", "resume"}));
+    host.runtime()->deviceSound = nullptr;
+    host.runtime()->deviceInput = nullptr;
+    mode_centermouse = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenRoutineChoice, IndexesTheCompositionTablesByPairFilterAndScanline) {
+    __KVZSurface2D__ out{};
+    __KVZSurface2D__ *saved_buffer = buffer;
+    __KVZMode2D__ saved_mode = mode;
+    buffer = &out;
+    struct Case {
+        int bpp, buffer_bpp, scale, scanline, vr;
+        int table, index;
+    } const cases[] = {
+        {16, 16, 0, 2, 0, 0, 17},  // scanline 50 %
+        {8, 16, 0, 2, 0, 0, 7},    // the 8-bit pairs have one scanline routine in every column
+        {32, 32, 2, 1, 0, 1, 56},  // Scale2x, scanline 25 %
+        {32, 8, 0, 0, 0, 0, 25},   // 32 bits uses pair 5 whatever the buffer
+        {8, 8, 1, 0, 0, 1, 0},     {16, 32, 1, 4, 0, 1, 44},
+        {16, 16, 0, 3, 1, 2, 15},  // virtual resolution: column 0 of the pair
+        {8, 32, 2, 3, 1, 2, 10},
+        {16, 8, 0, 0, 0, -2, -1},  // no 16-to-8 pair
+        {8, 24, 0, 0, 0, -2, -1},
+        {16, 16, 3, 0, 0, -1, -1},  // unknown scale filter keeps the routine
+    };
+    for (const Case &c : cases) {
+        mode.bpp = c.bpp;
+        out.bpp = c.buffer_bpp;
+        filter_scale = c.scale;
+        filter_scanline_percent = c.scanline;
+        virtual_resolution = (uint8_t)c.vr;
+        KVZScreenChoice got = choose_screen_routine();
+        EXPECT_EQ(got.table, c.table) << c.bpp << "->" << c.buffer_bpp << " scale " << c.scale << " col " << c.scanline;
+        EXPECT_EQ(got.index, c.index) << c.bpp << "->" << c.buffer_bpp << " scale " << c.scale << " col " << c.scanline;
+    }
+    buffer = nullptr;
+    mode.bpp = 8;
+    EXPECT_EQ(choose_screen_routine().table, -1);  // no output buffer yet
+    buffer = saved_buffer;
+    mode = saved_mode;
+    filter_scale = filter_scanline_percent = 0;
+    virtual_resolution = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedVideo, FullScreenStaysInvisibleUntilTheFirstFrameHasPassed) {
+    ASSERT_TRUE(start());
+    host.wm_calls.clear();
+    ASSERT_TRUE(apply_mode(640, 480, 8, true));
+    EXPECT_NE(std::find(host.wm_calls.begin(), host.wm_calls.end(), "WindowSetVisible:0"), host.wm_calls.end());
+    EXPECT_NE(std::find(host.wm_calls.begin(), host.wm_calls.end(), "WindowRefresh"), host.wm_calls.end());
+    host.frames(2);
+    host.wm_calls.clear();
+    ASSERT_TRUE(apply_mode(320, 240, 8, true));
+    EXPECT_NE(std::find(host.wm_calls.begin(), host.wm_calls.end(), "WindowSetVisible:1"), host.wm_calls.end());
+    // The repaint slot presents the buffer again.
+    int updates = fake.updates;
+    device2D.VID_GFXPaint();
+    EXPECT_EQ(fake.updates, updates + 1);
+    EXPECT_EQ(device2D.VID_RestoreGFXMode(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// With the composition part linked in, every frame reaches the window's
+// pixels in every depth.
+TEST_F(DummyVideo, FramesAreComposedIntoTheWindow) {
+    ASSERT_TRUE(start());
+    for (int bpp : {8, 16, 32}) {
+        SCOPED_TRACE(bpp);
+        ASSERT_TRUE(apply_mode(40, 30, bpp));
+        if (!draw_screen) GTEST_SKIP() << "the composition part is not linked in";
+        for (int i = 0; i < 10; i++) host.frame();
+        __KVZSurface2D__ *s = device2D.screen;
+        const uint32_t c = bpp == 8 ? 22 : bpp == 16 ? 0xF800 : 0x00FF0000;
+        uint8_t *row = (uint8_t *)s->data + 7 * s->pitch;
+        if (bpp == 8) row[5] = (uint8_t)c;
+        else if (bpp == 16) ((uint16_t *)row)[5] = (uint16_t)c;
+        else ((uint32_t *)row)[5] = c;
+        int restore_type_keep = host.global_int("restore_type");
+        host.global_int("restore_type") = -1;  // keep the pixel through the frame
+        host.frame();
+        host.global_int("restore_type") = restore_type_keep;
+        const uint8_t *out = (const uint8_t *)pSDLScreen->pixels + 7 * pSDLScreen->pitch;
+        uint32_t got = bpp == 8 ? out[5] : bpp == 16 ? ((const uint16_t *)out)[5] : ((const uint32_t *)out)[5];
+        EXPECT_EQ(got, c);
+    }
+}
+
+}  // namespace
