@@ -116,6 +116,7 @@ void KVZ_mod_graphics2D_init() {
 }
 
 void KVZ_mod_graphics2D_frame() {
+    if (!g_dump_type) return;  // the init hook did not complete
     if (first_frame) {
         first_frame = 0;
     } else if (!program_visible) {
@@ -153,5 +154,6 @@ void KVZ_mod_graphics2D_release() {
     image_loaded = nullptr;
     VID_Quit_Graphics2D();
     KVZGI2D_Internal_QuitGFXDevice();
+    g_dump_type = nullptr;
     if (kvzre && kvzre->device2D == &device2D) kvzre->device2D = nullptr;
 }
