@@ -1,0 +1,144 @@
+// Scale2x composition: every screen pixel E becomes a 2 x 2 block whose
+// corners take the colour of two equal neighbours that meet diagonally
+// there.  With B above, D left, F right and H below E (a neighbour outside
+// the screen counts as E):
+//   if B != H and D != F:  E0 = D==B ? D : E   E1 = B==F ? F : E
+//                          E2 = D==H ? D : E   E3 = H==F ? F : E
+//   else                   E0 = E1 = E2 = E3 = E
+// Comparisons are on source values; the chosen values are then converted to
+// the buffer's depth.  Scanline members darken (Col 1 to 3) or leave out
+// (Col 4, black from a one-time clear) the lower row E2 E3 of every block.
+#include <emmintrin.h>
+
+#include <type_traits>
+
+#include "screen_pixels.h"
+
+namespace kvz_screen {
+namespace {
+
+// SSE2 form of the darkening operators, four 32-bit pixels at a time.
+template <int Col>
+inline __m128i dark4(__m128i p) {
+    if constexpr (Col == 1) return _mm_sub_epi32(p, _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(0x3F3F3F)));
+    else if constexpr (Col == 2) return _mm_and_si128(_mm_srli_epi32(p, 1), _mm_set1_epi32(0x7F7F7F));
+    else return _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(0x3F3F3F));
+}
+
+// a where the mask is set, else b.
+inline __m128i select4(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+template <class S, class D, int Col>
+struct Scale2xRow {
+    Conv<S, D> c;
+    D *o0, *o1;  // upper and lower output rows
+
+    inline void block(int x, S B, S Dl, S E, S F, S H) const {
+        const bool corner = (B != H) & (Dl != F);
+        const S e0 = (corner & (Dl == B)) ? Dl : E;
+        const S e1 = (corner & (B == F)) ? F : E;
+        o0[2 * x] = c(e0);
+        o0[2 * x + 1] = c(e1);
+        if constexpr (Col != 4) {
+            const S e2 = (corner & (Dl == H)) ? Dl : E;
+            const S e3 = (corner & (H == F)) ? F : E;
+            if constexpr (Col == 0) {
+                o1[2 * x] = c(e2);
+                o1[2 * x + 1] = c(e3);
+            } else {
+                o1[2 * x] = dark<Col>(c(e2));
+                o1[2 * x + 1] = dark<Col>(c(e3));
+            }
+        }
+    }
+
+    // The same rule for four 32-bit pixels from column x (not the first or
+    // the last column), with SSE2 compares and selects.
+    inline void block4(int x, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
+        const __m128i B = _mm_loadu_si128((const __m128i *)(b + x));
+        const __m128i E = _mm_loadu_si128((const __m128i *)(e + x));
+        const __m128i H = _mm_loadu_si128((const __m128i *)(h + x));
+        const __m128i Dl = _mm_loadu_si128((const __m128i *)(e + x - 1));
+        const __m128i F = _mm_loadu_si128((const __m128i *)(e + x + 1));
+        const __m128i flat = _mm_or_si128(_mm_cmpeq_epi32(B, H), _mm_cmpeq_epi32(Dl, F));
+        const __m128i e0 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(Dl, B)), Dl, E);
+        const __m128i e1 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(B, F)), F, E);
+        _mm_storeu_si128((__m128i *)(o0 + 2 * x), _mm_unpacklo_epi32(e0, e1));
+        _mm_storeu_si128((__m128i *)(o0 + 2 * x + 4), _mm_unpackhi_epi32(e0, e1));
+        if constexpr (Col != 4) {
+            __m128i e2 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(Dl, H)), Dl, E);
+            __m128i e3 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(H, F)), F, E);
+            if constexpr (Col != 0) {
+                e2 = dark4<Col>(e2);
+                e3 = dark4<Col>(e3);
+            }
+            _mm_storeu_si128((__m128i *)(o1 + 2 * x), _mm_unpacklo_epi32(e2, e3));
+            _mm_storeu_si128((__m128i *)(o1 + 2 * x + 4), _mm_unpackhi_epi32(e2, e3));
+        }
+    }
+
+    // One screen row e with the rows b above and h below (e itself at the
+    // top and bottom edges), columns 0 to n - 1; `right_edge` says whether
+    // column n - 1 is the screen's last column.  Column 0 and the last
+    // column carry the edge rule, so the inner loop tests nothing.
+    void run(const S *b, const S *e, const S *h, int n, bool right_edge) const {
+        if (n == 1) {
+            block(0, b[0], e[0], e[0], right_edge ? e[0] : e[1], h[0]);
+            return;
+        }
+        block(0, b[0], e[0], e[0], e[1], h[0]);
+        const int last = n - 1;
+        int x = 1;
+        if constexpr (std::is_same_v<S, uint32_t> && std::is_same_v<D, uint32_t>) {
+            for (; x + 4 <= last; x += 4) block4(x, b, e, h);
+        }
+        for (; x < last; ++x) block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
+        block(last, b[last], e[last - 1], e[last], right_edge ? e[last] : e[last + 1], h[last]);
+    }
+};
+
+template <class S, class D, int Col>
+void compose_scale2x(int) {
+    Frame<S, D> fr;
+    if (!fr.begin(2)) return;
+    const int32_t own = 10 + Col;
+    if constexpr (Col != 0) {
+        if (filter_status != own) clear_buffer();
+    }
+    filter_status = own;
+    Scale2xRow<S, D, Col> row;
+    const bool right_edge = fr.w == fr.W;
+    for (int y = 0; y < fr.h; ++y) {
+        const S *e = fr.srow(y);
+        const S *b = y > 0 ? fr.srow(y - 1) : e;
+        const S *h = y + 1 < fr.H ? fr.srow(y + 1) : e;
+        row.o0 = fr.drow(2 * y);
+        row.o1 = fr.drow(2 * y + 1);
+        row.run(b, e, h, fr.w, right_edge);
+    }
+}
+
+}  // namespace
+}  // namespace kvz_screen
+
+using kvz_screen::compose_scale2x;
+
+#define KVZ_SCALE2X_COMMON(P, S, D)                                                            \
+    void draw_screen_##P##bits_scale2x(int dump) { compose_scale2x<S, D, 0>(dump); }           \
+    void draw_screen_##P##bits_scale2x_scanline1x(int dump) { compose_scale2x<S, D, 4>(dump); }
+#define KVZ_SCALE2X_PERCENT(P, S, D)                                                                      \
+    void draw_screen_##P##bits_scale2x_scanline1x_25percent(int dump) { compose_scale2x<S, D, 1>(dump); } \
+    void draw_screen_##P##bits_scale2x_scanline1x_50percent(int dump) { compose_scale2x<S, D, 2>(dump); } \
+    void draw_screen_##P##bits_scale2x_scanline1x_75percent(int dump) { compose_scale2x<S, D, 3>(dump); }
+
+KVZ_SCALE2X_COMMON(8to8, uint8_t, uint8_t)
+KVZ_SCALE2X_COMMON(8to16, uint8_t, uint16_t)
+KVZ_SCALE2X_COMMON(8to32, uint8_t, uint32_t)
+KVZ_SCALE2X_COMMON(16to16, uint16_t, uint16_t)
+KVZ_SCALE2X_COMMON(16to32, uint16_t, uint32_t)
+KVZ_SCALE2X_COMMON(32to32, uint32_t, uint32_t)
+KVZ_SCALE2X_PERCENT(16to16, uint16_t, uint16_t)
+KVZ_SCALE2X_PERCENT(16to32, uint16_t, uint32_t)
+KVZ_SCALE2X_PERCENT(32to32, uint32_t, uint32_t)

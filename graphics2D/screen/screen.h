@@ -1,0 +1,78 @@
+// Screen composition, clearing, background restore, pixel-run fills and
+// colour replacement.  The engine installs the composition routines in
+// draw_screen, the clear and restore routines in clear_screen and
+// draw_ground, and the colour replacement in draw_pixels (device2D slot 62).
+#ifndef KVZ_GFX_SCREEN_H
+#define KVZ_GFX_SCREEN_H
+
+#include <cstdint>
+
+#include "kvz_graphics.h"
+
+// Which whole-buffer composition the output buffer received last:
+// scale * 5 + scanline column (scale 0 none, 1 normal2x, 2 Scale2x), -1
+// before the first one.  Routines that copy dirty zones only do so while it
+// already holds their own value.
+extern int32_t filter_status;
+
+// Composition routines: one per depth pair and output filter, all taking the
+// frame's dump type (1 = the whole screen).  The 8-bit-source pairs have no
+// percentage scanline members.
+#define KVZ_SCREEN_ROUTINES_COMMON(P)                          \
+    void draw_screen_##P##bits(int dump);                      \
+    void draw_screen_##P##bits_scanline1x(int dump);           \
+    void draw_screen_##P##bits_normal2x(int dump);             \
+    void draw_screen_##P##bits_normal2x_scanline1x(int dump);  \
+    void draw_screen_##P##bits_scale2x(int dump);              \
+    void draw_screen_##P##bits_scale2x_scanline1x(int dump);   \
+    void draw_screen_resolution_##P##bits(int dump);
+#define KVZ_SCREEN_ROUTINES_PERCENT(P)                                   \
+    void draw_screen_##P##bits_scanline1x_25percent(int dump);           \
+    void draw_screen_##P##bits_scanline1x_50percent(int dump);           \
+    void draw_screen_##P##bits_scanline1x_75percent(int dump);           \
+    void draw_screen_##P##bits_normal2x_scanline1x_25percent(int dump);  \
+    void draw_screen_##P##bits_normal2x_scanline1x_50percent(int dump);  \
+    void draw_screen_##P##bits_normal2x_scanline1x_75percent(int dump);  \
+    void draw_screen_##P##bits_scale2x_scanline1x_25percent(int dump);   \
+    void draw_screen_##P##bits_scale2x_scanline1x_50percent(int dump);   \
+    void draw_screen_##P##bits_scale2x_scanline1x_75percent(int dump);
+KVZ_SCREEN_ROUTINES_COMMON(8to8)
+KVZ_SCREEN_ROUTINES_COMMON(8to16)
+KVZ_SCREEN_ROUTINES_COMMON(8to32)
+KVZ_SCREEN_ROUTINES_COMMON(16to16)
+KVZ_SCREEN_ROUTINES_COMMON(16to32)
+KVZ_SCREEN_ROUTINES_COMMON(32to32)
+KVZ_SCREEN_ROUTINES_PERCENT(16to16)
+KVZ_SCREEN_ROUTINES_PERCENT(16to32)
+KVZ_SCREEN_ROUTINES_PERCENT(32to32)
+#undef KVZ_SCREEN_ROUTINES_COMMON
+#undef KVZ_SCREEN_ROUTINES_PERCENT
+
+// Restore routines, taking the restore type (1 = the whole screen, else the
+// dirty zones of the previous frame).
+void clear_screen_8bits(int restore);
+void clear_screen_16bits(int restore);
+void clear_screen_32bits(int restore);
+void clear_screen_color_8bits(int restore);
+void clear_screen_color_16bits(int restore);
+void clear_screen_color_32bits(int restore);
+void draw_ground_8bits(int restore);
+void draw_ground_16bits(int restore);
+void draw_ground_32bits(int restore);
+
+// Pixel-run fills: `count` pixels from `dst` receive the value (its low 8 or
+// 16 bits at those depths); the alpha-keeping fill writes only the low 24
+// bits and keeps each pixel's top byte.  A count of 0 or less writes nothing.
+void memset8(void *dst, uint32_t value, int32_t count);
+void memset16(void *dst, uint32_t value, int32_t count);
+void memset32(void *dst, uint32_t value, int32_t count);
+void memset32_alphachn_unchanged(void *dst, uint32_t value, int32_t count);
+
+// Colour replacement over a whole surface of the routine's depth: every
+// pixel equal to `from` (compared as a 32-bit value) becomes `to`, cut to the
+// pixel's width.  A surface of another depth is left alone.
+void draw_pixels_8to8bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to);
+void draw_pixels_16to16bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to);
+void draw_pixels_32to32bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to);
+
+#endif
