@@ -76,8 +76,17 @@ void follow_sdl_surface() {
         buffer->height = pSDLScreen->h;
     }
     buffer->num_pixels = buffer->width * buffer->height;
-    buffer->size = buffer->height * buffer->pitch;
     buffer->data = picture_pixels();
+    // In an emulated mode the picture starts inside the SDL surface: its
+    // byte size must not reach past the surface's end, since whole-buffer
+    // fills write `size` bytes from `data`.
+    int64_t size = (int64_t)buffer->height * buffer->pitch;
+    if (buffer->data) {
+        int64_t after = (int64_t)pSDLScreen->h * pSDLScreen->pitch -
+                        ((uint8_t *)buffer->data - (uint8_t *)pSDLScreen->pixels);
+        if (after < size) size = after;
+    }
+    buffer->size = (int32_t)size;
 }
 
 bool send_palette(const __KVZPalette2D__ *p) {

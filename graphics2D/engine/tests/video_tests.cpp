@@ -188,6 +188,17 @@ TEST_F(ScriptedVideo, FullScreenUsesAnExactModeOrEmulatesALargerOne) {
     EXPECT_EQ(fake.last_update.w, 400);
     EXPECT_EQ(fake.last_update.h, 300);
 
+    // A picture as tall as the display mode but narrower: the buffer's byte
+    // size must end inside the SDL surface, not emulated_x pixels past it.
+    ASSERT_TRUE(apply_mode(400, 480, 8, true));
+    EXPECT_EQ(emulated_mode, 1);
+    EXPECT_EQ(GetEmulatedXOffset(), 120);
+    EXPECT_EQ(GetEmulatedYOffset(), 0);
+    EXPECT_LE((uint8_t *)buffer->data + buffer->size,
+              (uint8_t *)pSDLScreen->pixels + (size_t)pSDLScreen->h * pSDLScreen->pitch);
+    EXPECT_GE(buffer->size, (buffer->height - 1) * buffer->pitch + buffer->width);
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+
     // The same full-screen size again keeps the SDL surface and clears it.
     size_t n = fake.requests.size();
     int fills = fake.fills;
