@@ -7,6 +7,7 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "blit_internal.h"
+#include "screen/pixel_fill.h"
 
 namespace kvzblit {
 
@@ -397,18 +398,14 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
 {
     const int n = s->num_pixels;
-    if (s->bpp == 16) {
-        uint16_t *p = (uint16_t *)s->data;
-        for (int i = 0; i < n; ++i) p[i] = (uint16_t)color;
-    } else if (s->bpp == 32) {
-        uint32_t *p = (uint32_t *)s->data;
-        if (keep_alpha)
-            for (int i = 0; i < n; ++i) p[i] = (p[i] & 0xFF000000u) | (color & 0x00FFFFFFu);
-        else
-            for (int i = 0; i < n; ++i) p[i] = color;
-    } else {
-        memset(s->data, (int)(uint8_t)color, (size_t)n);
-    }
+    if (s->bpp == 16)
+        kvz_fill::fill<uint16_t>((uint16_t *)s->data, (uint16_t)color, n);
+    else if (s->bpp == 32 && keep_alpha)
+        kvz_fill::fill_keep_alpha((uint32_t *)s->data, color, n);
+    else if (s->bpp == 32)
+        kvz_fill::fill<uint32_t>((uint32_t *)s->data, color, n);
+    else
+        kvz_fill::fill<uint8_t>((uint8_t *)s->data, (uint8_t)color, n);
 }
 
 int KVZGI2D_BlitFill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)

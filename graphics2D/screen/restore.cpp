@@ -2,21 +2,13 @@
 // (cleared to 0 or to the screen colour, or restored from the background
 // surface), whole or by the previous frame's dirty zones; the pixel-run
 // fills; colour replacement over a surface.
+#include "pixel_fill.h"
 #include "screen_pixels.h"
 
 namespace kvz_screen {
 namespace {
 
-// `count` pixels of type P from `dst` set to v, in blocks of 8.
-template <class P>
-inline void fill(P *d, P v, int32_t count) {
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) d[i + k] = v;
-    }
-    for (; i < count; ++i) d[i] = v;
-}
+using kvz_fill::fill;
 
 // The screen when it has pixels of P; else null and nothing is touched.
 template <class P>
@@ -111,20 +103,11 @@ void draw_ground_8bits(int restore) { restore_ground<uint8_t>(restore); }
 void draw_ground_16bits(int restore) { restore_ground<uint16_t>(restore); }
 void draw_ground_32bits(int restore) { restore_ground<uint32_t>(restore); }
 
-void memset8(void *dst, uint32_t value, int32_t count) {
-    if (count > 0) memset(dst, (int)(uint8_t)value, (size_t)count);
-}
+void memset8(void *dst, uint32_t value, int32_t count) { fill<uint8_t>((uint8_t *)dst, (uint8_t)value, count); }
 void memset16(void *dst, uint32_t value, int32_t count) { fill<uint16_t>((uint16_t *)dst, (uint16_t)value, count); }
 void memset32(void *dst, uint32_t value, int32_t count) { fill<uint32_t>((uint32_t *)dst, value, count); }
 void memset32_alphachn_unchanged(void *dst, uint32_t value, int32_t count) {
-    uint32_t *d = (uint32_t *)dst;
-    const uint32_t rgb = value & 0x00FFFFFFu;
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) d[i + k] = (d[i + k] & 0xFF000000u) | rgb;
-    }
-    for (; i < count; ++i) d[i] = (d[i] & 0xFF000000u) | rgb;
+    kvz_fill::fill_keep_alpha((uint32_t *)dst, value, count);
 }
 
 void draw_pixels_8to8bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to) { replace<uint8_t>(s, from, to); }
