@@ -1,0 +1,167 @@
+// Songs and song channels: streams, tracker modules and MIDI files, the
+// single-channel takeover, music-channel volumes and tracker positions.
+#include <cstdio>
+
+#include "sound_fixture.h"
+
+namespace {
+
+using sndtest::SoundTest;
+
+class Songs : public SoundTest {
+  protected:
+    std::string mod_path, mid_path;
+    void SetUp() override {
+        SoundTest::SetUp();
+        mod_path = dir + "/tune.mod";
+        sndtest::write_mod(mod_path, {0, 1, 0}, 2);
+        mid_path = dir + "/tune.mid";
+        sndtest::write_midi(mid_path, 8);
+    }
+    void channels(int n) {
+        as_field("song_channels") = n;
+        ASSERT_EQ(ci("reset_sound()"), 1);
+    }
+};
+
+TEST_F(Songs, EachKindLoadsWithItsFigures) {
+    struct Case {
+        std::string path;
+        const char *type, *format;
+        int numchannels, numorders;
+    } cases[] = {
+        {mod_path, "Protracker / Fasttracker", "MOD", 4, 3},
+        {mid_path, "MIDI", "MID", 16, -1},
+        {wav("stream.wav"), "Microsoft WAV", "WAV", -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        int id = ci("song_load(S)", {c.path});
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(cs("song_get_type(I)", {id}), c.type);
+        EXPECT_EQ(cs("song_get_format(I)", {id}), c.format);
+        EXPECT_EQ(ci("song_get_numchannels(I)", {id}), c.numchannels);
+        EXPECT_EQ(ci("song_get_numorders(I)", {id}), c.numorders);
+        EXPECT_EQ(ci("song_get_volume(I)", {id}), 256);
+        EXPECT_EQ(ci("song_get_pansep(I)", {id}), c.numchannels < 0 ? -1 : 256);
+        EXPECT_GT(ci("song_get_lengthms(I)", {id}), 0);
+    }
+    EXPECT_EQ(ci("song_get_numpatterns(I)", {0}), 2);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 3);
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(Songs, UnplayableFilesAreReportedAndLeaveTheSlotFree) {
+    std::string raw = dir + "/noise.bin";
+    sndtest::write_bytes(raw, std::vector<uint8_t>(1000, 0x33));
+    struct Case {
+        std::string path;
+        int code;
+    } cases[] = {{dir + "/missing.ogg", 188}, {raw, 167}};
+    for (const Case &c : cases) {
+        host.clear_reports();
+        EXPECT_EQ(ci("song_load(S,I)", {c.path, 0}), KVZ_FAIL);
+        ASSERT_EQ(host.errors.size(), 1u);
+        EXPECT_EQ(host.errors[0].code, c.code);
+        EXPECT_EQ(host.errors[0].name, "SONG_LOAD");
+    }
+    EXPECT_EQ(ci("song_load(S,I)", {mod_path, 2}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_load(S)", {mod_path}), 0);
+}
+
+TEST_F(Songs, OneSongChannelIsTakenOverByEachPlay) {
+    int a = ci("song_load(S)", {mod_path});
+    int b = ci("load_song(S,I)", {wav("b.wav"), 1});
+    EXPECT_EQ(ci("song_play(I)", {a}), 0);
+    EXPECT_EQ(ci("song(I)", {b}), 0);
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 1);
+    EXPECT_EQ(ci("songchannel_get_song(I)", {0}), b);
+    EXPECT_EQ(channel_flag(256), 1);
+    EXPECT_EQ(ci("song_set_volume(I,I,I)", {a, 100, 1}), 1);
+    EXPECT_EQ(ci("song_get_volume(I)", {a}), 100);
+    EXPECT_EQ(ci("songchannel_get_volume(I)", {0}), 256);
+    EXPECT_EQ(ci("song_set_volume(I,I,I)", {b, 50, 1}), 1);
+    EXPECT_EQ(ci("songchannel_get_volume(I)", {0}), 50);
+    EXPECT_EQ(ci("song_play(I,I)", {a, 2}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_play(I,I,I)", {a, -1, -1}), 0);
+    EXPECT_EQ(ci("songchannel_get_loop(I)", {0}), 0);
+    EXPECT_EQ(ci("stop_song()"), 1);
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
+    EXPECT_EQ(ci("is_playing_song()"), 0);
+}
+
+TEST_F(Songs, ReplayOnSeveralChannelsKeepsTheCount) {
+    channels(3);
+    int a = ci("song_load(S)", {mod_path});
+    int b = ci("song_load(S)", {wav("b.wav")});
+    EXPECT_EQ(ci("song_play(I)", {a}), 0);
+    EXPECT_EQ(ci("song_play(I)", {b}), 1);
+    EXPECT_EQ(ci("song_play(I)", {a}), 0);
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 2);
+    for (int i = 0; i < 3; i++) host.frame();
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 2);
+    EXPECT_EQ(ci("songchannel_stop()"), 2);
+    EXPECT_EQ(ci("songchannel_is_playing(I)", {0}), 0);
+    EXPECT_EQ(ci("songchannel_is_playing(I)", {1}), 0);
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
+    EXPECT_EQ(ci("songchannel_is_playing(I)", {40}), 0);
+    EXPECT_EQ(ci("songchannel_set_pos(I,I)", {30, 0}), KVZ_FAIL);
+}
+
+TEST_F(Songs, MusicChannelVolumesAndMutes) {
+    int s = ci("song_load(S)", {mod_path});
+    int w = ci("song_load(S)", {wav("w.wav")});
+    EXPECT_EQ(ci("song_mutechannel(I,I)", {s, 3}), 1);
+    EXPECT_EQ(ci("song_mutechannel(I,I)", {s, 3}), 0);
+    EXPECT_EQ(ci("song_is_channelmuted(I,I)", {s, 3}), 1);
+    EXPECT_EQ(ci("song_set_channelvolume(I,I,I)", {s, 3, 128}), 1);
+    EXPECT_EQ(ci("song_unmutechannel(I,I)", {s, 3}), 1);
+    EXPECT_EQ(ci("song_is_channelmuted(I,I)", {s, 3}), 0);
+    EXPECT_EQ(ci("song_get_channelvolume(I,I)", {s, 3}), 128);
+    EXPECT_EQ(ci("song_get_channelvolume(I,I)", {s, 4}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_get_channelvolume(I,I)", {128, 0}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_set_channelvolume(I,I,I)", {w, 0, 10}), -1);
+    EXPECT_EQ(ci("song_mutechannel(I,I)", {w, 0}), -1);
+}
+
+TEST_F(Songs, TrackerPositionsOfAModuleAndBytesOfAStream) {
+    channels(2);
+    int m = ci("song_load(S)", {mod_path});
+    int w = ci("song_load(S)", {wav("w.wav")});
+    int cm = ci("song_play(I)", {m}), cw = ci("song_play(I)", {w});
+    EXPECT_EQ(ci("songchannel_get_pos()"), 0);
+    EXPECT_EQ(ci("songchannel_get_numrows(I)", {cm}), 64);
+    EXPECT_EQ(ci("songchannel_set_pos(I)", {4}), 0);
+    EXPECT_EQ(ci("set_song_pos(I)", {1}), 1);
+    EXPECT_EQ(ci("get_song_pos()"), 1);
+    EXPECT_EQ(ci("songchannel_get_order(I)", {cm}), 1);
+    EXPECT_EQ(ci("songchannel_get_pattern(I)", {cm}), 1);
+    EXPECT_EQ(ci("get_song_line()"), 0);
+    EXPECT_EQ(ci("songchannel_get_row(I)", {cw}), -1);
+    EXPECT_EQ(ci("songchannel_get_order(I)", {cw}), -1);
+    EXPECT_EQ(ci("songchannel_set_pos(I,I)", {cw, 1000}), 1);
+    EXPECT_EQ(ci("songchannel_get_pos(I)", {cw}), 1000);
+}
+
+TEST_F(Songs, RecreationReloadsSongsAndAFailedOneIsGivenUp) {
+    std::string gone = wav("gone.wav");
+    int a = ci("song_load(S)", {mod_path});
+    int b = ci("song_load(S)", {gone});
+    ci("song_mutechannel(I,I)", {a, 1});
+    ci("song_set_speed(I,I,I)", {a, 512, 0});
+    ci("song_play(I)", {a});
+    std::remove(gone.c_str());
+    as_field("mixer") = 0;
+    EXPECT_EQ(ci("reset_sound()"), 1);
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 1);
+    EXPECT_EQ(ci("song_get_speed(I)", {a}), 512);
+    EXPECT_EQ(ci("song_is_channelmuted(I,I)", {a, 1}), 0);  // back to the file's
+    EXPECT_EQ(ci("song_get_volume(I)", {b}), -1);
+    EXPECT_EQ(ci("song_play(I)", {a}), 0);
+    EXPECT_EQ(ci("song_unload(I)", {-1}), 1);
+    EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+}
+
+}  // namespace
