@@ -93,31 +93,43 @@ int run_graphics(kvz::Host &host, const std::string &png_path, int frames) {
     }
     std::printf("graphics: mode %dx%dx%d\n", d2d->mode->width, d2d->mode->height, d2d->mode->bpp);
 
-    int backdrop = make_graph(d2d, 640, 480, paint_backdrop);
+    int tile = make_graph(d2d, 64, 64, paint_backdrop);
     int ball = make_graph(d2d, 48, 48, paint_ball);
     int box = make_graph(d2d, 64, 40, paint_box);
-    if (!backdrop || !ball || !box) {
+    if (!tile || !ball || !box) {
         std::printf("graphics: cannot make the graphs\n");
         return 1;
     }
 
-    __KVZProcess__ *bg = host.spawn(1);
-    bg->file = 0; bg->graph = backdrop; bg->x = 320; bg->y = 240; bg->z = 100;
+    // The background: a tile repeated over the whole ground surface, which
+    // every frame restores before drawing the processes.
+    if (d2d->BlitTile && d2d->ground) {
+        __KVZBlit2D__ b{};
+        b.src = d2d->GetMAP(0, tile)->surface;
+        b.dst = d2d->ground;
+        b.alpha = 255;
+        d2d->BlitTile(&b);
+    }
 
-    struct Sprite { __KVZProcess__ *p; int x0, y0, vx, vy; };
+    // Sprites: plain, rotated, scaled, translucent, mirrored.
+    struct Sprite { __KVZProcess__ *p; int x0, y0, vx, vy, spin; };
     std::vector<Sprite> sprites;
     for (int i = 0; i < 8; i++) {
         __KVZProcess__ *p = host.spawn(2);
         p->file = 0;
         p->graph = (i & 1) ? box : ball;
         p->z = -i;
-        sprites.push_back({p, 60 + i * 70, 80 + (i % 3) * 120, 2 + i % 3, 1 + i % 2});
+        p->size = 100 + 25 * (i % 4);          // 100 %, 125 %, 150 %, 175 %
+        p->alpha = (i % 3 == 2) ? 128 : 255;    // every third one translucent
+        p->flags = (i == 5) ? 1 : 0;            // one mirrored
+        sprites.push_back({p, 60 + i * 70, 80 + (i % 3) * 120, 2 + i % 3, 1 + i % 2, (i & 1) ? 3000 : 0});
     }
 
     for (int f = 0; f < frames; f++) {
         for (auto &s : sprites) {
             s.p->x = s.x0 + s.vx * f;
             s.p->y = s.y0 + s.vy * f;
+            s.p->angle = s.spin * f;
         }
         host.frame();
     }
