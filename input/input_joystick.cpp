@@ -1,0 +1,290 @@
+// Joysticks: the records of up to eight devices, the frame update of the
+// script array `joy` under joy_status and joy_filter, the query functions,
+// and the SDL back end's enumeration, polling and closing.
+#include <cstdlib>
+#include <cstring>
+
+#include "input.h"
+
+__KVZJoystick__ joysticks[KVZ_MAX_JOYSTICKS];
+__KVZJoystick__ *pjoystick = nullptr;
+int32_t num_joysticks = 0;
+SDL_Joystick *pSDLJoysticks[KVZ_MAX_JOYSTICKS];
+int32_t num_joy = 0;
+int32_t joy_filter = 10, joy_range = 32767, old_joy_range = 32767, joy_status = 1;
+bool joy_filter_changed = false, joy_status_off = false;
+
+namespace {
+
+// Bytes a text result may take in the host's string buffer, terminator
+// included: the host guarantees at least this much.
+constexpr size_t kStringBufferBytes = 256;
+
+char *copy_text(const char *s) {
+    if (!s) s = "";
+    size_t n = strlen(s) + 1;
+    char *c = (char *)malloc(n);
+    if (c) memcpy(c, s, n);
+    return c;
+}
+
+// A record is open when its slot holds a device.
+const __KVZJoystick__ *open_slot(uint32_t j) {
+    return j < KVZ_MAX_JOYSTICKS && joysticks[j].used ? &joysticks[j] : nullptr;
+}
+
+int fail() {
+    kvzre->PushInt(KVZ_FAIL);
+    return 0;
+}
+
+int result(int v) {
+    kvzre->PushInt(v);
+    return 1;
+}
+
+// Reads of one part of a record from its device.
+void read_axes(int j) {
+    __KVZJoystick__ &r = joysticks[j];
+    SDL_Joystick *h = pSDLJoysticks[j];
+    for (int k = 0; k < KVZ_JOY_AXES; k++) r.axes[k] = h ? input_sdl.JoystickGetAxis(h, k) : 0;
+}
+
+void read_hats(int j) {
+    __KVZJoystick__ &r = joysticks[j];
+    SDL_Joystick *h = pSDLJoysticks[j];
+    int n = r.numhats < KVZ_JOY_HATS ? r.numhats : KVZ_JOY_HATS;
+    for (int k = 0; k < KVZ_JOY_HATS; k++) r.hats[k] = h && k < n ? (input_sdl.JoystickGetHat(h, k) & 255) : 0;
+}
+
+void read_buttons(int j) {
+    __KVZJoystick__ &r = joysticks[j];
+    SDL_Joystick *h = pSDLJoysticks[j];
+    int n = r.numbuttons < KVZ_JOY_BUTTONS ? r.numbuttons : KVZ_JOY_BUTTONS;
+    for (int k = 0; k < KVZ_JOY_BUTTONS; k++) r.buttons[k] = h && k < n ? (input_sdl.JoystickGetButton(h, k) ? 1 : 0) : 0;
+}
+
+// Pops the joystick of a two-argument form (or takes joystick 0) after
+// the value v, checking both.  Returns false after reporting a range error.
+bool pop_joy_and(const char *name, uint32_t limit, int code, uint32_t *j, uint32_t *v) {
+    *v = (uint32_t)kvzre->PopInt();
+    const bool two = kvzre->GetArgCount() == 2;
+    *j = two ? (uint32_t)kvzre->PopInt() : 0;
+    if (two && *j >= KVZ_MAX_JOYSTICKS) {
+        kvzre->RuntimeError(190, name, 0, 1, (int)*j);
+        return false;
+    }
+    if (*v >= limit) {
+        kvzre->RuntimeError(code, name, 0, two ? 2 : 1, (int)*v);
+        return false;
+    }
+    return true;
+}
+
+// One text field of an open record into the host's string buffer.
+int text_result(char *__KVZJoystick__::*field) {
+    uint32_t j = (uint32_t)kvzre->PopInt();
+    if (j >= KVZ_MAX_JOYSTICKS) return fail();
+    const __KVZJoystick__ *r = open_slot(j);
+    if (!r) return result(0);
+    char *buf = kvzre->GetStringBuffer();
+    const char *s = r->*field ? r->*field : "";
+    size_t n = strnlen(s, kStringBufferBytes - 1);
+    memcpy(buf, s, n);
+    buf[n] = 0;
+    kvzre->CommitStringBuffer();
+    return result((int)(intptr_t)buf);
+}
+
+// One count of an open record.
+int count_result(uint8_t __KVZJoystick__::*field) {
+    uint32_t j = (uint32_t)kvzre->PopInt();
+    if (j >= KVZ_MAX_JOYSTICKS) return fail();
+    const __KVZJoystick__ *r = open_slot(j);
+    return result(r ? r->*field : -1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------
+// Script functions
+// ---------------------------------------------------------------------
+int KVZ_joy_get_button() {
+    uint32_t j, b;
+    if (!pop_joy_and("JOY_GET_BUTTON", KVZ_JOY_BUTTONS, 134, &j, &b)) return fail();
+    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_BUTTONS)) return result(0);
+    return result(joysticks[j].buttons[b]);
+}
+
+int KVZ_joy_get_position() {
+    uint32_t j, a;
+    if (!pop_joy_and("JOY_GET_POSITION", 8, 135, &j, &a)) return fail();
+    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_AXES) || a >= KVZ_JOY_AXES) return result(0);
+    return result(joysticks[j].axes[a]);
+}
+
+int KVZ_joy_get_hat() {
+    uint32_t h = (uint32_t)kvzre->PopInt();
+    uint32_t j = (uint32_t)kvzre->PopInt();
+    if (j >= KVZ_MAX_JOYSTICKS) {
+        kvzre->RuntimeError(190, "JOY_GET_HAT", 0, 1, (int)j);
+        return fail();
+    }
+    if (h >= KVZ_JOY_HATS) {
+        kvzre->RuntimeError(191, "JOY_GET_HAT", 0, 2, (int)h);
+        return fail();
+    }
+    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_HATS) || h >= joysticks[j].numhats) return result(-1);
+    return result(joysticks[j].hats[h]);
+}
+
+int KVZ_joy_get_numbuttons() { return count_result(&__KVZJoystick__::numbuttons); }
+int KVZ_joy_get_numaxes() { return count_result(&__KVZJoystick__::numaxes); }
+int KVZ_joy_get_numhats() { return count_result(&__KVZJoystick__::numhats); }
+int KVZ_joy_get_forcefeedback() { return count_result(&__KVZJoystick__::forcefeedback); }
+int KVZ_joy_get_name() { return text_result(&__KVZJoystick__::name); }
+int KVZ_joy_get_model() { return text_result(&__KVZJoystick__::model); }
+
+int KVZ_joy_axis_exists() {
+    uint32_t a = (uint32_t)kvzre->PopInt();
+    uint32_t j = (uint32_t)kvzre->PopInt();
+    const __KVZJoystick__ *r = open_slot(j);
+    return result(r && a < KVZ_JOY_AXES ? r->axis_exists[a] : 0);
+}
+
+int KVZ_inputlib_get_joysconnected() { return result(num_joysticks); }
+
+// ---------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------
+void input_frame_joysticks() {
+    int32_t filter = *_joy_filter_;
+    filter = filter < 0 ? 0 : (filter > 100 ? 100 : filter);
+    *_joy_filter_ = filter;
+    if (filter != joy_filter) {
+        joy_filter = filter ? filter : 1;
+        joy_range = 10000 / joy_filter;
+        if (joy_range != old_joy_range) {
+            old_joy_range = joy_range;
+            joy_filter_changed = true;
+        }
+    }
+
+    int32_t status = *_joy_status_;
+    status = status < 0 ? 0 : (status > 2 ? 2 : status);
+    if (status == 1 && num_joysticks == 0) status = 0;
+    *_joy_status_ = status;
+    if (status != joy_status) {
+        joy_status = status;
+        if (status == 0) joy_status_off = true;
+    }
+
+    _joy_ = (KVZJoyVars *)(kvzre->globalData + _joy_offset_);
+    if (joy_status == 0) {
+        if (joy_status_off) {
+            joy_status_off = false;
+            memset(_joy_, 0, sizeof(KVZJoyVars) * KVZ_MAX_JOYSTICKS);
+        }
+        return;
+    }
+    if (joy_status == 2 && num_joysticks == 0) {
+        joy_status_off = false;
+        memset(_joy_, 0, sizeof(KVZJoyVars) * KVZ_MAX_JOYSTICKS);
+        return;
+    }
+
+    VID_UpdateJoysticks();
+    for (int i = 0; i < num_joysticks; i++) {
+        const __KVZJoystick__ &r = joysticks[i];
+        KVZJoyVars &e = _joy_[i];
+        e.left = r.left;
+        e.right = r.right;
+        e.up = r.up;
+        e.down = r.down;
+        for (int k = 0; k < KVZ_JOY_BUTTONS; k++) e.button[k] = r.buttons[k];
+    }
+}
+
+// ---------------------------------------------------------------------
+// SDL back end
+// ---------------------------------------------------------------------
+bool SDLMAC_EnumJoysticks() {
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) {
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+            kvzre->FatalError(2, "Error to create Joystick Device object");
+            return false;
+        }
+        SDL_JoystickEventState(SDL_ENABLE);
+    }
+    int n = input_sdl.NumJoysticks();
+    num_joysticks = n < 0 ? 0 : (n > KVZ_MAX_JOYSTICKS ? KVZ_MAX_JOYSTICKS : n);
+    return true;
+}
+
+void SDLMAC_OpenJoysticks() {
+    if (!num_joysticks) return;
+    num_joy = 0;
+    for (int i = 0; i < num_joysticks; i++) {
+        pjoystick = &joysticks[i];
+        SDL_Joystick *h = input_sdl.JoystickOpen(i);
+        pSDLJoysticks[i] = h;
+        if (!h) {
+            kvzre->FatalError(2, "Error to create Joystick Device object");
+            continue;
+        }
+        int axes = input_sdl.JoystickNumAxes(h);
+        int buttons = input_sdl.JoystickNumButtons(h);
+        int hats = input_sdl.JoystickNumHats(h);
+        for (int k = 0; k < KVZ_JOY_AXES; k++) pjoystick->axis_exists[k] = k < axes ? 1 : 0;
+        const char *name = input_sdl.JoystickName(i);
+        pjoystick->model = copy_text(name);
+        pjoystick->name = copy_text(name);
+        pjoystick->numaxes = (uint8_t)axes;
+        pjoystick->numbuttons = (uint8_t)buttons;
+        pjoystick->numhats = (uint8_t)hats;
+        pjoystick->forcefeedback = 0;
+        pjoystick->used = 1;
+        num_joy++;
+    }
+    input_sdl.JoystickUpdate();
+}
+
+bool SDLMAC_UpdateJoystick(int j, int what) {
+    if (joy_status == 0) return false;
+    if (j < 0 || j >= KVZ_MAX_JOYSTICKS) return true;
+    switch (what) {
+    case KVZ_JOY_PART_AXES: read_axes(j); break;
+    case KVZ_JOY_PART_HATS: read_hats(j); break;
+    case KVZ_JOY_PART_BUTTONS: read_buttons(j); break;
+    default: break;
+    }
+    return true;
+}
+
+void SDLMAC_UpdateJoysticks() {
+    joy_filter_changed = false;
+    for (int j = 0; j < KVZ_MAX_JOYSTICKS; j++) {
+        __KVZJoystick__ &r = joysticks[j];
+        read_axes(j);
+        read_hats(j);
+        read_buttons(j);
+        r.left = r.axes[0] < 0;
+        r.right = r.axes[0] > 0;
+        r.up = r.axes[1] < 0;
+        r.down = r.axes[1] > 0;
+    }
+}
+
+void SDLMAC_DelDevice_Joysticks() {
+    for (int i = 0; i < num_joysticks; i++) {
+        if (pSDLJoysticks[i]) input_sdl.JoystickClose(pSDLJoysticks[i]);
+        pSDLJoysticks[i] = nullptr;
+        free(joysticks[i].model);
+        free(joysticks[i].name);
+        joysticks[i].model = joysticks[i].name = nullptr;
+        joysticks[i].used = 0;
+    }
+}
+
+int SDLMAC_ConnectJoysticks() { return 0; }
+int SDLMAC_DisconnectJoysticks() { return 0; }
