@@ -267,6 +267,7 @@ constexpr int KVZ_MAX_REGIONS = 32;
 extern __KVZRegion__ *regions;
 extern uint8_t *regions_defined_flags;
 extern int32_t regions_defined;
+extern int32_t max_region;  // entries of the table: KVZ_MAX_REGIONS at start, grows on demand
 int GetMaxREGION();
 int RegionExists(int index);
 

@@ -90,6 +90,7 @@ void KVZ_mod_graphics2D_init() {
     }
 
     regions_defined = 0;
+    max_region = KVZ_MAX_REGIONS;
     regions = (__KVZRegion__ *)malloc(KVZ_MAX_REGIONS * sizeof(__KVZRegion__));
     regions_defined_flags = (uint8_t *)calloc(KVZ_MAX_REGIONS, 1);
     if (!regions || !regions_defined_flags) {

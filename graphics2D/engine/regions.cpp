@@ -5,10 +5,11 @@
 __KVZRegion__ *regions = nullptr;
 uint8_t *regions_defined_flags = nullptr;
 int32_t regions_defined = 0;
+int32_t max_region = KVZ_MAX_REGIONS;
 
-int GetMaxREGION() { return KVZ_MAX_REGIONS; }
+int GetMaxREGION() { return max_region; }
 
 int RegionExists(int index) {
-    if (index < 0 || index >= KVZ_MAX_REGIONS || !regions_defined_flags) return 0;
+    if (index < 0 || index >= max_region || !regions_defined_flags) return 0;
     return regions_defined_flags[index];
 }
