@@ -2,6 +2,8 @@
 // mode, frame draws one frame, release frees everything.
 #include <cstdlib>
 
+#include "collision.h"
+#include "drawobjects.h"
 #include "engine.h"
 
 uint8_t first_frame = 1, program_visible = 0, fading_run = 0;
@@ -111,6 +113,7 @@ void KVZ_mod_graphics2D_init() {
     set_blitter_routines();
     set_graphics2D_drawing_routines();
     update_video_structs();
+    create_collision_surfaces();
     device2D.VID_SetGFXMode();
     fade_off();
     fade_on();
@@ -137,6 +140,7 @@ void KVZ_mod_graphics2D_frame() {
             device2D.ResetBlitList();
         } else {
             do_processes();
+            do_drawings();
             draw_frame();
         }
     }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collision.h"
+#include "drawobjects.h"
 #include "engine.h"
 #include "sdl_api.h"
 
@@ -281,6 +283,9 @@ int SDLX11_SetMode() {
     if (routines_bpp != mode.bpp) {
         set_blitter_routines();
         set_graphics2D_drawing_routines();
+        // The collision surfaces take the new depth.
+        delete_collision_surfaces();
+        create_collision_surfaces();
         routines_bpp = mode.bpp;
     }
     if (!first_frame && kvzre && kvzre->CallHooks) kvzre->CallHooks(KVZ_HOOK_UPDATE);
@@ -362,6 +367,10 @@ int VID_Init_Graphics2D() {
         gfx_fatal("ENGINE 2D: Error to Create FPG list");
         return 0;
     }
+    if (!CreateDrawList()) {
+        gfx_fatal("ENGINE 2D: Error to Create DRAW2D list");
+        return 0;
+    }
     graphics2D_blitlist = CreateBlitList("GRAPHICS2D", 1024, 256);
     cur_mode = 0;
     engine_do_tables();
@@ -394,6 +403,8 @@ void VID_Quit_Graphics2D() {
     delete_ghost_table();
     delete_depth_tables();
     delete_virtual_resolution_maps();
+    DeleteDrawList();
+    delete_collision_surfaces();
     free(regions);
     free(regions_defined_flags);
     regions = nullptr;

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "collision.h"
 #include "engine_fixture.h"
 #include "sdl_api.h"
 
@@ -174,7 +175,9 @@ TEST_F(Surfaces, ListStaysConsistentWhateverIsDeleted) {
     KVZGI2D_DeleteGFXSurface(s.back());  // last
     s.pop_back();
     expect_list(s);
-    // Delete everything, first first, including the engine's own.
+    // Delete everything, first first, including the engine's own (the
+    // collision surfaces are dropped through their owner).
+    delete_collision_surfaces();
     for (__KVZSurface2D__ *p : walk()) KVZGI2D_DeleteGFXSurface(p);
     device2D.screen = device2D.ground = nullptr;
     buffer = nullptr;
