@@ -114,6 +114,8 @@ bool zunwrap(std::vector<unsigned char> &b) {
     if (b.size() < 12) return false;
     uint32_t len = 0;
     for (int k = 0; k < 4; k++) len |= (uint32_t)b[8 + k] << (8 * k);
+    // zlib expands at most about 1032:1; a larger length field is a lie.
+    if ((uint64_t)len > (uint64_t)(b.size() - 12) * 1032 + 64) return false;
     std::vector<unsigned char> out(len ? len : 1);
     uLongf n = len;
     if (uncompress(out.data(), &n, b.data() + 12, b.size() - 12) != Z_OK || n != len) return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "graphlib/graphlib.h"
 
 __KVZFpg2D__ *fpg = nullptr;
 int32_t max_fpg = 0, max_map = 1256;
@@ -22,8 +23,6 @@ void DeleteFPGList() {
     fpg = nullptr;
     max_fpg = 0;
 }
-
-namespace {
 
 int ResizeFPGMAPList() {
     if (max_map == 0x7FFFFFFF) return 0;
@@ -50,8 +49,6 @@ int ResizeFPGMAPList() {
     max_map = n;
     return 1;
 }
-
-}  // namespace
 
 __KVZFpg2D__ *GetFPG(int file) {
     if (!fpg || file < 0 || file >= max_fpg) return nullptr;
@@ -92,3 +89,175 @@ int RecMAPCode(int file, int code, __KVZSurface2D__ *s) {
 
 int GetMaxFPG() { return max_fpg; }
 int GetMaxMAP() { return max_map; }
+
+// ---------------------------------------------------------------------
+// Library table growth and the steps the script functions share
+// ---------------------------------------------------------------------
+int ResizeFPGList() {
+    if (max_fpg >= 65536) return 0;
+    int32_t n = max_fpg + 4;
+    __KVZFpg2D__ *t = (__KVZFpg2D__ *)calloc((size_t)n, sizeof(__KVZFpg2D__));
+    if (!t) {
+        gfx_fatal("ENGINE 2D: Error to Resize FPG list");
+        return 0;
+    }
+    if (fpg) memcpy(t, fpg, (size_t)max_fpg * sizeof(__KVZFpg2D__));
+    free(fpg);
+    fpg = t;
+    max_fpg = n;
+    return 1;
+}
+
+int32_t library_limit(int file) { return file == 0 ? max_map : KVZ_FPG_ENTRIES; }
+
+bool library_in_range(int file) { return fpg && file >= 0 && file < max_fpg; }
+
+bool check_graph_range(const char *name, int file, int graph, int pfile, int pgraph) {
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, name, 0, pfile, file);
+        return false;
+    }
+    if (graph < 1 || graph >= library_limit(file)) {
+        kvzre->RuntimeError(110, name, 0, pgraph, graph);
+        return false;
+    }
+    return true;
+}
+
+__KVZMap2D__ *check_graph_entry(const char *name, int file, int graph, int pfile, int pgraph) {
+    if (!fpg[file].maps) {
+        kvzre->RuntimeError(111, name, 0, pfile, file);
+        return nullptr;
+    }
+    __KVZMap2D__ *m = &fpg[file].maps[graph];
+    if (!m->surface) {
+        kvzre->RuntimeError(121, name, 0, pgraph, graph);
+        return nullptr;
+    }
+    return m;
+}
+
+__KVZMap2D__ *lookup_graph(const char *name, int file, int graph, int pfile, int pgraph) {
+    if (!check_graph_range(name, file, graph, pfile, pgraph)) return nullptr;
+    return check_graph_entry(name, file, graph, pfile, pgraph);
+}
+
+void register_dynamic_graph(int code, __KVZSurface2D__ *s, uint32_t memoryusage, int32_t mark) {
+    __KVZMap2D__ &m = fpg[0].maps[code];
+    m.surface = s;
+    m.code = code;
+    m.memoryusage = memoryusage;
+    fpg[0].memoryusage += memoryusage;
+    fpg[0].num_maps++;
+    maps_loaded++;
+    image_loaded[code - 1000] = mark;
+}
+
+int find_free_library() {
+    for (int n = 0; n < max_fpg; n++)
+        if (!fpg[n].used) return n;
+    int n = max_fpg;
+    return ResizeFPGList() ? n : -1;
+}
+
+void drop_library_graphs(int n) {
+    __KVZFpg2D__ &lib = fpg[n];
+    if (!lib.maps) return;
+    for (int code = 0; code < KVZ_FPG_ENTRIES; code++) {
+        __KVZMap2D__ &m = lib.maps[code];
+        if (m.surface) {
+            KVZGI2D_DeleteGFXSurface(m.surface);
+            lib.num_maps--;
+            lib.memoryusage -= m.memoryusage < lib.memoryusage ? m.memoryusage : lib.memoryusage;
+        }
+        memset(&m, 0, sizeof m);
+    }
+}
+
+void recount_library0(bool loaded) {
+    __KVZFpg2D__ &lib = fpg[0];
+    lib.num_maps = 0;
+    lib.memoryusage = loaded ? KVZ_FPG_LIBRARY_BYTES : 0;
+    for (int32_t code = 0; code < max_map; code++) {
+        if (!lib.maps[code].surface) continue;
+        lib.num_maps++;
+        lib.memoryusage += lib.maps[code].memoryusage;
+    }
+}
+
+bool prepare_library(int n) {
+    __KVZFpg2D__ &lib = fpg[n];
+    if (n == 0) {
+        drop_library_graphs(0);
+        recount_library0(true);
+        return true;
+    }
+    __KVZMap2D__ *maps = (__KVZMap2D__ *)calloc(KVZ_FPG_ENTRIES, sizeof(__KVZMap2D__));
+    if (!maps) return false;
+    drop_library_graphs(n);
+    free(lib.maps);
+    lib.maps = maps;
+    lib.num_maps = 0;
+    lib.memoryusage = KVZ_FPG_LIBRARY_BYTES;
+    return true;
+}
+
+void install_graph(int n, KVZGraph &g) {
+    __KVZFpg2D__ &lib = fpg[n];
+    __KVZMap2D__ &m = lib.maps[g.code];
+    if (m.surface) {
+        KVZGI2D_DeleteGFXSurface(m.surface);
+        lib.num_maps--;
+        lib.memoryusage -= m.memoryusage < lib.memoryusage ? m.memoryusage : lib.memoryusage;
+    }
+    m.code = g.code;
+    m.id = g.id;
+    memcpy(m.desc, g.desc, sizeof m.desc);
+    memcpy(m.name, g.name, sizeof m.name);
+    m.surface = g.surface;
+    m.memoryusage = g.memoryusage;
+    lib.num_maps++;
+    lib.memoryusage += g.memoryusage;
+    g.surface = nullptr;
+}
+
+void discard_graph(KVZGraph &g) {
+    KVZGI2D_DeleteGFXSurface(g.surface);
+    g.surface = nullptr;
+}
+
+__KVZSurface2D__ *copy_surface(const __KVZSurface2D__ *s) {
+    __KVZSurface2D__ *c = KVZGI2D_CreateGFXSurface(s->width, s->height, s->bpp, 0);
+    if (!c) return nullptr;
+    size_t points = (size_t)(s->max_cpoint_defined < 0 ? 0 : s->max_cpoint_defined) + 1;
+    __KVZCPoint2D__ *cp = (__KVZCPoint2D__ *)malloc(points * sizeof(__KVZCPoint2D__));
+    if (!cp) {
+        KVZGI2D_DeleteGFXSurface(c);
+        return nullptr;
+    }
+    if (s->cpoint) memcpy(cp, s->cpoint, points * sizeof(__KVZCPoint2D__));
+    else memset(cp, 0, points * sizeof(__KVZCPoint2D__));
+    free(c->cpoint);
+    c->cpoint = cp;
+    c->num_cpoints = s->num_cpoints;
+    c->max_cpoint_defined = (int32_t)points - 1;
+    c->alphachannel = s->alphachannel;
+    if (s->data) memcpy(c->data, s->data, (size_t)c->size);
+    return c;
+}
+
+int32_t cpoint_word(const __KVZSurface2D__ *s) {
+    int32_t n;
+    if (s->max_cpoint_defined > 0) n = s->max_cpoint_defined + 1;
+    else n = s->cpoint && s->cpoint[0].defined ? 1 : 0;
+    if (n > 0xFFF) n = 0xFFF;
+    return n | (s->alphachannel ? 0x1000 : 0);
+}
+
+void copy_text(char *dst, size_t cap, const char *src) {
+    size_t n = 0;
+    if (src)
+        while (n + 1 < cap && src[n]) n++;
+    if (n) memcpy(dst, src, n);
+    dst[n] = 0;
+}

@@ -1,0 +1,396 @@
+// Script functions on whole graphic libraries and their graphs 1 to 999.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "graphlib.h"
+
+namespace {
+
+void pop_ints(int32_t *a, int n) {
+    for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
+}
+
+int push(int32_t v) {
+    kvzre->PushInt(v);
+    return 1;
+}
+
+int fail() { return push(KVZ_FAIL_RESULT); }
+
+// Graphs built outside the store; whatever is still held is deleted when
+// the set goes out of scope.
+struct GraphSet {
+    std::vector<KVZGraph> g = std::vector<KVZGraph>(KVZ_FPG_ENTRIES);
+    ~GraphSet() {
+        for (KVZGraph &x : g) discard_graph(x);
+    }
+};
+
+// Reports a reader's failure under the script function's name.
+void report_read(FpgStatus st, const char *name, const char *reopen_name, const char *file) {
+    switch (st) {
+    case FpgStatus::open_failed: kvzre->RuntimeError(105, name, 1, 1, file); break;
+    case FpgStatus::reopen_failed: kvzre->RuntimeError(105, reopen_name, 1, 1, file); break;
+    case FpgStatus::key_error: kvzre->RuntimeError(193, name, 1, 2, file); break;
+    case FpgStatus::memory: kvzre->RuntimeError(100, name, 1, 1, file); break;
+    case FpgStatus::depth_error:
+    case FpgStatus::bad_file: kvzre->RuntimeError(106, name, 1, 1, file); break;
+    default: break;
+    }
+}
+
+// Libraries counted in fpgs_loaded.  fpg_load_map marks a library used
+// without counting it, so unloading one uncounts only what was counted
+// (the count would otherwise go below zero).
+std::vector<uint8_t> counted;
+
+void mark_loaded(int n) {
+    if (fpgs_loaded <= 0) counted.assign(counted.size(), 0);  // left from an earlier start
+    fpg[n].used = 1;
+    fpgs_loaded++;
+    if ((int)counted.size() <= n) counted.resize((size_t)n + 1, 0);
+    counted[(size_t)n] = 1;
+}
+
+void mark_unloaded(int n) {
+    fpg[n].used = 0;
+    if ((int)counted.size() > n && counted[(size_t)n] && fpgs_loaded > 0) {
+        counted[(size_t)n] = 0;
+        fpgs_loaded--;
+    }
+}
+
+// fpg_new_map and fpg_add_map: a new graph in entry `graph` of library n.
+void put_graph(int n, int graph, __KVZSurface2D__ *s, int32_t id, const char *desc, const char *name, uint32_t mem) {
+    KVZGraph g;
+    g.surface = s;
+    g.code = graph;
+    g.id = id;
+    copy_text(g.desc, sizeof g.desc, desc);
+    copy_text(g.name, sizeof g.name, name);
+    g.memoryusage = mem;
+    install_graph(n, g);
+}
+
+}  // namespace
+
+int KVZ_fpg_new() {
+    int n = find_free_library();
+    if (n < 0) {
+        kvzre->RuntimeError(104, "FPG_NEW", 0, 0, 0);
+        return fail();
+    }
+    if (!prepare_library(n)) {
+        kvzre->RuntimeError(100, "FPG_NEW", 0, 0, 0);
+        return fail();
+    }
+    mark_loaded(n);
+    return push(n);
+}
+
+int KVZ_fpg_load() {
+    const char *key = kvzre->GetArgCount() >= 2 ? kvzre->PopString() : nullptr;
+    const char *name = kvzre->PopString();
+    int n = find_free_library();
+    if (n < 0) {
+        kvzre->RuntimeError(104, "FPG_LOAD", 1, 1, name);
+        return fail();
+    }
+    // The whole file is read before the library is touched: a refused
+    // file leaves the library as it was.
+    GraphSet set;
+    FpgStatus st = fpg_read_all(name, key, set.g.data());
+    if (st != FpgStatus::ok) {
+        report_read(st, "FPG_LOAD", "LOAD_FPG", name);
+        return fail();
+    }
+    if (!prepare_library(n)) {
+        kvzre->RuntimeError(100, "FPG_LOAD", 1, 1, name);
+        return fail();
+    }
+    for (KVZGraph &g : set.g)
+        if (g.surface) install_graph(n, g);
+    mark_loaded(n);
+    return push(n);
+}
+
+int KVZ_fpg_load_map() {
+    int32_t a[2];
+    pop_ints(a, 2);
+    const char *key = kvzre->GetArgCount() >= 4 ? kvzre->PopString() : nullptr;
+    const char *name = kvzre->PopString();
+    int file = a[0], graph = a[1];
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, "FPG_LOAD_MAP", 0, 2, file);
+        return fail();
+    }
+    if (graph < 1 || graph > 999) {
+        kvzre->RuntimeError(110, "FPG_LOAD_MAP", 0, 3, graph);
+        return fail();
+    }
+    GraphSet set;
+    KVZGraph &g = set.g[0];
+    FpgStatus st = fpg_read_one(name, key, graph, g);
+    if (st == FpgStatus::not_found) return push(0);
+    if (st == FpgStatus::skip_failed) return fail();
+    if (st != FpgStatus::ok) {
+        report_read(st, "FPG_LOAD_MAP", "FPG_LOAD_MAP", name);
+        return fail();
+    }
+    __KVZFpg2D__ &lib = fpg[file];
+    if (!lib.maps) {
+        lib.maps = (__KVZMap2D__ *)calloc(KVZ_FPG_ENTRIES, sizeof(__KVZMap2D__));
+        if (!lib.maps) {
+            kvzre->RuntimeError(100, "FPG_LOAD_MAP", 1, 1, name);
+            return fail();
+        }
+        lib.num_maps = 0;
+        lib.memoryusage = KVZ_FPG_LIBRARY_BYTES;
+    }
+    install_graph(file, g);
+    if (lib.num_maps == 1) lib.used = 1;
+    return push(graph);
+}
+
+int KVZ_fpg_save() {
+    const char *key = nullptr;
+    int32_t compression = 0;
+    if (kvzre->GetArgCount() >= 4) {
+        key = kvzre->PopString();
+        compression = kvzre->PopInt();
+    }
+    const char *name = kvzre->PopString();
+    int32_t file = kvzre->PopInt();
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, "FPG_SAVE", 0, 1, file);
+        return fail();
+    }
+    if (fpg[file].num_maps == 0 || !fpg[file].maps) return push(0);
+    if (!fpg_write(file, name, compression, key)) {
+        kvzre->RuntimeError(123, "FPG_SAVE", 1, 2, name);
+        return fail();
+    }
+    return push(1);
+}
+
+int KVZ_fpg_unload() {
+    int32_t file = kvzre->PopInt();
+    if (file < -1 || file >= max_fpg) {
+        kvzre->RuntimeError(109, "FPG_UNLOAD", 0, 1, file);
+        return fail();
+    }
+    int first = file == -1 ? 0 : file, last = file == -1 ? max_fpg - 1 : file;
+    int32_t unloaded = 0;
+    for (int n = first; n <= last; n++) {
+        __KVZFpg2D__ &lib = fpg[n];
+        if (!lib.used) continue;
+        uint32_t memory = lib.memoryusage;
+        drop_library_graphs(n);
+        lib.memoryusage = memory;
+        if (n != 0) {
+            free(lib.maps);
+            lib.maps = nullptr;
+        }
+        mark_unloaded(n);
+        unloaded++;
+    }
+    return push(unloaded);
+}
+
+int KVZ_fpg_unload_map() {
+    int32_t a[2];
+    pop_ints(a, 2);
+    int file = a[0], graph = a[1];
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, "FPG_UNLOAD_MAP", 0, 1, file);
+        return fail();
+    }
+    if (graph < 1 || graph > 999) {
+        kvzre->RuntimeError(110, "FPG_UNLOAD_MAP", 0, 2, graph);
+        return fail();
+    }
+    __KVZFpg2D__ &lib = fpg[file];
+    if (!lib.maps || !lib.maps[graph].surface) return push(0);
+    __KVZMap2D__ &m = lib.maps[graph];
+    KVZGI2D_DeleteGFXSurface(m.surface);
+    m.code = 0;
+    m.surface = nullptr;
+    lib.memoryusage -= m.memoryusage < lib.memoryusage ? m.memoryusage : lib.memoryusage;
+    m.memoryusage = 0;
+    lib.num_maps--;
+    return push(1);
+}
+
+int KVZ_fpg_add_map() {
+    int32_t a[4];
+    pop_ints(a, 4);
+    int file = a[0], graph = a[1], sfile = a[2], sgraph = a[3];
+    if (sfile == file && sgraph <= 999) return fail();
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, "FPG_ADD_MAP", 0, 1, file);
+        return fail();
+    }
+    if (graph < 1 || graph > 999) {
+        kvzre->RuntimeError(110, "FPG_ADD_MAP", 0, 2, graph);
+        return fail();
+    }
+    if (!library_in_range(sfile)) {
+        kvzre->RuntimeError(109, "FPG_ADD_MAP", 0, 3, sfile);
+        return fail();
+    }
+    if (sgraph < 1 || sgraph >= library_limit(sfile)) {
+        kvzre->RuntimeError(110, "FPG_ADD_MAP", 0, 4, sgraph);
+        return fail();
+    }
+    if (!fpg[sfile].maps || !fpg[file].maps || !fpg[sfile].maps[sgraph].surface) return fail();
+    const __KVZMap2D__ &src = fpg[sfile].maps[sgraph];
+    __KVZSurface2D__ *s = copy_surface(src.surface);
+    if (!s) {
+        kvzre->RuntimeError(100, "FPG_ADD_MAP", 0, 0, 0);
+        return fail();
+    }
+    put_graph(file, graph, s, src.id, src.desc, src.name, src.memoryusage);
+    return push(graph);
+}
+
+int KVZ_fpg_clone() {
+    int32_t file = kvzre->PopInt();
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, "FPG_CLONE", 0, 1, file);
+        return fail();
+    }
+    int n = find_free_library();
+    if (n < 0) {
+        kvzre->RuntimeError(104, "FPG_CLONE", 0, 1, file);
+        return fail();
+    }
+    const __KVZFpg2D__ &src = fpg[file];
+    if (src.num_maps == 0) return fail();
+    // Copies are made before the clone's library is touched, so a clone
+    // that runs out of memory leaves everything as it was (and a library
+    // cloned into itself reads its graphs before they are replaced).
+    GraphSet set;
+    for (int code = 0; code < KVZ_FPG_ENTRIES && src.maps; code++) {
+        const __KVZMap2D__ &m = src.maps[code];
+        if (!m.surface) continue;
+        KVZGraph &g = set.g[code];
+        g.surface = copy_surface(m.surface);
+        if (!g.surface) {
+            kvzre->RuntimeError(100, "CLONE_FPG", 0, 0, 0);
+            return fail();
+        }
+        g.code = code;
+        g.id = m.id;
+        memcpy(g.desc, m.desc, sizeof g.desc);
+        memcpy(g.name, m.name, sizeof g.name);
+        g.memoryusage = m.memoryusage;
+    }
+    uint32_t memory = fpg[file].memoryusage;
+    if (!prepare_library(n)) {
+        kvzre->RuntimeError(100, "CLONE_FPG", 0, 0, 0);
+        return fail();
+    }
+    for (KVZGraph &g : set.g)
+        if (g.surface) install_graph(n, g);
+    if (n == 0) recount_library0(true);
+    else fpg[n].memoryusage = memory;
+    mark_loaded(n);
+    return push(n);
+}
+
+int KVZ_fpg_new_map() {
+    int count = kvzre->GetArgCount();
+    uint32_t color = 0, alpha = 0;
+    int32_t cx = -1, cy = -1, a[4];
+    bool centred = count >= 7;
+    if (count == 6 || count == 8) alpha = kvzre->PopDword();
+    if (count >= 5) color = kvzre->PopDword();
+    if (centred) {
+        cy = kvzre->PopInt();
+        cx = kvzre->PopInt();
+    }
+    pop_ints(a, 4);
+    int file = a[0], graph = a[1], w = a[2], h = a[3];
+    const char *fn = "FPG_NEW_MAP";
+    if (!library_in_range(file)) {
+        kvzre->RuntimeError(109, fn, 0, 1, file);
+        return fail();
+    }
+    if (graph < 1 || graph > 999) {
+        kvzre->RuntimeError(110, fn, 0, 2, graph);
+        return fail();
+    }
+    if (w < 1) {
+        kvzre->RuntimeError(153, fn, 0, 3, w);
+        return fail();
+    }
+    if (h < 1) {
+        kvzre->RuntimeError(153, fn, 0, 4, h);
+        return fail();
+    }
+    if (mode.bpp == 8 && (int32_t)color > 255) {
+        kvzre->RuntimeError(154, fn, 0, 7, (int32_t)color);
+        return fail();
+    }
+    if (mode.bpp == 16 && (int32_t)color > 65535) return fail();
+    if (!centred) {
+        cx = w / 2;
+        cy = h / 2;
+    } else if (cx < 0 || cx >= w) {
+        kvzre->RuntimeError(155, fn, 0, 5, cx);
+        return fail();
+    } else if (cy < 0 || cy >= h) {
+        kvzre->RuntimeError(155, fn, 0, 6, cy);
+        return fail();
+    }
+    if (alpha > 1) return fail();
+    if (!fpg[file].maps) return fail();
+    // The new graph is made before the old one goes, so a failed creation
+    // leaves the entry holding its graph.
+    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurface(w, h, mode.bpp, color == 0);
+    if (!s) {
+        kvzre->RuntimeError(100, fn, 0, 1, file);
+        return fail();
+    }
+    s->cpoint[0] = {cx, cy, centred ? 1 : 0};
+    s->num_cpoints = centred ? 1 : 0;
+    s->alphachannel = alpha ? 1 : 0;
+    if (color && device2D.BlitFill) device2D.BlitFill(s, color, 0);
+    put_graph(file, graph, s, graph, "", "", 616);
+    return push(graph);
+}
+
+namespace {
+
+template <typename Fn>
+int library_query(const char *name, int32_t out_of_range, Fn value) {
+    int32_t file = kvzre->PopInt();
+    if (!library_in_range(file)) {
+        if (name) kvzre->RuntimeError(109, name, 0, 1, file);
+        return push(out_of_range);
+    }
+    return push(value(fpg[file]));
+}
+
+}  // namespace
+
+int KVZ_fpg_exists() {
+    return library_query(nullptr, 0, [](const __KVZFpg2D__ &l) { return (int32_t)l.used; });
+}
+
+int KVZ_fpg_get_memoryusage() {
+    return library_query("FPG_GET_MEMORYUSAGE", 0, [](const __KVZFpg2D__ &l) { return (int32_t)l.memoryusage; });
+}
+
+int KVZ_fpg_get_nummaps() {
+    return library_query("FPG_GET_NUMMAPS", KVZ_FAIL_RESULT, [](const __KVZFpg2D__ &l) { return l.num_maps; });
+}
+
+int KVZ_fpg_is_empty() {
+    return library_query("FPG_IS_EMPTY", KVZ_FAIL_RESULT, [](const __KVZFpg2D__ &l) { return (int32_t)(l.num_maps == 0); });
+}
+
+int KVZ_fpg_is_full() {
+    return library_query("FPG_IS_FULL", KVZ_FAIL_RESULT, [](const __KVZFpg2D__ &l) { return (int32_t)(l.num_maps == 999); });
+}

@@ -1,0 +1,224 @@
+// Graphic libraries: the store's shared steps, the image staging record,
+// the containers that wrap MAP and FPG files, and the MAP and FPG readers
+// and writers.  Internal to the graphics module.
+#ifndef KVZ_GFX_GRAPHLIB_H
+#define KVZ_GFX_GRAPHLIB_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine.h"
+
+constexpr int32_t KVZ_FAIL_RESULT = (int32_t)0x80000000;
+
+// ---------------------------------------------------------------------
+// Store steps shared by the script functions (fpgstore.cpp)
+// ---------------------------------------------------------------------
+constexpr int KVZ_FPG_ENTRIES = 1000;     // codes 0 to 999 of a library
+constexpr uint32_t KVZ_FPG_LIBRARY_BYTES = 16;
+
+int ResizeFPGList();
+int ResizeFPGMAPList();
+
+// Codes a library can index: max_map for library 0, 1000 for the others.
+int32_t library_limit(int file);
+bool library_in_range(int file);
+
+// The validated graph lookup in two halves: the range tests (109, 110)
+// and the library tests (111, 121).  Each reports under `name` and
+// returns false on the first failing test.
+bool check_graph_range(const char *name, int file, int graph, int pfile, int pgraph);
+__KVZMap2D__ *check_graph_entry(const char *name, int file, int graph, int pfile, int pgraph);
+__KVZMap2D__ *lookup_graph(const char *name, int file, int graph, int pfile, int pgraph);
+
+// Registers a graph under a dynamic code of library 0 (a code from
+// GetMAPCode): entry, library 0's counters, maps_loaded and the mark.
+void register_dynamic_graph(int code, __KVZSurface2D__ *s, uint32_t memoryusage, int32_t mark);
+
+// The lowest free library number, growing the table when every library
+// is used; -1 when the table cannot grow.
+int find_free_library();
+// Gives library n a fresh set of entries 0..999 for an FPG library: the
+// graphs it still held there are deleted first.  Library 0 keeps its
+// dynamic graphs, and its counters go on counting them.  Returns false
+// when a new entry array cannot be allocated (the library is unchanged).
+bool prepare_library(int n);
+// Deletes every graph in entries 0..999 of library n (counters adjusted).
+void drop_library_graphs(int n);
+// Library 0's num_maps and memoryusage recounted from its entries, plus
+// the library's own bytes when `loaded`.
+void recount_library0(bool loaded);
+
+// One graph built outside the store, ready to be put into an entry.
+struct KVZGraph {
+    __KVZSurface2D__ *surface = nullptr;
+    int32_t code = 0;
+    int32_t id = 0;
+    char desc[256] = {};
+    char name[260] = {};
+    uint32_t memoryusage = 0;
+};
+// Puts g into entry g.code of library n, deleting the graph the entry held
+// (its memory and count taken off the library first); adds g's memory and
+// count.  Does not touch `used` or fpgs_loaded.
+void install_graph(int n, KVZGraph &g);
+void discard_graph(KVZGraph &g);
+
+// A copy of surface s in its own depth: pixels, control points, alpha
+// flag.  NULL when memory runs out (nothing left behind).
+__KVZSurface2D__ *copy_surface(const __KVZSurface2D__ *s);
+
+// The control-point word a writer stores for s: the points to write
+// (at most 4095, the field's width) and 0x1000 for an alpha channel.
+int32_t cpoint_word(const __KVZSurface2D__ *s);
+
+// Text fields: at most `cap - 1` characters, always terminated.
+void copy_text(char *dst, size_t cap, const char *src);
+
+// ---------------------------------------------------------------------
+// Image staging record (staging.cpp)
+// ---------------------------------------------------------------------
+extern void *image_data;
+extern int32_t image_error;
+extern int32_t image_max_cpoint_defined;
+extern int32_t image_num_cpoints;
+extern int32_t image_id;
+extern uint8_t image_alphachannel;
+extern int32_t image_bpp;
+extern int32_t image_h;
+extern int32_t image_w;
+extern uint32_t image_palette_crc;
+extern int32_t image_flags;
+extern char *image_name;
+extern char image_desc[260];
+extern __KVZSurface2D__ *image_surface;
+extern __KVZCPoint2D__ *image_cpoint;
+extern __KVZPalette2D__ image_palette[256];
+
+enum : int32_t {
+    IMG_FORMAT_MAP = 1,
+    IMG_FORMAT_BMP = 2,
+    IMG_FORMAT_JPEG = 3,
+    IMG_FORMAT_PCX = 4,
+    IMG_FORMAT_PNG = 5,
+    IMG_FORMAT_TGA = 6,
+};
+
+// Bytes of a packed w x h block at bpp, computed in 64 bits; -1 when the
+// sizes are not 1..65535 or the block would not fit a surface.
+int64_t graph_pixel_bytes(int64_t w, int64_t h, int bpp);
+
+// crc = (((crc + r) * 2 + g) * 2 + b) * 2 over 256 entries, modulo 2^32.
+uint32_t palette_checksum(const uint8_t *units768);
+// 768 bytes of 8-bit components as 6-bit units (each divided by 4).
+void palette_to_units(const __KVZPalette2D__ *p, uint8_t *units768);
+
+// The palette palette_load took last, in the units it read them (a whole
+// copy, so that a remap decision compares every entry, not a checksum that
+// only sees the last few).  remember_loaded_palette also sets palette_crc.
+extern uint8_t palette_loaded_units[768];
+extern uint8_t palette_loaded_units_set;
+void remember_loaded_palette(const uint8_t *units768);
+// True when a graph drawn with the palette `units768` (6-bit units) needs
+// no remap into the forced palette: it is the palette last loaded.
+bool palette_matches_loaded(const uint8_t *units768);
+
+// Adopting an 8-bit image's palette in an 8-bit mode (image_palette, its
+// 6-bit form handed to init_force_palette).  Sets image_palette_crc.
+void adopt_image_palette();
+// After the graph exists: remaps an 8-bit surface into the forced palette
+// when its palette differs from the one last loaded.
+void force_image_surface(__KVZSurface2D__ *s, const uint8_t *units768);
+// An 8-bit surface (through `pal`, 8-bit components) or a 16-bit surface
+// converted to `bpp`; the new surface takes over the control points and s
+// is deleted.  NULL when the new surface cannot be made (s untouched).
+__KVZSurface2D__ *convert_surface_depth(__KVZSurface2D__ *s, int bpp, const __KVZPalette2D__ *pal);
+// Whether a graph of depth `from` is converted in a mode of depth `to`.
+inline bool depth_converts(int from, int to) { return from < to && (from == 8 || from == 16); }
+
+// ---------------------------------------------------------------------
+// Containers (container.cpp)
+// ---------------------------------------------------------------------
+extern const uint8_t kvz_compressed_magic[8];
+extern const uint8_t kvz_encrypted_magic[8];
+extern const uint8_t kvz_check_block[16];
+
+inline bool key_nonempty(const char *key) { return key && key[0]; }
+
+enum class ProbeStatus { ok, open_failed, reopen_failed, key_error, unrecognised };
+
+// A stream opened by the container probe, positioned after the wrapped
+// file's 8-byte magic.  Reads are all-or-nothing; `size` is the stream's
+// length when the host can tell it (-1 otherwise).
+struct KVZInStream {
+    __KVZFile__ *f = nullptr;
+    bool encrypted = false;
+    bool decipher = false;   // encrypted with a non-empty key
+    uint8_t magic[8] = {};
+    int64_t size = -1;
+
+    ~KVZInStream() { close(); }
+    // With key_rules false an encrypted container is passed whatever the
+    // key (the signature test); a stream the host will not give up is
+    // still the key error.
+    ProbeStatus open(const char *name, const char *key, bool key_rules = true);
+    bool read(void *p, size_t n, int flag = 0);
+    // Reads an entry's first field: 1 read, 0 clean end, -1 torn.
+    int read_or_end(void *p, size_t n);
+    bool skip(int64_t n);
+    bool eof();
+    // Bytes left, or INT64_MAX when the size is unknown.
+    int64_t remaining();
+    void close();
+};
+
+// A stream written through the host's file layer; remembers any write
+// that fell short so that finish() can refuse it.
+struct KVZOutStream {
+    __KVZFile__ *f = nullptr;
+    bool encipher = false;
+    bool failed = false;
+
+    ~KVZOutStream();
+    // Opens (mode 8 when compressed, else 2) and writes the container
+    // magics and check block.  False when the file does not open.
+    bool open(const char *name, bool compressed, const char *key);
+    void write(const void *p, size_t n, int flag = 0);
+    void write_u16(uint32_t v);
+    void write_u32(uint32_t v);
+    // Closes; true when every write and the close succeeded.
+    bool finish();
+};
+
+// ---------------------------------------------------------------------
+// MAP files (mapfile.cpp)
+// ---------------------------------------------------------------------
+int KVZ_CheckMAPHeader(const char *name, const char *key);
+int KVZ_LoadMAP(const char *name, const char *key);
+int KVZ_SaveMAP(const char *name, int compression, const char *key);
+// Frees what a failed or abandoned load left in the staging record.
+void free_staged_image();
+
+// The 768-byte palette (6-bit units, as stored) of a PAL, FPG, FNT or MAP
+// file, after the container probe.  1 on success, 0 otherwise.
+int KVZ_LoadFilePalette(const char *name, const char *key, uint8_t *units768);
+
+// Writes the 16 colour-range records of the MAP, FPG and PAL formats.
+void write_colour_ranges(KVZOutStream &out);
+// Writes the system palette as 6-bit units.
+void write_system_palette(KVZOutStream &out);
+
+// ---------------------------------------------------------------------
+// FPG files (fpgfile.cpp)
+// ---------------------------------------------------------------------
+enum class FpgStatus { ok, not_found, open_failed, reopen_failed, key_error, depth_error, bad_file, memory, skip_failed };
+
+// Reads every graph of an FPG file into `graphs` (indexed by code, 1000
+// slots); on failure deletes what it made.
+FpgStatus fpg_read_all(const char *name, const char *key, KVZGraph *graphs);
+// Reads graph `code` of an FPG file into g.
+FpgStatus fpg_read_one(const char *name, const char *key, int code, KVZGraph &g);
+// Writes library n; false when the file does not open or a write fails.
+bool fpg_write(int n, const char *name, int compression, const char *key);
+
+#endif

@@ -1,0 +1,201 @@
+// MAP files: one graph with its size, depth, code, description, palette
+// (8 bits), control points and pixels.  The reader fills the staging
+// record; the writer reads it.  Every header field is checked against the
+// stream before anything is allocated for it.
+#include <cstdlib>
+#include <cstring>
+
+#include "graphlib.h"
+
+namespace {
+
+struct MapMagic {
+    uint8_t bytes[7];
+    int bpp;
+    int desc_len;
+};
+
+const MapMagic kMapMagics[] = {
+    {{'m', 'a', 'p', 0x1A, 0x0D, 0x0A, 0x00}, 8, 32},
+    {{'m', 'a', 'p', 0x1A, 0x0D, 0x08, 0x00}, 8, 256},
+    {{'m', 'a', 'p', 0x1A, 0x0D, 0x16, 0x00}, 16, 256},
+    {{'m', 'a', 'p', 0x1A, 0x0D, 0x32, 0x00}, 32, 256},
+};
+
+const MapMagic *find_map_magic(const uint8_t *m) {
+    for (const MapMagic &k : kMapMagics)
+        if (memcmp(k.bytes, m, 7) == 0) return &k;
+    return nullptr;
+}
+
+uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
+uint32_t le32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
+
+int load_failure(int code) {
+    free_staged_image();
+    image_error = code;
+    return 0;
+}
+
+int probe_error(ProbeStatus st) {
+    switch (st) {
+    case ProbeStatus::open_failed: return 143;
+    case ProbeStatus::reopen_failed: return 105;
+    case ProbeStatus::key_error: return 194;
+    default: return 144;
+    }
+}
+
+}  // namespace
+
+void free_staged_image() {
+    aligned_free(image_data);
+    image_data = nullptr;
+    free(image_cpoint);
+    image_cpoint = nullptr;
+    image_num_cpoints = 0;
+    image_max_cpoint_defined = 0;
+}
+
+int KVZ_CheckMAPHeader(const char *name, const char *key) {
+    KVZInStream in;
+    ProbeStatus st = in.open(name, key, false);
+    // A container the host will not open without its key is left to the
+    // loader, which reports the key error.
+    if (st == ProbeStatus::key_error) return 1;
+    return st == ProbeStatus::ok && find_map_magic(in.magic) ? 1 : 0;
+}
+
+int KVZ_LoadMAP(const char *name, const char *key) {
+    KVZInStream in;
+    ProbeStatus st = in.open(name, key);
+    if (st != ProbeStatus::ok) return load_failure(probe_error(st));
+    const MapMagic *m = find_map_magic(in.magic);
+    if (!m || m->bpp > mode.bpp) return load_failure(144);
+
+    uint8_t head[8];
+    char desc[256];
+    if (!in.read(head, 8) || !in.read(desc, (size_t)m->desc_len)) return load_failure(144);
+    int32_t w = (int32_t)le16(head), h = (int32_t)le16(head + 2), id = (int32_t)le32(head + 4);
+    desc[m->desc_len - 1] = 0;
+
+    __KVZPalette2D__ pal[256];
+    if (m->bpp == 8) {
+        uint8_t ranges[576];
+        if (!in.read(pal, 768) || !in.read(ranges, sizeof ranges)) return load_failure(144);
+        uint8_t *b = (uint8_t *)pal;
+        for (int i = 0; i < 768; i++) b[i] = (uint8_t)(b[i] * 4);
+    }
+    uint8_t word[2];
+    if (!in.read(word, 2)) return load_failure(144);
+    uint32_t cpword = le16(word);
+    int32_t n = (int32_t)(cpword & 0xFFF);
+
+    // A header that promises more than the stream holds is refused before
+    // the pixel buffer is allocated.
+    int64_t bytes = graph_pixel_bytes(w, h, m->bpp);
+    if (bytes < 0) return load_failure(100);
+    if (bytes + 4 * (int64_t)n > in.remaining()) return load_failure(144);
+
+    image_data = aligned_malloc((size_t)bytes);
+    if (!image_data) return load_failure(100);
+    if (n > 0) {
+        image_cpoint = (__KVZCPoint2D__ *)calloc((size_t)n, sizeof(__KVZCPoint2D__));
+        if (!image_cpoint) return load_failure(100);
+        uint8_t *raw = (uint8_t *)malloc((size_t)n * 4);
+        if (!raw) return load_failure(100);
+        bool ok = in.read(raw, (size_t)n * 4);
+        int defined = 0;
+        for (int32_t i = 0; ok && i < n; i++) {
+            image_cpoint[i].x = (int32_t)le16(raw + 4 * i);
+            image_cpoint[i].y = (int32_t)le16(raw + 4 * i + 2);
+            image_cpoint[i].defined = image_cpoint[i].x != KVZ_CPOINT_UNSET;
+            defined += image_cpoint[i].defined;
+        }
+        free(raw);
+        if (!ok) return load_failure(144);
+        image_max_cpoint_defined = n - 1;
+        image_num_cpoints = defined;
+    }
+    if (!in.read(image_data, (size_t)bytes, in.decipher ? 1 : 0)) return load_failure(144);
+
+    image_w = w;
+    image_h = h;
+    image_bpp = m->bpp;
+    image_id = id;
+    memcpy(image_desc, desc, (size_t)m->desc_len);
+    image_alphachannel = (cpword & 0x1000) ? 1 : 0;
+    if (m->bpp == 8) memcpy(image_palette, pal, sizeof pal);
+    return 1;
+}
+
+void write_colour_ranges(KVZOutStream &out) {
+    uint8_t ranges[576];
+    for (int i = 0; i < 16; i++) {
+        uint8_t *r = ranges + 36 * i;
+        r[0] = 16;
+        r[1] = r[2] = r[3] = 0;
+        memset(r + 4, 16 * i, 32);
+    }
+    out.write(ranges, sizeof ranges);
+}
+
+void write_system_palette(KVZOutStream &out) {
+    uint8_t units[768] = {};
+    if (palette) palette_to_units(palette, units);
+    out.write(units, sizeof units);
+}
+
+int KVZ_SaveMAP(const char *name, int compression, const char *key) {
+    const __KVZSurface2D__ *s = image_surface;
+    if (!s) return 0;
+    KVZOutStream out;
+    if (!out.open(name, compression >= 1, key)) return 0;
+    int bpp = image_bpp == 16 || image_bpp == 32 ? image_bpp : 8;
+    uint8_t magic[8] = {'m', 'a', 'p', 0x1A, 0x0D, (uint8_t)(bpp == 16 ? 0x16 : bpp == 32 ? 0x32 : 0x08), 0x00, 0x00};
+    out.write(magic, 8);
+    out.write_u16((uint32_t)image_w);
+    out.write_u16((uint32_t)image_h);
+    out.write_u32((uint32_t)image_id);
+    char desc[256] = {};
+    copy_text(desc, sizeof desc, image_desc);
+    out.write(desc, sizeof desc);
+    if (bpp == 8) {
+        write_system_palette(out);
+        write_colour_ranges(out);
+    }
+    out.write_u16((uint32_t)image_flags & 0xFFFF);
+    int32_t n = image_flags & 0xFFF;
+    for (int32_t i = 0; i < n; i++) {
+        // Points past the surface's own array are written as unset.
+        bool have = s->cpoint && i <= s->max_cpoint_defined;
+        out.write_u16(have ? (uint32_t)s->cpoint[i].x & 0xFFFF : KVZ_CPOINT_UNSET);
+        out.write_u16(have ? (uint32_t)s->cpoint[i].y & 0xFFFF : KVZ_CPOINT_UNSET);
+    }
+    out.write(s->data, (size_t)s->size, out.encipher ? 1 : 0);
+    return out.finish() ? 1 : 0;
+}
+
+int KVZ_LoadFilePalette(const char *name, const char *key, uint8_t *units768) {
+    struct PaletteMagic {
+        uint8_t bytes[7];
+        int offset;
+    };
+    static const PaletteMagic kMagics[] = {
+        {{'p', 'a', 'l', 0x1A, 0x0D, 0x0A, 0x00}, 8},   {{'f', 'p', 'g', 0x1A, 0x0D, 0x0A, 0x00}, 8},
+        {{'f', 'p', 'g', 0x1A, 0x0D, 0x08, 0x00}, 8},   {{'f', 'n', 't', 0x1A, 0x0D, 0x0A, 0x00}, 8},
+        {{'f', 'n', 't', 0x1A, 0x0D, 0x08, 0x00}, 8},   {{'m', 'a', 'p', 0x1A, 0x0D, 0x0A, 0x00}, 48},
+        {{'m', 'a', 'p', 0x1A, 0x0D, 0x08, 0x00}, 272},
+    };
+    KVZInStream in;
+    if (!units768 || in.open(name, key) != ProbeStatus::ok) return 0;
+    for (const PaletteMagic &k : kMagics) {
+        if (memcmp(k.bytes, in.magic, 7) != 0) continue;
+        uint8_t skip[264];
+        uint8_t pal[768];
+        if (!in.read(skip, (size_t)(k.offset - 8)) || !in.read(pal, sizeof pal)) return 0;
+        memcpy(units768, pal, sizeof pal);
+        return 1;
+    }
+    return 0;
+}

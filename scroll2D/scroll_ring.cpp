@@ -1,0 +1,163 @@
+// Plane ring buffers: the full fill and the four one-pixel steps, written
+// once over the pixel type of the video depth.
+//
+// A plane buffer holds H + 1 rows of W pixels.  Indices 0 .. N - 1
+// (N = W x H) form a ring whose window row 0 starts at S; the extra row
+// after the ring repeats ring row 0 so that a row may run past the end of
+// the ring without wrapping inside the row.  R counts the rows whose start
+// lies before N; window row j starts at S + j W, less N from row R on.
+// A one-pixel step fetches only the column or row that enters the window.
+#include <cstring>
+
+#include "scroll2d.h"
+
+namespace {
+
+// Mathematical remainder, 0 .. b - 1 also for negative a.
+inline int32_t wrap(int32_t a, int32_t b) {
+    int32_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+template <typename T>
+struct Ring {
+    struct View {
+        __KVZScroll2D__ &w;
+        ScrollPlane p;
+        T *ring;
+        const T *graph;
+        int32_t W, H, N, GW, GH;
+        int32_t start() const { return (int32_t)((T *)p.ring_start - ring); }
+        void set_start(int32_t s) { p.ring_start = (uint8_t *)(ring + s); }
+        const T *graph_row(int32_t row) const { return graph + (size_t)row * (size_t)GW; }
+    };
+
+    static View view(int plane) {
+        __KVZScroll2D__ &w = *pscroll;
+        ScrollPlane p = scroll_plane(w, *_scroll_, plane);
+        T *ring = (T *)p.ring;
+        const T *graph = (const T *)p.pixels;
+        return View{w, p, ring, graph, w.window_width, w.window_height, w.ring_size, p.width, p.height};
+    }
+
+    // n pixels of a graph row from column c0 on, wrapping to its first
+    // column as often as needed.
+    static void copy_row(T *dst, const T *row, int32_t GW, int32_t c0, int32_t n) {
+        while (n > 0) {
+            int32_t run = GW - c0 < n ? GW - c0 : n;
+            memcpy(dst, row + c0, (size_t)run * sizeof(T));
+            dst += run;
+            n -= run;
+            c0 = 0;
+        }
+    }
+
+    // Writes graph column c, rows r0, r0 + 1, ... (wrapping), one pixel
+    // per window row from ring index `first` on, as the ring now reads.
+    static void write_column(const View &v, int32_t first, int32_t R, int32_t c, int32_t r0) {
+        int32_t r = r0;
+        for (int32_t j = 0; j < v.H; ++j) {
+            int32_t idx = first + j * v.W;
+            if (j >= R) idx -= v.N;
+            v.ring[idx] = v.graph_row(r)[c];
+            if (++r == v.GH) r = 0;
+        }
+    }
+
+    static void setting(int plane, int x, int y) {
+        View v = view(plane);
+        if (!(v.w.repeat_flags & v.p.repeat_h)) {
+            if (x < 0) x = 0;
+            else if (x + v.W >= v.GW) x = v.GW - v.W;
+        }
+        if (!(v.w.repeat_flags & v.p.repeat_v)) {
+            if (y < 0) y = 0;
+            else if (y + v.H >= v.GH) y = v.GH - v.H;
+        }
+        v.p.x = x;
+        v.p.y = y;
+        v.set_start(0);
+        v.p.rows_to_wrap = v.H;
+        const int32_t sx = wrap(x, v.GW);
+        int32_t r = wrap(y, v.GH);
+        for (int32_t j = 0; j < v.H; ++j) {
+            copy_row(v.ring + (size_t)j * v.W, v.graph_row(r), v.GW, sx, v.W);
+            if (++r == v.GH) r = 0;
+        }
+    }
+
+    static void right(int plane, int x, int y) {
+        View v = view(plane);
+        int32_t s = v.start() + 1, R = v.p.rows_to_wrap;
+        if (s == v.N) {
+            memcpy(v.ring, v.ring + v.N, (size_t)v.W * sizeof(T));
+            R = v.H;
+            s = 0;
+        } else if (s % v.W == 0) {
+            memcpy(v.ring, v.ring + v.N, (size_t)v.W * sizeof(T));
+            R -= 1;
+        }
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+        write_column(v, s + v.W - 1, R, wrap(x + v.W, v.GW), wrap(y, v.GH));
+    }
+
+    static void left(int plane, int x, int y) {
+        View v = view(plane);
+        int32_t s = v.start(), R = v.p.rows_to_wrap;
+        if (s == 0) {
+            memcpy(v.ring + v.N, v.ring, (size_t)v.W * sizeof(T));
+            R = 1;
+            s = v.N - 1;
+        } else if (s % v.W == 0) {
+            memcpy(v.ring + v.N, v.ring, (size_t)v.W * sizeof(T));
+            R += 1;
+            s -= 1;
+        } else {
+            s -= 1;
+        }
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+        write_column(v, s, R, wrap(x - 1, v.GW), wrap(y, v.GH));
+    }
+
+    static void down(int plane, int x, int y) {
+        View v = view(plane);
+        int32_t s = v.start() + v.W, R = v.p.rows_to_wrap;
+        if (s >= v.N) {
+            s -= v.N;
+            R = v.H;
+        } else {
+            R -= 1;
+        }
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+        int32_t d = s + v.N - v.W;
+        if (d >= v.N) d -= v.N;
+        copy_row(v.ring + d, v.graph_row(wrap(y + v.H, v.GH)), v.GW, wrap(x, v.GW), v.W);
+    }
+
+    static void up(int plane, int x, int y) {
+        View v = view(plane);
+        int32_t s = v.start() - v.W, R = v.p.rows_to_wrap;
+        if (s < 0) {
+            s += v.N;
+            R = 1;
+        } else {
+            R += 1;
+        }
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+        copy_row(v.ring + s, v.graph_row(wrap(y - 1, v.GH)), v.GW, wrap(x, v.GW), v.W);
+    }
+
+    static constexpr ScrollRoutines routines() {
+        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr};
+    }
+};
+
+}  // namespace
+
+const ScrollRoutines scroll_ring_routines_8bits = Ring<uint8_t>::routines();
+const ScrollRoutines scroll_ring_routines_16bits = Ring<uint16_t>::routines();
+const ScrollRoutines scroll_ring_routines_32bits = Ring<uint32_t>::routines();
