@@ -351,7 +351,9 @@ struct HostSlots {
     static __KVZProcessNode__ *DeleteProcess(__KVZProcess__ *p, int) {
         Host &h = H();
         if (!p || !h.impl_->records.count((uintptr_t)p) || p == h.impl_->main_process) return nullptr;
-        __KVZProcessNode__ *next = h.node(p)->nextProcess;
+        // The modules that delete processes walk a coordinate-type chain
+        // (FirstOfCtype): answer the next node of that chain.
+        __KVZProcessNode__ *next = h.node(p)->nextOfCtype;
         h.kill(p);
         return next;
     }

@@ -220,8 +220,13 @@ TEST_F(HostTest, ProcessesAndLists) {
     b->status = 0;
     EXPECT_FALSE(pt->IsProcess((int)(intptr_t)b));
     b->status = 2;
-    // DeleteProcess answers the next node of all processes.
+    // DeleteProcess answers the next node of the coordinate-type chain the
+    // caller walks.
+    c->ctype = 2;
+    ASSERT_EQ(pt->FirstOfCtype(2)->process, b);
     EXPECT_EQ(host.runtime()->DeleteProcess(b, 2)->process, c);
+    EXPECT_EQ(pt->FirstOfCtype(2)->process, c);
+    c->ctype = 0;
     EXPECT_FALSE(pt->IsProcess((int)(intptr_t)b));
     EXPECT_EQ(pt->FirstProcess()->nextProcess->process, c);
     host.kill(a);
