@@ -24,6 +24,9 @@ int KVZ_LoadTGAPalette(const char *name) KVZ_WEAK;
 extern __KVZPalette2D__ image_palette[256] KVZ_WEAK;
 #undef KVZ_WEAK
 
+// Kept by the graphic libraries when they are part of the module.
+void remember_loaded_palette(const uint8_t *units768) __attribute__((weak, visibility("hidden")));
+
 namespace {
 
 constexpr int kPalFileSize = 1352;
@@ -109,6 +112,13 @@ int KVZ_palette_load(void) {
     fade_off();
     memcpy(palette, rgb, 768);
     palette_crc = crc;
+    if (remember_loaded_palette) {
+        // The graphic libraries compare whole palettes, in 6-bit units,
+        // to decide whether a loaded 8-bit graph needs remapping.
+        uint8_t units[768];
+        for (int i = 0; i < 768; i++) units[i] = rgb[i] >> 2;
+        remember_loaded_palette(units);
+    }
     palette_loaded = 1;
     palette_update = 1;
     fake_ghost_table = 1;
