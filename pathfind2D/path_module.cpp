@@ -1,0 +1,236 @@
+// The pathfinding module: registration, hooks and the script functions
+// "path_find", "path_free" and "path_line" over a graph of the graphics
+// module, reached through device2D.
+#include <cstdint>
+
+#include "kvz_api.h"
+#include "kvz_graphics.h"
+#include "path_grid.h"
+
+__KVZRuntime__ *kvzre = nullptr;
+
+namespace {
+
+pathfind::PathSearch g_search;
+// The video mode's depth, kept by the init and update hooks: the depth the
+// graphics module makes new graphs at.  Maps are read at their own depth.
+int g_map_depth = 8;
+
+inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
+
+int Result(int v) {
+    kvzre->PushInt(v);
+    return v;
+}
+
+int Refuse(int code, const char *name, int argument, int32_t value, int result = KVZ_FAIL) {
+    kvzre->RuntimeError(code, name, 0, argument, value);
+    return Result(result);
+}
+
+struct Point {
+    int x, y;
+};
+
+Point ProcessPoint(int id) {
+    const __KVZProcess__ *p = (const __KVZProcess__ *)(intptr_t)id;
+    return {p->x, p->y};
+}
+
+// The caller's position; false when the host names no caller.
+bool CallerPoint(Point *out) {
+    const __KVZProcess__ *p = kvzre->processTable->GetCallerProcess();
+    if (!p) return false;
+    *out = {p->x, p->y};
+    return true;
+}
+
+// Checks file, graph and cell size and sets the search's map view.  first
+// is the argument position of the file (the graph follows, then the cell
+// size).  On a refusal the result has been pushed and *result holds it.
+bool OpenMap(const char *name, int first, int file, int graph, int cell, bool line, int *result) {
+    __KVZDevice2D__ *d = d2d();
+    if (cell < 1 || cell > 256) return *result = Refuse(151, name, first + 2, cell), false;
+    if (file < 0 || file >= d->GetMaxFPG()) return *result = Refuse(109, name, first, file), false;
+    int limit = file == 0 ? d->GetMaxMAP() : 1000;
+    if (graph < 1 || graph >= limit) return *result = Refuse(110, name, first + 1, graph), false;
+    __KVZFpg2D__ *fpg = d->GetFPG(file);
+    if (!fpg || !fpg->maps) return *result = Refuse(111, name, first, file), false;
+    __KVZMap2D__ *map = d->GetMAP(file, graph);
+    __KVZSurface2D__ *s = map ? map->surface : nullptr;
+    if (!s || !s->data) return *result = Refuse(121, name, first + 1, graph, line ? 0 : KVZ_FAIL), false;
+    if (s->width < 1 || s->width > pathfind::kMaxMapSide || s->height < 1 || s->height > pathfind::kMaxMapSide)
+        return *result = Refuse(152, name, first + 1, graph), false;
+    // Graphs are made at the video mode's depth, but one left from another
+    // mode is read at its own depth, never past its pixels.
+    if (s->bpp != 8 && s->bpp != 16 && s->bpp != 32)
+        return *result = Refuse(121, name, first + 1, graph, line ? 0 : KVZ_FAIL), false;
+    g_search.SetMap(s->data, s->width, s->height, s->pitch, s->bpp, cell);
+    return true;
+}
+
+// Points held by an array of size script units of unit bytes each; a point
+// is two ints.
+int PointCapacity(int size, int unit) {
+    int64_t bytes = (int64_t)size * unit;
+    if (bytes < 8) return 0;
+    int64_t points = bytes / 8;
+    return points > INT32_MAX ? INT32_MAX : (int)points;
+}
+
+}  // namespace
+
+int KVZ_path_find(void) {
+    int unit = kvzre->GetSizeUnit();
+    int nargs = kvzre->GetArgCount();
+    int bytes = kvzre->PopInt();
+    int32_t *points = kvzre->PopIntPtr();
+    int middle = nargs - 6;
+    if (middle < 1 || middle > 4) return Result(KVZ_FAIL);
+    int a[4];
+    for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
+    int cell = kvzre->PopInt();
+    int graph = kvzre->PopInt();
+    int file = kvzre->PopInt();
+    int mode = kvzre->PopInt();
+
+    Point from, to;
+    switch (middle) {
+    case 1:  // process: from the caller to that process
+    case 3:  // process, x, y: from that process
+        if (!kvzre->processTable->IsProcess(a[0])) return Result(KVZ_FAIL);
+        if (middle == 1) {
+            if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+            to = ProcessPoint(a[0]);
+        } else {
+            from = ProcessPoint(a[0]);
+            to = {a[1], a[2]};
+        }
+        break;
+    case 2:
+        if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+        to = {a[0], a[1]};
+        break;
+    default:
+        from = {a[0], a[1]};
+        to = {a[2], a[3]};
+        break;
+    }
+    int refused;
+    if (!OpenMap("PATH_FIND", 2, file, graph, cell, false, &refused)) return refused;
+    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return Result(0);
+    int found = g_search.FindPath(mode, from.x, from.y, to.x, to.y, points, PointCapacity(bytes, unit));
+    if (found == pathfind::kBadMode) return Result(KVZ_FAIL);
+    if (found == pathfind::kNoMemory) return Refuse(100, "PATH_FIND", 0, 0, 0);
+    return Result(found);
+}
+
+int KVZ_path_free(void) {
+    int y = kvzre->PopInt();
+    int x = kvzre->PopInt();
+    int cell = kvzre->PopInt();
+    int graph = kvzre->PopInt();
+    int file = kvzre->PopInt();
+    int refused;
+    if (!OpenMap("PATH_FREE", 1, file, graph, cell, false, &refused)) return refused;
+    return Result(g_search.InsideWorld(x, y) && g_search.FreeAt(x, y) ? 1 : 0);
+}
+
+int KVZ_path_line(void) {
+    int nargs = kvzre->GetArgCount();
+    int middle = nargs - 3;
+    if (middle < 1 || middle > 4) return Result(KVZ_FAIL);
+    int a[4];
+    for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
+    int cell = kvzre->PopInt();
+    int graph = kvzre->PopInt();
+    int file = kvzre->PopInt();
+
+    Point from, to;
+    if (middle == 1 || middle == 3) {
+        if (!kvzre->processTable->IsProcess(a[0])) return Result(KVZ_FAIL);
+        if (middle == 1) {
+            if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+            to = ProcessPoint(a[0]);
+        } else {
+            from = ProcessPoint(a[0]);
+            to = {a[1], a[2]};
+        }
+    } else if (middle == 2) {
+        if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+        to = {a[0], a[1]};
+    } else {
+        from = {a[0], a[1]};
+        to = {a[2], a[3]};
+    }
+    int refused;
+    if (!OpenMap("PATH_LINE", 1, file, graph, cell, true, &refused)) return refused;
+    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return Result(0);
+    return Result(g_search.GridLineOfSight(from.x, from.y, to.x, to.y) ? 0 : 1);
+}
+
+namespace {
+
+void KVZ_mod_pathfind2D_init(void) { g_map_depth = d2d()->mode->bpp; }
+
+void KVZ_mod_pathfind2D_update(void) {
+    int bpp = d2d()->mode->bpp;
+    if (bpp != g_map_depth) g_map_depth = bpp;
+}
+
+void KVZ_mod_pathfind2D_release(void) { g_search.FreePathGrids(); }
+
+const __KVZIntConstant__ kConstants[] = {
+    {"pf_fast", pathfind::kFast},
+    {"pf_accurate", pathfind::kAccurate},
+    {"pf_fast_nodiag", pathfind::kFastNoDiag},
+    {"pf_accurate_nodiag", pathfind::kAccurateNoDiag},
+    {nullptr, 0},
+};
+
+const __KVZFunction__ kFunctions[] = {
+    {"path_find(I,I,I,I,I,VP,I)", "I", 0, KVZ_path_find},
+    {"path_find(I,I,I,I,I,I,VP,I)", "I", 0, KVZ_path_find},
+    {"path_find(I,I,I,I,I,I,I,VP,I)", "I", 0, KVZ_path_find},
+    {"path_find(I,I,I,I,I,I,I,I,VP,I)", "I", 0, KVZ_path_find},
+    {"path_free(I,I,I,I,I)", "I", 0, KVZ_path_free},
+    {"path_line(I,I,I,I)", "I", 0, KVZ_path_line},
+    {"path_line(I,I,I,I,I)", "I", 0, KVZ_path_line},
+    {"path_line(I,I,I,I,I,I)", "I", 0, KVZ_path_line},
+    {"path_line(I,I,I,I,I,I,I)", "I", 0, KVZ_path_line},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const __KVZHook__ kHooks[] = {
+    {KVZ_HOOK_INIT, KVZ_mod_pathfind2D_init},
+    {KVZ_HOOK_UPDATE, KVZ_mod_pathfind2D_update},
+    {KVZ_HOOK_RELEASE, KVZ_mod_pathfind2D_release},
+    {0, nullptr},
+};
+
+template <class T, size_t N> void CopyTable(T (&to)[N], const T (&from)[N]) {
+    for (size_t k = 0; k < N; k++) to[k] = from[k];
+}
+
+}  // namespace
+
+extern "C" {
+
+KVZ_EXPORT const char *KVZ_mod_pathfind2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
+
+KVZ_EXPORT int KVZ_mod_pathfind2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
+    // The host copies what it keeps; the tables live on this stack.
+    __KVZIntConstant__ constants[sizeof kConstants / sizeof kConstants[0]];
+    __KVZFunction__ functions[sizeof kFunctions / sizeof kFunctions[0]];
+    __KVZHook__ hooks[sizeof kHooks / sizeof kHooks[0]];
+    CopyTable(constants, kConstants);
+    CopyTable(functions, kFunctions);
+    CopyTable(hooks, kHooks);
+    registrar->RegisterIntConstants(constants);
+    registrar->RegisterFunctions(functions);
+    registrar->RegisterHooks(hooks);
+    kvzre = registrar->GetRuntime();
+    return 1;
+}
+
+}  // extern "C"
