@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every benchmark of bench/
+# (each prints its ratios or figures): scripts/bench.sh [benchmark filter]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh build
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KVZ_MODULE_DIR="$PWD/build/modules"
+for b in build/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    if [ $# -gt 0 ]; then "$b" --benchmark_filter="$1"; else "$b"; fi
+done
