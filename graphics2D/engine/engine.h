@@ -275,6 +275,7 @@ int RegionExists(int index);
 // Lifecycle, frame, fading
 // ---------------------------------------------------------------------
 extern uint8_t first_frame, program_visible, fading_run;
+extern uint8_t engine_started, update_hooks_pending;
 extern uint8_t complete_frame, ground_puting;
 extern int32_t graphics2D_blitlist;
 extern int32_t frame_dump_type, frame_restore_type, old_dump_type, old_restore_type;

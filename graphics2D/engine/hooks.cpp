@@ -7,6 +7,11 @@
 #include "engine.h"
 
 uint8_t first_frame = 1, program_visible = 0, fading_run = 0;
+// A mode set made by a script before the first frame cannot run the other
+// modules' update hooks yet (they follow the engine from its first frame
+// on); the first frame runs them, so that no module keeps routines of the
+// start-up depth.
+uint8_t engine_started = 0, update_hooks_pending = 0;
 int32_t graphics2D_blitlist = 0;
 int32_t frame_dump_type = 1, frame_restore_type = 1, old_dump_type = 1, old_restore_type = 1;
 int32_t draws_painted = 0, draws_fixed = 0, draws_locked = 0;
@@ -54,6 +59,8 @@ void take_globals() {
 
 void KVZ_mod_graphics2D_init() {
     first_frame = 1;
+    engine_started = 0;
+    update_hooks_pending = 0;
     program_visible = 0;
     complete_frame = 0;
     ground_puting = 0;
@@ -117,12 +124,17 @@ void KVZ_mod_graphics2D_init() {
     device2D.VID_SetGFXMode();
     fade_off();
     fade_on();
+    engine_started = 1;
 }
 
 void KVZ_mod_graphics2D_frame() {
     if (!g_dump_type) return;  // the init hook did not complete
     if (first_frame) {
         first_frame = 0;
+        if (update_hooks_pending && kvzre && kvzre->CallHooks) {
+            update_hooks_pending = 0;
+            kvzre->CallHooks(KVZ_HOOK_UPDATE);
+        }
     } else if (!program_visible) {
         __KVZWindowManager__ *wm = deviceSystem_graphics2D ? deviceSystem_graphics2D->windowManager : nullptr;
         if (wm && wm->WindowSetVisible) wm->WindowSetVisible(1);

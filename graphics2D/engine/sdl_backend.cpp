@@ -288,7 +288,10 @@ int SDLX11_SetMode() {
         create_collision_surfaces();
         routines_bpp = mode.bpp;
     }
-    if (!first_frame && kvzre && kvzre->CallHooks) kvzre->CallHooks(KVZ_HOOK_UPDATE);
+    if (!first_frame && kvzre && kvzre->CallHooks)
+        kvzre->CallHooks(KVZ_HOOK_UPDATE);
+    else if (first_frame && engine_started)
+        update_hooks_pending = 1;  // run them when the first frame starts
     set_screen_color();
     set_screen_routines();
     if (change_mode || filtering_mode || virtual_resolution) {

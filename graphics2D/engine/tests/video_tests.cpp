@@ -489,3 +489,33 @@ TEST_F(DummyVideo, FramesAreComposedIntoTheWindow) {
 }
 
 }  // namespace
+
+// A client module that only counts its update hooks.
+namespace {
+int client_updates = 0;
+void client_update() { client_updates++; }
+int client_exports(__KVZRegistrar__ *r) {
+    __KVZHook__ hooks[] = {{KVZ_HOOK_UPDATE, client_update}, {0, nullptr}};
+    r->RegisterHooks(hooks);
+    r->GetRuntime();
+    return 1;
+}
+}  // namespace
+
+// A mode set made before the first frame cannot run the other modules'
+// update hooks yet; the first frame runs them, once, so no module keeps the
+// start-up depth.  Later mode sets run them at once.
+TEST_F(EngineTest, ModeSetBeforeTheFirstFrameRunsUpdateHooksThen) {
+    ASSERT_EQ(client_exports(host.registrar()), 1);
+    client_updates = 0;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(client_updates, 0);  // the start-up mode set is not a change to report
+    ASSERT_TRUE(apply_mode(320, 240, 16));
+    EXPECT_EQ(client_updates, 0);
+    host.frame();
+    EXPECT_EQ(client_updates, 1);
+    host.frame();
+    EXPECT_EQ(client_updates, 1);
+    ASSERT_TRUE(apply_mode(320, 240, 32));
+    EXPECT_EQ(client_updates, 2);
+}
