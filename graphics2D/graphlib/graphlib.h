@@ -221,4 +221,18 @@ FpgStatus fpg_read_one(const char *name, const char *key, int code, KVZGraph &g)
 // Writes library n; false when the file does not open or a write fails.
 bool fpg_write(int n, const char *name, int compression, const char *key);
 
+// ---------------------------------------------------------------------
+// Map editing script functions (mapblit.cpp, mappixels.cpp)
+// ---------------------------------------------------------------------
+// The module's one immediate blit record: the map functions that draw at
+// once fill the fields they need and hand it to a blit entry point.
+extern __KVZBlit2D__ bltGraphics2D;
+// The colour check of the graph functions, by the video mode's depth:
+// 8 bits reports 154 at `position` above 255, 16 bits refuses 0x10000 and
+// more without a report, 32 bits takes every value.  False when refused.
+bool map_colour_check(const char *name, uint32_t color, int position);
+// The per-depth routines of the video mode serve graphs of its depth only:
+// a graph of another depth would be read or written past its pixels.
+inline bool graph_in_mode_depth(const __KVZSurface2D__ *s) { return s->bpp == mode.bpp; }
+
 #endif

@@ -1,0 +1,250 @@
+// JPEG images through libjpeg: the signature test, the palette reader, the
+// loader into the staging record and the writer from it.
+//
+// libjpeg reports a fatal error through error_exit, which here long-jumps
+// back to the session's set-up point.  Each session keeps what it owns in
+// a plain record held by its caller (no object with a destructor lives in
+// the frame that calls setjmp); the caller releases the record on every
+// path.  Messages are never printed: a truncated file ends the session as
+// an error, other warnings are dropped.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "img_jpeg.h"
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+void jpeg_silent_exit(j_common_ptr c) { longjmp(((JpegError *)c->err)->jump, 1); }
+void jpeg_silent_output(j_common_ptr) {}
+void jpeg_watch_message(j_common_ptr c, int level) {
+    // A file that ends early would be decoded as grey padding: refuse it.
+    if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) longjmp(((JpegError *)c->err)->jump, 1);
+}
+
+void jpeg_silent_errors(JpegError *e) {
+    jpeg_std_error(&e->mgr);
+    e->mgr.error_exit = jpeg_silent_exit;
+    e->mgr.output_message = jpeg_silent_output;
+    e->mgr.emit_message = jpeg_watch_message;
+}
+
+struct JpegRead {
+    FILE *f;
+    JpegError err;
+    jpeg_decompress_struct cinfo;
+    bool created;
+    uint8_t *row;
+    void *data;
+};
+
+void jpeg_read_release(JpegRead *r) {
+    if (r->created) jpeg_destroy_decompress(&r->cinfo);
+    if (r->f) fclose(r->f);
+    free(r->row);
+    aligned_free(r->data);
+    r->created = false;
+    r->f = nullptr;
+    r->row = nullptr;
+    r->data = nullptr;
+}
+
+bool jpeg_read_open(JpegRead *r, const char *name) {
+    memset(r, 0, sizeof *r);
+    r->f = image_fopen(name, false);
+    if (!r->f) return false;
+    jpeg_silent_errors(&r->err);
+    r->cinfo.err = &r->err.mgr;
+    return true;
+}
+
+// Creates the decompressor and reads the header.  Call only under the
+// session's jump point.
+void jpeg_read_head(JpegRead *r, bool keep_icc) {
+    r->created = true;  // destroying a half-made record is safe
+    jpeg_create_decompress(&r->cinfo);
+    jpeg_stdio_src(&r->cinfo, r->f);
+    if (keep_icc) jpeg_save_markers(&r->cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&r->cinfo, TRUE);
+}
+
+int jpeg_palette_session(JpegRead *r) {
+    if (setjmp(r->err.jump)) return 0;
+    jpeg_read_head(r, false);
+    if (r->cinfo.jpeg_color_space != JCS_GRAYSCALE) return 0;
+    image_grey_ramp();
+    return 1;
+}
+
+int jpeg_load_session(JpegRead *r) {
+    if (setjmp(r->err.jump)) return 0;
+    jpeg_read_head(r, true);
+    jpeg_decompress_struct *c = &r->cinfo;
+    if (c->image_width >= 65536 || c->image_height >= 65536) return 0;
+    switch (c->jpeg_color_space) {
+    case JCS_GRAYSCALE: break;
+    case JCS_RGB:
+    case JCS_CMYK:
+        if (mode.bpp != 32) return 0;
+        break;
+    case JCS_YCbCr:
+        if (mode.bpp != 32) return 0;
+        c->out_color_space = JCS_RGB;
+        break;
+    case JCS_YCCK:
+        if (mode.bpp != 32) return 0;
+        c->out_color_space = JCS_CMYK;
+        break;
+    default: return 0;
+    }
+    // The output size is known before decompression starts, so the pixel
+    // block is checked and taken before libjpeg's own buffers are.
+    jpeg_calc_output_dimensions(c);
+    const int comps = c->output_components;
+    if (comps != 1 && comps != 3 && comps != 4) return 0;
+    const uint32_t w = c->output_width, h = c->output_height;
+    const int bpp = comps == 1 ? 8 : 32;
+    int64_t bytes = graph_pixel_bytes(w, h, bpp);
+    if (bytes < 0) return 0;
+    r->data = aligned_malloc((size_t)bytes);
+    if (!r->data) return 0;
+    r->row = (uint8_t *)malloc((size_t)comps * w);
+    if (!r->row) return 0;
+    jpeg_start_decompress(c);
+    if (c->output_components != comps || c->output_width != w || c->output_height != h) return 0;
+    const size_t pitch = (size_t)w * (size_t)(bpp / 8);
+    while (c->output_scanline < h) {
+        uint8_t *dst = (uint8_t *)r->data + (size_t)c->output_scanline * pitch;
+        JSAMPROW row = comps == 3 ? r->row : dst;
+        if (jpeg_read_scanlines(c, &row, 1) != 1) return 0;
+        if (comps == 3) {
+            for (uint32_t x = 0; x < w; x++) {
+                dst[4 * x] = r->row[3 * x + 2];
+                dst[4 * x + 1] = r->row[3 * x + 1];
+                dst[4 * x + 2] = r->row[3 * x];
+                dst[4 * x + 3] = 0;
+            }
+        }
+    }
+    if (comps == 4) jpeg_convert_cmyk(c, (uint8_t *)r->data, w * h);
+    jpeg_finish_decompress(c);
+    if (comps == 1) image_grey_ramp();
+    image_w = (int32_t)w;
+    image_h = (int32_t)h;
+    image_bpp = bpp;
+    image_alphachannel = 0;
+    return 1;
+}
+
+struct JpegWrite {
+    FILE *f;
+    JpegError err;
+    jpeg_compress_struct cinfo;
+    bool created;
+    uint8_t *row;
+};
+
+// One staged row as R, G, B.
+void jpeg_rgb_row(const uint8_t *src, uint8_t *out, int32_t w, int bpp, bool alpha, const __KVZPalette2D__ *pal) {
+    for (int32_t x = 0; x < w; x++, out += 3) {
+        if (bpp == 8) {
+            const __KVZPalette2D__ &e = pal[src[x]];
+            out[0] = e.r, out[1] = e.g, out[2] = e.b;
+        } else if (bpp == 16) {
+            uint16_t c = ((const uint16_t *)src)[x];
+            out[0] = (uint8_t)((c & 0xF800) >> 8);
+            out[1] = (uint8_t)((c & 0x7E0) >> 3);
+            out[2] = (uint8_t)((c & 0x1F) << 3);
+        } else {
+            const uint8_t *p = src + 4 * x;
+            for (int k = 0; k < 3; k++) {
+                int v = p[2 - k];
+                // Over white: 255 + floor((v - 255) * a / 256).
+                out[k] = alpha ? (uint8_t)(255 + (((v - 255) * p[3]) >> 8)) : (uint8_t)v;
+            }
+        }
+    }
+}
+
+int jpeg_save_session(JpegWrite *w, int option) {
+    if (setjmp(w->err.jump)) return 0;
+    jpeg_compress_struct *c = &w->cinfo;
+    w->created = true;
+    jpeg_create_compress(c);
+    jpeg_stdio_dest(c, w->f);
+    c->image_width = (JDIMENSION)image_w;
+    c->image_height = (JDIMENSION)image_h;
+    c->input_components = 3;
+    c->in_color_space = JCS_RGB;
+    jpeg_set_defaults(c);
+    if (option >= 0 && option <= 100) jpeg_set_quality(c, 100 - option, TRUE);
+    jpeg_start_compress(c, TRUE);
+    w->row = (uint8_t *)malloc((size_t)image_w * 3);
+    if (!w->row) return 0;
+    const int bpp = image_bpp;
+    const bool alpha = bpp == 32 && image_alphachannel;
+    const __KVZPalette2D__ *pal = palette ? palette : default_palette;
+    const size_t pitch = (size_t)image_w * (size_t)(bpp / 8);
+    for (int32_t y = 0; y < image_h; y++) {
+        jpeg_rgb_row((const uint8_t *)image_data + (size_t)y * pitch, w->row, image_w, bpp, alpha, pal);
+        JSAMPROW row = w->row;
+        jpeg_write_scanlines(c, &row, 1);
+    }
+    jpeg_finish_compress(c);
+    return 1;
+}
+
+}  // namespace
+
+int KVZ_CheckJPEGHeader(const char *name) {
+    FILE *f = image_fopen(name, false);
+    if (!f) return 0;
+    uint8_t b[2];
+    bool ok = fread(b, 1, 2, f) == 2 && b[0] == 0xFF && b[1] == 0xD8;
+    fclose(f);
+    return ok;
+}
+
+int KVZ_LoadJPEGPalette(const char *name) {
+    JpegRead r;
+    int ok = jpeg_read_open(&r, name) ? jpeg_palette_session(&r) : 0;
+    jpeg_read_release(&r);
+    return ok;
+}
+
+int KVZ_LoadJPEG(const char *name) {
+    image_data = nullptr;
+    JpegRead r;
+    int ok = jpeg_read_open(&r, name) ? jpeg_load_session(&r) : 0;
+    if (ok) {
+        image_data = r.data;
+        r.data = nullptr;
+    }
+    jpeg_read_release(&r);
+    return ok;
+}
+
+int KVZ_SaveJPEG(const char *name, int option) {
+    if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 16 && image_bpp != 32)) return 0;
+    JpegWrite w;
+    memset(&w, 0, sizeof w);
+    w.f = image_fopen(name, true);
+    if (!w.f) return 0;
+    jpeg_silent_errors(&w.err);
+    w.cinfo.err = &w.err.mgr;
+    int ok = jpeg_save_session(&w, option);
+    if (w.created) jpeg_destroy_compress(&w.cinfo);
+    free(w.row);
+    if (fflush(w.f) != 0) ok = 0;
+    if (fclose(w.f) != 0) ok = 0;
+    return ok;
+}

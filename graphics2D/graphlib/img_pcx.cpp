@@ -1,0 +1,222 @@
+// PCX images: the signature test, the palette reader, the loader of 8-bit
+// one-plane and 24-bit three-plane files, the writer and its run-length
+// line coder.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "graphlib.h"
+#include "images.h"
+
+namespace {
+
+constexpr int kHeaderSize = 128;
+constexpr int kPaletteTail = 769;  // marker byte 12 and 768 palette bytes
+
+uint32_t rd16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
+
+struct PcxHeader {
+    int planes = 0;
+    int64_t w = 0, h = 0;
+    int64_t bytes_per_line = 0;
+};
+
+// The header fields the readers accept: manufacturer 10, version 5,
+// run-length encoding, 8 bits per pixel and plane, one or three planes.
+bool parse_header(const std::vector<uint8_t> &b, PcxHeader &h) {
+    if (b.size() < (size_t)kHeaderSize) return false;
+    const uint8_t *p = b.data();
+    if (p[0] != 10 || p[1] != 5 || p[2] != 1 || p[3] != 8) return false;
+    if (p[65] != 1 && p[65] != 3) return false;
+    h.planes = p[65];
+    h.w = (int64_t)rd16(p + 8) - rd16(p + 4) + 1;
+    h.h = (int64_t)rd16(p + 10) - rd16(p + 6) + 1;
+    h.bytes_per_line = rd16(p + 66);
+    return true;
+}
+
+// The palette after marker 12 at 769 bytes before the end.
+bool read_tail_palette(const std::vector<uint8_t> &b) {
+    if (b.size() < (size_t)(kHeaderSize + kPaletteTail)) return false;
+    const uint8_t *tail = b.data() + b.size() - kPaletteTail;
+    if (tail[0] != 12) return false;
+    memcpy(image_palette, tail + 1, 768);
+    return true;
+}
+
+// Decodes one scan line of `length` bytes from b[*in..]: stores the bytes
+// at positions below `keep` into out, drops the rest; a run that crosses
+// `keep` is cut there.  Stops at the end of the data.
+void decode_line(const std::vector<uint8_t> &b, size_t *in, uint8_t *out, int64_t length, int64_t keep) {
+    int64_t pos = 0;
+    size_t i = *in;
+    const size_t end = b.size();
+    while (pos < length && i < end) {
+        uint8_t c = b[i++];
+        int64_t n = 1;
+        if ((c & 0xC0) == 0xC0) {
+            if (i >= end) break;
+            n = c & 0x3F;
+            c = b[i++];
+        }
+        for (int64_t k = 0; k < n && pos + k < keep; k++) out[pos + k] = c;
+        pos += n;
+    }
+    *in = i;
+}
+
+}  // namespace
+
+int EncodePcxRleLine(const uint8_t *src, uint8_t *dst, int length) {
+    int out = 0;
+    for (int i = 0; i < length;) {
+        uint8_t v = src[i];
+        int n = 1;
+        while (i + n < length && n < 63 && src[i + n] == v) n++;
+        if (n >= 2) {
+            dst[out++] = (uint8_t)(0xC0 | n);
+            dst[out++] = v;
+        } else {
+            if (v >= 0xC0) dst[out++] = 0xC1;
+            dst[out++] = v;
+        }
+        i += n;
+    }
+    return out;
+}
+
+int KVZ_CheckPCXHeader(const char *name) {
+    uint8_t head[2];
+    if (img_read_head(name, head, 2) != 2) return 0;
+    return head[0] == 10 && head[1] <= 5;
+}
+
+int KVZ_LoadPCXPalette(const char *name) {
+    std::vector<uint8_t> b;
+    PcxHeader h;
+    if (!img_read_file(name, b) || !parse_header(b, h)) return 0;
+    image_bpp = 8 * h.planes;
+    return h.planes == 1 && read_tail_palette(b);
+}
+
+int KVZ_LoadPCX(const char *name) {
+    image_data = nullptr;
+    std::vector<uint8_t> b;
+    PcxHeader h;
+    if (!img_read_file(name, b) || !parse_header(b, h)) return 0;
+    image_bpp = 8 * h.planes;
+    if (h.planes == 3 && mode.bpp != 32) return 0;
+    // A line shorter than the image is a lying header: its pixels would be
+    // read from the next plane or past the line.
+    if (h.w < 1 || h.w > 65535 || h.h < 1 || h.h > 65535 || h.bytes_per_line < h.w) return 0;
+    if (h.planes == 1 && !read_tail_palette(b)) return 0;
+    const int bpp = h.planes == 1 ? 8 : 32;
+    uint8_t *data = (uint8_t *)img_alloc_pixels(h.w, h.h, bpp);
+    if (!data) return 0;
+    // Rows a short file does not reach stay 0.
+    memset(data, 0, (size_t)graph_pixel_bytes(h.w, h.h, bpp));
+    size_t in = kHeaderSize;
+    if (h.planes == 1) {
+        for (int64_t y = 0; y < h.h; y++) decode_line(b, &in, data + y * h.w, h.bytes_per_line, h.w);
+    } else {
+        const int64_t bpl = h.bytes_per_line;
+        std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[(size_t)(3 * bpl)]);
+        if (!line) {
+            aligned_free(data);
+            return 0;
+        }
+        uint32_t *px = (uint32_t *)data;
+        for (int64_t y = 0; y < h.h; y++) {
+            memset(line.get(), 0, (size_t)(3 * bpl));
+            decode_line(b, &in, line.get(), 3 * bpl, 3 * bpl);
+            for (int64_t x = 0; x < h.w; x++)
+                px[y * h.w + x] = line[2 * bpl + x] | (uint32_t)line[bpl + x] << 8 | (uint32_t)line[x] << 16;
+        }
+    }
+    image_w = (int32_t)h.w;
+    image_h = (int32_t)h.h;
+    image_bpp = bpp;
+    image_alphachannel = 0;
+    image_data = data;
+    return 1;
+}
+
+int KVZ_SavePCX(const char *name, int) {
+    const int32_t w = image_w, h = image_h, bpp = image_bpp;
+    if (w < 1 || w > 65535 || h < 1 || h > 65535 || (bpp != 8 && bpp != 16 && bpp != 32) || !image_data) return 0;
+    ImgWriter out;
+    if (!out.open(name)) return 0;
+    const int bpl = (w + 1) & ~1;
+    const int planes = bpp == 8 ? 1 : 3;
+    const __KVZPalette2D__ *pal = img_system_palette();
+    uint8_t head[kHeaderSize] = {};
+    head[0] = 10;
+    head[1] = 5;
+    head[2] = 1;
+    head[3] = 8;
+    head[8] = (uint8_t)(w - 1);
+    head[9] = (uint8_t)((w - 1) >> 8);
+    head[10] = (uint8_t)(h - 1);
+    head[11] = (uint8_t)((h - 1) >> 8);
+    head[12] = 72;
+    head[14] = 72;
+    for (int i = 0; i < 16; i++) {
+        uint8_t *e = head + 16 + 3 * i;
+        if (bpp == 8) {
+            e[0] = pal[i].r;
+            e[1] = pal[i].g;
+            e[2] = pal[i].b;
+        } else {
+            e[0] = e[1] = e[2] = (uint8_t)(15 - i);
+        }
+    }
+    head[65] = (uint8_t)planes;
+    head[66] = (uint8_t)bpl;
+    head[67] = (uint8_t)(bpl >> 8);
+    head[68] = 1;
+    out.put(head, sizeof head);
+
+    std::unique_ptr<uint8_t[]> enc(new (std::nothrow) uint8_t[2 * (size_t)bpl]);
+    std::unique_ptr<uint8_t[]> planebuf(new (std::nothrow) uint8_t[3 * (size_t)bpl]);
+    if (!enc || !planebuf) {
+        out.finish();
+        return 0;
+    }
+    uint8_t *r = planebuf.get(), *g = r + bpl, *bl = g + bpl;
+    for (int32_t y = 0; y < h; y++) {
+        memset(planebuf.get(), 0, 3 * (size_t)bpl);
+        if (bpp == 8) {
+            memcpy(r, (const uint8_t *)image_data + (size_t)y * w, (size_t)w);
+            out.put(enc.get(), (size_t)EncodePcxRleLine(r, enc.get(), bpl));
+            continue;
+        }
+        for (int32_t x = 0; x < w; x++) {
+            if (bpp == 16) {
+                uint16_t c = ((const uint16_t *)image_data)[(size_t)y * w + x];
+                r[x] = (uint8_t)((c & 0xF800) >> 8);
+                g[x] = (uint8_t)((c & 0x7E0) >> 3);
+                bl[x] = (uint8_t)((c & 0x1F) << 3);
+                continue;
+            }
+            uint32_t c = ((const uint32_t *)image_data)[(size_t)y * w + x];
+            int32_t ch[3] = {(int32_t)(c >> 16) & 0xFF, (int32_t)(c >> 8) & 0xFF, (int32_t)c & 0xFF};
+            if (image_alphachannel) {
+                // Composed over white: v + (v - 255) * a / 256, rounded down.
+                int32_t a = (int32_t)(c >> 24);
+                for (int32_t &v : ch) v = 255 + (((v - 255) * a) >> 8);
+            }
+            r[x] = (uint8_t)ch[0];
+            g[x] = (uint8_t)ch[1];
+            bl[x] = (uint8_t)ch[2];
+        }
+        for (uint8_t *p : {r, g, bl}) out.put(enc.get(), (size_t)EncodePcxRleLine(p, enc.get(), bpl));
+    }
+    if (bpp == 8) {
+        out.put8(12);
+        for (int i = 0; i < 256; i++) {
+            const uint8_t e[3] = {pal[i].r, pal[i].g, pal[i].b};
+            out.put(e, 3);
+        }
+    }
+    return out.finish() ? 1 : 0;
+}

@@ -1,0 +1,244 @@
+// PNG images through libpng: the signature test, the palette reader, the
+// loader into the staging record and the writer from it.
+//
+// libpng reports errors by long-jumping back to the set-up point.  Each
+// libpng session therefore keeps everything it owns in a plain record
+// held by its caller (no object with a destructor lives in the frame that
+// calls setjmp), and the caller releases the record on every path.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "images.h"
+
+namespace {
+
+constexpr uint32_t kPngMaxSide = 65535;
+
+// Errors end the session silently (the caller reports); warnings are
+// dropped rather than printed on the user's terminal.
+void png_silent_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_silent_warning(png_structp, png_const_charp) {}
+
+struct PngRead {
+    FILE *f;
+    png_structp png;
+    png_infop info;
+    png_bytep *rows;
+    void *data;
+};
+
+void png_read_release(PngRead *r) {
+    if (r->png) png_destroy_read_struct(&r->png, r->info ? &r->info : nullptr, nullptr);
+    if (r->f) fclose(r->f);
+    free(r->rows);
+    aligned_free(r->data);
+    memset(r, 0, sizeof *r);
+}
+
+// Opens the file, checks the signature and creates the libpng structures.
+// false when any step fails (the record keeps what was made).
+bool png_read_open(PngRead *r, const char *name) {
+    memset(r, 0, sizeof *r);
+    r->f = image_fopen(name, false);
+    if (!r->f) return false;
+    png_byte sig[8];
+    if (fread(sig, 1, 8, r->f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_silent_error, png_silent_warning);
+    if (!r->png) return false;
+    r->info = png_create_info_struct(r->png);
+    return r->info != nullptr;
+}
+
+// Reads up to the image data.  Call only under the session's jump point.
+void png_read_head(PngRead *r) {
+    png_init_io(r->png, r->f);
+    png_set_sig_bytes(r->png, 8);
+    png_set_user_limits(r->png, kPngMaxSide, kPngMaxSide);
+    png_read_info(r->png, r->info);
+}
+
+// Copies the PLTE entries (as many as the chunk has) into image_palette.
+void png_copy_palette(PngRead *r) {
+    png_colorp plte = nullptr;
+    int n = 0;
+    if (!png_get_PLTE(r->png, r->info, &plte, &n) || !plte) return;
+    if (n > 256) n = 256;
+    for (int i = 0; i < n; i++) image_palette[i] = {plte[i].red, plte[i].green, plte[i].blue};
+}
+
+int png_palette_session(PngRead *r) {
+    if (setjmp(png_jmpbuf(r->png))) return 0;
+    png_read_head(r);
+    switch (png_get_color_type(r->png, r->info)) {
+    case PNG_COLOR_TYPE_GRAY: image_grey_ramp(); return 1;
+    case PNG_COLOR_TYPE_PALETTE: png_copy_palette(r); return 1;
+    default: return 0;
+    }
+}
+
+// The whole load: transformations by colour type, the depth test, the
+// pixel block (its size checked in 64 bits) and the rows.
+int png_load_session(PngRead *r) {
+    if (setjmp(png_jmpbuf(r->png))) return 0;
+    png_read_head(r);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, type = 0;
+    png_get_IHDR(r->png, r->info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+    if (depth == 16) png_set_strip_16(r->png);
+    if (depth < 8 && type == PNG_COLOR_TYPE_PALETTE) png_set_packing(r->png);
+    int bpp = 32;
+    uint8_t alpha = 0;
+    switch (type) {
+    case PNG_COLOR_TYPE_GRAY:
+        png_set_expand_gray_1_2_4_to_8(r->png);
+        bpp = 8;
+        break;
+    case PNG_COLOR_TYPE_PALETTE: bpp = 8; break;
+    case PNG_COLOR_TYPE_RGB:
+        png_set_bgr(r->png);
+        png_set_filler(r->png, 0, PNG_FILLER_AFTER);
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        png_set_bgr(r->png);
+        alpha = 1;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        png_set_expand_gray_1_2_4_to_8(r->png);
+        png_set_gray_to_rgb(r->png);
+        alpha = 1;
+        break;
+    default: return 0;
+    }
+    if (bpp == 32 && mode.bpp != 32) return 0;
+    png_set_interlace_handling(r->png);
+    png_read_update_info(r->png, r->info);
+    int64_t bytes = graph_pixel_bytes(w, h, bpp);
+    size_t row_bytes = (size_t)w * (size_t)(bpp / 8);
+    // The transformations must give exactly one staged row per image row;
+    // anything else would write past the rows.
+    if (bytes < 0 || png_get_rowbytes(r->png, r->info) != row_bytes) return 0;
+    r->data = aligned_malloc((size_t)bytes);
+    if (!r->data) return 0;
+    r->rows = (png_bytep *)malloc(sizeof(png_bytep) * h);
+    if (!r->rows) return 0;
+    for (png_uint_32 i = 0; i < h; i++) r->rows[i] = (png_bytep)r->data + (size_t)i * row_bytes;
+    png_read_image(r->png, r->rows);
+    png_read_end(r->png, nullptr);
+    if (type == PNG_COLOR_TYPE_GRAY) image_grey_ramp();
+    if (type == PNG_COLOR_TYPE_PALETTE) png_copy_palette(r);
+    image_w = (int32_t)w;
+    image_h = (int32_t)h;
+    image_bpp = bpp;
+    image_alphachannel = alpha;
+    return 1;
+}
+
+struct PngWrite {
+    FILE *f;
+    png_structp png;
+    png_infop info;
+    uint8_t *row;
+};
+
+void png_write_release(PngWrite *w) {
+    if (w->png) png_destroy_write_struct(&w->png, w->info ? &w->info : nullptr);
+    if (w->f) fclose(w->f);
+    free(w->row);
+    memset(w, 0, sizeof *w);
+}
+
+int png_save_session(PngWrite *w, int option) {
+    if (setjmp(png_jmpbuf(w->png))) return 0;
+    png_init_io(w->png, w->f);
+    png_set_compression_level(w->png, option >= 0 && option <= 9 ? option : -1);
+    const int bpp = image_bpp;
+    const bool alpha = bpp == 32 && image_alphachannel;
+    int type = bpp == 8 ? PNG_COLOR_TYPE_PALETTE : alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(w->png, w->info, (png_uint_32)image_w, (png_uint_32)image_h, 8, type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (bpp == 8) {
+        png_color plte[256];
+        const __KVZPalette2D__ *p = palette ? palette : default_palette;
+        for (int i = 0; i < 256; i++) plte[i] = {p[i].r, p[i].g, p[i].b};
+        png_set_PLTE(w->png, w->info, plte, 256);
+    }
+    png_write_info(w->png, w->info);
+    if (bpp == 32) {
+        png_set_bgr(w->png);
+        if (!alpha) png_set_filler(w->png, 0, PNG_FILLER_AFTER);
+    }
+    const size_t pitch = (size_t)image_w * (size_t)(bpp / 8);
+    if (bpp == 16) {
+        w->row = (uint8_t *)malloc((size_t)image_w * 3);
+        if (!w->row) return 0;
+    }
+    for (int32_t y = 0; y < image_h; y++) {
+        uint8_t *src = (uint8_t *)image_data + (size_t)y * pitch;
+        if (bpp == 16) {
+            const uint16_t *px = (const uint16_t *)src;
+            for (int32_t x = 0; x < image_w; x++) {
+                uint16_t c = px[x];
+                w->row[3 * x] = (uint8_t)((c & 0xF800) >> 8);
+                w->row[3 * x + 1] = (uint8_t)((c & 0x7E0) >> 3);
+                w->row[3 * x + 2] = (uint8_t)((c & 0x1F) << 3);
+            }
+            src = w->row;
+        }
+        png_write_row(w->png, src);
+    }
+    png_write_end(w->png, nullptr);
+    return 1;
+}
+
+}  // namespace
+
+int KVZ_CheckPNGHeader(const char *name) {
+    FILE *f = image_fopen(name, false);
+    if (!f) return 0;
+    png_byte sig[8];
+    bool ok = fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
+    fclose(f);
+    return ok;
+}
+
+int KVZ_LoadPNGPalette(const char *name) {
+    PngRead r;
+    int ok = png_read_open(&r, name) ? png_palette_session(&r) : 0;
+    png_read_release(&r);
+    return ok;
+}
+
+int KVZ_LoadPNG(const char *name) {
+    image_data = nullptr;
+    PngRead r;
+    int ok = png_read_open(&r, name) ? png_load_session(&r) : 0;
+    if (ok) {
+        image_data = r.data;
+        r.data = nullptr;
+    }
+    png_read_release(&r);
+    return ok;
+}
+
+int KVZ_SavePNG(const char *name, int option) {
+    if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 16 && image_bpp != 32)) return 0;
+    PngWrite w;
+    memset(&w, 0, sizeof w);
+    w.f = image_fopen(name, true);
+    int ok = 0;
+    if (w.f) {
+        w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_silent_error, png_silent_warning);
+        if (w.png) w.info = png_create_info_struct(w.png);
+        if (w.info) ok = png_save_session(&w, option);
+    }
+    if (ok && fflush(w.f) != 0) ok = 0;
+    if (ok) {
+        ok = fclose(w.f) == 0;
+        w.f = nullptr;
+    }
+    png_write_release(&w);
+    return ok;
+}

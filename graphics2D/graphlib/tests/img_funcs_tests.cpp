@@ -1,0 +1,184 @@
+// The image script functions: format probing, registration of loaded
+// graphs, depth conversion, image_save's checks and image_unload.
+#include <sys/stat.h>
+
+#include "graphlib_fixture.h"
+#include "images.h"
+
+namespace {
+
+using Images = GraphlibTest;
+
+// A 2 x 1 uncompressed 16-bit BMP (5-5-5) of the pixels a and b.
+Bytes bmp16(uint16_t a, uint16_t b) {
+    Bytes f = {'B', 'M'};
+    put32(f, 0);
+    put32(f, 0);
+    put32(f, 54);
+    put32(f, 40);
+    put32(f, 2);
+    put32(f, 1);
+    put16(f, 1);
+    put16(f, 16);
+    put_fill(f, 24);
+    put16(f, a);
+    put16(f, b);
+    return f;
+}
+
+// A 2 x 1 8-bit BMP whose colour table entry i is (i, 2i, 3i).
+Bytes bmp8() {
+    Bytes f = {'B', 'M'};
+    put32(f, 0);
+    put32(f, 0);
+    put32(f, 0);
+    put32(f, 40);
+    put32(f, 2);
+    put32(f, 1);
+    put16(f, 1);
+    put16(f, 8);
+    put_fill(f, 24);
+    for (int i = 0; i < 256; i++) f.insert(f.end(), {(uint8_t)(3 * i), (uint8_t)(2 * i), (uint8_t)i, 0});
+    f.insert(f.end(), {4, 80, 0, 0});
+    return f;
+}
+
+TEST_F(Images, FormatsAreProbedInOrderWhateverTheName) {
+    int code = ok("map_new(I,I)", {3, 3});
+    EXPECT_EQ(ok("map_save(I,I,S)", {0, code, "really_a_map.bmp"}), 1);
+    int m = ok("image_load(S)", {"really_a_map.bmp"});
+    EXPECT_EQ(image_loaded[m - 1000], IMG_FORMAT_MAP);
+    EXPECT_EQ(fpg[0].maps[m].memoryusage, 604u + 9u);
+    write_file("bmp.tga", bmp8());
+    int b = ok("image_load(S)", {"bmp.tga"});
+    EXPECT_EQ(image_loaded[b - 1000], IMG_FORMAT_BMP);
+    // A TGA with a 10-byte identification field and a colour map looks
+    // like a PCX (bytes 10 and 1), which is tried first and refuses it.
+    Bytes t = {10, 1, 1, 0, 0, 1, 0, 24, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0};
+    t.insert(t.end(), 10, 'x');
+    t.insert(t.end(), {1, 2, 3, 0});
+    write_file("pcx_like.tga", t);
+    EXPECT_NE(KVZ_CheckTGAHeader("pcx_like.tga"), 0);
+    refused("image_load(S)", {"pcx_like.tga"}, 144, "IMAGE_LOAD", 1);
+    refused("image_load(S)", {"missing.png"}, 143, "IMAGE_LOAD", 1);
+    write_file("junk.bin", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    refused("image_load(S,S)", {"junk.bin", "key"}, 144, "IMAGE_LOAD", 1);
+}
+
+TEST_F(Images, LoadedGraphsTakeTheModeDepth) {
+    write_file("p8.bmp", bmp8());
+    write_file("p16.bmp", bmp16(0x7FFF, 0x001F));
+    depth(16);
+    int a = ok("image_load(S)", {"p8.bmp"});
+    __KVZSurface2D__ *s = graph(0, a);
+    EXPECT_EQ(s->bpp, 16);
+    // Index 80 is (80, 160, 240).
+    EXPECT_EQ(pixel(s, 1, 0), (uint32_t)(((80 & 0xF8) << 8) | ((160 & 0xFC) << 3) | (240 >> 3)));
+    EXPECT_EQ(fpg[0].maps[a].memoryusage, 604u + 4u);
+    int b = ok("image_load(S)", {"p16.bmp"});
+    EXPECT_EQ(pixel(graph(0, b), 0, 0), 0xFFDFu);
+    depth(32);
+    a = ok("image_load(S)", {"p8.bmp"});
+    EXPECT_EQ(pixel(graph(0, a), 1, 0), 0x0050A0F0u);
+    b = ok("image_load(S)", {"p16.bmp"});
+    EXPECT_EQ(pixel(graph(0, b), 0, 0), 0x00F8F8F8u);
+    EXPECT_EQ(pixel(graph(0, b), 1, 0), 0x000000F8u);
+    EXPECT_EQ(fpg[0].maps[b].memoryusage, 604u + 8u);
+    EXPECT_EQ(graph(0, b)->cpoint[0].x, 1);
+}
+
+TEST_F(Images, TheFirstPaletteIsAdoptedAndLaterOnesAreNot) {
+    write_file("p8.bmp", bmp8());
+    ok("image_load(S)", {"p8.bmp"});
+    EXPECT_EQ(palette_loaded, 1);
+    EXPECT_EQ(palette[80].g, 160);
+    Bytes other = bmp8();
+    other[54 + 4 * 80 + 1] = 7;
+    write_file("other.bmp", other);
+    int b = ok("image_load(S)", {"other.bmp"});
+    EXPECT_EQ(palette[80].g, 160);
+    EXPECT_EQ(pixel(graph(0, b), 1, 0), 80u);
+}
+
+TEST_F(Images, TheBaseNameIsStored) {
+    mkdir(path("dir").c_str(), 0755);
+    mkdir(path("dir/sub").c_str(), 0755);
+    write_file("dir/sub/pic.bmp", bmp8());
+    write_file("dir/pic.bmp", bmp8());
+    write_file("plain.bmp", bmp8());
+    struct Case {
+        const char *arg, *name;
+    };
+    const Case cases[] = {{"dir\\sub/pic.bmp", "pic.bmp"}, {"dir\\pic.bmp", "pic.bmp"}, {"plain.bmp", "plain.bmp"}};
+    for (const Case &c : cases) {
+        int code = ok("image_load(S)", {c.arg});
+        EXPECT_STREQ(fpg[0].maps[code].name, c.name) << c.arg;
+        EXPECT_EQ(fpg[0].maps[code].id, 1);
+    }
+}
+
+TEST_F(Images, FailedLoadsLeaveNothingBehind) {
+    depth(16);
+    int before = surfaces(), loaded = maps_loaded;
+    uint32_t mem = fpg[0].memoryusage;
+    Bytes deep = bmp16(1, 2);
+    deep[28] = 24;
+    write_file("deep.bmp", deep);
+    refused("image_load(S)", {"deep.bmp"}, 144, "IMAGE_LOAD", 1);
+    EXPECT_EQ(surfaces(), before);
+    EXPECT_EQ(maps_loaded, loaded);
+    EXPECT_EQ(fpg[0].memoryusage, mem);
+    EXPECT_EQ(image_data, nullptr);
+    EXPECT_EQ(fpg[0].maps[1000].surface, nullptr);
+}
+
+TEST_F(Images, SaveRefusesBadArgumentsAndFormats) {
+    int code = ok("map_new(I,I)", {4, 4});
+    silent_fail("image_save(I,I,S,I)", {0, code, "x.img", 0});
+    silent_fail("image_save(I,I,S,I)", {0, code, "x.img", 7});
+    silent_fail("image_save(I,I,S,I,I)", {0, code, "x.png", IMG_FORMAT_PNG, 2});
+    silent_fail("image_save(I,I,S,I,I)", {0, code, "x.png", IMG_FORMAT_PNG, -2});
+    EXPECT_FALSE(exists("x.png"));
+    refused("image_save(I,I,S,I)", {-1, code, "x.bmp", 2}, 109, "IMAGE_SAVE", 1);
+    refused("image_save(I,I,S,I)", {max_fpg, code, "x.bmp", 2}, 109, "IMAGE_SAVE", 1);
+    refused("image_save(I,I,S,I)", {0, 0, "x.bmp", 2}, 110, "IMAGE_SAVE", 2);
+    refused("image_save(I,I,S,I)", {0, max_map, "x.bmp", 2}, 110, "IMAGE_SAVE", 2);
+    refused("image_save(I,I,S,I)", {1, 5, "x.bmp", 2}, 111, "IMAGE_SAVE", 1);
+    refused("image_save(I,I,S,I)", {1, 1000, "x.bmp", 2}, 110, "IMAGE_SAVE", 2);
+    refused("image_save(I,I,S,I)", {0, code + 1, "x.bmp", 2}, 121, "IMAGE_SAVE", 2);
+    refused("image_save(I,I,S,I)", {0, code, "no/dir/x.bmp", 2}, 123, "IMAGE_SAVE", 3);
+    // Every format writes through the same call; MAP keeps its key.
+    EXPECT_EQ(ok("image_save(I,I,S,I,I,S)", {0, code, "k.map", IMG_FORMAT_MAP, 0, "key"}), 1);
+    EXPECT_EQ(image_loaded[ok("image_load(S,S)", {"k.map", "key"}) - 1000], IMG_FORMAT_MAP);
+    for (int format : {IMG_FORMAT_BMP, IMG_FORMAT_PCX, IMG_FORMAT_TGA}) {
+        std::string file = "each" + std::to_string(format);
+        EXPECT_EQ(ok("image_save(I,I,S,I)", {0, code, file, format}), 1);
+        EXPECT_EQ(image_data, nullptr);  // the graph's pixels were only borrowed
+        EXPECT_EQ(image_loaded[ok("image_load(S)", {file}) - 1000], format);
+    }
+}
+
+TEST_F(Images, UnloadTakesOnlyForeignFormats) {
+    int blank = ok("map_new(I,I)", {2, 2});
+    EXPECT_EQ(ok("map_save(I,I,S)", {0, blank, "m.map"}), 1);
+    int m = ok("map_load(S)", {"m.map"});
+    write_file("p8.bmp", bmp8());
+    int b = ok("image_load(S)", {"p8.bmp"});
+    int loaded = maps_loaded;
+    uint32_t mem = fpg[0].memoryusage;
+    silent_fail("image_unload(I)", {999});
+    silent_fail("image_unload(I)", {max_map});
+    silent_fail("image_unload(I)", {-2});
+    EXPECT_EQ(ok("image_unload(I)", {m}), 0);
+    EXPECT_EQ(ok("image_unload(I)", {-1}), 1);
+    EXPECT_EQ(maps_loaded, loaded - 1);
+    EXPECT_EQ(fpg[0].memoryusage, mem - (604u + 2u));
+    EXPECT_EQ(fpg[0].maps[b].surface, nullptr);
+    EXPECT_EQ(fpg[0].maps[b].code, 0);
+    EXPECT_EQ(image_loaded[b - 1000], 0);
+    EXPECT_NE(graph(0, m), nullptr);
+    EXPECT_NE(graph(0, blank), nullptr);
+    EXPECT_EQ(ok("image_unload(I)", {b}), 0);
+}
+
+}  // namespace
