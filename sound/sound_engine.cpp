@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sound_internal.h"
+#include "sound_slot_settings.h"
 
 __KVZRuntime__ *kvzre = nullptr;
 
@@ -448,23 +449,13 @@ void KVZ_mod_sound_release(void) {
             FMOD_ChannelGroup_Release(g);
         }
     sound_group = song_group = cd_group = nullptr;
-    for (int i = 0; i < kMaxSounds; i++)
-        if (snd[i].used) {
-            delete[] snd[i].name;
-            snd[i].name = nullptr;
-            if (snd[i].sound) FMOD_Sound_Release(snd[i].sound);
-            snd[i].sound = nullptr;
-            snd[i].used = 0;
-        }
-    for (int i = 0; i < kMaxSongs; i++)
-        if (sng[i].used) {
-            delete[] sng[i].name;
-            sng[i].name = nullptr;
-            delete[] sng[i].channel_volumes;
-            sng[i].channel_volumes = nullptr;
-            if (sng[i].sound) FMOD_Sound_Release(sng[i].sound);
-            sng[i].sound = nullptr;
-            sng[i].used = 0;
+    for (__KVZSound__ &s : snd)
+        if (s.used) slot_settings::release(s);
+    for (__KVZSong__ &s : sng)
+        if (s.used) {
+            delete[] s.channel_volumes;
+            s.channel_volumes = nullptr;
+            slot_settings::release(s);
         }
     for (int i = 0; i < kMaxCDDrives; i++)
         if (cdr[i].sound) {

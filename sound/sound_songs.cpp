@@ -6,6 +6,7 @@
 #include <new>
 
 #include "sound_channel.h"
+#include "sound_slot_settings.h"
 
 __KVZSong__ sng[kMaxSongs];
 __KVZSongChannel__ sngchn[kMaxSongChannels];
@@ -94,15 +95,7 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
         return false;
     }
     if (!s.used) s.type = type;
-    float freq = 0.0f, vol = 0.0f;
-    unsigned int ms = 0, bytes = 0;
-    FMOD_Sound_GetDefaults(s.sound, &freq, &vol, nullptr, nullptr);
-    FMOD_Sound_GetLength(s.sound, &ms, FMOD_TIMEUNIT_MS);
-    FMOD_Sound_GetLength(s.sound, &bytes, FMOD_TIMEUNIT_PCMBYTES);
-    s.default_frequency = freq;
-    s.lengthms = (int)ms;
-    s.size = (int)bytes;
-    s.length = s.lengthms / 1000;
+    float vol = slot_settings::read_defaults(s);
     if (!s.used) s.volume = (int)(vol * 256.0f);
     delete[] s.channel_volumes;
     s.channel_volumes = nullptr;
@@ -270,86 +263,29 @@ SND_SCRIPT_FN(song_play) {
 
 // ---- per-song settings --------------------------------------------------------------
 
-template <class Check, class OnSong, class OnChannel>
-static int song_setter(Check check, OnSong on_song, OnChannel on_channel) {
+// Pops (id, value, apply); the setting `Op` (sound_slot_settings.h) goes
+// into the slot and, with apply, on to the song's channel.
+template <class Op>
+static int song_setter() {
     int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs || (apply != 0 && apply != 1) || check(value)) return push_int(KVZ_FAIL);
+    if ((unsigned)id >= (unsigned)kMaxSongs || (apply != 0 && apply != 1) || Op::refused(value))
+        return push_int(KVZ_FAIL);
     __KVZSong__ &s = sng[id];
     psng = &s;
     if (!s.sound) return push_int(0);
-    if (!on_song(s, value)) return push_int(0);
+    if (!Op::to_slot(s, value)) return push_int(0);
     if (apply && s.playing && (unsigned)s.channel_index < (unsigned)kMaxSongChannels) {
         __KVZSongChannel__ &c = sngchn[s.channel_index];
-        if (c.channel && c.song_id == id) on_channel(s, c);
+        if (c.channel && c.song_id == id) Op::to_channel(s, c);
     }
     return push_int(1);
 }
 
-static bool never(int) { return false; }
-
-SND_SCRIPT_FN(song_set_loop) {
-    return song_setter([](int v) { return v != 0 && v != 1; },
-                       [](__KVZSong__ &s, int v) {
-                           if (FMOD_Sound_SetMode(s.sound, v ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) != FMOD_OK)
-                               return false;
-                           s.loop = (uint8_t)v;
-                           return true;
-                       },
-                       [](__KVZSong__ &s, __KVZSongChannel__ &c) {
-                           FMOD_Channel_SetMode(c.channel, s.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF);
-                           c.loop = s.loop;
-                       });
-}
-
-SND_SCRIPT_FN(song_set_loopcount) {
-    return song_setter([](int v) { return v < 0; },
-                       [](__KVZSong__ &s, int v) {
-                           if (FMOD_Sound_SetLoopCount(s.sound, v ? v : -1) != FMOD_OK) return false;
-                           s.loopcount = v;
-                           return true;
-                       },
-                       [](__KVZSong__ &s, __KVZSongChannel__ &c) {
-                           FMOD_Channel_SetLoopCount(c.channel, s.loopcount ? s.loopcount : -1);
-                           c.loopcount = s.loopcount;
-                       });
-}
-
-SND_SCRIPT_FN(song_set_pan) {
-    return song_setter(never,
-                       [](__KVZSong__ &s, int v) {
-                           s.pan = clampi(v, 0, 512);
-                           return true;
-                       },
-                       [](__KVZSong__ &s, __KVZSongChannel__ &c) {
-                           FMOD_Channel_SetPan(c.channel, pan_to_fmod(s.pan));
-                           c.pan = s.pan;
-                       });
-}
-
-SND_SCRIPT_FN(song_set_speed) {
-    return song_setter(never,
-                       [](__KVZSong__ &s, int v) {
-                           s.speed = clampi(v, 0, 1024);
-                           s.frequency = (float)s.speed * s.default_frequency / 256.0f;
-                           return true;
-                       },
-                       [](__KVZSong__ &s, __KVZSongChannel__ &c) {
-                           FMOD_Channel_SetFrequency(c.channel, s.frequency);
-                           c.speed = s.speed;
-                       });
-}
-
-SND_SCRIPT_FN(song_set_volume) {
-    return song_setter(never,
-                       [](__KVZSong__ &s, int v) {
-                           s.volume = clampi(v, 0, 256);
-                           return true;
-                       },
-                       [](__KVZSong__ &s, __KVZSongChannel__ &c) {
-                           FMOD_Channel_SetVolume(c.channel, (float)s.volume / 256.0f);
-                           c.volume = s.volume;
-                       });
-}
+SND_SCRIPT_FN(song_set_loop) { return song_setter<slot_settings::Loop>(); }
+SND_SCRIPT_FN(song_set_loopcount) { return song_setter<slot_settings::LoopCount>(); }
+SND_SCRIPT_FN(song_set_pan) { return song_setter<slot_settings::Pan>(); }
+SND_SCRIPT_FN(song_set_speed) { return song_setter<slot_settings::Speed>(); }
+SND_SCRIPT_FN(song_set_volume) { return song_setter<slot_settings::Volume>(); }
 
 // ---- music channels -------------------------------------------------------------------
 
@@ -449,23 +385,17 @@ SND_SCRIPT_FN(song_unload) {
 // ---- queries ------------------------------------------------------------------------
 
 template <class Get>
-static int song_getter(Get get) {
-    int id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs) return push_int(KVZ_FAIL);
-    psng = &sng[id];
-    if (!sng[id].sound) return push_int(-1);
-    return push_int(get(sng[id]));
-}
+static int song_getter(Get get) { return slot_settings::get(sng, psng, get); }
 
-SND_SCRIPT_FN(song_get_frequency) { return song_getter([](__KVZSong__ &s) { return (int)s.frequency; }); }
-SND_SCRIPT_FN(song_get_length) { return song_getter([](__KVZSong__ &s) { return s.length; }); }
-SND_SCRIPT_FN(song_get_lengthms) { return song_getter([](__KVZSong__ &s) { return s.lengthms; }); }
-SND_SCRIPT_FN(song_get_loop) { return song_getter([](__KVZSong__ &s) { return (int)s.loop; }); }
-SND_SCRIPT_FN(song_get_loopcount) { return song_getter([](__KVZSong__ &s) { return s.loopcount; }); }
-SND_SCRIPT_FN(song_get_pan) { return song_getter([](__KVZSong__ &s) { return s.pan; }); }
-SND_SCRIPT_FN(song_get_size) { return song_getter([](__KVZSong__ &s) { return s.size; }); }
-SND_SCRIPT_FN(song_get_speed) { return song_getter([](__KVZSong__ &s) { return s.speed; }); }
-SND_SCRIPT_FN(song_get_volume) { return song_getter([](__KVZSong__ &s) { return s.volume; }); }
+SND_SCRIPT_FN(song_get_frequency) { return song_getter(slot_settings::get_frequency); }
+SND_SCRIPT_FN(song_get_length) { return song_getter(slot_settings::get_length); }
+SND_SCRIPT_FN(song_get_lengthms) { return song_getter(slot_settings::get_lengthms); }
+SND_SCRIPT_FN(song_get_loop) { return song_getter(slot_settings::get_loop); }
+SND_SCRIPT_FN(song_get_loopcount) { return song_getter(slot_settings::get_loopcount); }
+SND_SCRIPT_FN(song_get_pan) { return song_getter(slot_settings::get_pan); }
+SND_SCRIPT_FN(song_get_size) { return song_getter(slot_settings::get_size); }
+SND_SCRIPT_FN(song_get_speed) { return song_getter(slot_settings::get_speed); }
+SND_SCRIPT_FN(song_get_volume) { return song_getter(slot_settings::get_volume); }
 SND_SCRIPT_FN(song_get_numchannels) {
     return song_getter([](__KVZSong__ &s) { return s.kind == 0 ? -1 : s.numchannels; });
 }
@@ -477,15 +407,7 @@ SND_SCRIPT_FN(song_get_numpatterns) {
     return song_getter([](__KVZSong__ &s) { return s.kind == 1 ? s.numpatterns : -1; });
 }
 
-SND_SCRIPT_FN(song_get_memoryusage) {
-    FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
-    int id = kvzre->PopInt();
-    unsigned int used = 0;
-    if ((unsigned)id >= (unsigned)kMaxSongs || !sng[id].sound ||
-        FMOD_Sound_GetMemoryInfo(sng[id].sound, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
-        return push_int(0);
-    return push_int((int)used);
-}
+SND_SCRIPT_FN(song_get_memoryusage) { return slot_settings::memory_usage(sng); }
 
 template <class Text>
 static int song_text(Text text) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sound_channel.h"
+#include "sound_slot_settings.h"
 
 __KVZSound__ snd[kMaxSounds];
 __KVZSoundChannel__ sndchn[kMaxSoundChannels];
@@ -111,20 +112,6 @@ static bool create_sound(__KVZSound__ &s, const char *name, int loop, bool raw, 
     return true;
 }
 
-// Lengths and the file's own rate and volume.
-static float read_defaults(__KVZSound__ &s) {
-    float freq = 0.0f, vol = 0.0f;
-    unsigned int ms = 0, bytes = 0;
-    FMOD_Sound_GetDefaults(s.sound, &freq, &vol, nullptr, nullptr);
-    FMOD_Sound_GetLength(s.sound, &ms, FMOD_TIMEUNIT_MS);
-    FMOD_Sound_GetLength(s.sound, &bytes, FMOD_TIMEUNIT_PCMBYTES);
-    s.default_frequency = freq;
-    s.lengthms = (int)ms;
-    s.size = (int)bytes;
-    s.length = s.lengthms / 1000;
-    return vol;
-}
-
 // Reopens slot resetting_count after an engine re-creation.  A slot that
 // cannot be reopened is given up (freed and no longer counted), so that it
 // is neither counted twice when a later load takes it nor kept as a ghost.
@@ -141,7 +128,7 @@ static int reload_slot(void) {
         set_loader(-1);
         return push_int(KVZ_FAIL);
     }
-    read_defaults(s);
+    slot_settings::read_defaults(s);
     if (s.loopcount) FMOD_Sound_SetLoopCount(s.sound, s.loopcount);
     s.frequency = s.default_frequency * (float)s.speed / 256.0f;
     set_loader(-1);
@@ -188,7 +175,7 @@ SND_SCRIPT_FN(sound_load) {
 
     bool silent;
     if (!create_sound(s, name, loop, type == FMOD_SOUND_TYPE_RAW, &silent)) return fail();
-    float vol = read_defaults(s);
+    float vol = slot_settings::read_defaults(s);
     if (argc >= 3) FMOD_Sound_SetLoopCount(s.sound, loopcount ? loopcount : -1);
     s.type = type;
     s.loop = (uint8_t)loop;
@@ -295,90 +282,30 @@ SND_SCRIPT_FN(sound_reserve_channels) {
 
 // ---- per-sound settings -----------------------------------------------------------
 
-// Pops (id, value, apply); `Check` refuses a value, `OnSound` applies it to
-// the slot (false: result 0), `OnChannel` to a channel playing this sound.
-template <class Check, class OnSound, class OnChannel>
-static int sound_setter(Check check, OnSound on_sound, OnChannel on_channel) {
+// Pops (id, value, apply); the setting `Op` (sound_slot_settings.h) goes
+// into the slot and, with apply, on to every channel playing this sound.
+template <class Op>
+static int sound_setter() {
     int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSounds || (apply != 0 && apply != 1) || check(value))
+    if ((unsigned)id >= (unsigned)kMaxSounds || (apply != 0 && apply != 1) || Op::refused(value))
         return push_int(KVZ_FAIL);
     __KVZSound__ &s = snd[id];
     psnd = &s;
     if (!s.sound) return push_int(0);
-    if (!on_sound(s, value)) return push_int(0);
+    if (!Op::to_slot(s, value)) return push_int(0);
     if (apply)
         for (int i = 0; i < audio_setup.sound_channels; i++) {
             __KVZSoundChannel__ &c = sndchn[i];
-            if (c.channel && c.sound_id == id && c.sound == s.sound) on_channel(s, c);
+            if (c.channel && c.sound_id == id && c.sound == s.sound) Op::to_channel(s, c);
         }
     return push_int(1);
 }
 
-static bool never(int) { return false; }
-
-SND_SCRIPT_FN(sound_set_loop) {
-    return sound_setter([](int v) { return v != 0 && v != 1; },
-                        [](__KVZSound__ &s, int v) {
-                            if (FMOD_Sound_SetMode(s.sound, v ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) != FMOD_OK)
-                                return false;
-                            s.loop = (uint8_t)v;
-                            return true;
-                        },
-                        [](__KVZSound__ &s, __KVZSoundChannel__ &c) {
-                            FMOD_Channel_SetMode(c.channel, s.loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF);
-                            c.loop = s.loop;
-                        });
-}
-
-SND_SCRIPT_FN(sound_set_loopcount) {
-    return sound_setter([](int v) { return v < 0; },
-                        [](__KVZSound__ &s, int v) {
-                            if (FMOD_Sound_SetLoopCount(s.sound, v ? v : -1) != FMOD_OK) return false;
-                            s.loopcount = v;
-                            return true;
-                        },
-                        [](__KVZSound__ &s, __KVZSoundChannel__ &c) {
-                            FMOD_Channel_SetLoopCount(c.channel, s.loopcount ? s.loopcount : -1);
-                            c.loopcount = s.loopcount;
-                        });
-}
-
-SND_SCRIPT_FN(sound_set_pan) {
-    return sound_setter(never,
-                        [](__KVZSound__ &s, int v) {
-                            s.pan = clampi(v, 0, 512);
-                            return true;
-                        },
-                        [](__KVZSound__ &s, __KVZSoundChannel__ &c) {
-                            FMOD_Channel_SetPan(c.channel, pan_to_fmod(s.pan));
-                            c.pan = s.pan;
-                        });
-}
-
-SND_SCRIPT_FN(sound_set_speed) {
-    return sound_setter(never,
-                        [](__KVZSound__ &s, int v) {
-                            s.speed = clampi(v, 0, 1024);
-                            s.frequency = (float)s.speed * s.default_frequency / 256.0f;
-                            return true;
-                        },
-                        [](__KVZSound__ &s, __KVZSoundChannel__ &c) {
-                            FMOD_Channel_SetFrequency(c.channel, s.frequency);
-                            c.speed = s.speed;
-                        });
-}
-
-SND_SCRIPT_FN(sound_set_volume) {
-    return sound_setter(never,
-                        [](__KVZSound__ &s, int v) {
-                            s.volume = clampi(v, 0, 256);
-                            return true;
-                        },
-                        [](__KVZSound__ &s, __KVZSoundChannel__ &c) {
-                            FMOD_Channel_SetVolume(c.channel, (float)s.volume / 256.0f);
-                            c.volume = s.volume;
-                        });
-}
+SND_SCRIPT_FN(sound_set_loop) { return sound_setter<slot_settings::Loop>(); }
+SND_SCRIPT_FN(sound_set_loopcount) { return sound_setter<slot_settings::LoopCount>(); }
+SND_SCRIPT_FN(sound_set_pan) { return sound_setter<slot_settings::Pan>(); }
+SND_SCRIPT_FN(sound_set_speed) { return sound_setter<slot_settings::Speed>(); }
+SND_SCRIPT_FN(sound_set_volume) { return sound_setter<slot_settings::Volume>(); }
 
 // ---- unloading --------------------------------------------------------------------
 
@@ -416,33 +343,19 @@ SND_SCRIPT_FN(wav_unload) { return KVZ_sound_unload(); }
 // ---- queries ------------------------------------------------------------------------
 
 template <class Get>
-static int sound_getter(Get get) {
-    int id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSounds) return push_int(KVZ_FAIL);
-    psnd = &snd[id];
-    if (!snd[id].sound) return push_int(-1);
-    return push_int(get(snd[id]));
-}
+static int sound_getter(Get get) { return slot_settings::get(snd, psnd, get); }
 
-SND_SCRIPT_FN(sound_get_frequency) { return sound_getter([](__KVZSound__ &s) { return (int)s.frequency; }); }
-SND_SCRIPT_FN(sound_get_length) { return sound_getter([](__KVZSound__ &s) { return s.length; }); }
-SND_SCRIPT_FN(sound_get_lengthms) { return sound_getter([](__KVZSound__ &s) { return s.lengthms; }); }
-SND_SCRIPT_FN(sound_get_loop) { return sound_getter([](__KVZSound__ &s) { return (int)s.loop; }); }
-SND_SCRIPT_FN(sound_get_loopcount) { return sound_getter([](__KVZSound__ &s) { return s.loopcount; }); }
-SND_SCRIPT_FN(sound_get_pan) { return sound_getter([](__KVZSound__ &s) { return s.pan; }); }
-SND_SCRIPT_FN(sound_get_size) { return sound_getter([](__KVZSound__ &s) { return s.size; }); }
-SND_SCRIPT_FN(sound_get_speed) { return sound_getter([](__KVZSound__ &s) { return s.speed; }); }
-SND_SCRIPT_FN(sound_get_volume) { return sound_getter([](__KVZSound__ &s) { return s.volume; }); }
+SND_SCRIPT_FN(sound_get_frequency) { return sound_getter(slot_settings::get_frequency); }
+SND_SCRIPT_FN(sound_get_length) { return sound_getter(slot_settings::get_length); }
+SND_SCRIPT_FN(sound_get_lengthms) { return sound_getter(slot_settings::get_lengthms); }
+SND_SCRIPT_FN(sound_get_loop) { return sound_getter(slot_settings::get_loop); }
+SND_SCRIPT_FN(sound_get_loopcount) { return sound_getter(slot_settings::get_loopcount); }
+SND_SCRIPT_FN(sound_get_pan) { return sound_getter(slot_settings::get_pan); }
+SND_SCRIPT_FN(sound_get_size) { return sound_getter(slot_settings::get_size); }
+SND_SCRIPT_FN(sound_get_speed) { return sound_getter(slot_settings::get_speed); }
+SND_SCRIPT_FN(sound_get_volume) { return sound_getter(slot_settings::get_volume); }
 
-SND_SCRIPT_FN(sound_get_memoryusage) {
-    FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
-    int id = kvzre->PopInt();
-    unsigned int used = 0;
-    if ((unsigned)id >= (unsigned)kMaxSounds || !snd[id].sound ||
-        FMOD_Sound_GetMemoryInfo(snd[id].sound, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
-        return push_int(0);
-    return push_int((int)used);
-}
+SND_SCRIPT_FN(sound_get_memoryusage) { return slot_settings::memory_usage(snd); }
 
 // A text query of a loaded sound, or "(null)".
 template <class Text>

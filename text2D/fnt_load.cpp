@@ -24,19 +24,7 @@ int CreateFNTList() {
 }
 
 int ResizeFNTList() {
-    if (max_fnt >= kFntListMax) return 0;
-    int n = max_fnt + kFntListStep;
-    if (n > kFntListMax) n = kFntListMax;
-    __KVZFnt2D__ *grown = (__KVZFnt2D__ *)calloc((size_t)n, sizeof(__KVZFnt2D__));
-    if (!grown) {
-        kvzre->FatalError(2, "TEXT 2D: Error to Resize FNT list");
-        return 0;
-    }
-    memcpy(grown, fnt, (size_t)max_fnt * sizeof(__KVZFnt2D__));
-    free(fnt);
-    fnt = grown;
-    max_fnt = n;
-    return 1;
+    return grow_list(fnt, max_fnt, kFntListStep, kFntListMax, "TEXT 2D: Error to Resize FNT list");
 }
 
 void DeleteFNTList() {

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "kvz_api.h"
 #include "kvz_graphics.h"
@@ -205,5 +207,25 @@ inline int refuse(int code, const char *name, int arg, int32_t value) {
 // Pops a call's arguments, last first, into v[0..n-1] (v[0] the first).
 // The positions in text_pos hold texts and are popped as strings.
 void pop_args(int32_t *v, int n, unsigned text_mask = 0);
+
+// Grows a zeroed list of records by `step` (to `limit` at most), keeping
+// the records it holds.  0 when it is at the limit already, or (after the
+// fatal error `message`) when there is no memory for the larger list.
+template <class T>
+int grow_list(T *&list, int &count, int step, int limit, const char *message) {
+    if (count >= limit) return 0;
+    int n = count + step;
+    if (n > limit) n = limit;
+    T *grown = (T *)calloc((size_t)n, sizeof(T));
+    if (!grown) {
+        kvzre->FatalError(2, message);
+        return 0;
+    }
+    memcpy(grown, list, (size_t)count * sizeof(T));
+    free(list);
+    list = grown;
+    count = n;
+    return 1;
+}
 
 #endif

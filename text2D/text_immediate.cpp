@@ -127,17 +127,26 @@ int put_text(const char *name, const PutArgs &a, __KVZSurface2D__ *dst) {
     return r;
 }
 
-int ground_put_text() {
-    const char *NAME = "GROUND_PUT_TEXT";
-    int32_t v[17];
-    int n = kvzre->GetArgCount();
+// Pops a drawing call's n arguments into v (the text second) and takes the
+// font, text and alignment they start with and the position at v[at],
+// v[at + 1].
+PutArgs pop_put_args(int32_t *v, int &n, int at) {
+    n = kvzre->GetArgCount();
     pop_args(v, n, 1u << 1);
     PutArgs a;
     a.font = v[0];
     a.str = (const char *)(intptr_t)v[1];
     a.align = v[2];
-    a.x = v[3];
-    a.y = v[4];
+    a.x = v[at];
+    a.y = v[at + 1];
+    return a;
+}
+
+int ground_put_text() {
+    const char *NAME = "GROUND_PUT_TEXT";
+    int32_t v[17];
+    int n;
+    PutArgs a = pop_put_args(v, n, 3);
     take_ten(a, v + 5, n - 5);
     if (int r = common_checks(NAME, a, 13)) return r;
     return put_text(NAME, a, d2d()->ground);
@@ -146,16 +155,10 @@ int ground_put_text() {
 int map_put_text() {
     const char *NAME = "MAP_PUT_TEXT";
     int32_t v[19];
-    int n = kvzre->GetArgCount();
-    pop_args(v, n, 1u << 1);
-    PutArgs a;
-    a.font = v[0];
-    a.str = (const char *)(intptr_t)v[1];
-    a.align = v[2];
+    int n;
+    PutArgs a = pop_put_args(v, n, 5);
     a.file = v[3];
     a.graph = v[4];
-    a.x = v[5];
-    a.y = v[6];
     take_ten(a, v + 7, n - 7);
     if (int r = common_checks(NAME, a, 15)) return r;
     __KVZDevice2D__ *d = d2d();
@@ -170,14 +173,8 @@ int map_put_text() {
 int screen_draw_text() {
     const char *NAME = "SCREEN_DRAW_TEXT";
     int32_t v[18];
-    int n = kvzre->GetArgCount();
-    pop_args(v, n, 1u << 1);
-    PutArgs a;
-    a.font = v[0];
-    a.str = (const char *)(intptr_t)v[1];
-    a.align = v[2];
-    a.x = v[3];
-    a.y = v[4];
+    int n;
+    PutArgs a = pop_put_args(v, n, 3);
     a.z = v[5];
     if (n >= 9) a.angle = v[6] % 360000, a.size_x = v[7], a.size_y = v[8];
     if (n >= 12) a.shear_x = v[9], a.shear_y = v[10], a.tfmorder = v[11];

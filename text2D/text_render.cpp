@@ -47,19 +47,9 @@ int CreateTextList() {
     return 1;
 }
 
+// The list never passes kTextListMax: it grows from one step in whole steps.
 int ResizeTextList() {
-    if (max_text >= kTextListMax) return 0;
-    int n = max_text + kTextListStep;
-    __KVZText2D__ *grown = (__KVZText2D__ *)calloc((size_t)n, sizeof(__KVZText2D__));
-    if (!grown) {
-        kvzre->FatalError(2, "TEXT 2D: Error to Resize TEXT2D list");
-        return 0;
-    }
-    memcpy(grown, text, (size_t)max_text * sizeof(__KVZText2D__));
-    free(text);
-    text = grown;
-    max_text = n;
-    return 1;
+    return grow_list(text, max_text, kTextListStep, kTextListMax, "TEXT 2D: Error to Resize TEXT2D list");
 }
 
 void DeleteTextList() {

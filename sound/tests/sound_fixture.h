@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_files.h"
 #include "fmod_standin.h"
 #include "kvz_graphics.h"
 #include "kvz_host.h"
@@ -18,7 +19,7 @@ namespace sndtest {
 
 // A fresh folder for one test's files (relative to the working directory).
 std::string temp_dir(const std::string &name);
-void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes);
+using fixture_files::write_bytes;
 // Mono 16-bit PCM WAV of `frames` frames of the constant `value`.
 void write_wav(const std::string &path, int rate, int frames, int16_t value);
 // Ogg Vorbis through libsndfile; false when it cannot be written.
@@ -26,9 +27,10 @@ bool write_ogg(const std::string &path, int rate, int frames, float value);
 // A 4-channel ProTracker module with these orders over `patterns` patterns.
 void write_mod(const std::string &path, const std::vector<uint8_t> &orders, int patterns);
 // A type-0 MIDI file of `quarters` quarter notes at 120 bpm.
-void write_midi(const std::string &path, int quarters);
+using fixture_files::write_midi;
 // A BIN/CUE image of one audio track per entry, each `sectors` long (75 a
-// second); gives the .cue path.
+// second), track i the constant (i + 1) * 1000 on both sides; gives the
+// .cue path.
 std::string write_disc(const std::string &dir, const std::vector<int> &sectors);
 
 class SoundTest : public ::testing::Test {

@@ -838,6 +838,16 @@ Voice *live(FMOD_CHANNEL *c) {
     Voice *v = voice_of(c);
     return v && v->state == Voice::Playing ? v : nullptr;
 }
+
+// Runs a channel call on the channel's live voice under the API lock; an
+// ended or unknown channel is an invalid handle.
+template <class F>
+FMOD_RESULT with_live(FMOD_CHANNEL *channel, F f) {
+    LOCKED;
+    Voice *v = live(channel);
+    if (!v) return FMOD_ERR_INVALID_HANDLE;
+    return f(*v);
+}
 }  // namespace
 
 extern "C" FMOD_RESULT FMOD_Channel_Stop(FMOD_CHANNEL *channel) {
@@ -849,11 +859,10 @@ extern "C" FMOD_RESULT FMOD_Channel_Stop(FMOD_CHANNEL *channel) {
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL *channel, FMOD_BOOL paused) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    v->paused = paused != 0;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        v.paused = paused != 0;
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_GetPaused(FMOD_CHANNEL *channel, FMOD_BOOL *paused) {
@@ -877,75 +886,62 @@ extern "C" FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL *channel, FMOD_BOOL *
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL *channel, float volume) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if (bad_float(volume)) return FMOD_ERR_INVALID_PARAM;
-    v->volume = std::clamp(volume, 0.0f, 1.0f);
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        if (bad_float(volume)) return FMOD_ERR_INVALID_PARAM;
+        v.volume = std::clamp(volume, 0.0f, 1.0f);
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_GetVolume(FMOD_CHANNEL *channel, float *volume) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if (!volume) return FMOD_ERR_INVALID_PARAM;
-    *volume = v->volume;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        if (!volume) return FMOD_ERR_INVALID_PARAM;
+        *volume = v.volume;
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL *channel, float frequency) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if (bad_float(frequency) || frequency < 0.0f) return FMOD_ERR_INVALID_PARAM;
-    v->frequency = frequency;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        if (bad_float(frequency) || frequency < 0.0f) return FMOD_ERR_INVALID_PARAM;
+        v.frequency = frequency;
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL *channel, float *frequency) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if (!frequency) return FMOD_ERR_INVALID_PARAM;
-    *frequency = v->frequency;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        if (!frequency) return FMOD_ERR_INVALID_PARAM;
+        *frequency = v.frequency;
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL *channel, float pan) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if (bad_float(pan)) return FMOD_ERR_INVALID_PARAM;
-    v->pan = std::clamp(pan, -1.0f, 1.0f);
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        if (bad_float(pan)) return FMOD_ERR_INVALID_PARAM;
+        v.pan = std::clamp(pan, -1.0f, 1.0f);
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetMute(FMOD_CHANNEL *channel, FMOD_BOOL mute) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    v->mute = mute != 0;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        v.mute = mute != 0;
+        return FMOD_OK;
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetMode(FMOD_CHANNEL *channel, FMOD_MODE mode) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if ((mode & FMOD_LOOP_OFF) && (mode & FMOD_LOOP_NORMAL)) return FMOD_ERR_INVALID_PARAM;
-    if (mode & FMOD_LOOP_OFF) v->loop = FMOD_LOOP_OFF;
-    if (mode & FMOD_LOOP_NORMAL) v->loop = FMOD_LOOP_NORMAL;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        return take_loop_mode(mode, v.loop);
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetLoopCount(FMOD_CHANNEL *channel, int loopcount) {
-    LOCKED;
-    Voice *v = live(channel);
-    if (!v) return FMOD_ERR_INVALID_HANDLE;
-    if (loopcount < -1) return FMOD_ERR_INVALID_PARAM;
-    v->loopcount = loopcount;
-    return FMOD_OK;
+    return with_live(channel, [&](Voice &v) {
+        return take_loop_count(loopcount, v.loopcount);
+    });
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL *channel, unsigned int position, FMOD_TIMEUNIT postype) {

@@ -257,6 +257,21 @@ double thread_cpu_seconds();
 double wall_seconds();
 void copy_name(const std::string &s, char *dst, int len);
 
+// The loop settings sounds and channels take alike: a mode's loop bits
+// (FMOD_LOOP_OFF and FMOD_LOOP_NORMAL together are refused; a mode with
+// neither keeps the setting) and a loop count (-1 = for ever).
+inline FMOD_RESULT take_loop_mode(FMOD_MODE mode, FMOD_MODE &loop) {
+    if ((mode & FMOD_LOOP_OFF) && (mode & FMOD_LOOP_NORMAL)) return FMOD_ERR_INVALID_PARAM;
+    if (mode & FMOD_LOOP_OFF) loop = FMOD_LOOP_OFF;
+    if (mode & FMOD_LOOP_NORMAL) loop = FMOD_LOOP_NORMAL;
+    return FMOD_OK;
+}
+inline FMOD_RESULT take_loop_count(int loopcount, int &count) {
+    if (loopcount < -1) return FMOD_ERR_INVALID_PARAM;
+    count = loopcount;
+    return FMOD_OK;
+}
+
 }  // namespace fmx
 
 #endif

@@ -349,19 +349,14 @@ extern "C" FMOD_RESULT FMOD_Sound_SetLoopCount(FMOD_SOUND *sound, int loopcount)
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
-    if (loopcount < -1) return FMOD_ERR_INVALID_PARAM;
-    snd->loopcount = loopcount;
-    return FMOD_OK;
+    return take_loop_count(loopcount, snd->loopcount);
 }
 
 extern "C" FMOD_RESULT FMOD_Sound_SetMode(FMOD_SOUND *sound, FMOD_MODE mode) {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
-    if ((mode & FMOD_LOOP_OFF) && (mode & FMOD_LOOP_NORMAL)) return FMOD_ERR_INVALID_PARAM;
-    if (mode & FMOD_LOOP_OFF) snd->loop = FMOD_LOOP_OFF;
-    if (mode & FMOD_LOOP_NORMAL) snd->loop = FMOD_LOOP_NORMAL;
-    return FMOD_OK;
+    return take_loop_mode(mode, snd->loop);
 }
 
 extern "C" FMOD_RESULT FMOD_Sound_GetNumSubSounds(FMOD_SOUND *sound, int *numsubsounds) {

@@ -1,7 +1,9 @@
-// Files the engine tests write for themselves, and a capture-driver engine.
+// Files the engine tests write for themselves (fixture_files.h), and a
+// capture-driver engine.
 #ifndef FMX_FIXTURES_H
 #define FMX_FIXTURES_H
 
+#include "fixture_files.h"
 #include "fmod_standin.h"
 
 #include <cstdint>
@@ -13,19 +15,12 @@ namespace fmxtest {
 // A fresh directory under the build tree for one test's files.
 std::string temp_dir(const std::string &name);
 
-// 16-bit PCM WAV written byte by byte (interleaved samples).
-void write_wav16(const std::string &path, int rate, int channels, const std::vector<int16_t> &samples);
-// Any libsndfile format (SF_FORMAT_* major | minor); false when libsndfile cannot write it.
-bool write_sndfile(const std::string &path, int format, int rate, int channels, const std::vector<float> &samples);
-// A 4-channel ProTracker module: `orders` entries over `patterns` patterns, speed 1
-// (64 rows = 1.28 s per pattern), a square-wave sample on channel 0 every row.
-void write_mod(const std::string &path, const std::vector<uint8_t> &orders, int patterns);
-// A type-0 MIDI file at 120 bpm: notes on channel 0 for `quarters` quarter notes.
-void write_midi(const std::string &path, int quarters);
-// A BIN/CUE image: track i holds `sectors[i]` sectors of the constant sample
-// (i + 1) * 1000 on the left and -(i + 1) * 1000 on the right.  Gives the .cue path.
-std::string write_disc(const std::string &dir, const std::vector<int> &sectors);
-void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes);
+using fixture_files::write_bytes;
+using fixture_files::write_disc;
+using fixture_files::write_midi;
+using fixture_files::write_mod;
+using fixture_files::write_sndfile;
+using fixture_files::write_wav16;
 
 // An engine on the memory capture driver, float stereo output.
 struct Engine {
