@@ -7,8 +7,11 @@
  * px<A>(s, d) applies the blend to one pixel: s is the source value already
  * read, d points at the destination pixel.  A is true for a 32-bit
  * destination with an alpha channel; the walk picks that copy once per call.
- * Some steps also have px4, four pixels at once into a destination without
- * alpha channel, with the same results.
+ * Some steps also have px4(s, D), four pixels at once into a destination
+ * without alpha channel, with the same results: s holds the four source
+ * values, D points at the destination pixels (read only when needed), and
+ * it returns their new values; keeps4(s) is true when such a block would
+ * stay as it is.
  *
  * Per pixel the order is strict: read the source, read the destination,
  * write.  Where it keeps the loop straight, a skipped pixel is written back
@@ -35,6 +38,42 @@ namespace kvzblit {
 /* Walks                                                               */
 /* ------------------------------------------------------------------ */
 
+#if defined(__SSE2__)
+/* From kLanes + n - 1: the last n (1..3) of four lanes set. */
+static const int32_t kLanes[6] = {0, 0, 0, -1, -1, -1};
+
+static inline __m128i select4(__m128i mask, __m128i a, __m128i b);
+
+/* Four pixels through the step at S, D, written where mask is set (the
+ * other lanes get their own value back). */
+template <class St>
+static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i mask)
+{
+    const __m128i s = _mm_loadu_si128((const __m128i *)S);
+    if (st.keeps4(s)) return;
+    const __m128i d = _mm_loadu_si128((const __m128i *)D);
+    _mm_storeu_si128((__m128i *)D, select4(mask, st.px4(s, D), d));
+}
+
+/* A row of w >= 4 pixels four at a time; the last w % 4 pixels go through
+ * one block of four overlapping the row, of which only they change: each
+ * changed pixel's result depends on its own source and destination only,
+ * both still unwritten. */
+template <class St>
+static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
+{
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
+        if (!st.keeps4(s)) _mm_storeu_si128((__m128i *)(D + i), st.px4(s, D + i));
+    }
+    if (i < w) px4_at(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + w - i - 1)));
+}
+#else
+template <class St>
+static inline void px4_row(const St &, const uint32_t *, uint32_t *, int) {}
+#endif
+
 template <class St, bool A, bool M>
 static inline void draw_rows(const St &st, const typename St::P *S, typename St::P *D)
 {
@@ -57,12 +96,16 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
              * the destination row starts inside the source row, ahead of
              * it. */
             const uintptr_t s0 = (uintptr_t)S, d0 = (uintptr_t)D;
-            if (d0 <= s0 || d0 >= s0 + (uintptr_t)w * sizeof(*S)) {
-                int i = 0;
-                for (; i + 4 <= w; i += 4)
-                    st.px4(S + i, D + i);
-                for (; i < w; ++i)
-                    st.template px<A>(S[i], D + i);
+            if (w >= 4 && (d0 <= s0 || d0 >= s0 + (uintptr_t)w * sizeof(*S))) {
+#if defined(__SSE2__)
+                /* Ask for the destination row after next now: its blended
+                 * blocks then need not wait for their reads. */
+                if (j > 2) {
+                    const char *n = (const char *)(D + 2 * (w + dinc));
+                    for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
+                }
+#endif
+                px4_row(st, S, D, w);
                 S += w + sinc;
                 D += w + dinc;
                 continue;
@@ -238,22 +281,22 @@ static inline uint32_t lerp32(uint32_t t, uint32_t d, int k)
 }
 
 #if defined(__SSE2__)
-/* lerp32 of four pixels with four weights (32-bit lanes, 0..255): the same
- * (d * (256 - k) + t * k) >> 8 per colour byte, in 16-bit lanes. */
+/* lerp32 of four pixels with four weights (32-bit lanes, 0..256): the same
+ * d + floor((t - d) * k / 256) per colour byte, alpha byte 0, in 16-bit
+ * lanes with one signed high-half multiply: ((t - d) << 7) * (k << 1) is
+ * (t - d) * k * 256 exactly (both factors fit 16 bits signed), and its high
+ * half is that divided by 65536, rounded down. */
 static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i k2 = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const __m128i k1 = _mm_slli_epi32(k, 1);
+    const __m128i k2 = _mm_or_si128(k1, _mm_slli_epi32(k1, 16));
     const __m128i klo = _mm_unpacklo_epi32(k2, k2), khi = _mm_unpackhi_epi32(k2, k2);
-    const __m128i c256 = _mm_set1_epi16(256);
-    const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c256, klo)),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), klo)),
-        8);
-    const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c256, khi)),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), khi)),
-        8);
+    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    const __m128i lo = _mm_add_epi16(
+        dlo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(t, zero), dlo), 7), klo));
+    const __m128i hi = _mm_add_epi16(
+        dhi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(t, zero), dhi), 7), khi));
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 
@@ -402,12 +445,12 @@ struct Alpha32 : StepBase<uint32_t, true> {
     const int k = blt_alpha;
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    void px4(const uint32_t *S, uint32_t *D) const
+    bool keeps4(__m128i) const { return false; }
+    __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i s = _mm_loadu_si128((const __m128i *)S), d = _mm_loadu_si128((const __m128i *)D);
-        __m128i v = lerp32x4(s, d, _mm_set1_epi32(k));
-        if (Key) v = select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v);
-        _mm_storeu_si128((__m128i *)D, v);
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = lerp32x4(s, d, _mm_set1_epi32(k));
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
 #endif
     template <bool A>
@@ -427,22 +470,24 @@ struct Alpha32 : StepBase<uint32_t, true> {
 struct Alphachn32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    void px4(const uint32_t *S, uint32_t *D) const
+    /* whole blocks of opaque or transparent pixels need no arithmetic */
+    bool keeps4(__m128i s) const
     {
-        const __m128i s = _mm_loadu_si128((const __m128i *)S);
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
         const __m128i a = _mm_srli_epi32(s, 24);
         const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
-        const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-        /* whole blocks of opaque or transparent pixels need no arithmetic */
-        const int mo = _mm_movemask_epi8(opaque), mc = _mm_movemask_epi8(clear);
-        if (mc == 0xFFFF) return;
-        if (mo == 0xFFFF) {
-            _mm_storeu_si128((__m128i *)D, s);
-            return;
-        }
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) return s;
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        __m128i v = select4(opaque, s, lerp32x4(s, d, a));
-        _mm_storeu_si128((__m128i *)D, select4(clear, d, v));
+        const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+        /* Weighed 256, an opaque pixel gets exactly the source colour, and
+         * weighed 0 a transparent one the destination colour: only their
+         * alpha bytes differ from the blend's 0. */
+        const __m128i v = lerp32x4(s, d, _mm_sub_epi32(a, opaque));
+        return _mm_or_si128(v, _mm_and_si128(_mm_or_si128(opaque, _mm_and_si128(clear, d)),
+                                             _mm_set1_epi32((int)0xFF000000u)));
     }
 #endif
     template <bool A>
@@ -465,11 +510,12 @@ struct Alphachn32 : StepBase<uint32_t, true> {
 struct GhostAlphachn32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    void px4(const uint32_t *S, uint32_t *D) const
+    bool keeps4(__m128i) const { return false; }
+    __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i s = _mm_loadu_si128((const __m128i *)S), d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1)), 1);
-        _mm_storeu_si128((__m128i *)D, lerp32x4(s, d, k));
+        return lerp32x4(s, d, k);
     }
 #endif
     template <bool A>
@@ -486,12 +532,16 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
     const uint8_t *Tp = FX_alpha32_tablep;
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    void px4(const uint32_t *S, uint32_t *D) const
+    bool keeps4(__m128i) const { return false; }
+    __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i s = _mm_loadu_si128((const __m128i *)S), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i k = _mm_set_epi32(Tp[S[3] >> 24], Tp[S[2] >> 24], Tp[S[1] >> 24], Tp[S[0] >> 24]);
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i k = _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
+                                        Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
+                                        Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
         const __m128i v = lerp32x4(s, d, k);
-        _mm_storeu_si128((__m128i *)D, select4(_mm_cmpeq_epi32(k, _mm_setzero_si128()), d, v));
+        return select4(_mm_cmpeq_epi32(k, _mm_setzero_si128()), d, v);
     }
 #endif
     template <bool A>
