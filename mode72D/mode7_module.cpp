@@ -78,6 +78,19 @@ bool has_surface(const __KVZMap2D__ *m) { return m && m->surface; }
 // written past its end, so such a view is not drawn until the depths agree.
 bool usable(const __KVZSurface2D__ *s) { return s && s->data && s->bpp == cur_bpp; }
 
+// Takes the depth of the video mode; the blend table of a new depth is
+// built when it is missing (also on every reset when forced).  A failure is
+// reported and fog views draw without fog until a later attempt builds it.
+void follow_video_depth(bool force) {
+    const int bpp = d2d()->mode->bpp;
+    if (bpp == cur_bpp && !force) return;
+    cur_bpp = bpp;
+    if (cur_bpp > 8) {
+        int row = build_fog_table(cur_bpp == 16 ? 16 : 32);
+        if (row >= 0) kvzre->RuntimeError(100, "KVZ_mod_mode72D internal initialization", 0, 0, row);
+    }
+}
+
 // Queues one record for every running, visible view whose destination exists.
 void do_mode7() {
     __KVZDevice2D__ *d = d2d();
@@ -107,6 +120,8 @@ int BlitMode7(__KVZBlit2D__ *b) {
     mode7_num = n;
     __KVZMode7View__ &v = mode7_sys[n];
     if (!v.used) return 0;
+    // Graphs and destination are checked against the depth of now.
+    follow_video_depth(false);
     __KVZMap2D__ *m1 = d->GetMAP(v.file, v.graph1);
     if (!has_surface(m1) || !usable(m1->surface)) return 0;
     v.width1 = m1->surface->width;
@@ -158,18 +173,11 @@ void KVZ_mod_mode7_update() {
     for (int i = MODE7_VIEWS - 1; i >= 0; i--)
         if (mode7_sys[i].destination_file == 0 && mode7_sys[i].destination_graph == 0)
             mode7_sys[i].destination = d->screen;
-    if (d->mode->geometry_reset) {
-        cur_bpp = d->mode->bpp;
-        // The blend table of the new depth is built when it is missing.  A
-        // failure is reported, but the views are stopped all the same (they
-        // run over graphs of the old depth) and fog views draw without fog
-        // until a later reset manages to build the table.
-        if (cur_bpp > 8) {
-            int row = build_fog_table(cur_bpp == 16 ? 16 : 32);
-            if (row >= 0) kvzre->RuntimeError(100, "KVZ_mod_mode72D internal initialization", 0, 0, row);
-        }
-        d->mode7System->StopAllMode7();
-    }
+    // A mode set before the first frame reaches this hook only once that
+    // frame starts, without the reset flag: the depth is followed all the
+    // same, or the views would keep reading graphs at the old depth.
+    follow_video_depth(d->mode->geometry_reset != 0);
+    if (d->mode->geometry_reset) d->mode7System->StopAllMode7();
     set_mode7_drawing_routines();
 }
 

@@ -66,6 +66,9 @@ struct __KVZScroll2D__ {
     void *graph1_pixels, *graph2_pixels;
     int32_t destination_file, destination_graph;
     __KVZSurface2D__ *destination;
+    // Bits per pixel the buffers, pitch and routines of the window were
+    // made for (0 while it has no buffers).
+    int32_t depth;
 };
 
 // The per-plane fields of a window record, seen through references so that
@@ -164,6 +167,13 @@ struct ScrollRoutines {
 // Members for 8, 16 and 32 bits.
 extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
+// The complete set of routines of a depth (8, 16 or 32; others give 8).
+const ScrollRoutines &scroll_routines(int bpp);
+// Makes the current window fit the current video depth: a window whose
+// buffers were made for another depth gets new buffers, fully refilled,
+// when its destination and graphs have the current depth, and is stopped
+// otherwise.  True when the window can be used at the current depth.
+bool scroll_fit_depth();
 
 extern ScrollStepFn setting_scroll, moving_scroll_left, moving_scroll_right, moving_scroll_up, moving_scroll_down;
 extern ScrollDrawFn draw_scroll_simple, draw_scroll_parallax;

@@ -120,6 +120,9 @@ int KVZ_scroll_start(void) {
     }
     w.ring1 = w.ring_start1 = rings[0];
     w.ring2 = w.ring_start2 = rings[1];
+    // The routines follow the depth the buffers are made for: that of the
+    // destination, which the graphs share.
+    w.depth = dst->bpp;
 
     __KVZSurface2D__ *surfaces[2] = {s1, s2};
     const int32_t graphs[2] = {g1, g2};
@@ -173,6 +176,7 @@ int KVZ_scroll_refresh(void) {
     for (int k = first; k <= last; ++k) {
         if (!scroll_sys[k].active) continue;
         make_current(k);
+        if (!scroll_fit_depth()) continue;
         __KVZScroll2D__ &w = *pscroll;
         KVZScrollVars &e = *_scroll_;
         if (e.file != w.file) {
@@ -202,6 +206,7 @@ int KVZ_scroll_move(void) {
     for (int k = first; k <= last; ++k) {
         if (!scroll_sys[k].active) continue;
         make_current(k);
+        if (!scroll_fit_depth()) continue;
         __KVZScroll2D__ &w = *pscroll;
         bool refill[2];
         if (!scroll_take_sources(refill)) return push(0);
@@ -262,6 +267,7 @@ int KVZ_scroll_set_destination(void) {
                 store_geometry(w, g);
                 w.ring1 = w.ring_start1 = rings[0];
                 w.ring2 = w.ring_start2 = rings[1];
+                w.depth = scroll_pixel_bytes() * 8;
                 w.rows_to_wrap1 = w.rows_to_wrap2 = g.h;
             }
         } else {

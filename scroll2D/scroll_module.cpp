@@ -162,6 +162,7 @@ void scroll_free_rings(__KVZScroll2D__ &w) {
     free(w.ring1);
     free(w.ring2);
     w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;
+    w.depth = 0;
 }
 
 void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeometry &g) {
@@ -173,6 +174,7 @@ void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeom
     w.ring_size = g.w * g.h;
     w.last_row_start = (g.h - 1) * g.w;
     w.pitch = g.w * scroll_pixel_bytes();
+    w.depth = scroll_pixel_bytes() * 8;
     w.ring1 = w.ring_start1 = rings[0];
     w.ring2 = w.ring_start2 = rings[1];
     if (w.ring1) set_scroll(1, w.plane1_x, w.plane1_y);
@@ -191,12 +193,48 @@ void stop_scroll(int n) {
 // ---------------------------------------------------------------------
 // Per-depth routines
 // ---------------------------------------------------------------------
-void set_scroll2D_drawing_routines() {
-    const int bpp = d2d()->mode->bpp;
+namespace {
+
+ScrollRoutines make_routines(int bpp) {
     ScrollRoutines r = bpp == 16 ? scroll_ring_routines_16bits
                      : bpp == 32 ? scroll_ring_routines_32bits
                                  : scroll_ring_routines_8bits;
-    scroll_fill_render_routines(r, bpp == 16 || bpp == 32 ? bpp : 8);
+    scroll_fill_render_routines(r, bpp);
+    return r;
+}
+
+}  // namespace
+
+const ScrollRoutines &scroll_routines(int bpp) {
+    static const ScrollRoutines table[3] = {make_routines(8), make_routines(16), make_routines(32)};
+    return table[bpp == 16 ? 1 : bpp == 32 ? 2 : 0];
+}
+
+bool scroll_fit_depth() {
+    __KVZScroll2D__ &w = *pscroll;
+    if (w.depth == scroll_pixel_bytes() * 8) return true;
+    bool refill[2];
+    ScrollGeometry g;
+    if (scroll_take_sources(refill) && scroll_geometry(w.region, w.destination, false, g) && g.w >= 1 && g.h >= 1) {
+        uint8_t *rings[2];
+        int failed = 0;
+        if (scroll_alloc_rings(w.planes, g, rings, &failed)) {
+            scroll_commit_rings(w, rings, g);  // refills both planes
+            return true;
+        }
+        // The window keeps its old buffers but is not used until new ones
+        // of the current depth can be made.
+        const uint64_t bytes = (uint64_t)(g.h + 1) * (uint64_t)g.w * (uint64_t)scroll_pixel_bytes();
+        kvzre->RuntimeError(100, "KVZ_mod_scroll2D", 0, 0, failed == 1 ? (int32_t)bytes : 0);
+        return false;
+    }
+    // Its graphs cannot be shown at this depth.
+    stop_scroll(scroll_num);
+    return false;
+}
+
+void set_scroll2D_drawing_routines() {
+    const ScrollRoutines &r = scroll_routines(d2d()->mode->bpp);
     setting_scroll = r.setting_scroll;
     moving_scroll_left = r.moving_scroll_left;
     moving_scroll_right = r.moving_scroll_right;
@@ -261,6 +299,12 @@ void KVZ_mod_scroll2D_update() {
         if (w.destination_file == 0 && w.destination_graph == 0) w.destination = d->screen;
     if (d->mode->geometry_reset && d->scrollSystem) d->scrollSystem->StopAllScroll();
     set_scroll2D_drawing_routines();
+    // Windows whose buffers were made for another depth are rebuilt now.
+    for (int n = 0; n < kMaxScrolls; ++n) {
+        if (!scroll_sys[n].active) continue;
+        make_current(n);
+        scroll_fit_depth();
+    }
 }
 
 void KVZ_mod_scroll2D_release() {

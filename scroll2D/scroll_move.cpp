@@ -47,7 +47,7 @@ int32_t free_box(int32_t c, int32_t lo, int32_t hi) {
 }  // namespace
 
 void set_scroll(int plane, int x, int y) {
-    setting_scroll(plane, x, y);
+    scroll_routines(pscroll->depth).setting_scroll(plane, x, y);
     __KVZScroll2D__ &w = *pscroll;
     _scroll_->x0 = w.plane1_x;
     _scroll_->y0 = w.plane1_y;
@@ -76,10 +76,11 @@ void moving_scroll(int plane, int dx, int dy) {
     }
     p.x = nx;
     p.y = ny;
-    for (int32_t x = ox; x < nx; ++x) moving_scroll_right(plane, x, oy);
-    for (int32_t x = ox; x > nx; --x) moving_scroll_left(plane, x, oy);
-    for (int32_t y = oy; y < ny; ++y) moving_scroll_down(plane, nx, y);
-    for (int32_t y = oy; y > ny; --y) moving_scroll_up(plane, nx, y);
+    const ScrollRoutines &r = scroll_routines(w.depth);
+    for (int32_t x = ox; x < nx; ++x) r.moving_scroll_right(plane, x, oy);
+    for (int32_t x = ox; x > nx; --x) r.moving_scroll_left(plane, x, oy);
+    for (int32_t y = oy; y < ny; ++y) r.moving_scroll_down(plane, nx, y);
+    for (int32_t y = oy; y > ny; --y) r.moving_scroll_up(plane, nx, y);
     p.elem_x = nx;
     p.elem_y = ny;
 }

@@ -122,7 +122,7 @@ void draw_scroll_sprites(__KVZBlit2D__ *b) {
     if (w.draw_mode == kScrollLayers || w.draw_mode == kScrollLayersKey) {
         __KVZBlit2D__ *front = d->GetAndUpdateBlitList();
         front->z = b->z;
-        front->blit = draw_scroll_layer_plane1;
+        front->blit = scroll_routines(w.depth).draw_scroll_layer_plane1;
     }
     for (__KVZProcessNode__ *node = kvzre->processTable->FirstOfCtype(kCtypeScroll); node; node = node->nextOfCtype)
         queue_process(node->process, w, n, max_fpg, max_region);

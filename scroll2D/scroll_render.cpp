@@ -303,14 +303,15 @@ bool scroll_take_sources(bool refill[2]) {
 
 void draw_scroll() {
     __KVZScroll2D__ &w = *pscroll;
+    const ScrollRoutines &r = scroll_routines(w.depth);
     if (w.planes == 2) {
         move_scroll(2);
-        if (w.draw_mode == kScrollNormal || w.draw_mode == kScrollNormalKey) draw_scroll_parallax();
-        else draw_scroll_layer_plane2(nullptr);
+        if (w.draw_mode == kScrollNormal || w.draw_mode == kScrollNormalKey) r.draw_scroll_parallax();
+        else r.draw_scroll_layer_plane2(nullptr);
     } else {
         move_scroll(1);
-        if (w.draw_mode == kScrollNormal) draw_scroll_simple();
-        else if (w.draw_mode == kScrollNormalKey) draw_scroll_layer_plane1(nullptr);
+        if (w.draw_mode == kScrollNormal) r.draw_scroll_simple();
+        else if (w.draw_mode == kScrollNormalKey) r.draw_scroll_layer_plane1(nullptr);
     }
 }
 
@@ -319,6 +320,8 @@ int BlitScroll2D(__KVZBlit2D__ *b) {
     make_current(b->id);
     __KVZScroll2D__ &w = *pscroll;
     if (!w.active || !w.ring1 || (w.planes == 2 && !w.ring2)) return 0;
+    // Buffers made for another depth are rebuilt (or the window stopped).
+    if (!scroll_fit_depth()) return 0;
 
     // Graph pixels and the destination as they are this frame.
     bool refill[2];
