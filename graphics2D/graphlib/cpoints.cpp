@@ -13,12 +13,6 @@ constexpr int kMaxPoint = 999;
 constexpr int kMaxDefined = 1000;
 constexpr uint32_t kPointBytes = sizeof(__KVZCPoint2D__);
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() { return push(KVZ_FAIL_RESULT); }
 
 void pop_ints(int32_t *a, int n) {
     for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();

@@ -11,12 +11,6 @@ void pop_ints(int32_t *a, int n) {
     for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
 }
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() { return push(KVZ_FAIL_RESULT); }
 
 // Graphs built outside the store; whatever is still held is deleted when
 // the set goes out of scope.

@@ -121,19 +121,7 @@ const __KVZPalette2D__ *img_system_palette() { return palette ? palette : defaul
 // ---------------------------------------------------------------------
 namespace {
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
 
-int fail() { return push(KVZ_FAIL_RESULT); }
-
-// The part of a path after its last slash, else after its last backslash.
-const char *base_name(const char *path) {
-    const char *s = strrchr(path, '/');
-    if (!s) s = strrchr(path, '\\');
-    return s ? s + 1 : path;
-}
 
 void reset_staging() {
     image_id = 1;

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kMaxArgs = 17;
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() { return push(KVZ_FAIL_RESULT); }
 
 // The arguments of a two-graph form, laid out as its two-library form: in
 // a one-library form the single library is copied into the source

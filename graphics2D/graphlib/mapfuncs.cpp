@@ -11,19 +11,7 @@ void pop_ints(int32_t *a, int n) {
     for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
 }
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
 
-int fail() { return push(KVZ_FAIL_RESULT); }
-
-// The part of a path after its last slash, else after its last backslash.
-const char *base_name(const char *path) {
-    const char *s = strrchr(path, '/');
-    if (!s) s = strrchr(path, '\\');
-    return s ? s + 1 : path;
-}
 
 // Queries that read one field of a looked-up graph.
 template <typename Fn>

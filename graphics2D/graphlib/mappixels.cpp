@@ -6,12 +6,6 @@
 
 namespace {
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() { return push(KVZ_FAIL_RESULT); }
 
 void pop_ints(int32_t *a, int n) {
     for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();

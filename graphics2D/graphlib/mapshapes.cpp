@@ -5,12 +5,6 @@
 
 namespace {
 
-int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() { return push(KVZ_FAIL_RESULT); }
 
 bool is_fill(int32_t v) { return v == 0 || v == 1; }
 
