@@ -5,14 +5,16 @@
  * holds: its form (plain, ghost, no key, a blend mode with or without key,
  * with global alpha, for alpha-channel sources...).  The same rule gives the
  * member names (<op>_<depth>_<form>) and, through loop_for(), the loops:
- * one walk instantiated over one pixel step.  A member whose family is not
- * built yet resolves to NULL and the entry points refuse its blits.
+ * one walk instantiated over one pixel step.  Each blend family builds its
+ * members in a source file of its own (blit_family.h); a member that no
+ * family gives resolves to NULL and the entry points refuse its blits.
  */
 #include <stdio.h>
 #include <string.h>
 
 #include "blit.h"
 #include "blit_dispatch.h"
+#include "blit_family.h"
 #include "blit_loops.h"
 
 namespace kvzblit {
@@ -21,17 +23,8 @@ namespace kvzblit {
 /* Loops: walk x step                                                  */
 /* ------------------------------------------------------------------ */
 
-template <Op O, class St>
-constexpr KVZLoopFn walk()
-{
-    if constexpr (O == Op::Draw) return &draw_walk<St>;
-    else if constexpr (O == Op::Scale) return &scale_walk<St>;
-    else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;
-    else return &tile_walk<St>;
-}
-
 template <Op O, class T, class L>
-constexpr KVZLoopFn logic_loop(Kind k, bool has_key_member)
+KVZLoopFn logic_loop(Kind k, bool has_key_member)
 {
     switch (k) {
     case K_NORMALNOKEY_M: return walk<O, Logic<T, L, false>>();
@@ -49,56 +42,83 @@ constexpr KVZLoopFn logic_loop(Kind k, bool has_key_member)
     }
 }
 
-/* The loop of a member, or NULL while its family is not built. */
-template <Op O, int D>
-constexpr KVZLoopFn loop_for(Form f)
-{
-    using T = typename PixelOf<D>::T;
-    switch (f.kind) {
-    case K_NORMAL: return walk<O, Copy<T, true>>();
-    case K_NOKEY: return walk<O, Copy<T, false>>();
-    case K_GHOST:
-        if constexpr (D == 8) return walk<O, Ghost8>();
-        else if constexpr (D == 16) return walk<O, Ghost16>();
-        else return walk<O, Ghost32>();
-    default: break;
-    }
-    if constexpr (D == 8) {
-        return nullptr;
-    } else {
+/* The base members (copies, ghost, global alpha, alpha-channel sources)
+ * and the logical blend modes. */
+struct BaseFamily {
+    template <Op O, int D>
+    static KVZLoopFn loop(Form f)
+    {
+        using T = typename PixelOf<D>::T;
         switch (f.kind) {
-        case K_NORMAL_ALPHABLEND:
-            if constexpr (D == 16) return walk<O, Alpha16<true>>();
-            else return walk<O, Alpha32<true>>();
-        case K_NOKEY_ALPHABLEND:
-            if constexpr (D == 16) return walk<O, Alpha16<false>>();
-            else return walk<O, Alpha32<false>>();
+        case K_NORMAL: return walk<O, Copy<T, true>>();
+        case K_NOKEY: return walk<O, Copy<T, false>>();
+        case K_GHOST:
+            if constexpr (D == 8) return walk<O, Ghost8>();
+            else if constexpr (D == 16) return walk<O, Ghost16>();
+            else return walk<O, Ghost32>();
         default: break;
         }
-        if constexpr (D == 32) {
+        if constexpr (D == 8) {
+            return nullptr;
+        } else {
             switch (f.kind) {
-            case K_ALPHACHN: return walk<O, Alphachn32>();
-            case K_GHOST_ALPHACHN: return walk<O, GhostAlphachn32>();
-            case K_ALPHABLEND_ALPHACHN: return walk<O, AlphaAlphachn32>();
+            case K_NORMAL_ALPHABLEND:
+                if constexpr (D == 16) return walk<O, Alpha16<true>>();
+                else return walk<O, Alpha32<true>>();
+            case K_NOKEY_ALPHABLEND:
+                if constexpr (D == 16) return walk<O, Alpha16<false>>();
+                else return walk<O, Alpha32<false>>();
             default: break;
             }
-        }
-        switch (f.row) {
-        case 24: return logic_loop<O, T, OpAnd>(f.kind, true);
-        case 25: return logic_loop<O, T, OpOr>(f.kind, false);
-        case 26: return logic_loop<O, T, OpXor>(f.kind, false);
-        default: return nullptr;
+            if constexpr (D == 32) {
+                switch (f.kind) {
+                case K_ALPHACHN: return walk<O, Alphachn32>();
+                case K_GHOST_ALPHACHN: return walk<O, GhostAlphachn32>();
+                case K_ALPHABLEND_ALPHACHN: return walk<O, AlphaAlphachn32>();
+                default: break;
+                }
+            }
+            switch (f.row) {
+            case 24: return logic_loop<O, T, OpAnd>(f.kind, true);
+            case 25: return logic_loop<O, T, OpOr>(f.kind, false);
+            case 26: return logic_loop<O, T, OpXor>(f.kind, false);
+            default: return nullptr;
+            }
         }
     }
+};
+
+static KVZLoopFn base_loop(Op op, int depth, Form f) { return family_loop<BaseFamily>(op, depth, f); }
+
+/* The loop of a member, or NULL while its family is not built: the base
+ * forms and the logical rows here, every other row in its family's own
+ * source file. */
+static KVZLoopFn loop_for(Op op, int depth, Form f)
+{
+    switch (f.kind) {
+    case K_NONE: return nullptr;
+    case K_NORMAL: case K_GHOST: case K_NOKEY: case K_NORMAL_ALPHABLEND: case K_NOKEY_ALPHABLEND:
+    case K_ALPHACHN: case K_GHOST_ALPHACHN: case K_ALPHABLEND_ALPHACHN:
+        return base_loop(op, depth, f);
+    default: break;
+    }
+    const int r = f.row;
+    if (r == 1 || (r >= 4 && r <= 12)) return porterduff_loop(op, depth, f);
+    if (r >= 13 && r <= 17) return arithmetic_loop(op, depth, f);
+    if ((r >= 18 && r <= 23) || r == 41) return channel_loop(op, depth, f);
+    if (r >= 24 && r <= 26) return base_loop(op, depth, f);
+    if (r >= 27 && r <= 33) return invert_loop(op, depth, f);
+    if (r >= 34 && r <= 40) return greyscale_loop(op, depth, f);
+    return nullptr;
 }
 
 template <Op O, int D, Cls C, int Rows, int Cols>
-constexpr std::array<KVZLoopFn, Rows * Cols> make_table()
+std::array<KVZLoopFn, Rows * Cols> make_table()
 {
     std::array<KVZLoopFn, Rows * Cols> t{};
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Cols; ++c)
-            t[r * Cols + c] = loop_for<O, D>(cell_form(O, C, Cols, r, c));
+            t[r * Cols + c] = loop_for(O, D, cell_form(O, C, Cols, r, c));
     return t;
 }
 
@@ -106,8 +126,9 @@ constexpr std::array<KVZLoopFn, Rows * Cols> make_table()
 
 using namespace kvzblit;
 
+/* Filled when the module loads, before any blit can run. */
 #define KVZ_TABLE(name, O, D, C, R, N) \
-    constexpr std::array<KVZLoopFn, R * N> name = make_table<Op::O, D, Cls::C, R, N>();
+    const std::array<KVZLoopFn, R * N> name = make_table<Op::O, D, Cls::C, R, N>();
 
 KVZ_TABLE(SOFT_drawloop8, Draw, 8, Plain, 13, 3)
 KVZ_TABLE(SOFT_drawloop16, Draw, 16, Plain, 42, 3)

@@ -155,9 +155,14 @@ static void set_alpha32()
     FX_alpha32_tablep255 = FX_alpha32_table + (255 - alpha) * 256;
 }
 
+/* The loop of a blit at global alpha 0: every blend is weighed by the
+ * alpha, so the destination stays as it is. */
+static void keep_destination() {}
+
 KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
 {
     const int v = blt_variant;
+    if (dst->bpp != 8 && alpha == 0 && v != 1) return &keep_destination;
     if (dst->bpp == 8) {
         if (v == 1) {
             if (fake_ghost_table) update_ghost_table();
@@ -365,6 +370,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
     const int col = flags;
     if (dst->bpp == 8) {
         tile = SOFT_tileloop8[fxmode * 2 + col];
+    } else if (alpha == 0) {
+        fxmode = fx_row(fxmode);
+        tile = &keep_destination;
     } else {
         const int row = fxmode = fx_row(fxmode);
         blt_alpha = alpha;

@@ -122,16 +122,17 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
     }
 }
 
-// Families whose loops exist: the base members and the logical modes.
-static bool built(const std::string &form)
+// Rows whose family is built, beside the base members that sit in every row.
+static const std::set<int> kBuiltRows = {
+    24, 25, 26,  // logical: and, or, xor
+};
+
+static bool built(int row, const std::string &form)
 {
     static const std::set<std::string> base = {
         "normal", "ghost", "nokey", "normal_alphablend", "nokey_alphablend", "alphachn",
         "ghost_alphachn", "alphaalphachn", "alphablend_alphachn"};
-    if (base.count(form)) return true;
-    for (const char *op : {"andblend", "orblend", "xorblend"})
-        if (form.find(op) != std::string::npos) return true;
-    return false;
+    return base.count(form) || kBuiltRows.count(row);
 }
 
 TEST(DispatchTables, EveryCellHoldsTheMemberTheRulesName)
@@ -163,7 +164,7 @@ TEST(DispatchTables, EveryCellHoldsTheMemberTheRulesName)
                     EXPECT_EQ(got, prefix + form);
                 }
                 const std::string gform = got.substr(prefix.size());
-                EXPECT_EQ(f != nullptr, built(gform)) << got;
+                EXPECT_EQ(f != nullptr, built(r, gform)) << got;
                 auto it = by_name.find(got);
                 if (it == by_name.end()) by_name[got] = f;
                 else EXPECT_EQ(it->second, f) << got << " is one loop wherever it sits";

@@ -1,0 +1,74 @@
+/*
+ * The blend families.
+ *
+ * Every member of the dispatch tables is one walk instantiated over one
+ * pixel step (blit_loops.h).  The base members and the logical modes are
+ * built in blit_dispatch.cpp; each other family builds its members in a
+ * source file of its own, so that the families compile apart:
+ *
+ *   blit_porterduff.cpp   rows 1 and 4..12   (Porter-Duff compositing)
+ *   blit_arithmetic.cpp   rows 13..17        (additive .. screen)
+ *   blit_channel.cpp      rows 18..23, 41    (channel blends and tint)
+ *   blit_invert.cpp       rows 27..33        (whole-pixel and channel inverts)
+ *   blit_greyscale.cpp    rows 34..40        (grey-scale and channel scales)
+ *
+ * A family's function answers the loop of a member form (kind and row) for
+ * one operation and depth, or NULL for a form it does not hold.  A family
+ * writes its steps and a struct with
+ *
+ *   template <Op O, int D> static KVZLoopFn loop(Form f);
+ *
+ * and its function is family_loop<ThatStruct>(op, depth, f).
+ */
+#ifndef KVZ_GFX_BLIT_FAMILY_H
+#define KVZ_GFX_BLIT_FAMILY_H
+
+#include "blit.h"
+#include "blit_dispatch.h"
+#include "blit_loops.h"
+
+namespace kvzblit {
+
+/* The loop of walk O over pixel step St. */
+template <Op O, class St>
+constexpr KVZLoopFn walk()
+{
+    if constexpr (O == Op::Draw) return &draw_walk<St>;
+    else if constexpr (O == Op::Scale) return &scale_walk<St>;
+    else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;
+    else return &tile_walk<St>;
+}
+
+template <class Fam, int D>
+KVZLoopFn family_loop_at(Op op, Form f)
+{
+    switch (op) {
+    case Op::Draw: return Fam::template loop<Op::Draw, D>(f);
+    case Op::Scale: return Fam::template loop<Op::Scale, D>(f);
+    case Op::Rotscale: return Fam::template loop<Op::Rotscale, D>(f);
+    case Op::Tile: return Fam::template loop<Op::Tile, D>(f);
+    }
+    return nullptr;
+}
+
+/* Fam::loop<O, D>(f) for a run-time operation and depth (8, 16 or 32). */
+template <class Fam>
+KVZLoopFn family_loop(Op op, int depth, Form f)
+{
+    switch (depth) {
+    case 8: return family_loop_at<Fam, 8>(op, f);
+    case 16: return family_loop_at<Fam, 16>(op, f);
+    case 32: return family_loop_at<Fam, 32>(op, f);
+    default: return nullptr;
+    }
+}
+
+KVZLoopFn porterduff_loop(Op op, int depth, Form f);
+KVZLoopFn arithmetic_loop(Op op, int depth, Form f);
+KVZLoopFn channel_loop(Op op, int depth, Form f);
+KVZLoopFn invert_loop(Op op, int depth, Form f);
+KVZLoopFn greyscale_loop(Op op, int depth, Form f);
+
+} // namespace kvzblit
+
+#endif /* KVZ_GFX_BLIT_FAMILY_H */
