@@ -55,5 +55,7 @@ void scene_input(Demo &d);
 void scene_pathfind(Demo &d);
 // Run after the main picture: the output filters, written to their own PNG.
 void scene_filters(Demo &d);
+// Run last: every blend mode over a gradient, written to its own PNG.
+void scene_blends(Demo &d);
 
 #endif

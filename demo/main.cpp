@@ -4,7 +4,7 @@
 // (sprites and graphics functions, texts, a scroll, a mode 7 floor, a
 // tween, a sound, the mouse, a path) on a 640x480 32-bit screen, written to
 // a PNG file after a fixed number of frames, then the output filters, each
-// written to a PNG of its own.  A scene whose module is missing is left out.
+// written to a PNG of its own, and every blend mode in a picture of its own.  A scene whose module is missing is left out.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -94,6 +94,7 @@ int run_graphics(kvz::Host &host, const std::string &png_path, int frames) {
     std::printf("graphics: last frame written to %s\n", png_path.c_str());
 
     scene_filters(d);
+    scene_blends(d);
     return 0;
 }
 
