@@ -200,7 +200,18 @@ typedef struct __KVZFunctionObject__ {
 /* Window manager and system table                                     */
 /* ------------------------------------------------------------------ */
 
+/* The Windows host's table has two more slots in front: there every
+ * offset below is 8 larger (KVZ_WM_BASE). */
+#if defined(_WIN32)
+#define KVZ_WM_BASE 8
+#else
+#define KVZ_WM_BASE 0
+#endif
+
 typedef struct __KVZWindowManager__ {
+#if defined(_WIN32)
+    void *windowsReserved[2];                  /* the Windows host's own */
+#endif
     void *(*GetInstanceHandle)(void);          /* +0  */
     void *(*GetWindowHandle)(void);            /* +4  */
     void *reserved8;                           /* +8  */
@@ -482,13 +493,13 @@ KVZ_STATIC_ASSERT(offsetof(__KVZDeviceSystem__, SetFps) == 412, "system +412");
 KVZ_STATIC_ASSERT(offsetof(__KVZDeviceSystem__, RequestExit) == 416, "system +416");
 KVZ_STATIC_ASSERT(sizeof(__KVZFile__) == 16, "host file record");
 
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, GetWindowHandle) == 4, "wm +4");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowRefresh) == 12, "wm +12");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, ResetInputState) == 20, "wm +20");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, ShowMessage) == 28, "wm +28");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowClose) == 44, "wm +44");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowSetVisible) == 80, "wm +80");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowSetTitle) == 100, "wm +100");
-KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, DesktopGetSize) == 104, "wm +104");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, GetWindowHandle) == KVZ_WM_BASE + 4, "wm +4");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowRefresh) == KVZ_WM_BASE + 12, "wm +12");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, ResetInputState) == KVZ_WM_BASE + 20, "wm +20");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, ShowMessage) == KVZ_WM_BASE + 28, "wm +28");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowClose) == KVZ_WM_BASE + 44, "wm +44");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowSetVisible) == KVZ_WM_BASE + 80, "wm +80");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, WindowSetTitle) == KVZ_WM_BASE + 100, "wm +100");
+KVZ_STATIC_ASSERT(offsetof(__KVZWindowManager__, DesktopGetSize) == KVZ_WM_BASE + 104, "wm +104");
 
 #endif /* KVZ_API_H */

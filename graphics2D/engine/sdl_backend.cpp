@@ -10,6 +10,7 @@
 #include "drawobjects.h"
 #include "engine.h"
 #include "sdl_api.h"
+#include "video_backend.h"
 
 const KVZSdlApi kvz_sdl_real = {
     SDL_WasInit,    SDL_InitSubSystem, SDL_QuitSubSystem, SDL_ListModes, SDL_SetVideoMode,
@@ -24,26 +25,9 @@ uint8_t sdl_fullscreen = 0;
 SDL_Color palentry[256];
 int SDLRes = 0;
 
-__KVZSurface2D__ *buffer = nullptr;
-uint8_t mode_bufferflipping = 0;
-uint8_t video_ready = 0;
-void (*VID_DrawFrame)() = nullptr;
-
 namespace {
 
 void *hWndProg = nullptr;
-
-__KVZWindowManager__ *window_manager() {
-    return deviceSystem_graphics2D ? deviceSystem_graphics2D->windowManager : nullptr;
-}
-
-int desktop_width() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopWidth : 0; }
-int desktop_height() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopHeight : 0; }
-
-void pause_sound(uint8_t pause) {
-    __KVZDeviceSound__ *snd = kvzre ? (__KVZDeviceSound__ *)kvzre->deviceSound : nullptr;
-    if (snd && snd->KVZSI_PauseSystem) snd->KVZSI_PauseSystem(pause);
-}
 
 bool must_lock(SDL_Surface *s) { return s && SDL_MUSTLOCK(s); }
 
@@ -100,19 +84,6 @@ bool send_palette(const __KVZPalette2D__ *p) {
     return kvz_sdl.SetPalette(pSDLScreen, SDL_LOGPAL | SDL_PHYSPAL, palentry, 0, 256) != 0;
 }
 
-// Re-creates or resizes one of the game's surfaces for the new mode.
-void follow_game_surface(__KVZSurface2D__ *&s, int W, int H, const char *resize_err, const char *create_err) {
-    if (s && s->bpp == mode.bpp && cur_mode == mode.bpp) {
-        if (!KVZGI2D_ResizeGFXSurface(s, W, H, 1, 1)) gfx_fatal("%s", resize_err);
-        return;
-    }
-    KVZGI2D_DeleteGFXSurface(s);
-    s = KVZGI2D_CreateGFXSurface(W, H, mode.bpp, 1);
-    if (!s) gfx_fatal("%s", create_err);
-}
-
-int routines_bpp = 0;
-
 }  // namespace
 
 // ---------------------------------------------------------------------
@@ -122,7 +93,7 @@ void SDLX11_Error(const char *step) {
     char caption[2048];
     const char *name = kvzre && kvzre->GetProgramName ? kvzre->GetProgramName() : nullptr;
     snprintf(caption, sizeof caption, "%s: Critical Error", name ? name : "");
-    __KVZWindowManager__ *wm = window_manager();
+    __KVZWindowManager__ *wm = vid_window_manager();
     if (wm && wm->ShowMessage) wm->ShowMessage(step, caption);
     if (kvzre && kvzre->ExitProgram) kvzre->ExitProgram(1);
 }
@@ -149,7 +120,7 @@ int SDLX11_Init() {
         gfx_fatal("libSDL.so load error, reinstall SDL!");
         return 0;
     }
-    __KVZWindowManager__ *wm = window_manager();
+    __KVZWindowManager__ *wm = vid_window_manager();
     hWndProg = wm && wm->GetWindowHandle ? wm->GetWindowHandle() : nullptr;
     if (!SDLX11_GetModes()) {
         SDLX11_Error("GetModes");
@@ -179,9 +150,9 @@ int SDLX11_SetWindowedMode() {
     }
     kvz_sdl.ShowCursor(SDL_DISABLE);
     if (mode_centerwindow) {
-        mode.x = (desktop_width() - filter_w) >> 1;
-        mode.y = (desktop_height() - filter_h) >> 1;
-        __KVZWindowManager__ *wm = window_manager();
+        mode.x = (vid_desktop_width() - filter_w) >> 1;
+        mode.y = (vid_desktop_height() - filter_h) >> 1;
+        __KVZWindowManager__ *wm = vid_window_manager();
         if (wm && wm->WindowRefresh) wm->WindowRefresh();
     }
     video_ready = 1;
@@ -234,7 +205,7 @@ int SDLX11_SetFullScreenMode() {
         return 0;
     }
     kvz_sdl.ShowCursor(SDL_DISABLE);
-    __KVZWindowManager__ *wm = window_manager();
+    __KVZWindowManager__ *wm = vid_window_manager();
     if (wm && wm->WindowRefresh) wm->WindowRefresh();
     if (wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
     sdl_w = w;
@@ -252,7 +223,7 @@ int SDLX11_SetMode() {
         mode.height = virtual_resolution_h;
     }
     const bool pause = change_mode || full_screen;
-    if (pause) pause_sound(1);
+    if (pause) vid_pause_sound(1);
     if (full_screen) {
         if (!SDLX11_SetFullScreenMode()) return 0;
         VID_DrawFrame = SDLX11_DrawFrame_FullScreen;
@@ -273,25 +244,10 @@ int SDLX11_SetMode() {
         mode.width = W;
         mode.height = H;
     }
-    if (!change_mode && !filtering_mode) {
-        follow_game_surface(device2D.ground, W, H, "Error to Resize Ground 2D Surface", "Error to Create Ground 2D Surface");
-        follow_game_surface(device2D.screen, W, H, "Error to Resize Screen 2D Surface", "Error to Create Screen 2D Surface");
-        if (regions) regions[0] = {0, W - 1, 0, H - 1};
-    }
+    if (!change_mode && !filtering_mode) vid_follow_game_surfaces(W, H);
     if (virtual_resolution) compute_virtual_resolution();
     // Per-depth routines follow the depth the surfaces now have.
-    if (routines_bpp != mode.bpp) {
-        set_blitter_routines();
-        set_graphics2D_drawing_routines();
-        // The collision surfaces take the new depth.
-        delete_collision_surfaces();
-        create_collision_surfaces();
-        routines_bpp = mode.bpp;
-    }
-    if (!first_frame && kvzre && kvzre->CallHooks)
-        kvzre->CallHooks(KVZ_HOOK_UPDATE);
-    else if (first_frame && engine_started)
-        update_hooks_pending = 1;  // run them when the first frame starts
+    vid_follow_depth();
     set_screen_color();
     set_screen_routines();
     if (change_mode || filtering_mode || virtual_resolution) {
@@ -305,12 +261,8 @@ int SDLX11_SetMode() {
         if (draw_screen) draw_screen(1);
     }
     unlock_screen(locked);
-    __KVZDeviceInput__ *input = kvzre ? (__KVZDeviceInput__ *)kvzre->deviceInput : nullptr;
-    if (input) {
-        if (input->ResetDevices) input->ResetDevices();
-        if (mode_centermouse && input->PositionMouse) input->PositionMouse(change_mode ? 0 : 1);
-    }
-    if (pause) pause_sound(0);
+    vid_reset_input();
+    if (pause) vid_pause_sound(0);
     return 1;
 }
 
@@ -345,39 +297,10 @@ void SDLX11_Quit() {
 // The VID_* front
 // ---------------------------------------------------------------------
 int VID_Init_Graphics2D() {
-    mode = {0, 0, 320, 200, 8, 1, 1024, 0, 0};
-    mode.x = (desktop_width() - 320) >> 1;
-    mode.y = (desktop_height() - 200) >> 1;
-    mode_centerwindow = 1;
-    mode_centermouse = 0;
-    mode_fade = 1;
-    filter_scale = filter_scanline = filter_scanlinepercent = filter_scanline_percent = filter_fx = 0;
-    virtual_resolution = 0;
-    update_output_size();
-    fade_pos[0] = fade_pos[1] = fade_pos[2] = 100;
-    rendering2D_type = 1;
-    buffer = nullptr;
     pSDLScreen = nullptr;
     sdl_w = sdl_h = 0;
     sdl_fullscreen = 0;
-    video_ready = 0;
-    routines_bpp = 0;
-    if (!CreateVideoModesList()) {
-        gfx_fatal("ENGINE 2D: Error to Create VIDEO MODES list");
-        return 0;
-    }
-    if (!CreateFPGList()) {
-        gfx_fatal("ENGINE 2D: Error to Create FPG list");
-        return 0;
-    }
-    if (!CreateDrawList()) {
-        gfx_fatal("ENGINE 2D: Error to Create DRAW2D list");
-        return 0;
-    }
-    graphics2D_blitlist = CreateBlitList("GRAPHICS2D", 1024, 256);
-    cur_mode = 0;
-    engine_do_tables();
-    cur_mode = mode.bpp;
+    if (!vid_start()) return 0;
     return SDLX11_Init();
 }
 
@@ -402,18 +325,5 @@ bool VID_UpdatePalette(const __KVZPalette2D__ *p) {
 
 void VID_Quit_Graphics2D() {
     SDLX11_Quit();
-    delete_palette();
-    delete_ghost_table();
-    delete_depth_tables();
-    delete_virtual_resolution_maps();
-    DeleteDrawList();
-    delete_collision_surfaces();
-    free(regions);
-    free(regions_defined_flags);
-    regions = nullptr;
-    device2D.regions = nullptr;
-    regions_defined_flags = nullptr;
-    DeleteFPGList();
-    DeleteVideoModesXList();
-    DeleteVideoModesList();
+    vid_release();
 }
