@@ -17,7 +17,9 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__)
+#if defined(_WIN32)
+#define KVZ_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__)
 #define KVZ_EXPORT __attribute__((visibility("default")))
 #else
 #define KVZ_EXPORT

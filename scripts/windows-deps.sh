@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(realpath -m "$1")
 tc=$PWD/cmake/i686-w64-mingw32.cmake
-if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/liblcms2.a" ]; then
+if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/pkgconfig/lcms2.pc" ]; then
     exit 0
 fi
 work=$prefix.src
@@ -30,6 +30,7 @@ cmake --build b-png -j "$jobs" >/dev/null
 cmake --install b-png >/dev/null
 (cd lcms2-*/ && ./configure -q --host=i686-w64-mingw32 --prefix="$prefix" --disable-shared --enable-static \
     CC=i686-w64-mingw32-gcc-posix >/dev/null && make -s -j "$jobs" -C src >/dev/null &&
-    make -s -C src install >/dev/null && make -s -C include install >/dev/null)
+    make -s -C src install >/dev/null && make -s -C include install >/dev/null &&
+    make -s install-pkgconfigDATA >/dev/null)
 cd / && rm -rf "$work"
 echo "windows-deps: built into $prefix" >&2

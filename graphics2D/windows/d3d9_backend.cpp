@@ -1,0 +1,456 @@
+// Video back end over Direct3D 9 (the Windows build): lists the display
+// modes, creates or resets the device for the host's window or for full
+// screen, makes the screen and background surfaces follow the mode, and
+// once a frame composes the picture straight into the locked back buffer
+// and presents it.  A lost device skips frames until it can be reset.  The
+// rest of the module sees only the VID_* front.
+#include <cstdio>
+#include <cstring>
+
+#include "d3d9_api.h"
+#include "video_backend.h"
+
+namespace {
+
+typedef IDirect3D9 *(WINAPI *Direct3DCreate9Fn)(UINT);
+
+HMODULE real_load(const char *name) { return LoadLibraryA(name); }
+BOOL real_free(HMODULE lib) { return FreeLibrary(lib); }
+IDirect3D9 *real_create(HMODULE lib, UINT sdk) {
+    Direct3DCreate9Fn create = (Direct3DCreate9Fn)(void *)GetProcAddress(lib, "Direct3DCreate9");
+    return create ? create(sdk) : nullptr;
+}
+BOOL real_enum(DWORD n, DEVMODEA *m) { return EnumDisplaySettingsA(nullptr, n, m); }
+BOOL real_iconic(HWND w) { return IsIconic(w); }
+HRESULT real_create_device(IDirect3D9 *d3d, HWND w, D3DPRESENT_PARAMETERS *pp, IDirect3DDevice9 **dev) {
+    return d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, w, D3DCREATE_SOFTWARE_VERTEXPROCESSING, pp, dev);
+}
+HRESULT real_test(IDirect3DDevice9 *dev) { return dev->TestCooperativeLevel(); }
+HRESULT real_reset(IDirect3DDevice9 *dev, D3DPRESENT_PARAMETERS *pp) { return dev->Reset(pp); }
+HRESULT real_present(IDirect3DDevice9 *dev) { return dev->Present(nullptr, nullptr, nullptr, nullptr); }
+HRESULT real_back_buffer(IDirect3DDevice9 *dev, IDirect3DSurface9 **s) {
+    return dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, s);
+}
+HRESULT real_fill(IDirect3DDevice9 *dev, IDirect3DSurface9 *s, D3DCOLOR c) { return dev->ColorFill(s, nullptr, c); }
+HRESULT real_desc(IDirect3DSurface9 *s, D3DSURFACE_DESC *d) { return s->GetDesc(d); }
+HRESULT real_lock(IDirect3DSurface9 *s, D3DLOCKED_RECT *l, const RECT *r, DWORD f) { return s->LockRect(l, r, f); }
+HRESULT real_unlock(IDirect3DSurface9 *s) { return s->UnlockRect(); }
+
+}  // namespace
+
+const KVZD3D9Api kvz_d3d_real = {
+    real_load,  real_free,  real_create,      real_enum, real_iconic, real_create_device, real_test,
+    real_reset, real_present, real_back_buffer, real_fill, real_desc, real_lock,       real_unlock,
+};
+KVZD3D9Api kvz_d3d = kvz_d3d_real;
+
+HMODULE hD3DLibrary = nullptr;
+IDirect3D9 *pD3D = nullptr;
+IDirect3DDevice9 *pD3DDevice = nullptr;
+IDirect3DSurface9 *pD3DBackBuffer = nullptr;
+D3DPRESENT_PARAMETERS d3dpp;
+RECT d3d_lockrect;
+D3DLOCKED_RECT d3d_lockedrect;
+uint8_t d3d_ready = 0, d3d_device_lost = 0, d3d_fullscreen = 1;
+int32_t d3d_w = 0, d3d_h = 0, d3d_vsync = 0;
+HWND hWndProg = nullptr;
+
+namespace {
+
+const DWORD kLockFlags = D3DLOCK_DONOTWAIT | D3DLOCK_NOSYSLOCK;
+
+UINT presentation_interval() { return vsync_mode ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE; }
+
+void release_back_buffer() {
+    if (pD3DBackBuffer) pD3DBackBuffer->Release();
+    pD3DBackBuffer = nullptr;
+}
+
+void window_refresh_and_show() {
+    __KVZWindowManager__ *wm = vid_window_manager();
+    if (wm && wm->WindowRefresh) wm->WindowRefresh();
+    if (wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
+}
+
+// The presentation parameters for a back buffer of w x h.
+void fill_parameters(int w, int h, D3DFORMAT format, BOOL windowed) {
+    memset(&d3dpp, 0, sizeof d3dpp);
+    d3dpp.BackBufferWidth = (UINT)w;
+    d3dpp.BackBufferHeight = (UINT)h;
+    d3dpp.BackBufferFormat = format;
+    d3dpp.BackBufferCount = 1;
+    d3dpp.SwapEffect = mode.bufferbehaviour == 1024 ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_DISCARD;
+    d3dpp.hDeviceWindow = hWndProg;
+    d3dpp.Windowed = windowed;
+    d3dpp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    d3dpp.FullScreen_RefreshRateInHz = 0;
+    d3dpp.PresentationInterval = presentation_interval();
+}
+
+// Resets the device with d3dpp, or creates it; a lost device counts as a
+// success and is brought back by a later frame.
+bool reset_or_create(const char *reset_step, const char *create_step) {
+    HRESULT r;
+    if (pD3DDevice) {
+        release_back_buffer();
+        r = kvz_d3d.Reset(pD3DDevice, &d3dpp);
+        if (r == D3DERR_DEVICELOST) {
+            d3d_device_lost = 1;
+            return true;
+        }
+        if (FAILED(r)) {
+            D3D9_Error(reset_step, r);
+            return false;
+        }
+        return true;
+    }
+    r = kvz_d3d.CreateDevice(pD3D, hWndProg, &d3dpp, &pD3DDevice);
+    if (FAILED(r) || !pD3DDevice) {
+        pD3DDevice = nullptr;
+        D3D9_Error(create_step, FAILED(r) ? r : E_FAIL);
+        return false;
+    }
+    return true;
+}
+
+// The back buffer, fetched and cleared to the screen colour when it is not
+// held, and its description.
+bool take_back_buffer(const char *get_step, const char *desc_step, D3DSURFACE_DESC *desc) {
+    if (!pD3DBackBuffer) {
+        HRESULT r = kvz_d3d.GetBackBuffer(pD3DDevice, &pD3DBackBuffer);
+        if (FAILED(r) || !pD3DBackBuffer) {
+            pD3DBackBuffer = nullptr;
+            D3D9_Error(get_step, FAILED(r) ? r : E_FAIL);
+            return false;
+        }
+        kvz_d3d.ColorFill(pD3DDevice, pD3DBackBuffer, (D3DCOLOR)screen_color);
+    }
+    HRESULT r = kvz_d3d.GetDesc(pD3DBackBuffer, desc);
+    if (FAILED(r)) {
+        D3D9_Error(desc_step, r);
+        return false;
+    }
+    return true;
+}
+
+// The picture's area of the back buffer (right and bottom exclusive).
+void picture_rect() {
+    d3d_lockrect.left = emulated_x;
+    d3d_lockrect.top = emulated_y;
+    d3d_lockrect.right = emulated_x + filter_w;
+    d3d_lockrect.bottom = emulated_y + filter_h;
+}
+
+// Locks the picture's area, waiting while the device is still drawing; a
+// lock refused for another reason (a lost device) gives up.
+bool lock_picture() {
+    picture_rect();
+    for (;;) {
+        HRESULT r = kvz_d3d.LockRect(pD3DBackBuffer, &d3d_lockedrect, &d3d_lockrect, kLockFlags);
+        if (r == D3DERR_WASSTILLDRAWING) {
+            Sleep(0);
+            continue;
+        }
+        return SUCCEEDED(r);
+    }
+}
+
+// The output buffer describes the locked back buffer.  In an emulated
+// full-screen mode the picture sits inside a larger back buffer: then it
+// takes the picture's size, so that nothing composed into it can reach
+// past the back buffer's end.
+void follow_back_buffer(const D3DSURFACE_DESC &desc) {
+    buffer->bpp = desc.Format == D3DFMT_R5G6B5 ? 16 : 32;
+    buffer->pitch = d3d_lockedrect.Pitch;
+    const bool inside = emulated_x != 0 || emulated_y != 0;
+    buffer->width = inside ? filter_w : (int)desc.Width;
+    buffer->height = inside ? filter_h : (int)desc.Height;
+    buffer->num_pixels = buffer->width * buffer->height;
+    buffer->size = buffer->pitch * buffer->height;
+    buffer->data = d3d_lockedrect.pBits;
+}
+
+void compose_whole_frame() {
+    if (frame_restore_type != -1) {
+        if (ground_puting) {
+            if (draw_ground) draw_ground(1);
+        } else if (clear_screen) {
+            clear_screen(1);
+        }
+    }
+    if (draw_screen) draw_screen(1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------
+// Direct3D 9 operations
+// ---------------------------------------------------------------------
+int D3D9_GetModes() {
+    DEVMODEA dm;
+    for (DWORD n = 0;; n++) {
+        memset(&dm, 0, sizeof dm);
+        dm.dmSize = sizeof dm;
+        if (!kvz_d3d.EnumDisplaySettings(n, &dm)) break;
+        if (!AppendVideoMode((int)dm.dmPelsWidth, (int)dm.dmPelsHeight, (int)dm.dmBitsPerPel,
+                             (int)dm.dmDisplayFrequency))
+            return 0;
+    }
+    AdjustVideoModesList();
+    CreateVideoModesXList();
+    return 1;
+}
+
+int D3D9_Init() {
+    __KVZWindowManager__ *wm = vid_window_manager();
+    hWndProg = wm && wm->GetWindowHandle ? (HWND)wm->GetWindowHandle() : nullptr;
+    hD3DLibrary = kvz_d3d.LoadLibrary("D3D9.DLL");
+    if (!hD3DLibrary) {
+        gfx_fatal("D3D9.DLL load error, reinstall DirectX!");
+        return 0;
+    }
+    pD3D = kvz_d3d.Create(hD3DLibrary, D3D_SDK_VERSION);
+    if (!pD3D) {
+        D3D9_Error("Direct3DCreate9", E_FAIL);
+        return 0;
+    }
+    if (!D3D9_GetModes()) {
+        D3D9_Error("GetModes", E_FAIL);
+        return 0;
+    }
+    return 1;
+}
+
+int D3D9_SetWindowedMode() {
+    d3d_ready = 0;
+    emulated_mode = 0;
+    emulated_w = emulated_h = emulated_x = emulated_y = 0;
+    if (mode_centerwindow) {
+        mode.x = (vid_desktop_width() - filter_w) >> 1;
+        mode.y = (vid_desktop_height() - filter_h) >> 1;
+    }
+    __KVZWindowManager__ *wm = vid_window_manager();
+    if (wm && wm->WindowRefresh) wm->WindowRefresh();
+    if (!kvz_d3d.IsIconic(hWndProg) && wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
+    if (vid_desktop_depth() < mode.bpp)
+        gfx_fatal("The desktop DEPTH (%dBits) is too low to support the program DEPTH (%dBits) in WINDOWED MODE",
+                  vid_desktop_depth(), mode.bpp);
+    if (full_screen != d3d_fullscreen || filter_w != d3d_w || filter_h != d3d_h) {
+        fill_parameters(filter_w, filter_h, D3DFMT_UNKNOWN, TRUE);
+        if (!reset_or_create("Reset (WINDOWED)", "CreateDevice (WINDOWED)")) return 0;
+    }
+    d3d_w = filter_w;
+    d3d_h = filter_h;
+    d3d_fullscreen = full_screen;
+    d3d_vsync = vsync_mode;
+    d3d_ready = 1;
+    mode_bufferflipping = 0;
+    return 1;
+}
+
+int D3D9_SetFullScreenMode() {
+    d3d_ready = 0;
+    emulated_mode = 0;
+    int w = filter_w, h = filter_h;
+    if (find_video_mode(filter_w, filter_h, mode.bpp, mode.rate)) {
+        emulated_w = w;
+        emulated_h = h;
+        emulated_x = emulated_y = 0;
+    } else {
+        if (!FindEmulatedMode()) {
+            D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
+            return 0;
+        }
+        w = emulated_w;
+        h = emulated_h;
+        if (filterNx_mode && w == filter_w && h == filter_h) {
+            emulated_x = emulated_y = 0;
+        } else {
+            emulated_x = (w - filter_w) >> 1;
+            emulated_y = (h - filter_h) >> 1;
+        }
+        mode_x = emulated_x;
+        mode_y = emulated_y;
+        if (virtual_resolution) mode.bufferbehaviour = 1024;
+    }
+    if (full_screen != d3d_fullscreen || w != d3d_w || h != d3d_h) {
+        mode.x = mode.y = 0;
+        const int saved_w = mode.width, saved_h = mode.height;
+        mode.width = w;
+        mode.height = h;
+        fill_parameters(w, h, mode.bpp == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8, FALSE);
+        const bool ok = reset_or_create("Reset (FULLSCREEN)", "CreateDevice (FULLSCREEN)");
+        if (ok) window_refresh_and_show();
+        mode.width = saved_w;
+        mode.height = saved_h;
+        if (!ok) return 0;
+    }
+    d3d_w = w;
+    d3d_h = h;
+    d3d_fullscreen = full_screen;
+    d3d_vsync = vsync_mode;
+    d3d_ready = 1;
+    mode_bufferflipping = mode.bufferbehaviour == 2048;
+    return 1;
+}
+
+int D3D9_SetMode() {
+    const int W = mode.width, H = mode.height;
+    update_output_size();
+    if (virtual_resolution) {
+        mode.width = filter_w;
+        mode.height = filter_h;
+    }
+    const bool pause = change_mode || full_screen;
+    if (pause) vid_pause_sound(1);
+    if (full_screen) {
+        if (!D3D9_SetFullScreenMode()) return 0;
+        VID_DrawFrame = D3D9_DrawFrame_FullScreen;
+    } else {
+        if (!D3D9_SetWindowedMode()) return 0;
+        VID_DrawFrame = D3D9_DrawFrame_Windowed;
+    }
+    if (!change_mode && !filtering_mode) vid_follow_game_surfaces(W, H);
+    if (!buffer) {
+        buffer = KVZGI2D_CreateGFXSurfaceWrapper(filter_w, filter_h, mode.bpp == 8 ? 32 : mode.bpp);
+        if (!buffer) {
+            gfx_fatal("Error to Create Video Buffer Surface");
+            return 0;
+        }
+    }
+    D3DSURFACE_DESC desc;
+    if (!take_back_buffer("GetBackBuffer (SetMode)", "GetDesc (SetMode)", &desc)) return 0;
+    const bool locked = lock_picture();
+    if (locked) follow_back_buffer(desc);
+    if (virtual_resolution) {
+        compute_virtual_resolution();
+        mode.width = W;
+        mode.height = H;
+    }
+    vid_follow_depth();
+    set_screen_color();
+    set_screen_routines();
+    if (locked && (change_mode || filtering_mode || virtual_resolution)) compose_whole_frame();
+    if (locked) kvz_d3d.UnlockRect(pD3DBackBuffer);
+    vid_reset_input();
+    if (pause) vid_pause_sound(0);
+    return 1;
+}
+
+int D3D9_RestoreMode() {
+    if (mode.geometry_reset || change_mode) return 1;
+    if (full_screen) {
+        vid_pause_sound(1);
+        if (!D3D9_SetFullScreenMode()) return 0;
+        VID_DrawFrame = D3D9_DrawFrame_FullScreen;
+    } else {
+        if (!D3D9_SetWindowedMode()) return 0;
+        VID_DrawFrame = D3D9_DrawFrame_Windowed;
+    }
+    D3DSURFACE_DESC desc;
+    if (!take_back_buffer("GetBackBuffer (RestoreMode)", "GetDesc (RestoreMode)", &desc)) return 0;
+    const bool locked = lock_picture();
+    if (locked) follow_back_buffer(desc);
+    set_screen_color();
+    set_screen_routines();
+    if (mode.bpp == 8 && palette) update_depth_tables(palette);
+    if (locked) {
+        compose_whole_frame();
+        kvz_d3d.UnlockRect(pD3DBackBuffer);
+    }
+    __KVZDeviceInput__ *input = kvzre ? (__KVZDeviceInput__ *)kvzre->deviceInput : nullptr;
+    if (input && input->ResetDevices) input->ResetDevices();
+    if (full_screen) vid_pause_sound(0);
+    return 1;
+}
+
+// One procedure under the two names of the front.
+static void present_frame() {
+    if (!d3d_ready || !pD3DDevice) return;
+    if (d3d_device_lost) {
+        const HRESULT r = kvz_d3d.TestCooperativeLevel(pD3DDevice);
+        if (r == D3DERR_DEVICELOST) return;
+        if (r == D3DERR_DEVICENOTRESET) {
+            release_back_buffer();
+            if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) return;
+            if (FAILED(kvz_d3d.GetBackBuffer(pD3DDevice, &pD3DBackBuffer)) || !pD3DBackBuffer) {
+                pD3DBackBuffer = nullptr;
+                return;
+            }
+            kvz_d3d.ColorFill(pD3DDevice, pD3DBackBuffer, (D3DCOLOR)screen_color);
+        }
+        d3d_device_lost = 0;
+    }
+    if (vsync_mode != d3d_vsync) {
+        d3d_vsync = vsync_mode;
+        d3dpp.PresentationInterval = presentation_interval();
+        if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) {
+            d3d_device_lost = 1;
+            return;
+        }
+    }
+    // A frame is never composed without a back buffer.
+    if (!pD3DBackBuffer || !buffer) return;
+    if (emulated_x == 0 && emulated_y == 0) {
+        d3d_lockrect.left = d3d_lockrect.top = 0;
+        d3d_lockrect.right = buffer->width;
+        d3d_lockrect.bottom = buffer->height;
+    } else {
+        picture_rect();
+    }
+    if (FAILED(kvz_d3d.LockRect(pD3DBackBuffer, &d3d_lockedrect, &d3d_lockrect, kLockFlags))) return;
+    buffer->data = d3d_lockedrect.pBits;
+    if (draw_screen) draw_screen(old_dump_type);
+    kvz_d3d.UnlockRect(pD3DBackBuffer);
+    if (kvz_d3d.Present(pD3DDevice) == D3DERR_DEVICELOST) d3d_device_lost = 1;
+}
+
+void D3D9_DrawFrame_Windowed() { present_frame(); }
+void D3D9_DrawFrame_FullScreen() { present_frame(); }
+
+void D3D9_Quit() {
+    if (!pD3D) return;
+    release_back_buffer();
+    if (pD3DDevice) pD3DDevice->Release();
+    pD3DDevice = nullptr;
+    pD3D->Release();
+    pD3D = nullptr;
+}
+
+// ---------------------------------------------------------------------
+// The VID_* front
+// ---------------------------------------------------------------------
+int VID_Init_Graphics2D() {
+    hD3DLibrary = nullptr;
+    pD3D = nullptr;
+    pD3DDevice = nullptr;
+    pD3DBackBuffer = nullptr;
+    d3d_ready = d3d_device_lost = 0;
+    d3d_fullscreen = 1;
+    d3d_w = d3d_h = 0;
+    if (!vid_start()) return 0;
+    return D3D9_Init();
+}
+
+int VID_SetGFXMode() { return D3D9_SetMode(); }
+int VID_RestoreGFXMode() { return D3D9_RestoreMode(); }
+void VID_GFXPaint() { D3D9_DrawFrame_Windowed(); }
+void VID_GetGFXDC() {}
+void VID_ReleaseGFXDC() {}
+
+// The back buffer is never palettised: an 8-bit mode is shown through the
+// depth tables the palette fills.
+bool VID_UpdatePalette(const __KVZPalette2D__ *p) {
+    if (!p) return false;
+    update_depth_tables(p);
+    if (fadepalette && fadepalette != p) memcpy(fadepalette, p, 768);
+    return true;
+}
+
+void VID_Quit_Graphics2D() {
+    D3D9_Quit();
+    if (hD3DLibrary) kvz_d3d.FreeLibrary(hD3DLibrary);
+    hD3DLibrary = nullptr;
+    d3d_ready = 0;
+    vid_release();
+}
