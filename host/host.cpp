@@ -1,9 +1,5 @@
 // The stand-in host: module loading and registration, the argument stack,
 // script variables, processes and the runtime record's slots.
-#include <dirent.h>
-#include <dlfcn.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,6 +8,7 @@
 #include <utility>
 
 #include "host_impl.h"
+#include "host_platform.h"
 
 #ifndef KVZ_DEFAULT_MODULE_DIR
 #define KVZ_DEFAULT_MODULE_DIR "modules"
@@ -36,13 +33,7 @@ const char kReservedLocals[] =
     "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;"
     "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;";
 
-std::string module_name_of(const std::string &path) {
-    std::string b = path.substr(path.find_last_of('/') + 1);
-    if (b.compare(0, 3, "lib") == 0) b = b.substr(3);
-    size_t dot = b.find('.');
-    if (dot != std::string::npos) b = b.substr(0, dot);
-    return b;
-}
+std::string module_name_of(const std::string &path) { return platform::module_name_of(path); }
 
 std::string full_module_name(const std::string &n) {
     return n.compare(0, 8, "KVZ_mod_") == 0 ? n : "KVZ_mod_" + n;
@@ -346,7 +337,7 @@ struct HostSlots {
         fprintf(stderr, "kvzhost: %s outside a guarded call; ending\n",
                 kind == 1 ? "FatalError" : "ExitProgram");
         fflush(stderr);
-        _exit(kind == 1 ? 2 : code & 0xff);
+        std::_Exit(kind == 1 ? 2 : code & 0xff);
     }
     static __KVZProcessNode__ *DeleteProcess(__KVZProcess__ *p, int) {
         Host &h = H();
@@ -450,17 +441,17 @@ void Host::Impl::map_arena() {
     // 2 GiB will do.
     const uintptr_t hints[] = {0x10000000, 0x48000000, 0x50000000, 0x60000000, 0x70000000, 0x0c000000, 0};
     for (uintptr_t h : hints) {
-        void *a = mmap((void *)h, kArena, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (a == MAP_FAILED) continue;
+        void *a = platform::map_memory((void *)h, kArena);
+        if (!a) continue;
         if ((uintptr_t)a >= 256 && (uintptr_t)a + kArena <= 0x80000000u) {
             arena = (uint8_t *)a;
             break;
         }
-        munmap(a, kArena);
+        platform::unmap_memory(a, kArena);
     }
     if (!arena) {
-        void *a = mmap(nullptr, kArena, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (a == MAP_FAILED) contract_fault("cannot map the host's data arena");
+        void *a = platform::map_memory(nullptr, kArena);
+        if (!a) contract_fault("cannot map the host's data arena");
         arena = (uint8_t *)a;
         warn("data arena above 2 GiB: process ids read as negative numbers");
     }
@@ -704,9 +695,9 @@ Host::~Host() {
         im.records.erase((uintptr_t)im.main_process);
     }
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
-        if ((*it)->handle) dlclose((*it)->handle);
+        if ((*it)->handle) platform::close_library((*it)->handle);
     modules_.clear();
-    munmap(im.arena, Impl::kArena);
+    platform::unmap_memory(im.arena, Impl::kArena);
     delete impl_;
     g_host = nullptr;
 }
@@ -727,42 +718,40 @@ const ModuleInfo *Host::module(const std::string &name) const {
 
 bool Host::load(const std::string &name_or_path) {
     std::string path, name;
-    bool is_path = name_or_path.find('/') != std::string::npos ||
-                   (name_or_path.size() > 3 && name_or_path.compare(name_or_path.size() - 3, 3, ".so") == 0);
-    if (is_path) {
+    if (platform::is_path(name_or_path)) {
         path = name_or_path;
         name = module_name_of(path);
     } else {
         name = full_module_name(name_or_path);
-        path = module_dir() + "/lib" + name + ".so";
+        path = module_dir() + "/" + platform::module_file(name);
     }
     if (module(name)) return true;
     if (initialized_) impl_->warn("module " + name + " loaded after init()");
 
-    void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void *h = platform::open_library(path, &why);
     if (!h) {
-        const char *e = dlerror();
-        last_error_ = "cannot load " + path + ": " + (e ? e : "?");
+        last_error_ = "cannot load " + path + ": " + why;
         return false;
     }
-    auto deps = (const char *const *)dlsym(h, (name + "_MainLibraryDependencies").c_str());
+    auto deps = (const char *const *)platform::find_symbol(h, name + "_MainLibraryDependencies");
     if (deps) {
-        std::string dir = path.substr(0, path.find_last_of('/') + 1);
+        std::string dir = path.substr(0, path.find_last_of("/\\") + 1);
         for (const char *const *d = deps; *d; d++) {
             std::string dn = *d;
             if (module(dn)) continue;
-            std::string local = dir + "lib" + dn + ".so";
-            bool ok = (!dir.empty() && access(local.c_str(), R_OK) == 0) ? load(local) : load(dn);
+            std::string local = dir + platform::module_file(dn);
+            bool ok = (!dir.empty() && platform::readable(local)) ? load(local) : load(dn);
             if (!ok) {
-                dlclose(h);
+                platform::close_library(h);
                 last_error_ = name + " needs " + dn + ": " + last_error_;
                 return false;
             }
         }
     }
-    auto exports = (KVZMainLibraryExportsFn)dlsym(h, (name + "_MainLibraryExports").c_str());
+    auto exports = (KVZMainLibraryExportsFn)platform::find_symbol(h, name + "_MainLibraryExports");
     if (!exports) {
-        dlclose(h);
+        platform::close_library(h);
         last_error_ = path + " has no " + name + "_MainLibraryExports";
         return false;
     }
@@ -788,19 +777,13 @@ bool Host::load(const std::string &name_or_path) {
 
 void Host::load_all() {
     std::string dir = module_dir();
-    DIR *d = opendir(dir.c_str());
-    if (!d) return;
     std::vector<std::string> names;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.compare(0, 11, "libKVZ_mod_") == 0 && n.size() > 3 && n.compare(n.size() - 3, 3, ".so") == 0)
-            names.push_back(n);
-    }
-    closedir(d);
+    for (const std::string &n : platform::list_folder(dir))
+        if (platform::is_module_file(n)) names.push_back(n);
     std::sort(names.begin(), names.end());
     // The graphics module first: the others build on its tables.
-    std::stable_partition(names.begin(), names.end(),
-                          [](const std::string &n) { return n == "libKVZ_mod_graphics2D.so"; });
+    const std::string graphics = platform::module_file("KVZ_mod_graphics2D");
+    std::stable_partition(names.begin(), names.end(), [&](const std::string &n) { return n == graphics; });
     for (auto &n : names)
         if (!load(dir + "/" + n)) impl_->warn(last_error_);
 }

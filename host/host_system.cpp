@@ -12,6 +12,10 @@
 
 #include "host_impl.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace kvz {
 
 // ------------------------------------------------------------------------
@@ -444,9 +448,40 @@ int wm(const char *name, int answer = 1) {
     return answer;
 }
 
+#if defined(_WIN32)
+// The Windows host has a real program window, made at the first question
+// for it, which Direct3D presents into and DirectInput reads from.
+HWND program_window = nullptr;
+
+LRESULT CALLBACK window_procedure(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CLOSE) return 0;  // the program ends itself, not the window
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND make_program_window() {
+    if (program_window) return program_window;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = window_procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "KVZHostWindow";
+    RegisterClassA(&wc);
+    program_window = CreateWindowExA(0, "KVZHostWindow", "kvzhost", WS_OVERLAPPEDWINDOW, 0, 0, H().wm_w, H().wm_h,
+                                     nullptr, nullptr, wc.hInstance, nullptr);
+    return program_window;
+}
+
+void *GetInstanceHandle() { wm("GetInstanceHandle"); return (void *)GetModuleHandleA(nullptr); }
+void *GetWindowHandle() { wm("GetWindowHandle"); return (void *)make_program_window(); }
+void WindowRefresh() {
+    wm("WindowRefresh");
+    if (program_window) UpdateWindow(program_window);
+}
+#else
 void *GetInstanceHandle() { wm("GetInstanceHandle"); return nullptr; }
 void *GetWindowHandle() { wm("GetWindowHandle"); return nullptr; }
 void WindowRefresh() { wm("WindowRefresh"); }
+#endif
 int ResetInputState() { return wm("ResetInputState"); }
 void ShowMessage(const char *text, const char *caption) {
     H().messages.push_back({text ? text : "", caption ? caption : ""});
@@ -471,6 +506,9 @@ int WindowIsVisible() { return wm("WindowIsVisible", H().wm_visible); }
 int WindowMinimize() { H().wm_minimized = 1; return wm("WindowMinimize"); }
 int WindowSetVisible(int v) {
     H().wm_visible = v != 0;
+#if defined(_WIN32)
+    if (program_window) ShowWindow(program_window, v ? SW_SHOW : SW_HIDE);
+#endif
     H().wm_calls.push_back("WindowSetVisible:" + std::to_string(v));
     return 1;
 }

@@ -192,7 +192,9 @@ TEST_F(HostDeathTest, UnlistedSlotsStopWithTheirOffset) {
     }
     EXPECT_DEATH(((void (*)(void))host.process_table()->reserved12)(), "process table slot \\+12");
     EXPECT_DEATH(((void (*)(void))host.system()->reserved296)(), "system table slot \\+296");
-    EXPECT_DEATH(((void (*)(void))host.window_manager()->reserved24)(), "window manager slot \\+24");
+    // the Windows host's table has two slots in front
+    EXPECT_DEATH(((void (*)(void))host.window_manager()->reserved24)(),
+                 "window manager slot \\+" + std::to_string(24 + KVZ_WM_BASE));
 }
 
 TEST_F(HostTest, ProcessesAndLists) {

@@ -1,10 +1,10 @@
 // What the module registers with the host, checked whole against the
 // published lists, and what its init hook installs in device2D.
-#include <dlfcn.h>
 
 #include <map>
 #include <set>
 
+#include "host_platform.h"
 #include "mode7_fixture.h"
 
 namespace {
@@ -78,16 +78,17 @@ TEST_F(Mode7Test, RegistersExactlyItsTables) {
 TEST_F(Mode7Test, ExportsOnlyTheEntryPointsAndTheDependencyList) {
     const kvz::ModuleInfo *m = h.module("mode72D");
     ASSERT_NE(m, nullptr);
-    void *lib = dlopen(m->path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    namespace plat = kvz::platform;
+    void *lib = plat::open_library(m->path, nullptr);
     ASSERT_NE(lib, nullptr);
-    auto deps = (const char *const *)dlsym(lib, "KVZ_mod_mode72D_MainLibraryDependencies");
+    auto deps = (const char *const *)plat::find_symbol(lib, "KVZ_mod_mode72D_MainLibraryDependencies");
     ASSERT_NE(deps, nullptr);
     EXPECT_STREQ(deps[0], "KVZ_mod_graphics2D");
     EXPECT_EQ(deps[1], nullptr);
-    EXPECT_NE(dlsym(lib, "KVZ_mod_mode72D_MainLibraryExports"), nullptr);
+    EXPECT_NE(plat::find_symbol(lib, "KVZ_mod_mode72D_MainLibraryExports"), nullptr);
     for (const char *hidden : {"KVZ_mod_mode7_init", "kvzre", "BlitMode7", "sin_table", "mode7_sys"})
-        EXPECT_EQ(dlsym(lib, hidden), nullptr) << hidden;
-    dlclose(lib);
+        EXPECT_EQ(plat::find_symbol(lib, hidden), nullptr) << hidden;
+    plat::close_library(lib);
 }
 
 TEST_F(Mode7Test, InitPublishesTheSystemTableAndTheDefaults) {

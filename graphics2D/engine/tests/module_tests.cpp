@@ -142,6 +142,7 @@ TEST(GraphicsModule, StartsInAWindowAndPublishesDevice2D) {
     EXPECT_TRUE(host.fatals.empty());
 }
 
+#if !defined(_WIN32)  // SDL's dummy driver
 TEST(GraphicsModule, FollowsTheHostsFullScreenFlagWithoutTheDummyListingModes) {
     // The dummy driver lists no full-screen modes: a full-screen start is a
     // critical video error, shown with the program name.
@@ -155,6 +156,7 @@ TEST(GraphicsModule, FollowsTheHostsFullScreenFlagWithoutTheDummyListingModes) {
     EXPECT_EQ(host.messages[0].first, "SetMode (FULLSCREEN)");
     EXPECT_EQ(host.messages[0].second, "demo: Critical Error");
 }
+#endif
 
 }  // namespace
 

@@ -283,8 +283,10 @@ TEST_F(Fpgs, LibraryFunctionsReportAsSpecified) {
     EXPECT_EQ(ok("fpg_save(I,S)", {2, "empty.fpg"}), 0);
     EXPECT_FALSE(exists("empty.fpg"));
     refused("fpg_save(I,S)", {lib, "no/dir/x.fpg"}, 123, "FPG_SAVE", 2);
+#if !defined(_WIN32)  // a device that refuses every write
     refused("fpg_save(I,S)", {lib, "/dev/full"}, 123, "FPG_SAVE", 2);
     refused("fpg_save(I,S,I,S)", {lib, "/dev/full", 1, "k"}, 123, "FPG_SAVE", 2);
+#endif
 
     EXPECT_EQ(ok("fpg_exists(I)", {99}), 0);
     refused("fpg_get_memoryusage(I)", {99}, 109, "FPG_GET_MEMORYUSAGE", 1, 0);

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "engine_fixture.h"
+#include "host_platform.h"
 #include "graphlib.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -23,9 +26,8 @@ class GraphlibTest : public EngineTest {
 
     void SetUp() override {
         EngineTest::SetUp();
-        char tmpl[] = "/tmp/kvz_graphlib_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = kvz::platform::make_temp_folder("kvz_graphlib");
+        ASSERT_FALSE(dir.empty());
         host.working_path = dir;
         // The module's palette state outlives a test in this program.
         palette_loaded = palette_forced = 0;
@@ -34,8 +36,8 @@ class GraphlibTest : public EngineTest {
         ASSERT_TRUE(start());
     }
     void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!system(cmd.c_str());
+        std::error_code e;
+        std::filesystem::remove_all(dir, e);
     }
     // Sets the video depth (320x200) and lets the start-up fade finish.
     void depth(int bpp) { ASSERT_TRUE(apply_mode(320, 200, bpp)); }

@@ -1,5 +1,6 @@
 // The image script functions: format probing, registration of loaded
 // graphs, depth conversion, image_save's checks and image_unload.
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "graphlib_fixture.h"
@@ -101,8 +102,7 @@ TEST_F(Images, TheFirstPaletteIsAdoptedAndLaterOnesAreNot) {
 }
 
 TEST_F(Images, TheBaseNameIsStored) {
-    mkdir(path("dir").c_str(), 0755);
-    mkdir(path("dir/sub").c_str(), 0755);
+    std::filesystem::create_directories(path("dir/sub"));
     write_file("dir/sub/pic.bmp", bmp8());
     write_file("dir/pic.bmp", bmp8());
     write_file("plain.bmp", bmp8());

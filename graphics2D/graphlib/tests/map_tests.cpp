@@ -341,8 +341,10 @@ TEST_F(Maps, SaveReportsItsFailures) {
     refused("map_save(I,I,S,I,S)", {0, 5, "x.map", 0, ""}, 121, "MAP_SAVE", 2);
     refused("map_save(I,I,S)", {0, code, "no/such/dir/x.map"}, 123, "MAP_SAVE", 3);
     // A write that fails after the open is a failure too, not a success.
+#if !defined(_WIN32)  // a device that refuses every write
     refused("map_save(I,I,S)", {0, code, "/dev/full"}, 123, "MAP_SAVE", 3);
     refused("map_save(I,I,S,I,S)", {0, code, "/dev/full", 1, "k"}, 123, "MAP_SAVE", 3);
+#endif
 }
 
 // The remap into a forced palette is decided on the whole palette: the old

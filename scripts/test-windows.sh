@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Windows flavour (32-bit DLLs and test programs made with the
+# MinGW-w64 cross compiler) and runs its tests under Wine in a virtual X
+# display, with Wine's own Direct3D 9 presenting:
+#   scripts/test-windows.sh [build folder]
+# The libraries MinGW lacks are built once into <build folder>/deps.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$(realpath -m "${1:-build-win}")
+start=$(date +%s)
+bash scripts/windows-deps.sh "$dir/deps"
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-w64-mingw32.cmake" -DKVZ_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+
+# A virtual display on a free number, stopped by its own process id.
+display=""
+for n in $(seq 90 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "test-windows: no free display number" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=":$display"
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# One Wine server for the whole run; the prefix is made on first use.
+wineboot -i >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 || true
+status=0
+(cd "$dir" && ctest --output-on-failure -j "$(nproc)") || status=$?
+echo "test-windows: the Windows build and its tests took $(( $(date +%s) - start )) s"
+exit $status
