@@ -42,11 +42,13 @@ namespace arith {
  *   rb16(s, d)       the 5-bit red or blue result,
  *   g16(s, d)        the 6-bit green result,
  * and, with SSE2, x4(s, d): c32 on every byte of four pixels (the alpha
- * bytes' lanes are don't-care). */
+ * bytes' lanes are don't-care).  zero_neutral: at 32 bits a source
+ * channel 0 leaves the destination channel as it is. */
 
 /* min(s + d, full scale) */
 struct OpAdd {
     static constexpr bool own_alpha16 = true;
+    static constexpr bool zero_neutral = true;
     static int c32(int s, int d) { return FX_additiveblend32_table[s + d]; }
     static int rb16(int s, int d) { return FX_additiveblendRB16_table[s + d]; }
     static int g16(int s, int d) { return FX_additiveblendG16_table[s + d]; }
@@ -67,6 +69,7 @@ struct OpAdd {
 /* max(s + d - full scale, 0) */
 struct OpSub {
     static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = false;
     static int c32(int s, int d) { return FX_subtractiveblend32_table[s + d]; }
     static int rb16(int s, int d) { return FX_subtractiveblendRB16_table[s + d]; }
     static int g16(int s, int d) { return FX_subtractiveblendG16_table[s + d]; }
@@ -94,6 +97,7 @@ static inline __m128i mul255x4(__m128i s, __m128i d)
 /* floor(s * d / full scale) */
 struct OpMul {
     static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = false;
     static int c32(int s, int d) { return FX_multiplyblend32_table[s * 256 + d]; }
     static int rb16(int s, int d) { return FX_multiplyblendRB16_table[s * 32 + d]; }
     static int g16(int s, int d) { return FX_multiplyblendG16_table[s * 64 + d]; }
@@ -105,6 +109,7 @@ struct OpMul {
 /* floor((s + d) / 2) */
 struct OpAvg {
     static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = false;
     static int c32(int s, int d) { return (s + d) >> 1; }
     static int rb16(int s, int d) { return (s + d) >> 1; }
     static int g16(int s, int d) { return (s + d) >> 1; }
@@ -129,6 +134,7 @@ struct OpAvg {
  * product of the complements is shifted by 5 (red, blue) and 6 (green). */
 struct OpScreen {
     static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = true;
     static int c32(int s, int d) { return FX_screenblend32_table[s * 256 + d]; }
     static int rb16(int s, int d) { return FX_screenblendRB16_table[s * 32 + d]; }
     static int g16(int s, int d) { return FX_screenblendG16_table[s * 64 + d]; }
@@ -222,11 +228,17 @@ template <class O, bool Key>
 struct Arith32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const { return Key && all_zero4(s); }
+    bool keeps4(__m128i s) const { return Key && !O::zero_neutral && all_zero4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = _mm_and_si128(O::x4(s, d), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        if (Key && O::zero_neutral) {
+            /* the key's lanes already hold the destination's colour: keep
+             * their alpha byte too */
+            return _mm_and_si128(O::x4(s, d), _mm_or_si128(colour, _mm_cmpeq_epi32(s, _mm_setzero_si128())));
+        }
+        const __m128i v = _mm_and_si128(O::x4(s, d), colour);
         return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
 #endif
