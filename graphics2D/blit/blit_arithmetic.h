@@ -228,6 +228,8 @@ template <class O, bool Key>
 struct Arith32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
+    /* where the key's blend is the destination itself, blocks of keys take
+     * the same branch-free path as any other */
     bool keeps4(__m128i s) const { return Key && !O::zero_neutral && all_zero4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
