@@ -56,10 +56,20 @@ static inline uint32_t grey_op16(uint32_t s)
     return v;
 }
 
-/* Grey level of a 32-bit pixel, 0 to 255. */
+/* floor(x / 255) for 0 <= x <= 65534: with x = 255 q + r, (x + 1) * 257 is
+ * 65536 q + 257 (r + 1) - q, and 0 <= 257 (r + 1) - q < 65536. */
+static inline uint32_t div255(uint32_t x) { return ((x + 1) * 257) >> 16; }
+
+/* Grey level of a 32-bit pixel, 0 to 255: the sum of the three grey
+ * tables' entries.  The steps with Vec are written for the vectoriser (the
+ * tile walk, whose source runs straight): the same floors computed in
+ * registers, and no branches.  Elsewhere three lookups and early skips are
+ * cheaper. */
+template <bool Vec>
 static inline uint32_t grey32(uint32_t s)
 {
-    return (uint32_t)FX_scaleR32_table[ch(s, 16)] + FX_scaleG32_table[ch(s, 8)] + FX_scaleB32_table[ch(s, 0)];
+    if constexpr (Vec) return div255(76 * ch(s, 16)) + div255(150 * ch(s, 8)) + div255(29 * ch(s, 0));
+    else return (uint32_t)FX_scaleR32_table[ch(s, 16)] + FX_scaleG32_table[ch(s, 8)] + FX_scaleB32_table[ch(s, 0)];
 }
 
 /* The grey level g put into the bytes the mode fills; alpha byte 0. */
@@ -70,18 +80,17 @@ static inline uint32_t spread32(uint32_t g)
     return g * m;
 }
 
-template <int Ch>
+template <int Ch, bool Vec>
 static inline uint32_t grey_op32(uint32_t s)
 {
-    return spread32<Ch>(grey32(s));
+    return spread32<Ch>(grey32<Vec>(s));
 }
 
 #if defined(__SSE2__)
 /* The grey levels of four pixels (32-bit lanes, 0 to 255), the same as
- * grey32: each byte times its weight fits 16 bits unsigned, and for
- * x <= 65534, floor(x / 255) = ((x + 1) * 257) >> 16, so each term is
- * one high-half multiply; the three terms of a pixel are summed by two
- * multiply-adds. */
+ * grey32: each byte times its weight fits 16 bits unsigned, so div255 is
+ * one high-half multiply in 16-bit lanes; the three terms of a pixel are
+ * summed by two multiply-adds. */
 static inline __m128i grey32x4(__m128i s)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -113,7 +122,7 @@ static inline __m128i spread32x4(__m128i g)
  * into a 32-bit alpha destination it is opaque.  With Key a source pixel of
  * 0 (the whole word, alpha byte included) is skipped; a non-zero source
  * whose grey is 0 is written as black. */
-template <class T, int Ch, bool Key>
+template <class T, int Ch, bool Key, bool Vec>
 struct GreyCopy : StepBase<T, sizeof(T) == 4> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = sizeof(T) == 4;
@@ -132,9 +141,11 @@ struct GreyCopy : StepBase<T, sizeof(T) == 4> {
     template <bool A>
     void px(T s, T *d) const
     {
-        if (Key && !s) return;
-        if constexpr (sizeof(T) == 4) *d = grey_op32<Ch>(s) | (A ? 0xFF000000u : 0u);
-        else *d = (T)grey_op16<Ch>(s);
+        const T dv = *d;
+        T v;
+        if constexpr (sizeof(T) == 4) v = grey_op32<Ch, Vec>(s) | (A ? 0xFF000000u : 0u);
+        else v = (T)grey_op16<Ch>(s);
+        *d = (Key && !s) ? dv : v;
     }
 };
 
@@ -155,7 +166,7 @@ struct GreyAlpha16 : StepBase<uint16_t, false> {
  * d + ((t - d) * a >> 8), alpha byte 0; over an alpha destination a
  * transparent pixel takes the mode's colour with alpha a, any other is
  * composited with weight a. */
-template <int Ch, bool Key>
+template <int Ch, bool Key, bool Vec>
 struct GreyAlpha32 : StepBase<uint32_t, true> {
     const int k = blt_alpha;
 #if defined(__SSE2__)
@@ -174,11 +185,12 @@ struct GreyAlpha32 : StepBase<uint32_t, true> {
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
-        if (Key && !s) return;
         const uint32_t dv = *d;
-        const uint32_t o = grey_op32<Ch>(s);
-        if (A) *d = (dv >> 24) == 0 ? (o | ((uint32_t)k << 24)) : over32(o, dv, k);
-        else *d = lerp32(o, dv, k);
+        const uint32_t o = grey_op32<Ch, Vec>(s);
+        uint32_t v;
+        if (A) v = (dv >> 24) == 0 ? (o | ((uint32_t)k << 24)) : over32(o, dv, k);
+        else v = lerp32(o, dv, k);
+        *d = (Key && !s) ? dv : v;
     }
 };
 
@@ -188,7 +200,7 @@ struct GreyAlpha32 : StepBase<uint32_t, true> {
  * mode's colour, any other e mixes as the global alpha does (alpha byte 0);
  * over an alpha destination every pixel is composited with weight e, a
  * transparent destination pixel included. */
-template <int Ch, bool Global>
+template <int Ch, bool Global, bool Vec>
 struct GreyAlphachn32 : StepBase<uint32_t, true> {
     const uint8_t *Tp = FX_alpha32_tablep;
 #if defined(__SSE2__)
@@ -220,11 +232,21 @@ struct GreyAlphachn32 : StepBase<uint32_t, true> {
     {
         const int sA = (int)(s >> 24);
         const int e = Global ? Tp[sA] : sA;
-        if (e == 0) return;
-        const uint32_t dv = *d;
-        const uint32_t o = grey_op32<Ch>(s);
-        if (A) *d = over32(o, dv, e);
-        else *d = e == 255 ? o : lerp32(o, dv, e);
+        if (A) {
+            if (e == 0) return;
+            *d = over32(grey_op32<Ch, Vec>(s), *d, e);
+        } else if constexpr (Vec) {
+            /* branch-free for the vectoriser: weighed 256 the mix gives
+             * exactly the mode's colour */
+            const uint32_t dv = *d;
+            const uint32_t v = lerp32(grey_op32<Ch, Vec>(s), dv, e + (e == 255));
+            *d = e ? v : dv;
+        } else {
+            /* runs of transparent and opaque pixels skip the arithmetic */
+            if (e == 0) return;
+            const uint32_t o = grey_op32<Ch, Vec>(s);
+            *d = e == 255 ? o : lerp32(o, *d, e);
+        }
     }
 };
 
@@ -232,20 +254,21 @@ template <Op O, int D, int Ch>
 KVZLoopFn grey_loop(Kind k)
 {
     using T = typename PixelOf<D>::T;
+    constexpr bool X = O == Op::Tile;
     switch (k) {
-    case K_NORMAL_M: return walk<O, GreyCopy<T, Ch, true>>();
-    case K_NOKEY_M: return walk<O, GreyCopy<T, Ch, false>>();
+    case K_NORMAL_M: return walk<O, GreyCopy<T, Ch, true, X>>();
+    case K_NOKEY_M: return walk<O, GreyCopy<T, Ch, false, X>>();
     case K_NORMAL_ALPHA_M:
         if constexpr (D == 16) return walk<O, GreyAlpha16<Ch, true>>();
-        else return walk<O, GreyAlpha32<Ch, true>>();
+        else return walk<O, GreyAlpha32<Ch, true, X>>();
     case K_NOKEY_ALPHA_M:
         if constexpr (D == 16) return walk<O, GreyAlpha16<Ch, false>>();
-        else return walk<O, GreyAlpha32<Ch, false>>();
+        else return walk<O, GreyAlpha32<Ch, false, X>>();
     case K_M_ALPHACHN:
-        if constexpr (D == 32) return walk<O, GreyAlphachn32<Ch, false>>();
+        if constexpr (D == 32) return walk<O, GreyAlphachn32<Ch, false, X>>();
         else return nullptr;
     case K_ALPHA_M_ALPHACHN:
-        if constexpr (D == 32) return walk<O, GreyAlphachn32<Ch, true>>();
+        if constexpr (D == 32) return walk<O, GreyAlphachn32<Ch, true, X>>();
         else return nullptr;
     default: return nullptr;
     }

@@ -428,22 +428,28 @@ TEST(GreyScaleBlend, EverySixteenBitPixelDrawsItsModesColour)
     }
 }
 
-// Every 24-bit colour through the four-pixel path of the 32-bit draw: its
-// grey level is the sum of the three tables.
-TEST(GreyScaleBlend, EveryColourHasItsGreyInTheFourPixelPath)
+// Every 24-bit colour through the four-pixel path of the 32-bit draw and
+// through the tile (both compute the grey in registers): its grey level is
+// the sum of the three tables.
+TEST(GreyScaleBlend, EveryColourHasTheTablesGreyInTheComputedPaths)
 {
     set_mode(32);
     Surface src(4096, 64), dst(4096, 64);
     src.centre(0, 0);
     for (uint32_t part = 0; part < 64; ++part) {
         for (uint32_t i = 0; i < 4096 * 64; ++i) src.px<uint32_t>()[i] = part << 18 | i;
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = GREY;
-        b.flags = 8;
-        ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-        for (uint32_t i = 0; i < 4096 * 64; ++i) {
-            const uint32_t c = part << 18 | i;
-            ASSERT_EQ(dst.px<uint32_t>()[i], (uint32_t)grey32(c) * 0x010101u) << std::hex << c;
+        for (int op = 0; op < 2; ++op) {
+            dst.fill(0xDEADBEEFu);
+            __KVZBlit2D__ b = record(src, dst, 0, 0);
+            b.fxmode = GREY;
+            b.flags = 8;
+            ASSERT_EQ(op == 0 ? KVZGI2D_Blit(&b) : KVZGI2D_BlitTile(&b), 1);
+            for (uint32_t i = 0; i < 4096 * 64; ++i) {
+                const uint32_t c = part << 18 | i;
+                const uint32_t g = (uint32_t)FX_scaleR32_table[(c >> 16) & 255] + FX_scaleG32_table[(c >> 8) & 255] +
+                                   FX_scaleB32_table[c & 255];
+                ASSERT_EQ(dst.px<uint32_t>()[i], g * 0x010101u) << (op ? "tile " : "draw ") << std::hex << c;
+            }
         }
     }
 }
