@@ -126,6 +126,7 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
 static const std::set<int> kBuiltRows = {
     13, 14, 15, 16, 17,  // arithmetic: additive, subtractive, multiply, average, screen
     24, 25, 26,  // logical: and, or, xor
+    34, 35, 36, 37, 38, 39, 40,  // grey-scale and channel scales
 };
 
 static bool built(int row, const std::string &form)
