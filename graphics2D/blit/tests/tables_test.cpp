@@ -125,6 +125,7 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
 // Rows whose family is built, beside the base members that sit in every row.
 static const std::set<int> kBuiltRows = {
     24, 25, 26,  // logical: and, or, xor
+    27, 28, 29, 30, 31, 32, 33,  // inverts: whole pixel, one channel, two channels
 };
 
 static bool built(int row, const std::string &form)
