@@ -45,6 +45,22 @@ using InvGB = Inv<0x07FF, 0x0000FFFFu, false>;
 /* Global alpha 255, source without alpha channel. */
 template <class T, class I, bool Key>
 struct InvertPlain : StepBase<T, sizeof(T) == 4> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = sizeof(T) == 4;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        /* plain32(s) is s ^ plain32(0), the alpha byte cleared unless the
+         * whole pixel is complemented */
+        const __m128i keep = _mm_set1_epi32(I::plain32(0) >> 24 ? -1 : 0x00FFFFFF);
+        const __m128i o = _mm_and_si128(_mm_xor_si128(s, _mm_set1_epi32((int)I::plain32(0))), keep);
+        if (!Key) return o;
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), o);
+    }
+#endif
     template <bool A>
     void px(T s, T *d) const
     {
