@@ -611,3 +611,37 @@ TEST(InvertBlend, GhostTakesThePlainGhostAndEightBitsRefuse)
         EXPECT_EQ(d8.at(0, 0), 0u);
     }
 }
+
+// Cells the invert members are listed at: (row - 974 for the mode) * columns
+// + column.
+TEST(InvertBlend, MembersSitInTheirListedCells)
+{
+    const struct {
+        const std::array<KVZLoopFn, 126> *t3;
+        const std::array<KVZLoopFn, 84> *t2;
+        const std::array<KVZLoopFn, 42> *t1;
+        int cell;
+        const char *name;
+    } cells[] = {
+        {&SOFT_drawloop16, nullptr, nullptr, 81, "draw_16to16_normal_invert"},
+        {&SOFT_drawloop16, nullptr, nullptr, 82, "draw_16to16_normal_invert"},
+        {&SOFT_drawloop16, nullptr, nullptr, 83, "draw_16to16_nokey_invert"},
+        {&SOFT_scaleloop16, nullptr, nullptr, 85, "scale_16to16_normal_rinvert"},
+        {&SOFT_scaleloop16, nullptr, nullptr, 86, "scale_16to16_nokey_rinvert"},
+        {&SOFT_rotscaleloop_alphachn32, nullptr, nullptr, 91, "rotscale_32to32_binvert_alphachn"},
+        {&SOFT_drawloop_alphaalphachn32, nullptr, nullptr, 89, "draw_32to32_alphaginvert_alphachn"},
+        {&SOFT_drawloop_alpha32, nullptr, nullptr, 93, "draw_32to32_normal_alpharginvert"},
+        {&SOFT_drawloop_alpha16, nullptr, nullptr, 101, "draw_16to16_nokey_alphagbinvert"},
+        {&SOFT_scaleloop_alphaalphachn32, nullptr, nullptr, 97, "scale_32to32_alpharbinvert_alphachn"},
+        {nullptr, &SOFT_tileloop16, nullptr, 55, "tile_16to16_nokey_invert"},
+        {nullptr, &SOFT_tileloop_alpha32, nullptr, 62, "tile_32to32_normal_alpharginvert"},
+        {nullptr, &SOFT_tileloop32, nullptr, 67, "tile_32to32_nokey_gbinvert"},
+        {nullptr, nullptr, &SOFT_tileloop_alphaalphachn32, 27, "tile_32to32_alphainvert_alphachn"},
+        {nullptr, nullptr, &SOFT_tileloop_alphachn32, 32, "tile_32to32_rbinvert_alphachn"},
+    };
+    for (const auto &c : cells) {
+        const KVZLoopFn f = c.t3 ? (*c.t3)[c.cell] : c.t2 ? (*c.t2)[c.cell] : (*c.t1)[c.cell];
+        EXPECT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(member_of(f), c.name);
+    }
+}
