@@ -127,6 +127,7 @@ static const std::set<int> kBuiltRows = {
     13, 14, 15, 16, 17,  // arithmetic: additive, subtractive, multiply, average, screen
     24, 25, 26,  // logical: and, or, xor
     34, 35, 36, 37, 38, 39, 40,  // grey-scale and channel scales
+    27, 28, 29, 30, 31, 32, 33,  // inverts: whole pixel, one channel, two channels
 };
 
 static bool built(int row, const std::string &form)
