@@ -460,7 +460,10 @@ static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
             // give back exactly the length its header states, is damaged.
             if (in.size < COMPRESSED_HEADER) return FILE_ERR_NOMEM;
             uint32_t n = get_u32(in.data + 8);
-            if (n > INT_MAX || !out.alloc(n)) return FILE_ERR_NOMEM;
+            // zlib expands at most about 1032:1: a larger stated length is
+            // refused before anything is allocated for it.
+            uint64_t most = (uint64_t)(len - COMPRESSED_HEADER) * 1032 + 64;
+            if (n > INT_MAX || n > most || !out.alloc(n)) return FILE_ERR_NOMEM;
             int size = (int)n;
             if (sys()->DataUncompress(out.data, &size, in.data + COMPRESSED_HEADER,
                                       (int)(len - COMPRESSED_HEADER)) != 0 ||

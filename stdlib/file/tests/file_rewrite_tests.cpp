@@ -29,6 +29,18 @@ uint32_t u32_at(const std::string &s, size_t at)
     return v;
 }
 
+// Bytes of the process's data segment (private writable mappings) now.
+rlim_t data_in_use()
+{
+    FILE *f = fopen("/proc/self/status", "r");
+    char line[256];
+    unsigned long kb = 0;
+    while (f && fgets(line, sizeof line, f))
+        if (sscanf(line, "VmData: %lu kB", &kb) == 1) break;
+    if (f) fclose(f);
+    return (rlim_t)kb * 1024;
+}
+
 class RewriteTest : public FileTest {
   protected:
     // Names of the directory's files, to see that no safety copy is left.
@@ -186,11 +198,21 @@ TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
         with_length((uint32_t)plain.size() + 100),   // claims more than it holds
         with_length((uint32_t)plain.size() - 100),   // claims less
         with_length(0xFFFFFFF0u),
+        with_length(0x7FFFFFF0u),                    // more than the stream can expand to
+        with_length(0x40000000u),
         kZx + std::string("\x10\x00", 2),            // shorter than the header
         kZx,
         kZx + std::string("\x05\x00\x00\x00not a stream", 16),
         packed.substr(0, packed.size() / 2),         // stream cut short
     };
+    // A length the stream cannot produce is refused before it is allocated:
+    // with the data segment capped, such an allocation would fail (and the
+    // sanitizer's allocator ends the program on it).
+    struct rlimit old;
+    getrlimit(RLIMIT_DATA, &old);
+    struct rlimit capped = old;
+    capped.rlim_cur = data_in_use() + (256u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &capped), 0);
     for (auto &c : cases) {
         write_file("bad.txt", c);
         h.clear_reports();
@@ -198,6 +220,7 @@ TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
         expect_error(100, "FILE_UNCOMPRESS", 1, 1);
         EXPECT_EQ(read_file("bad.txt"), c);
     }
+    setrlimit(RLIMIT_DATA, &old);
     EXPECT_EQ(files(), (Names{"bad.txt", "good.txt"}));
 }
 
