@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "file_fixture.h"
 
@@ -179,6 +180,36 @@ TEST_F(RewriteTest, SafetyCopyNeverTakesAnExistingName)
     EXPECT_EQ(read_file("data.ZX!"), "unrelated");
     EXPECT_EQ(read_file("data.dj!"), "also unrelated");
     EXPECT_EQ(files(), (Names{"data.ZX!", "data.dj!", "data.txt"}));
+}
+
+// A directory part longer than the host's path functions hold: the safety
+// copy cannot be named beside the file, so the file is not rewritten (a cut
+// directory part would name another directory, which exists here).
+TEST_F(RewriteTest, OverlongPathsAreRefusedNotCut)
+{
+    const std::string a(200, 'a'), b(100, 'b');
+    ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((a + "/" + b).c_str(), 0755), 0);
+    const std::string cut = a + "/" + b.substr(0, 58);   // the directory part cut at 260
+    ASSERT_EQ(mkdir(cut.c_str(), 0755), 0);
+    const std::string path = a + "/" + b + "/data.txt";
+    const std::string plain = sample(2000, 6);
+    write_file(path, plain);
+    for (const char *op : {"file_compress(S)", "file_uncompress(S)"}) {
+        h.clear_reports();
+        EXPECT_TRUE(h.call(op, {path.c_str()}).is_fail()) << op;
+        EXPECT_EQ(read_file(path), plain) << op;
+    }
+    h.clear_reports();
+    EXPECT_TRUE(h.call("file_encode(S,S)", {path.c_str(), "k"}).is_fail());
+    expect_error(105, "FILE_ENCODE", 1, 1);
+    EXPECT_EQ(read_file(path), plain);
+    std::string cmd = "find '" + dir + "' -type f | wc -l";
+    FILE *p = popen(cmd.c_str(), "r");
+    int n = -1;
+    ASSERT_TRUE(p && fscanf(p, "%d", &n) == 1);
+    pclose(p);
+    EXPECT_EQ(n, 1);
 }
 
 // Damaged compressed files: a header that states another length than the
