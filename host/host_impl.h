@@ -131,6 +131,10 @@ struct Host::Impl {
     uint8_t *alloc_record(size_t size);
     void release_record(uint8_t *p, size_t size);
 
+    // --- data arena (host_data.cpp) ---
+    void reserve_stdmain_locals();
+    void unmap_arena();
+
     // --- texts ---
     const char *make_literal(const std::string &s);
     bool is_literal(const void *p) const;
@@ -143,6 +147,27 @@ struct Host::Impl {
 };
 
 Host::Impl *impl_of_current();
+
+// The running host (one at a time).
+extern Host *g_host;
+
+// Ends the program on a breach of the module contract.
+[[noreturn]] void contract_fault(const char *what);
+
+// What the runtime slots (plain C functions) share: the live host and the
+// few private parts of it they reach.  Each source file derives its own
+// slots from it and fills its part of the tables.
+struct HostSlots {
+    static Host &H();
+    static Host::Impl &I() { return *H().impl_; }
+    static std::vector<std::unique_ptr<ModuleInfo>> &modules() { return H().modules_; }
+    static void note_function_object(__KVZProcess__ *p, __KVZFunctionObject__ o);   // host_call.cpp
+
+    static void wire_registrar(Host::Impl &im);   // host_load.cpp
+    static void wire_calls(Host::Impl &im);       // host_call.cpp
+    static void wire_data(Host::Impl &im);        // host_data.cpp
+    static void wire_processes(Host::Impl &im);   // host_process.cpp
+};
 
 // A trap for slot `off` of table `table` (runtime, processes, system, wm).
 void fill_traps(void *table, size_t bytes, const char *table_name);
