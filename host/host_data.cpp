@@ -9,6 +9,10 @@
 
 #include "host_impl.h"
 
+#if KVZ_HOST_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kvz {
 
 namespace {
@@ -54,7 +58,7 @@ struct DataSlots : HostSlots {
     static int IsStringVar(const char *t) { return string_var_capacity(t) >= 0; }
     static char *GetStringBuffer() {
         Host::Impl &im = I();
-        char *b = im.buffers[im.next_buffer];
+        char *b = im.buffer_at(im.next_buffer);
         im.next_buffer = (im.next_buffer + 1) % im.kBuffers;
         b[0] = 0;
         im.last_buffer = b;
@@ -101,13 +105,33 @@ void Host::Impl::reserve_stdmain_locals() {
         }
 }
 
+void Host::Impl::poison(const void *p, size_t n) {
+#if KVZ_HOST_POISON
+    if (n) ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void Host::Impl::unpoison(const void *p, size_t n) {
+#if KVZ_HOST_POISON
+    if (n) ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 const char *Host::Impl::make_literal(const std::string &s) {
     size_t n = s.size() + 1;
     char *r;
-    uint8_t *lit = arena + kGlobalArea + kBuffers * kBufferSize;
+    uint8_t *lit = arena + kGlobalArea + kBuffers * kBufferStride;
     if (literals_used + n <= kLiteralArea) {
         r = (char *)lit + literals_used;
-        literals_used += (n + 3) & ~size_t(3);
+        unpoison(r, n);
+        literals_used += ((n + 3) & ~size_t(3)) + kGap;
+        if (kGap) literals_used = (literals_used + 7) & ~size_t(7);
     } else {
         if (!literal_warned) warn("literal area full: texts now come from the heap");
         literal_warned = true;
@@ -140,16 +164,21 @@ void Host::Impl::map_arena() {
         warn("data arena above 2 GiB: process ids read as negative numbers");
     }
     globals = arena;
-    buffers = (char (*)[kBufferSize])(arena + kGlobalArea);
+    buffers = (char *)(arena + kGlobalArea);
+    // Everything is out of bounds until it is handed out: each global,
+    // literal and record opens its own bytes, and the gaps stay closed.
+    poison(arena, kArena);
+    for (int k = 0; k < kBuffers; k++) unpoison(buffer_at(k), kBufferSize);
 }
 
 void Host::Impl::unmap_arena() {
+    unpoison(arena, kArena);
     munmap(arena, kArena);
     arena = nullptr;
 }
 
-uint8_t *Host::Impl::alloc_record(size_t size) {
-    uint8_t *rec = arena + kGlobalArea + kBuffers * kBufferSize + kLiteralArea;
+uint8_t *Host::Impl::alloc_record(size_t size, size_t usable) {
+    uint8_t *rec = arena + kGlobalArea + kBuffers * kBufferStride + kLiteralArea;
     uint8_t *p = nullptr;
     if (records_used + size <= kRecordArea) {
         p = rec + records_used;
@@ -160,12 +189,17 @@ uint8_t *Host::Impl::alloc_record(size_t size) {
         p = it->second.front();
         it->second.pop_front();
     }
-    memset(p, 0, size);
+    usable = std::min(usable, size);
+    unpoison(p, usable);
+    memset(p, 0, usable);
     return p;
 }
 
+// A freed record stays out of bounds until it is handed out again.
 void Host::Impl::release_record(uint8_t *p, size_t size) {
+    unpoison(p, size);
     memset(p, 0, size);
+    poison(p, size);
     free_records[size].push_back(p);
 }
 
@@ -178,7 +212,7 @@ bool Host::Impl::is_literal(const void *p) const {
 
 bool Host::Impl::is_buffer(const void *p) const {
     const char *c = (const char *)p;
-    return c >= &buffers[0][0] && c < &buffers[0][0] + kBuffers * kBufferSize;
+    return c >= buffers && c < buffers + kBuffers * kBufferStride;
 }
 
 uint8_t *Host::global_data() { return impl_->globals; }

@@ -12,6 +12,19 @@
 
 #include "kvz_host.h"
 
+// Sanitizer builds leave poisoned gaps around every piece of the host's
+// data arena (host_data.cpp).
+#if defined(__SANITIZE_ADDRESS__)
+#define KVZ_HOST_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVZ_HOST_POISON 1
+#endif
+#endif
+#ifndef KVZ_HOST_POISON
+#define KVZ_HOST_POISON 0
+#endif
+
 namespace kvz {
 
 // Thrown by FatalError and ExitProgram; caught by call(), the hook runners
@@ -68,12 +81,18 @@ struct Host::Impl {
     // One arena below 2 GiB holds the globals, the result buffers, the
     // literals and the process records, so that every id and text address
     // the host hands out is a positive 32-bit value.
+    // In sanitizer builds each global, result buffer, literal and process
+    // record is followed by kGap poisoned bytes (and starts 8-aligned), so
+    // that writing past it is reported; offsets inside a record or a
+    // structure stay as they are.
+    static constexpr size_t kGap = KVZ_HOST_POISON ? 16 : 0;
     static constexpr size_t kGlobalArea = 4u << 20;
     static constexpr int kBuffers = 8;
     static constexpr int kBufferSize = 4096;
+    static constexpr size_t kBufferStride = kBufferSize + kGap;
     static constexpr size_t kLiteralArea = 16u << 20;
     static constexpr size_t kRecordArea = 76u << 20;
-    static constexpr size_t kArena = kGlobalArea + kBuffers * kBufferSize + kLiteralArea + kRecordArea;
+    static constexpr size_t kArena = kGlobalArea + kBuffers * kBufferStride + kLiteralArea + kRecordArea;
     uint8_t *arena = nullptr;
     size_t literals_used = 0, records_used = 0;
     std::map<size_t, std::deque<uint8_t *>> free_records;   // by size, reused oldest first
@@ -90,7 +109,8 @@ struct Host::Impl {
     // Texts.
     std::deque<std::unique_ptr<char[]>> literals;
     std::map<uintptr_t, size_t> literal_ranges;   // start -> bytes
-    char (*buffers)[kBufferSize] = nullptr;
+    char *buffers = nullptr;   // kBuffers of kBufferSize, kBufferStride apart
+    char *buffer_at(int k) const { return buffers + (size_t)k * kBufferStride; }
     int next_buffer = 0;
     char *last_buffer = nullptr;
 
@@ -128,8 +148,12 @@ struct Host::Impl {
     __KVZProcess__ *record_containing(const void *p, size_t *offset) const;
 
     void map_arena();
-    uint8_t *alloc_record(size_t size);
+    // A zeroed record of `size` bytes, the first `usable` of them open.
+    uint8_t *alloc_record(size_t size, size_t usable);
     void release_record(uint8_t *p, size_t size);
+    // Marks bytes as out of bounds, or in bounds again (sanitizer builds).
+    static void poison(const void *p, size_t n);
+    static void unpoison(const void *p, size_t n);
 
     // --- data arena (host_data.cpp) ---
     void reserve_stdmain_locals();

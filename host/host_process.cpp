@@ -74,8 +74,11 @@ __KVZProcess__ *Host::Impl::record_containing(const void *p, size_t *offset) con
 }
 
 __KVZProcess__ *Host::Impl::new_record(int type, bool linked) {
-    size_t size = linked ? record_size() : std::max<size_t>(record_size(), 4096);
-    uint8_t *mem = alloc_record(size);
+    // The hidden main process keeps room for locals declared after it was
+    // made; a linked record is open up to its last local, then its gap.
+    size_t room = linked ? record_size() : std::max<size_t>(record_size(), 4096);
+    size_t size = room + kGap;
+    uint8_t *mem = alloc_record(size, linked ? std::max(local_template.size(), sizeof(__KVZProcess__)) : room);
     memcpy(mem, local_template.data(), std::min(local_template.size(), size));
     __KVZProcess__ *p = (__KVZProcess__ *)mem;
     __KVZProcessNode__ *n = (__KVZProcessNode__ *)calloc(1, sizeof(__KVZProcessNode__));
