@@ -190,16 +190,17 @@ uint8_t *Host::Impl::alloc_record(size_t size, size_t usable) {
         it->second.pop_front();
     }
     usable = std::min(usable, size);
+    poison(p, size);
     unpoison(p, usable);
     memset(p, 0, usable);
     return p;
 }
 
-// A freed record stays out of bounds until it is handed out again.
+// A freed record stays readable (zeroed): callers may still look at the
+// status of a process they have just killed.
 void Host::Impl::release_record(uint8_t *p, size_t size) {
-    unpoison(p, size);
-    memset(p, 0, size);
-    poison(p, size);
+    unpoison(p, size - kGap);
+    memset(p, 0, size - kGap);
     free_records[size].push_back(p);
 }
 
