@@ -139,7 +139,7 @@ struct Host::Impl {
     void write_default(int scope, int offset, const std::vector<uint8_t> &bytes);
     void warn(const std::string &w);
 
-    // --- processes ---
+    // --- processes (host_process.cpp) ---
     __KVZProcess__ *new_record(int type, bool linked);
     void relink();
     void relink_ctype();
@@ -147,19 +147,16 @@ struct Host::Impl {
     size_t record_size() const;
     __KVZProcess__ *record_containing(const void *p, size_t *offset) const;
 
+    // --- data arena and texts (host_data.cpp) ---
     void map_arena();
+    void unmap_arena();
+    void reserve_stdmain_locals();
     // A zeroed record of `size` bytes, the first `usable` of them open.
     uint8_t *alloc_record(size_t size, size_t usable);
     void release_record(uint8_t *p, size_t size);
     // Marks bytes as out of bounds, or in bounds again (sanitizer builds).
     static void poison(const void *p, size_t n);
     static void unpoison(const void *p, size_t n);
-
-    // --- data arena (host_data.cpp) ---
-    void reserve_stdmain_locals();
-    void unmap_arena();
-
-    // --- texts ---
     const char *make_literal(const std::string &s);
     bool is_literal(const void *p) const;
     bool is_buffer(const void *p) const;
@@ -167,6 +164,7 @@ struct Host::Impl {
     // --- tables (host_system.cpp) ---
     void init_system();
 
+    // --- calls (host_call.cpp) ---
     Frame &frame(const char *who);
 };
 
