@@ -221,9 +221,6 @@ double ErrorReport::as_double() const {
     return d;
 }
 
-// ------------------------------------------------------------------------
-// Impl helpers
-// ------------------------------------------------------------------------
 Frame &Host::Impl::frame(const char *who) {
     if (frames.empty()) {
         fprintf(stderr, "kvzhost: %s called outside a script call\n", who);
