@@ -125,6 +125,7 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
 // Rows whose family is built, beside the base members that sit in every row.
 static const std::set<int> kBuiltRows = {
     24, 25, 26,  // logical: and, or, xor
+    18, 19, 20, 21, 22, 23, 41,  // channel blends and tint
 };
 
 static bool built(int row, const std::string &form)
