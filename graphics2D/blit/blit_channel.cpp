@@ -53,6 +53,26 @@ static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int 
            (uint32_t)(b + T[tb - b]);
 }
 
+#if defined(__SSE2__)
+/* tint32 of four pixels, in 16-bit lanes: with x = |t - c| * I (at most
+ * 65025), x / 255 rounded down is (x + (x >> 8) + 1) >> 8 for every such
+ * x, and the sign goes back on after the division, so the step is
+ * truncated toward zero as in the delta row. */
+static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    __m128i half[2] = {_mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero)};
+    for (__m128i &c : half) {
+        const __m128i dl = _mm_sub_epi16(t, c);
+        const __m128i neg = _mm_cmpgt_epi16(zero, dl);
+        const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(dl, neg), neg), I);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+        c = _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, neg), neg));
+    }
+    return _mm_and_si128(_mm_packus_epi16(half[0], half[1]), _mm_set1_epi32(0x00FFFFFF));
+}
+#endif
+
 /* d + ((t - d) * k >> 8), the shift a floor. */
 static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
 
@@ -61,6 +81,12 @@ template <class T>
 struct TintState {
     const T *Tt;
     const int tr = tintR, tg = tintG, tb = tintB;
+#if defined(__SSE2__)
+    /* the tint colour per 16-bit colour lane of two pixels, and the
+     * intensity of the delta row */
+    __m128i t4() const { return _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb); }
+    __m128i i4() const { return _mm_set1_epi16((short)blt_intensity); }
+#endif
 };
 
 /* ---------------------------------------------------------------- */
@@ -181,6 +207,19 @@ struct ChannelAlpha32 : StepBase<uint32_t, true> {
 template <bool Key>
 struct Tint32 : StepBase<uint32_t, true>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i v = tint32x4(s, t4(), i4());
+        if (!Key) return v;
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+    }
+#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -196,6 +235,19 @@ template <bool Key>
 struct TintAlpha32 : StepBase<uint32_t, true>, TintState<int16_t> {
     const int k = blt_alpha;
     TintAlpha32() { Tt = FX_tint32_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -216,21 +268,22 @@ template <bool Global>
 struct ChnWeight {
     const uint8_t *Tp = FX_alpha32_tablep;
     int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
+#if defined(__SSE2__)
+    __m128i weights4(__m128i s) const
+    {
+        const __m128i a = _mm_srli_epi32(s, 24);
+        if (!Global) return a;
+        return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
+                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
+                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
+    }
+#endif
 };
 
 template <uint32_t SM, bool Global>
 struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    __m128i weights4(__m128i s) const
-    {
-        const __m128i a = _mm_srli_epi32(s, 24);
-        if (!Global) return a;
-        const uint8_t *Tp = this->Tp;
-        return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
-                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
-                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
-    }
     /* blocks of transparent pixels stay as they are */
     bool keeps4(__m128i s) const
     {
@@ -239,7 +292,7 @@ struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        __m128i k = weights4(s);
+        __m128i k = this->weights4(s);
         const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
         /* weighed 256, an opaque pixel's channels are the source's exactly */
         if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
@@ -272,6 +325,22 @@ struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
 template <bool Global>
 struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_t> {
     TintChn32() { Tt = FX_tint32_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i k = this->weights4(s);
+        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        /* weighed 256, an opaque pixel is the tinted colour exactly */
+        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));
+    }
+#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {

@@ -410,3 +410,37 @@ TEST(ChannelBlendsAndTint, FourPixelDrawsMatchThePixelByPixelWalk)
                             }
     }
 }
+
+// The four-pixel tint computes its step in registers: for every intensity
+// and every channel difference it equals the delta row the pixel-by-pixel
+// walk reads.
+TEST(ChannelBlendsAndTint, FourPixelTintEqualsTheDeltaRowForEveryIntensity)
+{
+    set_mode(32);
+    for (bool chn : {false, true}) {
+        Surface src(256, 1, 32, chn), flip(256, 1, 32, chn);
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t v = argb(255, i, 255 - i, i ^ 0x5A);
+            src.set(i, 0, v);
+            flip.set(255 - i, 0, v);
+        }
+        src.centre(0, 0);
+        flip.centre(0, 0);
+        for (uint32_t colour : {0x000000u, 0xFFFFFFu, 0x80FF01u})
+            for (int intensity = 0; intensity < 256; ++intensity) {
+                Surface d1(256, 1, 32, false), d2(256, 1, 32, false);
+                __KVZBlit2D__ b = record(src, d1, 0, 0);
+                b.fxmode = TINT;
+                b.flags = 8;
+                b.fxcolor = (int32_t)colour;
+                b.fxintensity = intensity;
+                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+                b.src = flip.get();
+                b.dst = d2.get();
+                b.flags = 9;
+                b.x = 256;
+                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+                ASSERT_EQ(d1.pixels(), d2.pixels()) << std::hex << colour << std::dec << " " << intensity;
+            }
+    }
+}
