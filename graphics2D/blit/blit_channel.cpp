@@ -76,16 +76,18 @@ static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
 /* d + ((t - d) * k >> 8), the shift a floor. */
 static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
 
-/* Tint colour and delta row, loaded once per call. */
+/* Tint colour, delta row and its intensity, loaded once per call. */
 template <class T>
 struct TintState {
     const T *Tt;
-    const int tr = tintR, tg = tintG, tb = tintB;
+    const int tr = tintR, tg = tintG, tb = tintB, in = blt_intensity;
 #if defined(__SSE2__)
-    /* the tint colour per 16-bit colour lane of two pixels, and the
-     * intensity of the delta row */
-    __m128i t4() const { return _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb); }
-    __m128i i4() const { return _mm_set1_epi16((short)blt_intensity); }
+    /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0 */
+    __m128i t4() const
+    {
+        return _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
+    }
+    __m128i i4() const { return _mm_set1_epi16((short)in); }
 #endif
 };
 
@@ -104,9 +106,9 @@ struct Channel16 : StepBase<uint16_t, false> {
     }
 };
 
-/* The faded channels through the alpha delta row; the kept ones as they
- * are (the row never moves a channel past the source's, so the faded
- * fields need no mask of their own). */
+/* Every channel faded through the alpha delta row (a faded channel stays
+ * between the destination's and the source's, so no field overflows), then
+ * the destination's named channels put back. */
 template <uint16_t SM, bool Key>
 struct ChannelAlpha16 : StepBase<uint16_t, false> {
     const int16_t *T = FX_alpha16_tablep;
