@@ -128,6 +128,7 @@ static const std::set<int> kBuiltRows = {
     24, 25, 26,  // logical: and, or, xor
     34, 35, 36, 37, 38, 39, 40,  // grey-scale and channel scales
     27, 28, 29, 30, 31, 32, 33,  // inverts: whole pixel, one channel, two channels
+    18, 19, 20, 21, 22, 23, 41,  // channel blends and tint
 };
 
 static bool built(int row, const std::string &form)
