@@ -148,7 +148,12 @@ int KVZ_fli_frame(void) {
 
 int KVZ_fli_reset(void) {
     if (!EightBitMode() || !g_player) return Result(KVZ_FAIL);
-    g_player->Rewind();
+    // A rewind that cannot seek leaves the file at an unknown place: the
+    // animation ends as it does on a frame that cannot be read.
+    if (!g_player->Rewind()) {
+        CloseFliPlayer();
+        return Result(0);
+    }
     return Result(1);
 }
 

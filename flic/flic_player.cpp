@@ -219,10 +219,10 @@ bool FliPlayer::Open(FlicFile *file) {
     return true;
 }
 
-void FliPlayer::Rewind() {
+bool FliPlayer::Rewind() {
     frame_ = 0;
     ended_ = false;
-    file_->Seek(first_frame());
+    return file_->Seek(first_frame());
 }
 
 // Reads one whole chunk, header included, into the buffer.

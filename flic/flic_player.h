@@ -83,8 +83,9 @@ class FliPlayer {
     // the header cannot be read, is of another type or memory runs out.
     bool Open(FlicFile *file);
     StepResult Step(FlicCanvas &canvas);
-    // Back to the state right after opening.
-    void Rewind();
+    // Back to the state right after opening; false when the file cannot
+    // be positioned at the first frame.
+    bool Rewind();
 
     uint16_t type() const { return Get16(4); }
     int frames() const { return Get16(6); }

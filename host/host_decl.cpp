@@ -320,12 +320,22 @@ void Host::Impl::declare(int scope, const std::string &text, ModuleInfo *m) {
     }
     for (auto &d : decls) {
         if (scope == 0) {
+            // Sanitizer builds: each global starts 8-aligned and is followed
+            // by a poisoned gap; a string's bytes past its terminator are
+            // closed as well.
+            size_t start = kGap ? (globals_used + 7) & ~size_t(7) : globals_used;
             size_t need = (size_t)d.elem_size * d.count;
-            if (globals_used + need > kGlobalArea) {
+            if (start + need + kGap > kGlobalArea) {
                 warn("global area full: " + d.name + " not placed");
                 return;
             }
-            globals_used += layout(0, d, (int)globals_used, "", true, nullptr);
+            size_t open_end = start + need;
+            if (d.type == "string" && d.count > 0)
+                open_end = start + (size_t)(d.count - 1) * d.elem_size + d.capacity + 1;
+            unpoison(globals + start, need);
+            globals_used = start + layout(0, d, (int)start, "", true, nullptr);
+            poison(globals + open_end, globals_used - open_end);
+            globals_used += kGap;
             globals_used = (globals_used + 3) & ~size_t(3);
         } else {
             if (!order.empty())

@@ -12,6 +12,19 @@
 
 #include "kvz_host.h"
 
+// Sanitizer builds leave poisoned gaps around every piece of the host's
+// data arena (host_data.cpp).
+#if defined(__SANITIZE_ADDRESS__)
+#define KVZ_HOST_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVZ_HOST_POISON 1
+#endif
+#endif
+#ifndef KVZ_HOST_POISON
+#define KVZ_HOST_POISON 0
+#endif
+
 namespace kvz {
 
 // Thrown by FatalError and ExitProgram; caught by call(), the hook runners
@@ -68,12 +81,18 @@ struct Host::Impl {
     // One arena below 2 GiB holds the globals, the result buffers, the
     // literals and the process records, so that every id and text address
     // the host hands out is a positive 32-bit value.
+    // In sanitizer builds each global, result buffer, literal and process
+    // record is followed by kGap poisoned bytes (and starts 8-aligned), so
+    // that writing past it is reported; offsets inside a record or a
+    // structure stay as they are.
+    static constexpr size_t kGap = KVZ_HOST_POISON ? 16 : 0;
     static constexpr size_t kGlobalArea = 4u << 20;
     static constexpr int kBuffers = 8;
     static constexpr int kBufferSize = 4096;
+    static constexpr size_t kBufferStride = kBufferSize + kGap;
     static constexpr size_t kLiteralArea = 16u << 20;
     static constexpr size_t kRecordArea = 76u << 20;
-    static constexpr size_t kArena = kGlobalArea + kBuffers * kBufferSize + kLiteralArea + kRecordArea;
+    static constexpr size_t kArena = kGlobalArea + kBuffers * kBufferStride + kLiteralArea + kRecordArea;
     uint8_t *arena = nullptr;
     size_t literals_used = 0, records_used = 0;
     std::map<size_t, std::deque<uint8_t *>> free_records;   // by size, reused oldest first
@@ -90,7 +109,8 @@ struct Host::Impl {
     // Texts.
     std::deque<std::unique_ptr<char[]>> literals;
     std::map<uintptr_t, size_t> literal_ranges;   // start -> bytes
-    char (*buffers)[kBufferSize] = nullptr;
+    char *buffers = nullptr;   // kBuffers of kBufferSize, kBufferStride apart
+    char *buffer_at(int k) const { return buffers + (size_t)k * kBufferStride; }
     int next_buffer = 0;
     char *last_buffer = nullptr;
 
@@ -119,7 +139,7 @@ struct Host::Impl {
     void write_default(int scope, int offset, const std::vector<uint8_t> &bytes);
     void warn(const std::string &w);
 
-    // --- processes ---
+    // --- processes (host_process.cpp) ---
     __KVZProcess__ *new_record(int type, bool linked);
     void relink();
     void relink_ctype();
@@ -127,11 +147,16 @@ struct Host::Impl {
     size_t record_size() const;
     __KVZProcess__ *record_containing(const void *p, size_t *offset) const;
 
+    // --- data arena and texts (host_data.cpp) ---
     void map_arena();
-    uint8_t *alloc_record(size_t size);
+    void unmap_arena();
+    void reserve_stdmain_locals();
+    // A zeroed record of `size` bytes, the first `usable` of them open.
+    uint8_t *alloc_record(size_t size, size_t usable);
     void release_record(uint8_t *p, size_t size);
-
-    // --- texts ---
+    // Marks bytes as out of bounds, or in bounds again (sanitizer builds).
+    static void poison(const void *p, size_t n);
+    static void unpoison(const void *p, size_t n);
     const char *make_literal(const std::string &s);
     bool is_literal(const void *p) const;
     bool is_buffer(const void *p) const;
@@ -139,10 +164,32 @@ struct Host::Impl {
     // --- tables (host_system.cpp) ---
     void init_system();
 
+    // --- calls (host_call.cpp) ---
     Frame &frame(const char *who);
 };
 
 Host::Impl *impl_of_current();
+
+// The running host (one at a time).
+extern Host *g_host;
+
+// Ends the program on a breach of the module contract.
+[[noreturn]] void contract_fault(const char *what);
+
+// What the runtime slots (plain C functions) share: the live host and the
+// few private parts of it they reach.  Each source file derives its own
+// slots from it and fills its part of the tables.
+struct HostSlots {
+    static Host &H();
+    static Host::Impl &I() { return *H().impl_; }
+    static std::vector<std::unique_ptr<ModuleInfo>> &modules() { return H().modules_; }
+    static void note_function_object(__KVZProcess__ *p, __KVZFunctionObject__ o);   // host_call.cpp
+
+    static void wire_registrar(Host::Impl &im);   // host_load.cpp
+    static void wire_calls(Host::Impl &im);       // host_call.cpp
+    static void wire_data(Host::Impl &im);        // host_data.cpp
+    static void wire_processes(Host::Impl &im);   // host_process.cpp
+};
 
 // A trap for slot `off` of table `table` (runtime, processes, system, wm).
 void fill_traps(void *table, size_t bytes, const char *table_name);

@@ -220,11 +220,14 @@ int DataUncompress(void *dst, int *dst_len, const void *src, int src_len) {
     return 0;
 }
 
+// Path parts and joined paths hold at most 260 characters.  A longer one is
+// refused (the answer is empty), never cut: a cut directory names another
+// directory.
+constexpr size_t kPathChars = 260;
+
 void copy_part(char *out, const std::string &s) {
     if (!out) return;
-    size_t n = std::min<size_t>(s.size(), 260);
-    memcpy(out, s.data(), n);
-    out[n] = 0;
+    memcpy(out, s.c_str(), s.size() + 1);
 }
 
 void PathMake(char *path, const char *drive, const char *dir, const char *name, const char *ext) {
@@ -243,7 +246,7 @@ void PathMake(char *path, const char *drive, const char *dir, const char *name, 
         if (*ext != '.') s += '.';
         s += ext;
     }
-    copy_part(path, s);
+    copy_part(path, s.size() > kPathChars ? std::string() : s);
 }
 
 void PathSplit(const char *path, char *drive, char *dir, char *name, char *ext) {
@@ -259,6 +262,7 @@ void PathSplit(const char *path, char *drive, char *dir, char *name, char *ext) 
     size_t dot = rest.find_last_of('.');
     std::string nm = dot == std::string::npos ? rest : rest.substr(0, dot);
     std::string ex = dot == std::string::npos ? "" : rest.substr(dot);
+    if (di.size() > kPathChars || nm.size() > kPathChars || ex.size() > kPathChars) d = di = nm = ex = "";
     copy_part(drive, d);
     copy_part(dir, di);
     copy_part(name, nm);

@@ -347,6 +347,7 @@ TEST(FlicPlayer, RefusesHeadersAndChunksThatLie) {
         {"chunk of another type", [&](FlicWriter &w) { w.Raw(0xF1FB, ok_sub, 1); }},
         {"chunk size below 16", [&](FlicWriter &w) { w.Raw(0xF1FA, {}, 0, 15); }},
         {"chunk longer than the file", [&](FlicWriter &w) { w.Raw(0xF1FA, ok_sub, 1, 0xFFFFFFF0u); }},
+        {"chunk past the file, larger than the buffer", [&](FlicWriter &w) { w.Raw(0xF1FA, ok_sub, 1, 100000); }},
         {"chunk a byte longer than the file", [&](FlicWriter &w) { w.Raw(0xF1FA, ok_sub, 1, ok_sub.size() + 17); }},
         {"sub-chunk past its chunk", [&](FlicWriter &w) {
              Bytes body = ok_sub;

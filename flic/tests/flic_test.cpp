@@ -343,3 +343,18 @@ TEST_F(FlicTest, ALyingFrameStopsTheAnimation) {
     EXPECT_EQ(call("frame_fli()"), 0);
     EXPECT_EQ(call("reset_fli()"), KVZ_FAIL);
 }
+
+// A first-frame offset the file layer cannot seek to: the reset fails and
+// ends the animation instead of playing on from wherever the file stands.
+TEST_F(FlicTest, AResetThatCannotSeekEndsTheAnimation) {
+    FlicWriter wr(flic::kTypeFlc, 4, 4);
+    wr.Frame({CopyChunk(Pattern(4, 4, 0))}).Frame({CopyChunk(Pattern(4, 4, 1))});
+    Bytes b = wr.Finish();
+    Set32(b, 80, 0x80000000u);
+    std::string n = file(b, ".flc");
+    ASSERT_EQ(call("start_fli(S,I,I)", {n.c_str(), 0, 0}), 2);
+    EXPECT_EQ(call("frame_fli()"), 1);
+    EXPECT_EQ(call("reset_fli()"), 0);
+    EXPECT_EQ(call("frame_fli()"), 0);
+    EXPECT_EQ(call("reset_fli()"), KVZ_FAIL);
+}

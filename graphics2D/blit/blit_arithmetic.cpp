@@ -1,10 +1,65 @@
 /*
- * Arithmetic blends: additive, subtractive, multiply, average, screen (rows 13 to 17).
+ * Arithmetic blends: additive, subtractive, multiply, average, screen (rows
+ * 13 to 17): the steps of blit_arithmetic.h over the four walks.
  */
+#include "blit_arithmetic.h"
 #include "blit_family.h"
 
 namespace kvzblit {
 
-KVZLoopFn arithmetic_loop(Op, int, Form) { return nullptr; }
+namespace {
+
+using namespace arith;
+
+/* ------------------------------------------------------------------ */
+/* Members                                                             */
+/* ------------------------------------------------------------------ */
+
+template <Op W, int D, class O>
+KVZLoopFn mode_loop(Kind k)
+{
+    if constexpr (D == 16) {
+        switch (k) {
+        case K_NORMAL_M: case K_NORMALNOKEY_M: return walk<W, Arith16<O, true>>();
+        case K_NOKEY_M: return walk<W, Arith16<O, false>>();
+        case K_NORMAL_ALPHA_M: case K_NORMALNOKEY_ALPHA_M: return walk<W, Arith16Alpha<O, true>>();
+        case K_NOKEY_ALPHA_M: return walk<W, Arith16Alpha<O, false>>();
+        default: return nullptr;
+        }
+    } else {
+        switch (k) {
+        case K_NORMAL_M: case K_NORMALNOKEY_M: return walk<W, Arith32<O, true>>();
+        case K_NOKEY_M: return walk<W, Arith32<O, false>>();
+        case K_NORMAL_ALPHA_M: case K_NORMALNOKEY_ALPHA_M: return walk<W, Arith32Alpha<O, true>>();
+        case K_NOKEY_ALPHA_M: return walk<W, Arith32Alpha<O, false>>();
+        case K_M_ALPHACHN: return walk<W, Arith32Chn<O, false>>();
+        case K_ALPHA_M_ALPHACHN: return walk<W, Arith32Chn<O, true>>();
+        default: return nullptr;
+        }
+    }
+}
+
+struct ArithmeticFamily {
+    template <Op W, int D>
+    static KVZLoopFn loop(Form f)
+    {
+        if constexpr (D == 8) {
+            return nullptr;
+        } else {
+            switch (f.row) {
+            case 13: return mode_loop<W, D, OpAdd>(f.kind);
+            case 14: return mode_loop<W, D, OpSub>(f.kind);
+            case 15: return mode_loop<W, D, OpMul>(f.kind);
+            case 16: return mode_loop<W, D, OpAvg>(f.kind);
+            case 17: return mode_loop<W, D, OpScreen>(f.kind);
+            default: return nullptr;
+            }
+        }
+    }
+};
+
+} // namespace
+
+KVZLoopFn arithmetic_loop(Op op, int depth, Form f) { return family_loop<ArithmeticFamily>(op, depth, f); }
 
 } // namespace kvzblit

@@ -1,10 +1,436 @@
 /*
  * Channel blends and tint (rows 18 to 23 and 41).
+ *
+ * A channel blend keeps one or two colour channels of the destination and
+ * takes the others from the source, or with a weight below full moves them
+ * from the destination toward the source.  The tint moves each channel of
+ * the source toward the tint colour by the intensity (a signed delta row)
+ * and, with a weight, fades or composes the destination toward that.
+ *
+ * Weights and their rounding differ between the forms and are kept as the
+ * pictures rely on them:
+ *   16 bits, global alpha: channel blends through the alpha delta row
+ *     (truncated toward the destination), the tint by (t - d) * alpha >> 8;
+ *   32 bits: every fade is d + ((t - d) * k >> 8), rounded down;
+ *   alpha-channel sources weigh by their own alpha (times the global alpha
+ *     through the product table); without a global alpha an opaque pixel
+ *     onto a destination without alpha channel is copied exactly.
+ * Over a destination with an alpha channel the channel blends keep its
+ * alpha byte; those weighed per pixel leave its transparent pixels alone,
+ * those with only a global alpha fade them too.  The tint composes over
+ * such a destination, except that with a global alpha alone a transparent
+ * destination pixel takes the tinted colour with the alpha as its alpha.
  */
 #include "blit_family.h"
 
 namespace kvzblit {
 
-KVZLoopFn channel_loop(Op, int, Form) { return nullptr; }
+namespace {
+
+/* Colour bits each channel blend takes from the source, by row - 18; the
+ * other colour bits are the destination's. */
+constexpr uint16_t kSrc16[6] = {0x07FF, 0xF81F, 0xFFE0, 0x001F, 0x07E0, 0xF800};
+constexpr uint32_t kSrc32[6] = {0x0000FFFFu, 0x00FF00FFu, 0x00FFFF00u,
+                                0x000000FFu, 0x0000FF00u, 0x00FF0000u};
+
+/* Destination bits a 32-bit channel blend keeps: the other colour bits,
+ * and the alpha byte on a destination with an alpha channel. */
+template <uint32_t SM, bool A>
+constexpr uint32_t keep32 = A ? ~SM : (0x00FFFFFFu & ~SM);
+
+/* The source's channels moved toward the tint colour: c + T[t - c]. */
+static inline uint16_t tint16(uint32_t s, const int8_t *T, int tr, int tg, int tb)
+{
+    const int r = (int)(s >> 11), g = (int)((s >> 5) & 63), b = (int)(s & 31);
+    return (uint16_t)(((r + T[tr - r]) << 11) | ((g + T[tg - g]) << 5) | (b + T[tb - b]));
+}
+
+/* The same on 32-bit colour bytes; the result's top byte is 0. */
+static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int tb)
+{
+    const int r = (int)ch(s, 16), g = (int)ch(s, 8), b = (int)ch(s, 0);
+    return ((uint32_t)(r + T[tr - r]) << 16) | ((uint32_t)(g + T[tg - g]) << 8) |
+           (uint32_t)(b + T[tb - b]);
+}
+
+#if defined(__SSE2__)
+/* tint32 of four pixels, in 16-bit lanes: with x = |t - c| * I (at most
+ * 65025), x / 255 rounded down is (x + (x >> 8) + 1) >> 8 for every such
+ * x, and the sign goes back on after the division, so the step is
+ * truncated toward zero as in the delta row. */
+static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    __m128i half[2] = {_mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero)};
+    for (__m128i &c : half) {
+        const __m128i dl = _mm_sub_epi16(t, c);
+        const __m128i neg = _mm_cmpgt_epi16(zero, dl);
+        const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(dl, neg), neg), I);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+        c = _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, neg), neg));
+    }
+    return _mm_and_si128(_mm_packus_epi16(half[0], half[1]), _mm_set1_epi32(0x00FFFFFF));
+}
+#endif
+
+/* d + ((t - d) * k >> 8), the shift a floor. */
+static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
+
+/* Tint colour, delta row and its intensity, loaded once per call. */
+template <class T>
+struct TintState {
+    const T *Tt;
+    const int tr = tintR, tg = tintG, tb = tintB, in = blt_intensity;
+#if defined(__SSE2__)
+    /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0 */
+    __m128i t4() const
+    {
+        return _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
+    }
+    __m128i i4() const { return _mm_set1_epi16((short)in); }
+#endif
+};
+
+/* ---------------------------------------------------------------- */
+/* 16 bits                                                           */
+/* ---------------------------------------------------------------- */
+
+template <uint16_t SM, bool Key>
+struct Channel16 : StepBase<uint16_t, false> {
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = (uint16_t)((s & SM) | (dv & (uint16_t)~SM));
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+/* Every channel faded through the alpha delta row (a faded channel stays
+ * between the destination's and the source's, so no field overflows), then
+ * the destination's named channels put back. */
+template <uint16_t SM, bool Key>
+struct ChannelAlpha16 : StepBase<uint16_t, false> {
+    const int16_t *T = FX_alpha16_tablep;
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = (uint16_t)((lerp16(s, dv, T) & SM) | (dv & (uint16_t)~SM));
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+template <bool Key>
+struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
+    Tint16() { Tt = FX_tint16_tablep; }
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        if (Key && !s) return;
+        *d = tint16(s, Tt, tr, tg, tb);
+    }
+};
+
+template <bool Key>
+struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
+    const int k = blt_alpha;
+    TintAlpha16() { Tt = FX_tint16_tablep; }
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        if (Key && !s) return;
+        const uint32_t t = tint16(s, Tt, tr, tg, tb), dv = *d;
+        const int r = fade((int)(t >> 11), (int)(dv >> 11), k);
+        const int g = fade((int)((t >> 5) & 63), (int)((dv >> 5) & 63), k);
+        const int b = fade((int)(t & 31), (int)(dv & 31), k);
+        *d = (uint16_t)((r << 11) | (g << 5) | b);
+    }
+};
+
+/* ---------------------------------------------------------------- */
+/* 32 bits, source without alpha channel                             */
+/* ---------------------------------------------------------------- */
+
+template <uint32_t SM, bool Key>
+struct Channel32 : StepBase<uint32_t, true> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32((int)SM)),
+                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = (s & SM) | (dv & keep32<SM, A>);
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+/* Global alpha: the source's channels faded in by blt_alpha / 256; no
+ * skip for transparent destination pixels. */
+template <uint32_t SM, bool Key>
+struct ChannelAlpha32 : StepBase<uint32_t, true> {
+    const int k = blt_alpha;
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i f = lerp32x4(s, d, _mm_set1_epi32(k));
+        const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
+                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = (lerp32(s, dv, k) & SM) | (dv & keep32<SM, A>);
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+template <bool Key>
+struct Tint32 : StepBase<uint32_t, true>, TintState<int16_t> {
+    Tint32() { Tt = FX_tint32_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i v = tint32x4(s, t4(), i4());
+        if (!Key) return v;
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        if (Key && !s) return;
+        *d = tint32(s, Tt, tr, tg, tb) | (A ? 0xFF000000u : 0u);
+    }
+};
+
+/* Global alpha: faded toward the tinted colour; over a destination with
+ * alpha a transparent pixel takes the tinted colour with alpha blt_alpha,
+ * any other is composed under it. */
+template <bool Key>
+struct TintAlpha32 : StepBase<uint32_t, true>, TintState<int16_t> {
+    const int k = blt_alpha;
+    TintAlpha32() { Tt = FX_tint32_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        if (Key && !s) return;
+        const uint32_t t = tint32(s, Tt, tr, tg, tb), dv = *d;
+        if (A) *d = (dv >> 24) == 0 ? (((uint32_t)k << 24) | t) : over32(t, dv, k);
+        else *d = lerp32(t, dv, k);
+    }
+};
+
+/* ---------------------------------------------------------------- */
+/* 32 bits, source with alpha channel                                */
+/* ---------------------------------------------------------------- */
+
+/* Weight of a source pixel: its alpha, times the global alpha through the
+ * product table when Global. */
+template <bool Global>
+struct ChnWeight {
+    const uint8_t *Tp = FX_alpha32_tablep;
+    int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
+#if defined(__SSE2__)
+    __m128i weights4(__m128i s) const
+    {
+        const __m128i a = _mm_srli_epi32(s, 24);
+        if (!Global) return a;
+        return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
+                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
+                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
+    }
+#endif
+};
+
+template <uint32_t SM, bool Global>
+struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    /* blocks of transparent pixels stay as they are */
+    bool keeps4(__m128i s) const
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i k = this->weights4(s);
+        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        /* weighed 256, an opaque pixel's channels are the source's exactly */
+        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        const __m128i f = lerp32x4(s, d, k);
+        const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
+                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        return select4(skip, d, v);
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int a = this->weight(s);
+        if (a == 0) return;
+        if (A) {
+            if ((dv >> 24) == 0) return;
+            *d = (lerp32(s, dv, a) & SM) | (dv & keep32<SM, true>);
+        } else if (!Global && a == 255) {
+            *d = (s & SM) | (dv & keep32<SM, false>);
+        } else {
+            *d = (lerp32(s, dv, a) & SM) | (dv & keep32<SM, false>);
+        }
+    }
+};
+
+/* The tinted source by its weight: faded into a destination without
+ * alpha channel (copied when opaque and no global alpha), composed over
+ * one with alpha, its transparent pixels included. */
+template <bool Global>
+struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_t> {
+    TintChn32() { Tt = FX_tint32_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+    }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i k = this->weights4(s);
+        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        /* weighed 256, an opaque pixel is the tinted colour exactly */
+        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const int a = this->weight(s);
+        if (a == 0) return;
+        const uint32_t t = tint32(s, Tt, tr, tg, tb), dv = *d;
+        if (A) *d = over32(t, dv, a);
+        else *d = (!Global && a == 255) ? t : lerp32(t, dv, a);
+    }
+};
+
+/* ---------------------------------------------------------------- */
+/* Members                                                           */
+/* ---------------------------------------------------------------- */
+
+struct ChannelFamily {
+    template <Op O, int D, int I>
+    static KVZLoopFn blend(Kind k)
+    {
+        if constexpr (D == 16) {
+            constexpr uint16_t m = kSrc16[I];
+            switch (k) {
+            case K_NORMAL_M: return walk<O, Channel16<m, true>>();
+            case K_NOKEY_M: return walk<O, Channel16<m, false>>();
+            case K_NORMAL_ALPHA_M: return walk<O, ChannelAlpha16<m, true>>();
+            case K_NOKEY_ALPHA_M: return walk<O, ChannelAlpha16<m, false>>();
+            default: return nullptr;
+            }
+        } else {
+            constexpr uint32_t m = kSrc32[I];
+            switch (k) {
+            case K_NORMAL_M: return walk<O, Channel32<m, true>>();
+            case K_NOKEY_M: return walk<O, Channel32<m, false>>();
+            case K_NORMAL_ALPHA_M: return walk<O, ChannelAlpha32<m, true>>();
+            case K_NOKEY_ALPHA_M: return walk<O, ChannelAlpha32<m, false>>();
+            case K_M_ALPHACHN: return walk<O, ChannelChn32<m, false>>();
+            case K_ALPHA_M_ALPHACHN: return walk<O, ChannelChn32<m, true>>();
+            default: return nullptr;
+            }
+        }
+    }
+
+    template <Op O, int D>
+    static KVZLoopFn tint(Kind k)
+    {
+        if constexpr (D == 16) {
+            switch (k) {
+            case K_NORMAL_M: return walk<O, Tint16<true>>();
+            case K_NOKEY_M: return walk<O, Tint16<false>>();
+            case K_NORMAL_ALPHA_M: return walk<O, TintAlpha16<true>>();
+            case K_NOKEY_ALPHA_M: return walk<O, TintAlpha16<false>>();
+            default: return nullptr;
+            }
+        } else {
+            switch (k) {
+            case K_NORMAL_M: return walk<O, Tint32<true>>();
+            case K_NOKEY_M: return walk<O, Tint32<false>>();
+            case K_NORMAL_ALPHA_M: return walk<O, TintAlpha32<true>>();
+            case K_NOKEY_ALPHA_M: return walk<O, TintAlpha32<false>>();
+            case K_M_ALPHACHN: return walk<O, TintChn32<false>>();
+            case K_ALPHA_M_ALPHACHN: return walk<O, TintChn32<true>>();
+            default: return nullptr;
+            }
+        }
+    }
+
+    template <Op O, int D>
+    static KVZLoopFn loop(Form f)
+    {
+        if constexpr (D == 8) {
+            return nullptr;
+        } else {
+            switch (f.row) {
+            case 18: return blend<O, D, 0>(f.kind);
+            case 19: return blend<O, D, 1>(f.kind);
+            case 20: return blend<O, D, 2>(f.kind);
+            case 21: return blend<O, D, 3>(f.kind);
+            case 22: return blend<O, D, 4>(f.kind);
+            case 23: return blend<O, D, 5>(f.kind);
+            case 41: return tint<O, D>(f.kind);
+            default: return nullptr;
+            }
+        }
+    }
+};
+
+} // namespace
+
+KVZLoopFn channel_loop(Op op, int depth, Form f) { return family_loop<ChannelFamily>(op, depth, f); }
 
 } // namespace kvzblit

@@ -146,11 +146,18 @@ TEST_F(HostFiles, CompressionPathsAndFind) {
     blen = 100;
     EXPECT_NE(sys->DataUncompress(back.data(), &blen, z.data(), zlen), 0);
 
+    const std::string long_dir_260 = "/" + std::string(258, 'd') + "/";
+    const std::string long_dir_261 = "/" + std::string(259, 'd') + "/";
+    std::string with_file_260 = long_dir_260 + "f.x", with_file_261 = long_dir_261 + "f.x";
     struct { const char *path, *drive, *dir, *name, *ext; } split[] = {
         {"/data/maps/hero.map", "", "/data/maps/", "hero", ".map"},
         {"hero", "", "", "hero", ""},
         {"C:\\game\\x.fpg", "C:", "\\game\\", "x", ".fpg"},
-        {"a.b/c", "", "a.b/", "c", ""}};
+        {"a.b/c", "", "a.b/", "c", ""},
+        // Parts of up to 260 characters are whole; a longer part empties
+        // every part rather than being cut.
+        {with_file_260.c_str(), "", long_dir_260.c_str(), "f", ".x"},
+        {with_file_261.c_str(), "", "", "", ""}};
     for (auto &s : split) {
         char d[261], di[261], n[261], e[261];
         sys->PathSplit(s.path, d, di, n, e);
@@ -166,6 +173,11 @@ TEST_F(HostFiles, CompressionPathsAndFind) {
     EXPECT_STREQ(made, "/data/maps/hero.map");
     sys->PathMake(made, nullptr, nullptr, "hero", ".map");
     EXPECT_STREQ(made, "hero.map");
+    // A joined path of more than 260 characters is refused, not cut.
+    sys->PathMake(made, "", long_dir_260.c_str(), "", "");
+    EXPECT_EQ(std::string(made), long_dir_260);
+    sys->PathMake(made, "", long_dir_260.c_str(), "f", "");
+    EXPECT_STREQ(made, "");
 
     write("found.txt", 2, "x");
     const char *p = sys->FileFind("found.txt", 1);

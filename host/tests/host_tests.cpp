@@ -197,6 +197,35 @@ TEST_F(HostDeathTest, UnlistedSlotsStopWithTheirOffset) {
                  "window manager slot \\+" + std::to_string(24 + KVZ_WM_BASE));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: a write one byte past any piece of the host's data is
+// reported, however the pieces lie next to one another.
+TEST_F(HostDeathTest, WritesPastHostDataAreReported) {
+    __KVZProcess__ *p = host.spawn(1);
+    char *buffer = host.runtime()->GetStringBuffer();
+    struct Case {
+        const char *what;
+        char *past;
+    } cases[] = {
+        {"an int", (char *)&host.global_int("counter") + 4},
+        {"a string's terminator", host.global_string("short_name") + 11},
+        {"an array", (char *)&host.global_int("table") + 16},
+        {"a structure", (char *)host.global("last") + 8},
+        {"a result buffer", buffer + 4096},
+        {"a process record", (char *)p + host.locals_size()},
+        {"a literal", (char *)host.literal("abc") + 4},
+    };
+    for (const Case &c : cases) {
+        volatile char *q = c.past;
+        EXPECT_DEATH(*q = 1, "use-after-poison") << c.what;
+    }
+    // What lies inside stays open.
+    host.global_string("short_name")[10] = 0;
+    buffer[4095] = 0;
+    ((char *)p)[host.locals_size() - 1] = 0;
+}
+#endif
+
 TEST_F(HostTest, ProcessesAndLists) {
     __KVZProcesses__ *pt = host.process_table();
     __KVZProcess__ *a = host.spawn(3), *b = host.spawn(4), *c = host.spawn(3);

@@ -103,10 +103,18 @@ TEST_F(Channels, VolumeFieldHasOneScaleForFades) {
     EXPECT_EQ(ci("soundchannel_is_fading(I)", {ch}), 0);
     EXPECT_NEAR(level(), 16000, 30);
 
-    EXPECT_EQ(ci("change_channel(I,I,I)", {ch, 256, 0}), 1);
-    std::vector<int16_t> m = mix(64);
-    EXPECT_NEAR(m[40], 16000, 30);  // fully left: the right side is silent
-    EXPECT_EQ(m[41], 0);
+    // The pan 0..256 maps linearly to -1..1: both ends and the points
+    // between, where a mapping on another scale parts from this one.
+    struct Pan {
+        int pan, left, right;
+    } pans[] = {{0, 16000, 0}, {64, 16000, 8000}, {192, 8000, 16000}, {256, 0, 16000}};
+    for (const Pan &p : pans) {
+        EXPECT_EQ(ci("change_channel(I,I,I)", {ch, 256, p.pan}), 1);
+        EXPECT_EQ(ci("soundchannel_get_pan(I)", {ch}), p.pan);
+        std::vector<int16_t> m = mix(64);
+        EXPECT_NEAR(m[40], p.left, 30) << p.pan;
+        EXPECT_NEAR(m[41], p.right, 30) << p.pan;
+    }
     EXPECT_EQ(ci("change_channel(I,I,I)", {64, 256, 0}), KVZ_FAIL);
     EXPECT_EQ(ci("change_channel(I,I,I)", {ch + 1, 256, 0}), 0);
     EXPECT_EQ(ci("soundchannel_change(I,I,I)", {ch + 1, 256, 256}), -1);

@@ -137,6 +137,7 @@ TEST_F(Sounds, PlayFormsAndTheirLimits) {
         std::vector<kvz::Arg> args;
     } refused[] = {
         {"sound_play(I,I)", {s, 0}},                  // nothing reserved yet
+        {"sound_play(I,I)", {s, 10}},                 // free, but nothing reserved yet
         {"sound_play(I)", {128}},
         {"sound_play(I)", {-1}},
         {"sound_play(I)", {7}},                       // empty slot
@@ -152,6 +153,8 @@ TEST_F(Sounds, PlayFormsAndTheirLimits) {
     EXPECT_EQ(ci("sound_play(I,I)", {s, 2}), 2);
     EXPECT_EQ(ci("sound_play(I,I)", {s, 2}), KVZ_FAIL);  // busy
     EXPECT_EQ(ci("sound_play(I,I)", {s, 4}), KVZ_FAIL);  // not reserved
+    EXPECT_EQ(ci("sound_play(I,I)", {s, 7}), KVZ_FAIL);  // free, but not reserved
+    EXPECT_EQ(ci("sound_play(I,I,I,I,I,I)", {s, 256, 256, 0, 0, 7}), KVZ_FAIL);
     EXPECT_EQ(ci("sound_play(I,I,I,I,I,I)", {s, 256, 256, 0, 0, 1}), 1);
 
     as_field("sound_channels") = 0;

@@ -158,9 +158,19 @@ static int KVZ_fread(void)
     if (!r) return push_fail();
     int64_t bytes = (int64_t)file_unit() * count;
     if (bytes <= 0 || bytes > INT_MAX || !buffer) return push_int(0);
+    // A string variable receives no more than it holds and stays
+    // terminated; the rest of the request is not read, so the file position
+    // moves only by the bytes that landed.
+    bool var = (uintptr_t)buffer >= 256 && kvzre->IsStringVar((const char *)buffer);
+    if (var) {
+        int cap = kvzre->GetStringCapacity((const char *)buffer);
+        if (bytes > cap) bytes = cap > 0 ? cap : 0;
+        if (bytes == 0) return buffer[0] = 0, push_int(0);
+    }
     int n = sys()->FileRead(buffer, 1, (int)bytes, text_flag(r), r);
     if (n < 0) n = 0;
     if (r->unbuffered == 0 && n < bytes) memset(buffer + n, 0, (size_t)(bytes - n));
+    if (var) buffer[n] = 0;
     return push_int(n);
 }
 

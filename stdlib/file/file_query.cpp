@@ -460,7 +460,10 @@ static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
             // give back exactly the length its header states, is damaged.
             if (in.size < COMPRESSED_HEADER) return FILE_ERR_NOMEM;
             uint32_t n = get_u32(in.data + 8);
-            if (n > INT_MAX || !out.alloc(n)) return FILE_ERR_NOMEM;
+            // zlib expands at most about 1032:1: a larger stated length is
+            // refused before anything is allocated for it.
+            uint64_t most = (uint64_t)(len - COMPRESSED_HEADER) * 1032 + 64;
+            if (n > INT_MAX || n > most || !out.alloc(n)) return FILE_ERR_NOMEM;
             int size = (int)n;
             if (sys()->DataUncompress(out.data, &size, in.data + COMPRESSED_HEADER,
                                       (int)(len - COMPRESSED_HEADER)) != 0 ||
@@ -491,15 +494,25 @@ static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
 
 // The name of the safety copy: the file with its extension replaced, made
 // unique so that no other file is overwritten (or later deleted) with it.
+// A path the host's path functions cannot hold whole (they refuse rather
+// than cut) gets no safety copy: the file is not rewritten.
 static bool safety_name(const char *path, const char *ext, char *out)
 {
     char drive[PART_BYTES], dir[PART_BYTES], name[PART_BYTES], old_ext[PART_BYTES];
     sys()->PathSplit(path, drive, dir, name, old_ext);
+    // The copy must sit beside the file: same directory, no slash after it.
+    const char *slash = strrchr(path, '/');
+    const char *bslash = strrchr(path, '\\');
+    if (bslash > slash) slash = bslash;
+    size_t dir_len = slash ? (size_t)(slash - path) + 1 : 0;
     char e[PART_BYTES];
     for (int k = 0; k < 10000; k++) {
         if (k == 0) snprintf(e, sizeof e, "%s", ext);
         else snprintf(e, sizeof e, "%s%d", ext, k);
         sys()->PathMake(out, drive, dir, name, e);
+        if (strlen(out) <= dir_len || strncmp(out, path, dir_len) != 0 ||
+            strpbrk(out + dir_len, "/\\"))
+            return false;
         struct stat st;
         if (lstat(out, &st) != 0) return true;
     }

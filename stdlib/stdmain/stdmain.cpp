@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "kvz_api.h"
 
@@ -92,19 +94,24 @@ void deliver(__KVZProcess__ *p, const Signal &s) {
     }
 }
 
-// Visits p, its descendants (through son, first) and its older brothers
-// (through bigbro), as long as the host accepts each id.
+// Visits the live descendants of p: its son, that son's descendants, then
+// the son's older brothers (through bigbro) with theirs, depth first.  The
+// links are script-writable and may form cycles (a process that is its own
+// son): the walk keeps its own stack and visits each live process once, p
+// itself included among those already seen.
 template <class Visit>
-void walk_tree(int32_t id, const Visit &visit) {
-    for (; is_process(id); id = record(id)->bigbro) {
-        __KVZProcess__ *p = record(id);
-        visit(p);
-        if (is_process(p->son)) walk_tree(p->son, visit);
+void walk_descendants(const __KVZProcess__ *p, const Visit &visit) {
+    std::unordered_set<int32_t> seen{id_of(p)};
+    std::vector<int32_t> pending{p->son};
+    while (!pending.empty()) {
+        int32_t id = pending.back();
+        pending.pop_back();
+        if (!is_process(id) || !seen.insert(id).second) continue;
+        __KVZProcess__ *q = record(id);
+        visit(q);
+        pending.push_back(q->bigbro);   // after the son's whole family
+        pending.push_back(q->son);
     }
-}
-
-void signal_tree(int32_t id, const Signal &s) {
-    walk_tree(id, [&](__KVZProcess__ *p) { deliver(p, s); });
 }
 
 void apply_behaviour(__KVZProcess__ *p, int32_t bit, int behaviour) {
@@ -243,7 +250,7 @@ int KVZ_signal() {
     if (!decode_signal(sig, &s)) return kvzre->PushInt(0), 0;
     auto one = [&](__KVZProcess__ *p) {
         deliver(p, s);
-        if (s.tree && is_process(p->son)) signal_tree(p->son, s);
+        if (s.tree) walk_descendants(p, [&](__KVZProcess__ *q) { deliver(q, s); });
     };
     if (id == -1) {
         __KVZProcess__ *c = table()->GetCallerProcess();
@@ -274,8 +281,7 @@ int KVZ_signal_set_behaviour() {
     if ((behaviour != 0 && behaviour != 1) || !decode_signal(sig, &s)) return kvzre->PushInt(0), 0;
     auto one = [&](__KVZProcess__ *p) {
         apply_behaviour(p, s.bit, behaviour);
-        if (s.tree && is_process(p->son))
-            walk_tree(p->son, [&](__KVZProcess__ *q) { apply_behaviour(q, s.bit, behaviour); });
+        if (s.tree) walk_descendants(p, [&](__KVZProcess__ *q) { apply_behaviour(q, s.bit, behaviour); });
     };
     if (id == -1) {
         __KVZProcess__ *c = table()->GetCallerProcess();

@@ -211,8 +211,39 @@ TEST_F(TextTest, ForcedPaletteGetsSixBitComponentsFromBothFormats) {
     *d->palette_forced = 0;
 }
 
+namespace {
+// The surfaces the text module asks the graphics module for while a test
+// watches.
+__KVZSurface2D__ *(*g_create)(int, int, int, uint8_t) = nullptr;
+std::vector<__KVZSurface2D__ *> g_created;
+__KVZSurface2D__ *RecordingCreate(int w, int hh, int bpp, uint8_t clear) {
+    __KVZSurface2D__ *s = g_create(w, hh, bpp, clear);
+    g_created.push_back(s);
+    return s;
+}
+}  // namespace
+
 TEST_F(TextTest, AlphaFlagOnlyOnGlyphsReadWithANegativeFlagsWord) {
     set_mode(32);
+    // Each glyph surface read from a file with a negative flags word carries
+    // the alpha flag; with any other flags word none does.
+    g_create = d->CreateGFXSurface;
+    d->CreateGFXSurface = RecordingCreate;
+    for (int32_t flags : {-1, 5, 0}) {
+        g_created.clear();
+        int font = load_font(make_fnt(kFnt32, two_glyphs(0x80FFFFFF, 0x40FFFFFF), flags));
+        ASSERT_GE(font, 1) << flags;
+        int glyphs = 0;
+        for (__KVZSurface2D__ *g : g_created) {
+            if (!g || g->width == 0) continue;
+            glyphs++;
+            EXPECT_EQ(g->alphachannel, flags < 0 ? 1 : 0) << flags << " glyph " << g->width << "x" << g->height;
+        }
+        EXPECT_EQ(glyphs, 2) << flags;
+        EXPECT_EQ(call_i("fnt_unload(I)", {font}), 1);
+    }
+    d->CreateGFXSurface = g_create;
+
     int a = load_font(make_fnt(kFnt32, two_glyphs(0x80FFFFFF, 0x40FFFFFF), -1));
     int n = load_font(make_fnt(kFnt32, two_glyphs(0x80FFFFFF, 0x40FFFFFF), 5));
     int ta = call_i("write_in_map(I,V,I)", {a, "ab", 0});
@@ -368,4 +399,39 @@ TEST_F(TextTest, SetColorAndConvertPalette) {
     EXPECT_EQ(pixel(d->GetMAP(0, code)->surface, 1, 0), 2u);
     EXPECT_EQ(call_i("fnt_convert_palette(I,IP,I)", {f2, nullptr, 0}), 0);
     EXPECT_EQ(call_i("fnt_convert_palette(I,IP,I)", {f2, small.data(), 2}), KVZ_FAIL);
+}
+
+// Glyphs are clipped to the text surface: one with a negative vertical
+// offset loses its top rows, and one that the measured width does not
+// cover (a negative-width glyph before it shortens the measure) loses its
+// right columns instead of running into the next row.
+TEST_F(TextTest, GlyphsAboveAndPastTheTextSurfaceAreClipped) {
+    set_mode(32);
+    const uint32_t R0 = 0x10, R1 = 0x20, R2 = 0x30, R3 = 0x40, PA = 0xAA0000, PB = 0x00BB00;
+    std::vector<TestGlyph> glyphs = two_glyphs(PA, PB);
+    glyphs.push_back({'n', 1, 4, -2, {R0, R1, R2, R3}});
+    glyphs.push_back({'c', -1, 0, 0, {}});
+    int font = load_font(make_fnt(kFnt32, glyphs));
+    ASSERT_GE(font, 1);
+    EXPECT_EQ(call_i("fnt_get_strheight(I,S)", {font, "abn"}), 4);   // max(2 + 1, 4, 4 - 2)
+
+    int code = call_i("write_in_map(I,V,I)", {font, "n", 0});
+    ASSERT_GE(code, 1000);
+    __KVZSurface2D__ *s = d->GetMAP(0, code)->surface;
+    ASSERT_EQ(s->width, 1);
+    ASSERT_EQ(s->height, 4);
+    EXPECT_EQ(pixel(s, 0, 0), R2);
+    EXPECT_EQ(pixel(s, 0, 1), R3);
+    EXPECT_EQ(pixel(s, 0, 2), 0u);
+    EXPECT_EQ(pixel(s, 0, 3), 0u);
+
+    code = call_i("write_in_map(I,V,I)", {font, "acb", 0});
+    ASSERT_GE(code, 1000);
+    s = d->GetMAP(0, code)->surface;
+    ASSERT_EQ(s->width, 4);   // 3 - 1 + 2
+    ASSERT_EQ(s->height, 4);
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < 3; x++) EXPECT_EQ(pixel(s, x, y), y == 1 || y == 2 ? PA : 0u) << x << "," << y;
+        EXPECT_EQ(pixel(s, 3, y), PB) << y;
+    }
 }

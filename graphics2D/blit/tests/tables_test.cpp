@@ -124,7 +124,11 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
 
 // Rows whose family is built, beside the base members that sit in every row.
 static const std::set<int> kBuiltRows = {
+    13, 14, 15, 16, 17,  // arithmetic: additive, subtractive, multiply, average, screen
     24, 25, 26,  // logical: and, or, xor
+    34, 35, 36, 37, 38, 39, 40,  // grey-scale and channel scales
+    27, 28, 29, 30, 31, 32, 33,  // inverts: whole pixel, one channel, two channels
+    18, 19, 20, 21, 22, 23, 41,  // channel blends and tint
 };
 
 static bool built(int row, const std::string &form)
@@ -182,7 +186,7 @@ TEST(DispatchTables, BaseMembersSitWhereTheirPartsPlaceThem)
     EXPECT_EQ(member_of(SOFT_drawloop16[4 * 3 + 2]), "draw_16to16_nokey");
     char buf[96];
     EXPECT_STREQ(kvz_blit_cell_member(2, 13 * 3 + 1, buf, sizeof buf), "draw_32to32_normalnokey_additiveblend");
-    EXPECT_EQ(SOFT_drawloop32[13 * 3 + 1], nullptr);  // family not built yet
+    EXPECT_EQ(member_of(SOFT_drawloop32[13 * 3 + 1]), "draw_32to32_normalnokey_additiveblend");
     EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[5 * 3 + 2]), "scale_32to32_alphablend_alphachn");
     EXPECT_EQ(SOFT_scaleloop_alphaalphachn32[1 * 3 + 0], nullptr);  // alphasrc: not built
     EXPECT_EQ(member_of(SOFT_tileloop_alphachn32[24]), "tile_32to32_andblend_alphachn");

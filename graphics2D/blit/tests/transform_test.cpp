@@ -480,7 +480,7 @@ TEST_F(TransformBlits, TransformedBlitsRefuseWhatThePlainOneRefuses)
     b.angle = 1000;
     b.fxmode = 2;
     EXPECT_EQ(KVZGI2D_BlitRotate(&b), 0);
-    b.fxmode = 13;  // not built yet
+    b.fxmode = 27;  // no such mode
     EXPECT_EQ(KVZGI2D_BlitRotScale(&b), 0);
     b.fxmode = 0;
     b.tfmorder = 9;

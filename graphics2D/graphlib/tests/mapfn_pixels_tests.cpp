@@ -276,17 +276,13 @@ TEST_F(MapFx, MirrorInvertAndBackgroundColour) {
         EXPECT_EQ(g(G), old);
         EXPECT_EQ(count(g(G), 0), 8);
         const uint32_t v[8] = {1, 2, 0, 3, 4, 0, 5, 6};
-        // Inverted in place: every non-transparent pixel (once the blitter
-        // has its invert loops).
-        const KVZLoopFn invert = bpp == 16 ? SOFT_drawloop16[27 * 3] : SOFT_drawloop32[27 * 3];
-        if (invert) {
-            G = sample(unit);
-            EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I)", {0, G, 0, 255, 1001}), 1);
-            const uint32_t mask = bpp == 16 ? 0xFFFF : 0x00FFFFFF;
-            for (int i = 0; i < 8; i++) {
-                const uint32_t p = pixel(g(G), i % 4, i / 4) & mask;
-                EXPECT_EQ(p, v[i] ? (~(v[i] * unit)) & mask : 0u) << i;
-            }
+        // Inverted in place: every non-transparent pixel.
+        G = sample(unit);
+        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I)", {0, G, 0, 255, 1001}), 1);
+        const uint32_t mask = bpp == 16 ? 0xFFFF : 0x00FFFFFF;
+        for (int i = 0; i < 8; i++) {
+            const uint32_t p = pixel(g(G), i % 4, i / 4) & mask;
+            EXPECT_EQ(p, v[i] ? (~(v[i] * unit)) & mask : 0u) << i;
         }
 
         // Over a background colour: the transparent pixels take it.

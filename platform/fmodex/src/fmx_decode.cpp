@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kModuleRate = 44100;
 constexpr int kMidiRate = 44100;
-constexpr uint64_t kMaxSampleFloats = 64u * 1024u * 1024u;  // 256 MiB of decoded frames
 
 bool has(const std::vector<uint8_t> &b, size_t off, const char *magic) {
     size_t n = std::strlen(magic);

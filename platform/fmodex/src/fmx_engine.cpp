@@ -311,9 +311,15 @@ void sdl_callback(void *userdata, Uint8 *stream, int len) {
     FMOD_SOUND_FORMAT f = s->format == FMOD_SOUND_FORMAT_PCM8 ? FMOD_SOUND_FORMAT_PCM8 : FMOD_SOUND_FORMAT_PCM16;
     int bpf = s->out_channels() * (f == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2);
     int frames = len / bpf;
-    if ((int)s->mixbuf.size() < frames * 2) s->mixbuf.resize((size_t)frames * 2);
-    mix(s, s->mixbuf.data(), frames);
-    convert_out(s->mixbuf.data(), frames, s->out_channels(), f, stream);
+    // Nothing may unwind into the audio thread: a block that cannot be
+    // mixed is played as silence.
+    try {
+        if ((int)s->mixbuf.size() < frames * 2) s->mixbuf.resize((size_t)frames * 2);
+        mix(s, s->mixbuf.data(), frames);
+        convert_out(s->mixbuf.data(), frames, s->out_channels(), f, stream);
+    } catch (...) {
+        std::memset(stream, 0, (size_t)len);
+    }
     api_mutex().unlock();
 }
 
@@ -323,8 +329,12 @@ void silent_loop(System *s) {
     auto period = std::chrono::duration<double>((double)s->dsp_length / s->rate);
     while (!s->closing) {
         if (lock_for_output(s)) {
-            sink.resize((size_t)s->dsp_length * s->out_channels() * s->out_bytes());
-            mix_into(s, sink.data(), (int)s->dsp_length);
+            try {
+                sink.resize((size_t)s->dsp_length * s->out_channels() * s->out_bytes());
+                mix_into(s, sink.data(), (int)s->dsp_length);
+            } catch (...) {
+                // the block is lost; the next one is tried
+            }
             api_mutex().unlock();
         }
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
@@ -443,7 +453,7 @@ using namespace fmx;
 
 // ---- Global ----------------------------------------------------------------------
 
-extern "C" FMOD_RESULT FMOD_Memory_GetStats(int *currentalloced, int *maxalloced, FMOD_BOOL blocking) {
+extern "C" FMOD_RESULT FMOD_Memory_GetStats(int *currentalloced, int *maxalloced, FMOD_BOOL blocking) try {
     LOCKED;
     size_t cur = 0;
     for (System *s : g_systems) cur += system_memory(s, nullptr);
@@ -451,11 +461,13 @@ extern "C" FMOD_RESULT FMOD_Memory_GetStats(int *currentalloced, int *maxalloced
     if (currentalloced) *currentalloced = (int)std::min<size_t>(cur, 0x7FFFFFFF);
     if (maxalloced) *maxalloced = (int)std::min<size_t>(g_memory_max, 0x7FFFFFFF);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 // ---- System ----------------------------------------------------------------------
 
-extern "C" FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM **system) {
+extern "C" FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM **system) try {
     LOCKED;
     if (!system) return FMOD_ERR_INVALID_PARAM;
     *system = nullptr;
@@ -475,9 +487,11 @@ extern "C" FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM **system) {
     g_systems.push_back(s);
     *system = to_handle<FMOD_SYSTEM>(s->handle);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM *system) {
+extern "C" FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM *system) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -487,25 +501,31 @@ extern "C" FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM *system) {
     g_systems.erase(std::find(g_systems.begin(), g_systems.end(), s));
     delete s;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM *system, unsigned int *version) {
+extern "C" FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM *system, unsigned int *version) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (!version) return FMOD_ERR_INVALID_PARAM;
     *version = FMOD_VERSION;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetNumDrivers(FMOD_SYSTEM *system, int *numdrivers) {
+extern "C" FMOD_RESULT FMOD_System_GetNumDrivers(FMOD_SYSTEM *system, int *numdrivers) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (!numdrivers) return FMOD_ERR_INVALID_PARAM;
     *numdrivers = kNumDrivers;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_SetDriver(FMOD_SYSTEM *system, int driver) {
+extern "C" FMOD_RESULT FMOD_System_SetDriver(FMOD_SYSTEM *system, int driver) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -513,20 +533,24 @@ extern "C" FMOD_RESULT FMOD_System_SetDriver(FMOD_SYSTEM *system, int driver) {
     if (driver < 0 || driver >= kNumDrivers) return FMOD_ERR_INVALID_PARAM;
     s->driver = driver;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetDriver(FMOD_SYSTEM *system, int *driver) {
+extern "C" FMOD_RESULT FMOD_System_GetDriver(FMOD_SYSTEM *system, int *driver) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
     if (!driver) return FMOD_ERR_INVALID_PARAM;
     *driver = s->driver;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_GetDriverCaps(FMOD_SYSTEM *system, int id, FMOD_CAPS *caps,
                                                  int *controlpaneloutputrate,
-                                                 FMOD_SPEAKERMODE *controlpanelspeakermode) {
+                                                 FMOD_SPEAKERMODE *controlpanelspeakermode) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (id < 0 || id >= kNumDrivers) return FMOD_ERR_INVALID_PARAM;
@@ -534,10 +558,12 @@ extern "C" FMOD_RESULT FMOD_System_GetDriverCaps(FMOD_SYSTEM *system, int id, FM
     if (controlpaneloutputrate) *controlpaneloutputrate = 44100;
     if (controlpanelspeakermode) *controlpanelspeakermode = FMOD_SPEAKERMODE_STEREO;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_GetDriverInfo(FMOD_SYSTEM *system, int id, char *name, int namelen,
-                                                 FMOD_GUID *guid) {
+                                                 FMOD_GUID *guid) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (id < 0 || id >= kNumDrivers || (name && namelen <= 0)) return FMOD_ERR_INVALID_PARAM;
@@ -547,9 +573,11 @@ extern "C" FMOD_RESULT FMOD_System_GetDriverInfo(FMOD_SYSTEM *system, int id, ch
         guid->Data1 = 0x4B565A00u + (unsigned)id;
     }
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_SetDSPBufferSize(FMOD_SYSTEM *system, unsigned int bufferlength, int numbuffers) {
+extern "C" FMOD_RESULT FMOD_System_SetDSPBufferSize(FMOD_SYSTEM *system, unsigned int bufferlength, int numbuffers) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -558,11 +586,13 @@ extern "C" FMOD_RESULT FMOD_System_SetDSPBufferSize(FMOD_SYSTEM *system, unsigne
     s->dsp_length = bufferlength;
     s->dsp_count = numbuffers;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_SetSoftwareFormat(FMOD_SYSTEM *system, int samplerate, FMOD_SOUND_FORMAT format,
                                                      int numoutputchannels, int maxinputchannels,
-                                                     FMOD_DSP_RESAMPLER resamplemethod) {
+                                                     FMOD_DSP_RESAMPLER resamplemethod) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -576,9 +606,11 @@ extern "C" FMOD_RESULT FMOD_System_SetSoftwareFormat(FMOD_SYSTEM *system, int sa
     s->format = format;
     s->resampler = resamplemethod;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM *system, FMOD_SPEAKERMODE speakermode) {
+extern "C" FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM *system, FMOD_SPEAKERMODE speakermode) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -586,9 +618,11 @@ extern "C" FMOD_RESULT FMOD_System_SetSpeakerMode(FMOD_SYSTEM *system, FMOD_SPEA
     if (speakermode < FMOD_SPEAKERMODE_RAW || speakermode > FMOD_SPEAKERMODE_STEREO) return FMOD_ERR_INVALID_PARAM;
     s->speaker = speakermode;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_SetSoftwareChannels(FMOD_SYSTEM *system, int numsoftwarechannels) {
+extern "C" FMOD_RESULT FMOD_System_SetSoftwareChannels(FMOD_SYSTEM *system, int numsoftwarechannels) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -596,10 +630,12 @@ extern "C" FMOD_RESULT FMOD_System_SetSoftwareChannels(FMOD_SYSTEM *system, int 
     if (numsoftwarechannels < 0 || numsoftwarechannels > 4093) return FMOD_ERR_INVALID_PARAM;
     s->software_channels = numsoftwarechannels;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_SetStreamBufferSize(FMOD_SYSTEM *system, unsigned int filebuffersize,
-                                                       FMOD_TIMEUNIT filebuffersizetype) {
+                                                       FMOD_TIMEUNIT filebuffersizetype) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -610,10 +646,12 @@ extern "C" FMOD_RESULT FMOD_System_SetStreamBufferSize(FMOD_SYSTEM *system, unsi
     s->stream_buffer = filebuffersize;
     s->stream_buffer_unit = filebuffersizetype;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM *system, int maxchannels, FMOD_INITFLAGS flags,
-                                        void *extradriverdata) {
+                                        void *extradriverdata) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -643,17 +681,21 @@ extern "C" FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM *system, int maxchannels, FM
     }
     s->inited = true;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_Close(FMOD_SYSTEM *system) {
+extern "C" FMOD_RESULT FMOD_System_Close(FMOD_SYSTEM *system) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
     system_close(s);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_Update(FMOD_SYSTEM *system) {
+extern "C" FMOD_RESULT FMOD_System_Update(FMOD_SYSTEM *system) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -665,27 +707,33 @@ extern "C" FMOD_RESULT FMOD_System_Update(FMOD_SYSTEM *system) {
     if (wall > 0) s->cpu_update = (float)std::min(100.0, 100.0 * spent / wall);
     s->last_update_wall = now;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetSoftwareChannels(FMOD_SYSTEM *system, int *numsoftwarechannels) {
+extern "C" FMOD_RESULT FMOD_System_GetSoftwareChannels(FMOD_SYSTEM *system, int *numsoftwarechannels) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
     if (!numsoftwarechannels) return FMOD_ERR_INVALID_PARAM;
     *numsoftwarechannels = s->software_channels;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetHardwareChannels(FMOD_SYSTEM *system, int *numhardwarechannels) {
+extern "C" FMOD_RESULT FMOD_System_GetHardwareChannels(FMOD_SYSTEM *system, int *numhardwarechannels) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (!numhardwarechannels) return FMOD_ERR_INVALID_PARAM;
     *numhardwarechannels = 0;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_CreateChannelGroup(FMOD_SYSTEM *system, const char *name,
-                                                      FMOD_CHANNELGROUP **channelgroup) {
+                                                      FMOD_CHANNELGROUP **channelgroup) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -702,19 +750,23 @@ extern "C" FMOD_RESULT FMOD_System_CreateChannelGroup(FMOD_SYSTEM *system, const
     s->groups.push_back(g);
     *channelgroup = to_handle<FMOD_CHANNELGROUP>(g->handle);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetMasterChannelGroup(FMOD_SYSTEM *system, FMOD_CHANNELGROUP **channelgroup) {
+extern "C" FMOD_RESULT FMOD_System_GetMasterChannelGroup(FMOD_SYSTEM *system, FMOD_CHANNELGROUP **channelgroup) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
     if (!channelgroup) return FMOD_ERR_INVALID_PARAM;
     *channelgroup = to_handle<FMOD_CHANNELGROUP>(s->master->handle);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM *system, FMOD_CHANNELINDEX channelid, FMOD_SOUND *sound,
-                                             FMOD_BOOL paused, FMOD_CHANNEL **channel) {
+                                             FMOD_BOOL paused, FMOD_CHANNEL **channel) try {
     LOCKED;
     if (channel) *channel = nullptr;
     System *s = sys_of(system);
@@ -769,9 +821,11 @@ extern "C" FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM *system, FMOD_CHANNELIN
     v->reset_to(0);
     if (channel) *channel = to_handle<FMOD_CHANNEL>(v->handle);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetChannelsPlaying(FMOD_SYSTEM *system, int *channels) {
+extern "C" FMOD_RESULT FMOD_System_GetChannelsPlaying(FMOD_SYSTEM *system, int *channels) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -779,10 +833,12 @@ extern "C" FMOD_RESULT FMOD_System_GetChannelsPlaying(FMOD_SYSTEM *system, int *
     *channels = (int)std::count_if(s->voices.begin(), s->voices.end(),
                                    [](auto &v) { return v->state == Voice::Playing; });
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_GetCPUUsage(FMOD_SYSTEM *system, float *dsp, float *stream, float *geometry,
-                                               float *update, float *total) {
+                                               float *update, float *total) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -792,30 +848,36 @@ extern "C" FMOD_RESULT FMOD_System_GetCPUUsage(FMOD_SYSTEM *system, float *dsp, 
     if (update) *update = s->cpu_update;
     if (total) *total = s->cpu_dsp + s->cpu_stream + s->cpu_update;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_GetMemoryInfo(FMOD_SYSTEM *system, FMOD_MEMORY_BITS memorybits,
                                                  FMOD_EVENT_MEMORY_BITS event_memorybits, unsigned int *memoryused,
-                                                 FMOD_MEMORY_USAGE_DETAILS *details) {
+                                                 FMOD_MEMORY_USAGE_DETAILS *details) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
     FMOD_MEMORY_USAGE_DETAILS all{};
     note_memory(system_memory(s, &all));
     return fill_memory_info(memorybits, event_memorybits, all, memoryused, details);
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_System_GetNumCDROMDrives(FMOD_SYSTEM *system, int *numdrives) {
+extern "C" FMOD_RESULT FMOD_System_GetNumCDROMDrives(FMOD_SYSTEM *system, int *numdrives) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (!numdrives) return FMOD_ERR_INVALID_PARAM;
     *numdrives = (int)disc_drive_names().size();
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_System_GetCDROMDriveName(FMOD_SYSTEM *system, int drive, char *drivename,
                                                      int drivenamelen, char *scsiname, int scsinamelen,
-                                                     char *devicename, int devicenamelen) {
+                                                     char *devicename, int devicenamelen) try {
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     std::vector<std::string> names = disc_drive_names();
@@ -828,6 +890,8 @@ extern "C" FMOD_RESULT FMOD_System_GetCDROMDriveName(FMOD_SYSTEM *system, int dr
     copy_name(image ? "CD image" : "CD drive", scsiname, scsinamelen);
     copy_name(n, devicename, devicenamelen);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 // ---- Channel ---------------------------------------------------------------------
@@ -850,22 +914,26 @@ FMOD_RESULT with_live(FMOD_CHANNEL *channel, F f) {
 }
 }  // namespace
 
-extern "C" FMOD_RESULT FMOD_Channel_Stop(FMOD_CHANNEL *channel) {
+extern "C" FMOD_RESULT FMOD_Channel_Stop(FMOD_CHANNEL *channel) try {
     LOCKED;
     Voice *v = voice_of(channel);
     if (!v) return FMOD_ERR_INVALID_HANDLE;
     voice_stop(v);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL *channel, FMOD_BOOL paused) {
+extern "C" FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL *channel, FMOD_BOOL paused) try {
     return with_live(channel, [&](Voice &v) {
         v.paused = paused != 0;
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_GetPaused(FMOD_CHANNEL *channel, FMOD_BOOL *paused) {
+extern "C" FMOD_RESULT FMOD_Channel_GetPaused(FMOD_CHANNEL *channel, FMOD_BOOL *paused) try {
     LOCKED;
     Voice *v = voice_of(channel);
     if (paused) *paused = 0;
@@ -873,9 +941,11 @@ extern "C" FMOD_RESULT FMOD_Channel_GetPaused(FMOD_CHANNEL *channel, FMOD_BOOL *
     if (!paused) return FMOD_ERR_INVALID_PARAM;
     *paused = v->state == Voice::Playing && v->paused;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL *channel, FMOD_BOOL *isplaying) {
+extern "C" FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL *channel, FMOD_BOOL *isplaying) try {
     LOCKED;
     Voice *v = voice_of(channel);
     if (isplaying) *isplaying = 0;
@@ -883,68 +953,86 @@ extern "C" FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL *channel, FMOD_BOOL *
     if (!isplaying) return FMOD_ERR_INVALID_PARAM;
     *isplaying = v->state == Voice::Playing;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL *channel, float volume) {
+extern "C" FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL *channel, float volume) try {
     return with_live(channel, [&](Voice &v) {
         if (bad_float(volume)) return FMOD_ERR_INVALID_PARAM;
         v.volume = std::clamp(volume, 0.0f, 1.0f);
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_GetVolume(FMOD_CHANNEL *channel, float *volume) {
+extern "C" FMOD_RESULT FMOD_Channel_GetVolume(FMOD_CHANNEL *channel, float *volume) try {
     return with_live(channel, [&](Voice &v) {
         if (!volume) return FMOD_ERR_INVALID_PARAM;
         *volume = v.volume;
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL *channel, float frequency) {
+extern "C" FMOD_RESULT FMOD_Channel_SetFrequency(FMOD_CHANNEL *channel, float frequency) try {
     return with_live(channel, [&](Voice &v) {
         if (bad_float(frequency) || frequency < 0.0f) return FMOD_ERR_INVALID_PARAM;
         v.frequency = frequency;
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL *channel, float *frequency) {
+extern "C" FMOD_RESULT FMOD_Channel_GetFrequency(FMOD_CHANNEL *channel, float *frequency) try {
     return with_live(channel, [&](Voice &v) {
         if (!frequency) return FMOD_ERR_INVALID_PARAM;
         *frequency = v.frequency;
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL *channel, float pan) {
+extern "C" FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL *channel, float pan) try {
     return with_live(channel, [&](Voice &v) {
         if (bad_float(pan)) return FMOD_ERR_INVALID_PARAM;
         v.pan = std::clamp(pan, -1.0f, 1.0f);
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetMute(FMOD_CHANNEL *channel, FMOD_BOOL mute) {
+extern "C" FMOD_RESULT FMOD_Channel_SetMute(FMOD_CHANNEL *channel, FMOD_BOOL mute) try {
     return with_live(channel, [&](Voice &v) {
         v.mute = mute != 0;
         return FMOD_OK;
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetMode(FMOD_CHANNEL *channel, FMOD_MODE mode) {
+extern "C" FMOD_RESULT FMOD_Channel_SetMode(FMOD_CHANNEL *channel, FMOD_MODE mode) try {
     return with_live(channel, [&](Voice &v) {
         return take_loop_mode(mode, v.loop);
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetLoopCount(FMOD_CHANNEL *channel, int loopcount) {
+extern "C" FMOD_RESULT FMOD_Channel_SetLoopCount(FMOD_CHANNEL *channel, int loopcount) try {
     return with_live(channel, [&](Voice &v) {
         return take_loop_count(loopcount, v.loopcount);
     });
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL *channel, unsigned int position, FMOD_TIMEUNIT postype) {
+extern "C" FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL *channel, unsigned int position, FMOD_TIMEUNIT postype) try {
     LOCKED;
     Voice *v = live(channel);
     if (!v) return FMOD_ERR_INVALID_HANDLE;
@@ -964,9 +1052,11 @@ extern "C" FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL *channel, unsigned 
     if (frame > total || !v->dec->seek(frame)) return FMOD_ERR_INVALID_POSITION;
     v->reset_to((int64_t)frame);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL *channel, unsigned int *position, FMOD_TIMEUNIT postype) {
+extern "C" FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL *channel, unsigned int *position, FMOD_TIMEUNIT postype) try {
     LOCKED;
     Voice *v = live(channel);
     if (!v) return FMOD_ERR_INVALID_HANDLE;
@@ -996,9 +1086,11 @@ extern "C" FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL *channel, unsigned 
         return FMOD_OK;
     default: return FMOD_ERR_INVALID_PARAM;
     }
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Channel_SetChannelGroup(FMOD_CHANNEL *channel, FMOD_CHANNELGROUP *channelgroup) {
+extern "C" FMOD_RESULT FMOD_Channel_SetChannelGroup(FMOD_CHANNEL *channel, FMOD_CHANNELGROUP *channelgroup) try {
     LOCKED;
     Voice *v = live(channel);
     if (!v) return FMOD_ERR_INVALID_HANDLE;
@@ -1006,11 +1098,13 @@ extern "C" FMOD_RESULT FMOD_Channel_SetChannelGroup(FMOD_CHANNEL *channel, FMOD_
     if (!g || g->sys != v->sound->sys) return FMOD_ERR_INVALID_HANDLE;
     v->group = g;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_Channel_GetMemoryInfo(FMOD_CHANNEL *channel, FMOD_MEMORY_BITS memorybits,
                                                   FMOD_EVENT_MEMORY_BITS event_memorybits, unsigned int *memoryused,
-                                                  FMOD_MEMORY_USAGE_DETAILS *details) {
+                                                  FMOD_MEMORY_USAGE_DETAILS *details) try {
     LOCKED;
     Voice *v = live(channel);
     if (!v) return FMOD_ERR_INVALID_HANDLE;
@@ -1018,6 +1112,8 @@ extern "C" FMOD_RESULT FMOD_Channel_GetMemoryInfo(FMOD_CHANNEL *channel, FMOD_ME
     add_detail(&all, &FMOD_MEMORY_USAGE_DETAILS::channel, sizeof(Voice) + v->buf.capacity() * sizeof(float));
     if (v->own) add_detail(&all, &FMOD_MEMORY_USAGE_DETAILS::codec, v->own->memory());
     return fill_memory_info(memorybits, event_memorybits, all, memoryused, details);
+} catch (...) {
+    return failure_code();
 }
 
 // ---- Channel group ---------------------------------------------------------------
@@ -1035,7 +1131,7 @@ void detach(Group *g) {
 }
 }  // namespace
 
-extern "C" FMOD_RESULT FMOD_ChannelGroup_AddGroup(FMOD_CHANNELGROUP *channelgroup, FMOD_CHANNELGROUP *group) {
+extern "C" FMOD_RESULT FMOD_ChannelGroup_AddGroup(FMOD_CHANNELGROUP *channelgroup, FMOD_CHANNELGROUP *group) try {
     LOCKED;
     Group *parent = group_of(channelgroup), *child = group_of(group);
     if (!parent || !child || parent->sys != child->sys) return FMOD_ERR_INVALID_HANDLE;
@@ -1046,9 +1142,11 @@ extern "C" FMOD_RESULT FMOD_ChannelGroup_AddGroup(FMOD_CHANNELGROUP *channelgrou
     child->parent = parent;
     parent->children.push_back(child);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_ChannelGroup_Release(FMOD_CHANNELGROUP *channelgroup) {
+extern "C" FMOD_RESULT FMOD_ChannelGroup_Release(FMOD_CHANNELGROUP *channelgroup) try {
     LOCKED;
     Group *g = group_of(channelgroup);
     if (!g) return FMOD_ERR_INVALID_HANDLE;
@@ -1065,26 +1163,32 @@ extern "C" FMOD_RESULT FMOD_ChannelGroup_Release(FMOD_CHANNELGROUP *channelgroup
     s->groups.erase(std::remove(s->groups.begin(), s->groups.end(), g), s->groups.end());
     free_group(g);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_ChannelGroup_SetPaused(FMOD_CHANNELGROUP *channelgroup, FMOD_BOOL paused) {
+extern "C" FMOD_RESULT FMOD_ChannelGroup_SetPaused(FMOD_CHANNELGROUP *channelgroup, FMOD_BOOL paused) try {
     LOCKED;
     Group *g = group_of(channelgroup);
     if (!g) return FMOD_ERR_INVALID_HANDLE;
     g->paused = paused != 0;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_ChannelGroup_SetVolume(FMOD_CHANNELGROUP *channelgroup, float volume) {
+extern "C" FMOD_RESULT FMOD_ChannelGroup_SetVolume(FMOD_CHANNELGROUP *channelgroup, float volume) try {
     LOCKED;
     Group *g = group_of(channelgroup);
     if (!g) return FMOD_ERR_INVALID_HANDLE;
     if (bad_float(volume)) return FMOD_ERR_INVALID_PARAM;
     g->volume = std::clamp(volume, 0.0f, 1.0f);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_ChannelGroup_Stop(FMOD_CHANNELGROUP *channelgroup) {
+extern "C" FMOD_RESULT FMOD_ChannelGroup_Stop(FMOD_CHANNELGROUP *channelgroup) try {
     LOCKED;
     Group *g = group_of(channelgroup);
     if (!g) return FMOD_ERR_INVALID_HANDLE;
@@ -1093,11 +1197,13 @@ extern "C" FMOD_RESULT FMOD_ChannelGroup_Stop(FMOD_CHANNELGROUP *channelgroup) {
             if (v->handle && v->group == x) voice_stop(v.get());
     });
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 // ---- Extensions --------------------------------------------------------------------
 
-extern "C" FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buffer, unsigned int frames) {
+extern "C" FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buffer, unsigned int frames) try {
     LOCKED;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
@@ -1113,9 +1219,13 @@ extern "C" FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buff
         done += n;
     }
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_SYSTEM *KVZFMOD_LastSystem(void) {
+extern "C" FMOD_SYSTEM *KVZFMOD_LastSystem(void) try {
     LOCKED;
     return g_systems.empty() ? nullptr : to_handle<FMOD_SYSTEM>(g_systems.back()->handle);
+} catch (...) {
+    return nullptr;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,25 @@ namespace fmx {
 using ApiMutex = std::recursive_timed_mutex;
 ApiMutex &api_mutex();
 using Guard = std::lock_guard<ApiMutex>;
+
+// The answer of an entry point that an exception reached (called inside its
+// catch handler): no exception leaves the library through a C call.  Memory
+// that could not be had is FMOD_ERR_MEMORY, anything else FMOD_ERR_INTERNAL.
+inline FMOD_RESULT failure_code() {
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return FMOD_ERR_MEMORY;
+    } catch (const std::length_error &) {
+        return FMOD_ERR_MEMORY;
+    } catch (...) {
+        return FMOD_ERR_INTERNAL;
+    }
+}
+
+// Decoded samples a sound may hold in memory, in floats (256 MiB): a
+// longer sound, decoded or raw, is refused with FMOD_ERR_MEMORY.
+constexpr uint64_t kMaxSampleFloats = 64u * 1024u * 1024u;
 
 // ---- Handle registry -------------------------------------------------------
 

@@ -16,7 +16,11 @@ constexpr long kMaxFileBytes = 1L << 30;
 System *sys_of(FMOD_SYSTEM *h) { return from_handle<System>(h, Kind::System); }
 Sound *sound_of(FMOD_SOUND *h) { return from_handle<Sound>(h, Kind::Sound); }
 
-FMOD_RESULT load_file(const char *path, std::vector<uint8_t> *out) {
+// Reads bytes [from, from + length) of a regular file, or less where the
+// file ends first.  `length` -1 reads to the end; more than `most` bytes
+// are refused before anything is allocated or read.
+FMOD_RESULT load_file(const char *path, std::vector<uint8_t> *out, uint64_t from = 0, int64_t length = -1,
+                      uint64_t most = kMaxFileBytes) {
     struct stat st;
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return FMOD_ERR_FILE_NOTFOUND;
     FILE *f = std::fopen(path, "rb");
@@ -24,11 +28,18 @@ FMOD_RESULT load_file(const char *path, std::vector<uint8_t> *out) {
     FMOD_RESULT r = FMOD_OK;
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) r = FMOD_ERR_FILE_BAD;
-    else if (size > kMaxFileBytes) r = FMOD_ERR_MEMORY;
+    uint64_t start = size < 0 ? 0 : std::min<uint64_t>(from, (uint64_t)size);
+    uint64_t n = size < 0 ? 0 : (uint64_t)size - start;
+    if (length >= 0) n = std::min<uint64_t>(n, (uint64_t)length);
+    if (size < 0 || std::fseek(f, (long)start, SEEK_SET) != 0) r = FMOD_ERR_FILE_BAD;
+    else if (n > most) r = FMOD_ERR_MEMORY;
     else {
-        out->resize((size_t)size);
-        if (size && std::fread(out->data(), 1, (size_t)size, f) != (size_t)size) r = FMOD_ERR_FILE_BAD;
+        try {
+            out->resize((size_t)n);
+        } catch (...) {
+            r = failure_code();
+        }
+        if (r == FMOD_OK && n && std::fread(out->data(), 1, (size_t)n, f) != (size_t)n) r = FMOD_ERR_FILE_BAD;
     }
     std::fclose(f);
     return r;
@@ -76,14 +87,13 @@ FMOD_RESULT create_raw(Sound *snd, const char *path, const FMOD_CREATESOUNDEXINF
     if (!ex || ex->numchannels < 1 || ex->numchannels > 2 || ex->defaultfrequency < 1 ||
         ex->defaultfrequency > 1000000 || format_bytes(ex->format) == 0)
         return FMOD_ERR_INVALID_PARAM;
-    std::vector<uint8_t> file;
-    FMOD_RESULT r = load_file(path, &file);
-    if (r != FMOD_OK) return r;
-    size_t from = std::min<size_t>(ex->fileoffset, file.size());
-    size_t len = file.size() - from;
-    if (ex->length) len = std::min<size_t>(len, ex->length);
-    std::vector<uint8_t> data(file.begin() + from, file.begin() + from + len);
+    // Only the part the record names is read; widened to floats it must
+    // fit the cap on decoded samples.
     int bps = format_bytes(ex->format), bpf = bps * ex->numchannels;
+    std::vector<uint8_t> data;
+    FMOD_RESULT r = load_file(path, &data, ex->fileoffset, ex->length ? (int64_t)ex->length : -1,
+                              std::min<uint64_t>(kMaxFileBytes, (kMaxSampleFloats + 1) * bps - 1));
+    if (r != FMOD_OK) return r;
     if (ex->pcmreadcallback) {
         const size_t block = (size_t)bpf * 4096;
         for (size_t at = 0; at < data.size(); at += block) {
@@ -231,7 +241,7 @@ using namespace fmx;
 #define LOCKED Guard guard_(api_mutex())
 
 extern "C" FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM *system, const char *name_or_data, FMOD_MODE mode,
-                                               FMOD_CREATESOUNDEXINFO *exinfo, FMOD_SOUND **sound) {
+                                               FMOD_CREATESOUNDEXINFO *exinfo, FMOD_SOUND **sound) try {
     LOCKED;
     if (sound) *sound = nullptr;
     System *s = sys_of(system);
@@ -250,9 +260,13 @@ extern "C" FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM *system, const char *
     snd->handle = handle_new(Kind::Sound, snd);
     s->sounds.push_back(snd);
     FMOD_RESULT r;
-    if (mode & FMOD_OPENRAW) r = create_raw(snd, name_or_data, exinfo);
-    else if (disc_is_drive_name(name_or_data)) r = create_disc(snd, name_or_data);
-    else r = create_file(snd, name_or_data);
+    try {
+        if (mode & FMOD_OPENRAW) r = create_raw(snd, name_or_data, exinfo);
+        else if (disc_is_drive_name(name_or_data)) r = create_disc(snd, name_or_data);
+        else r = create_file(snd, name_or_data);
+    } catch (...) {
+        r = failure_code();   // the half-made sound goes
+    }
     if (r != FMOD_OK) {
         sound_free(snd);
         return r;
@@ -262,19 +276,23 @@ extern "C" FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM *system, const char *
     note_memory(cur);
     *sound = to_handle<FMOD_SOUND>(snd->handle);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND *sound) {
+extern "C" FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND *sound) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
     if (snd->parent) return FMOD_ERR_SUBSOUNDS;
     sound_free(snd);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_Sound_GetFormat(FMOD_SOUND *sound, FMOD_SOUND_TYPE *type, FMOD_SOUND_FORMAT *format,
-                                            int *channels, int *bits) {
+                                            int *channels, int *bits) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -283,10 +301,12 @@ extern "C" FMOD_RESULT FMOD_Sound_GetFormat(FMOD_SOUND *sound, FMOD_SOUND_TYPE *
     if (channels) *channels = snd->channels;
     if (bits) *bits = snd->bits;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_Sound_GetDefaults(FMOD_SOUND *sound, float *frequency, float *volume, float *pan,
-                                              int *priority) {
+                                              int *priority) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -295,9 +315,11 @@ extern "C" FMOD_RESULT FMOD_Sound_GetDefaults(FMOD_SOUND *sound, float *frequenc
     if (pan) *pan = snd->pan;
     if (priority) *priority = snd->priority;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_GetLength(FMOD_SOUND *sound, unsigned int *length, FMOD_TIMEUNIT lengthtype) {
+extern "C" FMOD_RESULT FMOD_Sound_GetLength(FMOD_SOUND *sound, unsigned int *length, FMOD_TIMEUNIT lengthtype) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -323,52 +345,64 @@ extern "C" FMOD_RESULT FMOD_Sound_GetLength(FMOD_SOUND *sound, unsigned int *len
         return FMOD_OK;
     default: return FMOD_ERR_INVALID_PARAM;
     }
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_GetName(FMOD_SOUND *sound, char *name, int namelen) {
+extern "C" FMOD_RESULT FMOD_Sound_GetName(FMOD_SOUND *sound, char *name, int namelen) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
     if (!name || namelen <= 0) return FMOD_ERR_INVALID_PARAM;
     copy_name(snd->name, name, namelen);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
 extern "C" FMOD_RESULT FMOD_Sound_GetMemoryInfo(FMOD_SOUND *sound, FMOD_MEMORY_BITS memorybits,
                                                 FMOD_EVENT_MEMORY_BITS event_memorybits, unsigned int *memoryused,
-                                                FMOD_MEMORY_USAGE_DETAILS *details) {
+                                                FMOD_MEMORY_USAGE_DETAILS *details) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
     FMOD_MEMORY_USAGE_DETAILS all{};
     snd->memory(&all);
     return fill_memory_info(memorybits, event_memorybits, all, memoryused, details);
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_SetLoopCount(FMOD_SOUND *sound, int loopcount) {
+extern "C" FMOD_RESULT FMOD_Sound_SetLoopCount(FMOD_SOUND *sound, int loopcount) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
     return take_loop_count(loopcount, snd->loopcount);
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_SetMode(FMOD_SOUND *sound, FMOD_MODE mode) {
+extern "C" FMOD_RESULT FMOD_Sound_SetMode(FMOD_SOUND *sound, FMOD_MODE mode) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
     return take_loop_mode(mode, snd->loop);
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_GetNumSubSounds(FMOD_SOUND *sound, int *numsubsounds) {
+extern "C" FMOD_RESULT FMOD_Sound_GetNumSubSounds(FMOD_SOUND *sound, int *numsubsounds) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
     if (!numsubsounds) return FMOD_ERR_INVALID_PARAM;
     *numsubsounds = (int)snd->subs.size();
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_GetSubSound(FMOD_SOUND *sound, int index, FMOD_SOUND **subsound) {
+extern "C" FMOD_RESULT FMOD_Sound_GetSubSound(FMOD_SOUND *sound, int index, FMOD_SOUND **subsound) try {
     LOCKED;
     if (subsound) *subsound = nullptr;
     Sound *snd = sound_of(sound);
@@ -376,9 +410,11 @@ extern "C" FMOD_RESULT FMOD_Sound_GetSubSound(FMOD_SOUND *sound, int index, FMOD
     if (!subsound || index < 0 || index >= (int)snd->subs.size()) return FMOD_ERR_INVALID_PARAM;
     *subsound = to_handle<FMOD_SOUND>(snd->subs[index]->handle);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_SetSubSoundSentence(FMOD_SOUND *sound, int *subsoundlist, int numsubsounds) {
+extern "C" FMOD_RESULT FMOD_Sound_SetSubSoundSentence(FMOD_SOUND *sound, int *subsoundlist, int numsubsounds) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -388,9 +424,11 @@ extern "C" FMOD_RESULT FMOD_Sound_SetSubSoundSentence(FMOD_SOUND *sound, int *su
         if (subsoundlist[i] < 0 || subsoundlist[i] >= (int)snd->subs.size()) return FMOD_ERR_INVALID_PARAM;
     snd->sentence.assign(subsoundlist, subsoundlist + numsubsounds);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_GetMusicNumChannels(FMOD_SOUND *sound, int *numchannels) {
+extern "C" FMOD_RESULT FMOD_Sound_GetMusicNumChannels(FMOD_SOUND *sound, int *numchannels) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -398,9 +436,11 @@ extern "C" FMOD_RESULT FMOD_Sound_GetMusicNumChannels(FMOD_SOUND *sound, int *nu
     if (snd->family != Family::Module && snd->family != Family::Midi) return FMOD_ERR_UNSUPPORTED;
     *numchannels = snd->music_channels;
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_GetMusicChannelVolume(FMOD_SOUND *sound, int channel, float *volume) {
+extern "C" FMOD_RESULT FMOD_Sound_GetMusicChannelVolume(FMOD_SOUND *sound, int channel, float *volume) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -408,9 +448,11 @@ extern "C" FMOD_RESULT FMOD_Sound_GetMusicChannelVolume(FMOD_SOUND *sound, int c
     if (!volume || channel < 0 || channel >= snd->music_channels) return FMOD_ERR_INVALID_PARAM;
     *volume = snd->music_volume[channel];
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }
 
-extern "C" FMOD_RESULT FMOD_Sound_SetMusicChannelVolume(FMOD_SOUND *sound, int channel, float volume) {
+extern "C" FMOD_RESULT FMOD_Sound_SetMusicChannelVolume(FMOD_SOUND *sound, int channel, float volume) try {
     LOCKED;
     Sound *snd = sound_of(sound);
     if (!snd) return FMOD_ERR_INVALID_HANDLE;
@@ -419,4 +461,6 @@ extern "C" FMOD_RESULT FMOD_Sound_SetMusicChannelVolume(FMOD_SOUND *sound, int c
     snd->music_volume[channel] = std::clamp(volume, 0.0f, 1.0f);
     if (snd->decoder) snd->decoder->set_music_volume(channel, snd->music_volume[channel]);
     return FMOD_OK;
+} catch (...) {
+    return failure_code();
 }

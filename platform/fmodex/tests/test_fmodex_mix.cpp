@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace fmxtest;
 
@@ -326,6 +328,67 @@ TEST(FmodexMix, RawPcmWithReadCallback) {
     EXPECT_EQ(snd, nullptr);
     EXPECT_EQ(FMOD_System_CreateSound(e.sys, (dir + "/none").c_str(), FMOD_OPENRAW, &ex, &snd),
               FMOD_ERR_FILE_NOTFOUND);
+}
+
+// Raw PCM widened to floats is held to the same cap as decoded sounds, and
+// only the part the creation record names is read.  Memory that runs out
+// while a sound is made is an error code, never an exception.
+TEST(FmodexMix, RawPcmIsCappedAndOutOfMemoryIsAnError) {
+    Engine e;
+    std::string dir = temp_dir("rawcap");
+    auto sparse = [&](const char *name, off_t size) {
+        std::string p = dir + "/" + name;
+        FILE *f = std::fopen(p.c_str(), "wb");
+        EXPECT_TRUE(f && ftruncate(fileno(f), size) == 0);
+        if (f) std::fclose(f);
+        return p;
+    };
+    FMOD_CREATESOUNDEXINFO ex;
+    std::memset(&ex, 0, sizeof ex);
+    ex.cbsize = sizeof ex;
+    ex.numchannels = 1;
+    ex.defaultfrequency = 11025;
+    ex.format = FMOD_SOUND_FORMAT_PCM8;
+    const off_t over = (64 << 20) + 1;   // one 8-bit sample more than 64 Mi floats
+    const std::string big = sparse("big.raw", over);
+    FMOD_SOUND *snd = (FMOD_SOUND *)1;
+    EXPECT_EQ(FMOD_System_CreateSound(e.sys, big.c_str(), FMOD_OPENRAW, &ex, &snd), FMOD_ERR_MEMORY);
+    EXPECT_EQ(snd, nullptr);
+    ex.length = 1000;
+    ex.fileoffset = (unsigned)over - 600;
+    ASSERT_EQ(FMOD_System_CreateSound(e.sys, big.c_str(), FMOD_OPENRAW, &ex, &snd), FMOD_OK);
+    unsigned len = 0;
+    EXPECT_EQ(FMOD_Sound_GetLength(snd, &len, FMOD_TIMEUNIT_PCMBYTES), FMOD_OK);
+    EXPECT_EQ(len, 600u);
+    EXPECT_EQ(FMOD_Sound_Release(snd), FMOD_OK);
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+#else
+    // 40 MiB of samples under the cap, with far less memory left than the
+    // floats take.
+    const std::string mid = sparse("mid.raw", 40 << 20);
+    ex.length = 0;
+    ex.fileoffset = 0;
+    FILE *st = std::fopen("/proc/self/status", "r");
+    char line[256];
+    unsigned long kb = 0;
+    while (st && std::fgets(line, sizeof line, st))
+        if (std::sscanf(line, "VmData: %lu kB", &kb) == 1) break;
+    if (st) std::fclose(st);
+    struct rlimit old, capped;
+    getrlimit(RLIMIT_DATA, &old);
+    capped = old;
+    capped.rlim_cur = (rlim_t)kb * 1024 + (64u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &capped), 0);
+    FMOD_RESULT r = FMOD_System_CreateSound(e.sys, mid.c_str(), FMOD_OPENRAW, &ex, &snd);
+    setrlimit(RLIMIT_DATA, &old);
+    EXPECT_EQ(r, FMOD_ERR_MEMORY);
+    EXPECT_EQ(snd, nullptr);
+    // The engine carries on.
+    ex.length = 1000;
+    EXPECT_EQ(FMOD_System_CreateSound(e.sys, mid.c_str(), FMOD_OPENRAW, &ex, &snd), FMOD_OK);
+#endif
 }
 
 TEST(FmodexMix, OutputFormatsAndMono) {

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/sysinfo.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kvz_host.h"
@@ -109,13 +110,27 @@ TEST_F(DynMemTest, RefusedSizes)
 // block: freeing it frees that block.
 TEST_F(DynMemTest, ReusedAddressFreesTheLiveBlock)
 {
-    int32_t first = alloc(64);
-    ASSERT_EQ(release(first).i, 1);
-    int32_t second = KVZ_FAIL;
-    for (int k = 0; k < 50 && second != first; k++) second = alloc(64);
-    if (second != first) GTEST_SKIP() << "the C library did not reuse the address";
-    EXPECT_EQ(release(second).i, 1);
-    EXPECT_EQ(release(second).i, 0);
+    // Blocks are made and freed until one comes back at an address freed
+    // before.  The sanitizer's allocator holds freed memory in quarantine
+    // (tens of MiB) before it reuses it, hence blocks of 1 MiB and the
+    // bound.  The handles seen go into storage reserved beforehand, so that
+    // keeping them takes none of the freed memory.
+    std::vector<int32_t> freed;
+    freed.reserve(1000);
+    int32_t again = KVZ_FAIL;
+    for (int k = 0; k < 1000 && again == KVZ_FAIL; k++) {
+        int32_t b = alloc(1 << 20);
+        ASSERT_NE(b, KVZ_FAIL);
+        if (std::find(freed.begin(), freed.end(), b) != freed.end()) {
+            again = b;
+        } else {
+            ASSERT_EQ(release(b).i, 1);
+            freed.push_back(b);
+        }
+    }
+    ASSERT_NE(again, KVZ_FAIL) << "no address was handed out again";
+    EXPECT_EQ(release(again).i, 1);
+    EXPECT_EQ(release(again).i, 0);
 }
 
 TEST_F(DynMemTest, EncodeTwiceRestores)

@@ -343,6 +343,27 @@ TEST_F(FileTest, LoadIntoAStringVariableStaysInside)
     EXPECT_EQ(h.global_int("canary"), 2004318071);
 }
 
+// fread into a string variable stops at its capacity whatever the count
+// asks for; the file position moves by what was read.
+TEST_F(FileTest, FreadIntoAStringVariableStaysInside)
+{
+    h.size_unit = 4;
+    char *line8 = str("line8");
+    write_file("large", "0123456789abcdefghij");
+    int fh = h.call("fopen(S,S)", {"large", "r"}).i;
+    ASSERT_EQ(fh, 1);
+    EXPECT_EQ(h.call("fread(VP,I,I)", {Arg((const void *)line8), 16, fh}).i, 8);
+    EXPECT_STREQ(line8, "01234567");
+    EXPECT_EQ(h.global_int("canary"), 2004318071);
+    EXPECT_EQ(h.call("fgetc(I)", {fh}).i, '8');
+    // A short read clears what it did not fill and stays terminated.
+    EXPECT_EQ(h.call("fseek(I,I,I)", {fh, -1, 2}).i, 1);   // the last unit: "ghij"
+    EXPECT_EQ(h.call("fread(VP,I,I)", {Arg((const void *)line8), 2, fh}).i, 4);
+    EXPECT_STREQ(line8, "ghij");
+    EXPECT_EQ(h.global_int("canary"), 2004318071);
+    h.call("fclose(I)", {fh});
+}
+
 // The fourth fopen argument names the host container's key; what is written
 // through a container only lands when the file is closed, which the release
 // hook does for files the script left open.

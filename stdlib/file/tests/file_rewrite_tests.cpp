@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "file_fixture.h"
 
@@ -27,6 +28,18 @@ uint32_t u32_at(const std::string &s, size_t at)
     uint32_t v = 0;
     for (int k = 0; k < 4; k++) v |= (uint32_t)(uint8_t)s[at + k] << (8 * k);
     return v;
+}
+
+// Bytes of the process's data segment (private writable mappings) now.
+rlim_t data_in_use()
+{
+    FILE *f = fopen("/proc/self/status", "r");
+    char line[256];
+    unsigned long kb = 0;
+    while (f && fgets(line, sizeof line, f))
+        if (sscanf(line, "VmData: %lu kB", &kb) == 1) break;
+    if (f) fclose(f);
+    return (rlim_t)kb * 1024;
 }
 
 class RewriteTest : public FileTest {
@@ -169,6 +182,36 @@ TEST_F(RewriteTest, SafetyCopyNeverTakesAnExistingName)
     EXPECT_EQ(files(), (Names{"data.ZX!", "data.dj!", "data.txt"}));
 }
 
+// A directory part longer than the host's path functions hold: the safety
+// copy cannot be named beside the file, so the file is not rewritten (a cut
+// directory part would name another directory, which exists here).
+TEST_F(RewriteTest, OverlongPathsAreRefusedNotCut)
+{
+    const std::string a(200, 'a'), b(100, 'b');
+    ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((a + "/" + b).c_str(), 0755), 0);
+    const std::string cut = a + "/" + b.substr(0, 58);   // the directory part cut at 260
+    ASSERT_EQ(mkdir(cut.c_str(), 0755), 0);
+    const std::string path = a + "/" + b + "/data.txt";
+    const std::string plain = sample(2000, 6);
+    write_file(path, plain);
+    for (const char *op : {"file_compress(S)", "file_uncompress(S)"}) {
+        h.clear_reports();
+        EXPECT_TRUE(h.call(op, {path.c_str()}).is_fail()) << op;
+        EXPECT_EQ(read_file(path), plain) << op;
+    }
+    h.clear_reports();
+    EXPECT_TRUE(h.call("file_encode(S,S)", {path.c_str(), "k"}).is_fail());
+    expect_error(105, "FILE_ENCODE", 1, 1);
+    EXPECT_EQ(read_file(path), plain);
+    std::string cmd = "find '" + dir + "' -type f | wc -l";
+    FILE *p = popen(cmd.c_str(), "r");
+    int n = -1;
+    ASSERT_TRUE(p && fscanf(p, "%d", &n) == 1);
+    pclose(p);
+    EXPECT_EQ(n, 1);
+}
+
 // Damaged compressed files: a header that states another length than the
 // stream holds, a file cut inside its header, a stream that is not one.
 TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
@@ -186,11 +229,21 @@ TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
         with_length((uint32_t)plain.size() + 100),   // claims more than it holds
         with_length((uint32_t)plain.size() - 100),   // claims less
         with_length(0xFFFFFFF0u),
+        with_length(0x7FFFFFF0u),                    // more than the stream can expand to
+        with_length(0x40000000u),
         kZx + std::string("\x10\x00", 2),            // shorter than the header
         kZx,
         kZx + std::string("\x05\x00\x00\x00not a stream", 16),
         packed.substr(0, packed.size() / 2),         // stream cut short
     };
+    // A length the stream cannot produce is refused before it is allocated:
+    // with the data segment capped, such an allocation would fail (and the
+    // sanitizer's allocator ends the program on it).
+    struct rlimit old;
+    getrlimit(RLIMIT_DATA, &old);
+    struct rlimit capped = old;
+    capped.rlim_cur = data_in_use() + (256u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &capped), 0);
     for (auto &c : cases) {
         write_file("bad.txt", c);
         h.clear_reports();
@@ -198,6 +251,7 @@ TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
         expect_error(100, "FILE_UNCOMPRESS", 1, 1);
         EXPECT_EQ(read_file("bad.txt"), c);
     }
+    setrlimit(RLIMIT_DATA, &old);
     EXPECT_EQ(files(), (Names{"bad.txt", "good.txt"}));
 }
 

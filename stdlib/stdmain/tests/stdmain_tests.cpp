@@ -73,7 +73,8 @@ TEST_F(Stdmain, Registration) {
     EXPECT_EQ(host.find_variable(1, "cnumber"), 104);
     EXPECT_EQ(host.locals_size(), 108);
     EXPECT_EQ(host.global_int("max_process_time"), 500);
-    EXPECT_EQ(host.find_variable(0, "argv"), host.find_variable(0, "argc") + 4);
+    // Declared in order (sanitizer builds leave a gap after each global).
+    EXPECT_GE(host.find_variable(0, "argv"), host.find_variable(0, "argc") + 4);
     // The init hook lends the ignore list to the host.
     ASSERT_NE(host.runtime()->errorsIgnored, nullptr);
     ASSERT_NE(host.runtime()->numErrorsIgnored, nullptr);
@@ -213,6 +214,46 @@ TEST_F(Stdmain, SonsShieldAndTreesReachDescendants) {
     host.kill(gone);
     EXPECT_EQ(call("signal(I,I)", {id(father), 100}), 1);
     EXPECT_EQ(father->status, 1);
+}
+
+// The son and bigbro links are the script's to write: a tree walk over links
+// that loop back reaches every live process once and ends.
+TEST_F(Stdmain, TreeWalksSurviveLoopingLinks) {
+    __KVZProcess__ *c = host.spawn(1);
+    host.set_caller(c);
+    __KVZProcess__ *root = host.spawn(2), *a = host.spawn(3), *b = host.spawn(3);
+    struct Links {
+        const char *what;
+        int32_t root_son, a_son, a_bigbro, b_son, b_bigbro;
+        int visits;   // processes signalled, the root included
+    };
+    const int32_t R = id(root), A = id(a), B = id(b);
+    const Links cases[] = {
+        {"its own son", R, 0, 0, 0, 0, 1},
+        {"a son that is its own brother", A, 0, A, 0, 0, 2},
+        {"a son whose son is the root", A, R, 0, 0, 0, 2},
+        {"brothers in a ring", A, 0, B, 0, A, 3},
+        {"a grandson that is its uncle", A, B, B, A, R, 3},
+    };
+    for (const Links &l : cases) {
+        root->son = l.root_son;
+        a->son = l.a_son;
+        a->bigbro = l.a_bigbro;
+        b->son = l.b_son;
+        b->bigbro = l.b_bigbro;
+        for (auto *p : {root, a, b}) {
+            p->status = 2;
+            host.node(p)->nodeFlags |= KVZ_NODE_SIGNAL_OBJECT;
+            host.node(p)->signalMask = 15;
+        }
+        host.clear_reports();
+        EXPECT_EQ(call("signal(I,I)", {R, 102}), 1) << l.what;
+        EXPECT_EQ(host.function_object_calls(), l.visits) << l.what;
+        EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {R, 102, 0}), 1) << l.what;
+        int cleared = 0;
+        for (auto *p : {root, a, b}) cleared += host.node(p)->signalMask == 11;
+        EXPECT_EQ(cleared, l.visits) << l.what;
+    }
 }
 
 TEST_F(Stdmain, Behaviours) {

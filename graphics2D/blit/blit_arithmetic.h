@@ -1,0 +1,319 @@
+/*
+ * Operators and pixel steps of the arithmetic blends: additive,
+ * subtractive, multiply, average and screen (rows 13 to 17).
+ *
+ * Each mode is a small operator on one pair of channels (its saturating
+ * sum, clamped difference, product, mean or screen value, through the blend
+ * tables where the rounding lives there), and one set of steps carries
+ * every operator into the walks:
+ *
+ *   plain       the operator's result;
+ *   alpha       the destination moves toward that result by the global
+ *               alpha: d + ((r - d) * alpha >> 8) at 32 bits (a floor), the
+ *               signed delta row FX_alpha16_tablep[r - d] at 16 bits (a
+ *               truncation; the additive blend has its own 8-bit scheme);
+ *   alphachn    the same move weighed by the source's alpha byte (or by
+ *               FX_alpha32_tablep[alpha byte] with a global alpha), weight 0
+ *               and destination alpha 0 skipped, weight 255 without
+ *               destination alpha the result itself.
+ *
+ * A 32-bit result keeps the destination's alpha byte where the destination
+ * has an alpha channel and has alpha byte 0 where it has none.  The colour
+ * key is the whole source value 0.  The additive draw and tile members
+ * serve both key columns and keep the key in both.
+ */
+#ifndef KVZ_GFX_BLIT_ARITHMETIC_H
+#define KVZ_GFX_BLIT_ARITHMETIC_H
+
+#include <type_traits>
+
+#include "blit.h"
+#include "blit_loops.h"
+
+namespace kvzblit {
+namespace arith {
+
+/* ------------------------------------------------------------------ */
+/* Operators                                                           */
+/* ------------------------------------------------------------------ */
+
+/* Each gives, for one channel pair (source s, destination d):
+ *   c32(s, d)        the 8-bit result,
+ *   rb16(s, d)       the 5-bit red or blue result,
+ *   g16(s, d)        the 6-bit green result,
+ * and, with SSE2, x4(s, d): c32 on every byte of four pixels (the alpha
+ * bytes' lanes are don't-care).  zero_neutral: at 32 bits a source
+ * channel 0 leaves the destination channel as it is. */
+
+/* min(s + d, full scale) */
+struct OpAdd {
+    static constexpr bool own_alpha16 = true;
+    static constexpr bool zero_neutral = true;
+    static int c32(int s, int d) { return FX_additiveblend32_table[s + d]; }
+    static int rb16(int s, int d) { return FX_additiveblendRB16_table[s + d]; }
+    static int g16(int s, int d) { return FX_additiveblendG16_table[s + d]; }
+    /* Global alpha in 16 bits: the fields widened to 8 bits by a plain
+     * shift (no low bits filled), summed and saturated at 255, moved toward
+     * by alpha / 256 and shifted back. */
+    static int a16(int s, int d, int shift, int k)
+    {
+        const int s8 = s << shift, d8 = d << shift;
+        const int t = FX_alphaadditiveblend16_table[s8 + d8];
+        return (d8 + (((t - d8) * k) >> 8)) >> shift;
+    }
+#if defined(__SSE2__)
+    static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
+#endif
+};
+
+/* max(s + d - full scale, 0) */
+struct OpSub {
+    static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = false;
+    static int c32(int s, int d) { return FX_subtractiveblend32_table[s + d]; }
+    static int rb16(int s, int d) { return FX_subtractiveblendRB16_table[s + d]; }
+    static int g16(int s, int d) { return FX_subtractiveblendG16_table[s + d]; }
+#if defined(__SSE2__)
+    /* s - (255 - d), saturated at 0 */
+    static __m128i x4(__m128i s, __m128i d)
+    {
+        return _mm_subs_epu8(s, _mm_xor_si128(d, _mm_set1_epi32(-1)));
+    }
+#endif
+};
+
+#if defined(__SSE2__)
+/* floor(s * d / 255) on every byte: the product fits 16 bits, and
+ * (x * 0x8081) >> 23 is floor(x / 255) for every 16-bit x. */
+static inline __m128i mul255x4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16((short)0x8081);
+    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_packus_epi16(_mm_srli_epi16(_mm_mulhi_epu16(lo, m), 7), _mm_srli_epi16(_mm_mulhi_epu16(hi, m), 7));
+}
+#endif
+
+/* floor(s * d / full scale) */
+struct OpMul {
+    static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = false;
+    static int c32(int s, int d) { return FX_multiplyblend32_table[s * 256 + d]; }
+    static int rb16(int s, int d) { return FX_multiplyblendRB16_table[s * 32 + d]; }
+    static int g16(int s, int d) { return FX_multiplyblendG16_table[s * 64 + d]; }
+#if defined(__SSE2__)
+    static __m128i x4(__m128i s, __m128i d) { return mul255x4(s, d); }
+#endif
+};
+
+/* floor((s + d) / 2) */
+struct OpAvg {
+    static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = false;
+    static int c32(int s, int d) { return (s + d) >> 1; }
+    static int rb16(int s, int d) { return (s + d) >> 1; }
+    static int g16(int s, int d) { return (s + d) >> 1; }
+    /* On the packed pixel: the lowest bit of each field's sum is cleared
+     * before the shift, so that no bit crosses into the next field. */
+    static uint16_t p16(uint32_t s, uint32_t d)
+    {
+        const uint32_t rb = (((d & 0xF81Fu) + (s & 0xF81Fu)) & 0x1F03Eu) >> 1;
+        const uint32_t g = (((s & 0x07E0u) + (d & 0x07E0u)) & 0x0FC0u) >> 1;
+        return (uint16_t)(rb | g);
+    }
+#if defined(__SSE2__)
+    /* the rounded-up mean less the odd sums' half */
+    static __m128i x4(__m128i s, __m128i d)
+    {
+        return _mm_sub_epi8(_mm_avg_epu8(s, d), _mm_and_si128(_mm_xor_si128(s, d), _mm_set1_epi8(1)));
+    }
+#endif
+};
+
+/* full scale - (full - s) * (full - d) / 255 at 32 bits; at 16 bits the
+ * product of the complements is shifted by 5 (red, blue) and 6 (green). */
+struct OpScreen {
+    static constexpr bool own_alpha16 = false;
+    static constexpr bool zero_neutral = true;
+    static int c32(int s, int d) { return FX_screenblend32_table[s * 256 + d]; }
+    static int rb16(int s, int d) { return FX_screenblendRB16_table[s * 32 + d]; }
+    static int g16(int s, int d) { return FX_screenblendG16_table[s * 64 + d]; }
+#if defined(__SSE2__)
+    static __m128i x4(__m128i s, __m128i d)
+    {
+        const __m128i ones = _mm_set1_epi32(-1);
+        return _mm_xor_si128(mul255x4(_mm_xor_si128(s, ones), _mm_xor_si128(d, ones)), ones);
+    }
+#endif
+};
+
+template <class O>
+static inline uint32_t op32(uint32_t s, uint32_t d)
+{
+    return (uint32_t)O::c32((int)ch(s, 16), (int)ch(d, 16)) << 16 |
+           (uint32_t)O::c32((int)ch(s, 8), (int)ch(d, 8)) << 8 | (uint32_t)O::c32((int)ch(s, 0), (int)ch(d, 0));
+}
+
+template <class O>
+static inline uint16_t op16(uint32_t s, uint32_t d)
+{
+    if constexpr (std::is_same<O, OpAvg>::value) {
+        return O::p16(s, d);
+    } else {
+        const int r = O::rb16((int)(s >> 11), (int)(d >> 11));
+        const int g = O::g16((int)((s >> 5) & 63), (int)((d >> 5) & 63));
+        const int b = O::rb16((int)(s & 31), (int)(d & 31));
+        return (uint16_t)(r << 11 | g << 5 | b);
+    }
+}
+
+/* 16 bits with global alpha: d + T[r - d] per field (T the signed delta
+ * row of the alpha), or the additive blend's own scheme. */
+template <class O>
+static inline uint16_t op16_alpha(uint32_t s, uint32_t d, const int16_t *T, int k)
+{
+    const int sr = (int)(s >> 11), sg = (int)((s >> 5) & 63), sb = (int)(s & 31);
+    const int dr = (int)(d >> 11), dg = (int)((d >> 5) & 63), db = (int)(d & 31);
+    int r, g, b;
+    if constexpr (O::own_alpha16) {
+        r = O::a16(sr, dr, 3, k);
+        g = O::a16(sg, dg, 2, k);
+        b = O::a16(sb, db, 3, k);
+    } else {
+        r = dr + T[O::rb16(sr, dr) - dr];
+        g = dg + T[O::g16(sg, dg) - dg];
+        b = db + T[O::rb16(sb, db) - db];
+    }
+    return (uint16_t)(r << 11 | g << 5 | b);
+}
+
+/* ------------------------------------------------------------------ */
+/* Steps                                                               */
+/* ------------------------------------------------------------------ */
+
+#if defined(__SSE2__)
+static inline bool all_zero4(__m128i v)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+template <class O, bool Key>
+struct Arith16 : StepBase<uint16_t, false> {
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = op16<O>(s, dv);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+template <class O, bool Key>
+struct Arith16Alpha : StepBase<uint16_t, false> {
+    const int16_t *T = FX_alpha16_tablep;
+    const int k = blt_alpha;
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = op16_alpha<O>(s, dv, T, k);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+template <class O, bool Key>
+struct Arith32 : StepBase<uint32_t, true> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    /* where the key's blend is the destination itself, blocks of keys take
+     * the same branch-free path as any other */
+    bool keeps4(__m128i s) const { return Key && !O::zero_neutral && all_zero4(s); }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        if (Key && O::zero_neutral) {
+            /* the key's lanes already hold the destination's colour: keep
+             * their alpha byte too */
+            return _mm_and_si128(O::x4(s, d), _mm_or_si128(colour, _mm_cmpeq_epi32(s, _mm_setzero_si128())));
+        }
+        const __m128i v = _mm_and_si128(O::x4(s, d), colour);
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = op32<O>(s, dv) | (A ? (dv & 0xFF000000u) : 0u);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+template <class O, bool Key>
+struct Arith32Alpha : StepBase<uint32_t, true> {
+    const int k = blt_alpha;
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const { return Key && all_zero4(s); }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = lerp32x4(O::x4(s, d), d, _mm_set1_epi32(k));
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = lerp32(op32<O>(s, dv), dv, k) | (A ? (dv & 0xFF000000u) : 0u);
+        if (Key) *d = s ? v : dv;
+        else *d = v;
+    }
+};
+
+/* Source with an alpha channel; with Global the weight is
+ * FX_alpha32_tablep[alpha byte]. */
+template <class O, bool Global>
+struct Arith32Chn : StepBase<uint32_t, true> {
+    const uint8_t *Tp = FX_alpha32_tablep;
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const { return !Global && all_zero4(_mm_srli_epi32(s, 24)); }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i a = _mm_srli_epi32(s, 24);
+        if (Global)
+            a = _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))], Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
+                              Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
+        /* Weighed 256 an opaque pixel gets exactly the operator's result. */
+        const __m128i w = _mm_sub_epi32(a, _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+        const __m128i v = lerp32x4(O::x4(s, d), d, w);
+        return select4(_mm_cmpeq_epi32(a, _mm_setzero_si128()), d, v);
+    }
+#endif
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int a = Global ? Tp[s >> 24] : (int)(s >> 24);
+        if (a == 0) return;
+        if (A) {
+            if ((dv >> 24) == 0) return;
+            *d = lerp32(op32<O>(s, dv), dv, a) | (dv & 0xFF000000u);
+        } else {
+            *d = a == 255 ? op32<O>(s, dv) : lerp32(op32<O>(s, dv), dv, a);
+        }
+    }
+};
+
+} // namespace arith
+} // namespace kvzblit
+
+#endif /* KVZ_GFX_BLIT_ARITHMETIC_H */
