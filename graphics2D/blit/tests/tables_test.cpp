@@ -125,6 +125,7 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
 // Rows whose family is built, beside the base members that sit in every row.
 static const std::set<int> kBuiltRows = {
     24, 25, 26,  // logical: and, or, xor
+    1, 4, 5, 6, 7, 8, 9, 10, 11, 12,  // Porter-Duff: src, dstoversrc .. srcxordst
 };
 
 static bool built(int row, const std::string &form)
@@ -184,7 +185,7 @@ TEST(DispatchTables, BaseMembersSitWhereTheirPartsPlaceThem)
     EXPECT_STREQ(kvz_blit_cell_member(2, 13 * 3 + 1, buf, sizeof buf), "draw_32to32_normalnokey_additiveblend");
     EXPECT_EQ(SOFT_drawloop32[13 * 3 + 1], nullptr);  // family not built yet
     EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[5 * 3 + 2]), "scale_32to32_alphablend_alphachn");
-    EXPECT_EQ(SOFT_scaleloop_alphaalphachn32[1 * 3 + 0], nullptr);  // alphasrc: not built
+    EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[1 * 3 + 0]), "scale_32to32_alphasrc_alphachn");
     EXPECT_EQ(member_of(SOFT_tileloop_alphachn32[24]), "tile_32to32_andblend_alphachn");
     EXPECT_EQ(member_of(SOFT_tileloop16[26 * 2 + 1]), "tile_16to16_normalnokey_xorblend");
     EXPECT_EQ(SOFT_drawloop32[25 * 3 + 0], SOFT_drawloop32[25 * 3 + 2]);
