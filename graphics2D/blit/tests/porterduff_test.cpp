@@ -442,3 +442,92 @@ TEST(PorterDuffModes, EveryPixelOfALargerBlitFollowsItsOwnPair)
                     }
             }
 }
+
+// ------------------------------------------------------------------
+// The four-pixel forms into destinations with alpha channel, bit for bit
+// against the one-pixel rule.
+// ------------------------------------------------------------------
+#if defined(__SSE2__)
+#include "blit_porterduff.h"
+
+namespace {
+
+using namespace kvzblit;
+
+// Every (source alpha, destination alpha) pair, with random colours, in
+// blocks of four; keeps4 honoured as the walk honours it.
+template <class St>
+void every_alpha_pair(uint32_t seed)
+{
+    static_assert(St::has_px4_alpha, "the draw walk takes the four-pixel form");
+    const St st;
+    Rng r(seed);
+    for (int sa = 0; sa < 256; ++sa)
+        for (int da = 0; da < 256; da += 4) {
+            uint32_t S[4], D[4], got[4], want[4];
+            for (int i = 0; i < 4; ++i) {
+                // a quarter of the blocks share one source alpha, so that
+                // whole blocks of weight 0 occur
+                S[i] = (uint32_t)((r.next() & 3) ? sa : (sa + i * 37) & 255) << 24 | (r.next() & 0x00FFFFFFu);
+                D[i] = (uint32_t)(da + i) << 24 | (r.next() & 0x00FFFFFFu);
+                want[i] = D[i];
+                st.template px<true>(S[i], want + i);
+            }
+            const __m128i s = _mm_loadu_si128((const __m128i *)S);
+            const __m128i v = st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : st.px4_alpha(s, D);
+            _mm_storeu_si128((__m128i *)got, v);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
+        }
+}
+
+template <template <class, int> class Op>
+void both_variants()
+{
+    SCOPED_TRACE("alpha-channel source");
+    every_alpha_pair<Op<uint32_t, pd::Chn>>(1);
+    for (int a : {1, 128, 254}) {
+        SCOPED_TRACE(a);
+        blt_alpha = a;
+        FX_alpha32_tablep = FX_alpha32_table + a * 256;
+        FX_alpha32_tablep255 = FX_alpha32_table + (255 - a) * 256;
+        every_alpha_pair<Op<uint32_t, pd::GlobalChn>>(2 + a);
+    }
+}
+
+}  // namespace
+
+TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
+{
+    build_blend_tables32();
+    for (int x = 0; x < 256; ++x) {
+        alignas(16) uint16_t got[8];
+        for (int y = 0; y < 256; y += 8) {
+            _mm_store_si128((__m128i *)got, pd::mul4(_mm_set1_epi16((short)x),
+                                                     _mm_setr_epi16(y, y + 1, y + 2, y + 3, y + 4, y + 5, y + 6, y + 7)));
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], FX_alpha32_table[x * 256 + y + i]) << x << " " << y + i;
+        }
+    }
+    for (int o = 1; o < 256; ++o)
+        for (int p = 0; p <= o; ++p) {
+            alignas(16) uint16_t got[8];
+            _mm_store_si128((__m128i *)got, pd::unpre4(_mm_set1_epi16((short)p), _mm_set1_epi16((short)o),
+                                                       _mm_set1_epi16((short)pd::kRecip.r[o])));
+            ASSERT_EQ(got[0], FX_compositing32_table[p * 256 + o]) << p << " " << o;
+        }
+}
+
+TEST(PorterDuffPx4, FourPixelFormsEqualTheOnePixelRule)
+{
+    build_blend_tables32();
+    both_variants<pd::Src>();
+    both_variants<pd::DstOver>();
+    both_variants<pd::SrcIn>();
+    both_variants<pd::DstIn>();
+    both_variants<pd::SrcOut>();
+    both_variants<pd::DstOut>();
+    both_variants<pd::SrcAtop>();
+    both_variants<pd::DstAtop>();
+    both_variants<pd::Xor>();
+}
+#endif
