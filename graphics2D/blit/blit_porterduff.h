@@ -114,13 +114,12 @@ static inline uint32_t xor32(uint32_t s, uint32_t d, uint32_t as)
 #define KVZ_PD_SIMD static inline __attribute__((always_inline))
 
 /* x * y / 255 rounded down in each 16-bit lane, for x, y <= 255: with
- * t = x * y, (t + 1 + (t >> 8)) >> 8 equals the quotient for every such
- * product, so this is the table entry.  Also right for bytes held in
+ * t = x * y, (t * 0x8081) >> 23 equals t / 255 rounded down for every t
+ * below 65536, so this is the table entry.  Also right for bytes held in
  * 32-bit lanes (their upper halves stay 0). */
 KVZ_PD_SIMD __m128i mul4(__m128i x, __m128i y)
 {
-    const __m128i t = _mm_mullo_epi16(x, y);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(x, y), _mm_set1_epi16((short)0x8081)), 7);
 }
 
 KVZ_PD_SIMD __m128i alpha4(__m128i p) { return _mm_srli_epi32(p, 24); }
@@ -186,22 +185,28 @@ KVZ_PD_SIMD __m128i recip4(__m128i o)
     return _mm_set_epi32(kRecip.r[v[3]], kRecip.r[v[2]], kRecip.r[v[1]], kRecip.r[v[0]]);
 }
 
+/* Red and blue of four pixels in one vector of 16-bit lanes, green (with
+ * the alpha byte, whose lane the callers drop) in another. */
+KVZ_PD_SIMD __m128i rb4(__m128i p) { return _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF)); }
+KVZ_PD_SIMD __m128i ga4(__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0x00FF00FF)); }
+KVZ_PD_SIMD __m128i join4(__m128i rb, __m128i ga) { return colour4(_mm_or_si128(rb, _mm_slli_epi32(ga, 8))); }
+
 /* Per colour channel of four pixels: U(mul(mul(s_c, k1), k2) + mul(mul(d_c, k3), k4), o),
- * all weights 32-bit lanes 0..255; the alpha byte of the result is 0.  Red
- * and blue share one vector of 16-bit lanes, green (with the alpha byte,
- * whose lane is dropped) the other. */
+ * all weights 32-bit lanes 0..255; the alpha byte of the result is 0. */
 KVZ_PD_SIMD __m128i comp4(__m128i s, __m128i k1, __m128i k2, __m128i d, __m128i k3, __m128i k4, __m128i o)
 {
-    const __m128i m = _mm_set1_epi32(0x00FF00FF);
     const __m128i K1 = pair4(k1), K2 = pair4(k2), K3 = pair4(k3), K4 = pair4(k4);
     const __m128i O = pair4(o), R = pair4(recip4(o));
-    const __m128i rb = unpre4(_mm_add_epi16(mul4(mul4(_mm_and_si128(s, m), K1), K2),
-                                            mul4(mul4(_mm_and_si128(d, m), K3), K4)),
-                              O, R);
-    const __m128i ga = unpre4(_mm_add_epi16(mul4(mul4(_mm_and_si128(_mm_srli_epi32(s, 8), m), K1), K2),
-                                            mul4(mul4(_mm_and_si128(_mm_srli_epi32(d, 8), m), K3), K4)),
-                              O, R);
-    return colour4(_mm_or_si128(rb, _mm_slli_epi32(ga, 8)));
+    const __m128i rb = unpre4(_mm_add_epi16(mul4(mul4(rb4(s), K1), K2), mul4(mul4(rb4(d), K3), K4)), O, R);
+    const __m128i ga = unpre4(_mm_add_epi16(mul4(mul4(ga4(s), K1), K2), mul4(mul4(ga4(d), K3), K4)), O, R);
+    return join4(rb, ga);
+}
+
+/* Per colour channel of four pixels: U(mul(s_c, k), o); alpha byte 0. */
+KVZ_PD_SIMD __m128i comp1_4(__m128i s, __m128i k, __m128i o)
+{
+    const __m128i K = pair4(k), O = pair4(o), R = pair4(recip4(o));
+    return join4(unpre4(mul4(rb4(s), K), O, R), unpre4(mul4(ga4(s), K), O, R));
 }
 #endif
 
@@ -298,6 +303,12 @@ struct DstOver : PdStep<T, V> {
         const __m128i dA = alpha4(d), ff = _mm_set1_epi32(255);
         const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), _mm_cmpeq_epi32(dA, ff));
         if (_mm_movemask_epi8(keep) == 0xFFFF) return d;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(e, ff)) == 0xFFFF) {
+            /* opaque sources: alpha 255 + dA - dA = 255, and un-premultiplying
+             * by 255 changes nothing */
+            const __m128i v = _mm_or_si128(_mm_set1_epi32((int)0xFF000000u), mix4(s, inv4(dA), d, dA));
+            return select4(keep, d, v);
+        }
         const __m128i o = _mm_sub_epi32(_mm_add_epi32(e, dA), mul4(e, dA));
         const __m128i v = _mm_or_si128(_mm_slli_epi32(o, 24), comp4(s, e, inv4(dA), d, dA, ff, o));
         return select4(keep, d, v);
@@ -558,6 +569,11 @@ struct Xor : PdStep<T, V> {
     {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         const __m128i dA = alpha4(d), z = _mm_setzero_si128();
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(e, _mm_set1_epi32(255))) == 0xFFFF) {
+            /* opaque sources: alpha 255 - dA, the destination's part 0 */
+            const __m128i o = inv4(dA);
+            return _mm_andnot_si128(_mm_cmpeq_epi32(o, z), _mm_or_si128(_mm_slli_epi32(o, 24), comp1_4(s, o, o)));
+        }
         const __m128i o = _mm_sub_epi32(_mm_add_epi32(e, dA), _mm_slli_epi32(mul4(e, dA), 1));
         /* o = 0 only where both alphas are 255: the pixel becomes 0 */
         const __m128i v = _mm_andnot_si128(_mm_cmpeq_epi32(o, z),
