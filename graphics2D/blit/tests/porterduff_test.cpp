@@ -67,8 +67,9 @@ void run(const Case &c)
                                         << " s " << c.s << " d " << c.d);
         ASSERT_EQ(blit_op(op, &b), 1);
         EXPECT_EQ(dst.at(0, 0), c.want) << std::hex << dst.at(0, 0);
-        if (c.flags == 0 && c.alpha > 0)
+        if (c.flags == 0 && c.alpha > 0) {
             EXPECT_NE(member_of(chosen(op)).find(kNames[c.fx]), std::string::npos) << member_of(chosen(op));
+        }
     }
 }
 
@@ -400,47 +401,49 @@ TEST(PorterDuffModes, GhostAndNoKeyFlagsTakeTheBaseLoops)
     EXPECT_EQ(dst.at(0, 0), argb(128, 171, 171, 171));
 }
 
-// Larger blits: the walks give each pixel its own rule result (mirrored
-// draws, tile wraps, scaled and rotated rows), checked against one-pixel
-// blits of the same pixel pairs.
+// Larger blits: the walks give each pixel its own rule result (four-pixel
+// blocks with an overlapping last block, mirrored rows), checked against
+// one-pixel blits of the same pixel pairs.
 TEST(PorterDuffModes, EveryPixelOfALargerBlitFollowsItsOwnPair)
 {
     Rng r(11);
     for (int fx : {SRC, DSTOVER, SRCIN, DSTIN, SRCOUT, DSTOUT, SRCATOP, DSTATOP, CLEAR, XOR})
         for (int bpp : {8, 16, 32})
-            for (int var = 0; var < 4; ++var) {
-                const bool chn = var & 1, ad = var & 2;
-                if (bpp < 32 && (chn || ad)) continue;
-                set_mode(bpp);
-                const int alpha = bpp == 8 ? 255 : (r.next() & 1) ? 255 : 100;
-                const uint32_t mask = bpp == 8 ? 0xFFu : bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-                Surface src(11, 3, bpp, chn), dst(11, 3, bpp, ad);
-                for (int j = 0; j < 3; ++j)
-                    for (int i = 0; i < 11; ++i) {
-                        const uint32_t v = r.next();
-                        src.set(i, j, (v & 3) == 0 ? 0 : (v >> 2) & mask);
-                        const uint32_t w = r.next();
-                        dst.set(i, j, (w & 3) == 0 ? 0 : (w >> 2) & mask);
-                    }
-                const Surface before(dst);
-                __KVZBlit2D__ b = record(src, dst, 6, 1);  // mirrored centre (6, 1): covers dst
-                b.fxmode = fx;
-                b.alpha = alpha;
-                b.flags = 1;  // horizontal mirror
-                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-                for (int j = 0; j < 3; ++j)
-                    for (int i = 0; i < 11; ++i) {
-                        Surface s1(1, 1, bpp, chn), d1(1, 1, bpp, ad);
-                        s1.set(0, 0, src.at(10 - i, j));
-                        d1.set(0, 0, before.at(i, j));
-                        __KVZBlit2D__ one = record(s1, d1, 0, 0);
-                        one.fxmode = fx;
-                        one.alpha = alpha;
-                        ASSERT_EQ(KVZGI2D_Blit(&one), 1);
-                        ASSERT_EQ(dst.at(i, j), d1.at(0, 0))
-                            << fx << " bpp " << bpp << " var " << var << " at " << i << "," << j;
-                    }
-            }
+            for (int var = 0; var < 4; ++var)
+                for (int mirror : {0, 1}) {
+                    const bool chn = var & 1, ad = var & 2;
+                    if (bpp < 32 && (chn || ad)) continue;
+                    set_mode(bpp);
+                    const int alpha = bpp == 8 ? 255 : (r.next() & 1) ? 255 : 100;
+                    const uint32_t mask = bpp == 8 ? 0xFFu : bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+                    Surface src(11, 3, bpp, chn), dst(11, 3, bpp, ad);
+                    for (int j = 0; j < 3; ++j)
+                        for (int i = 0; i < 11; ++i) {
+                            const uint32_t v = r.next();
+                            src.set(i, j, (v & 3) == 0 ? 0 : (v & 12) == 0 ? (v | 0xFF000000u) & mask : (v >> 2) & mask);
+                            const uint32_t w = r.next();
+                            dst.set(i, j, (w & 3) == 0 ? 0 : (w & 12) == 0 ? (w | 0xFF000000u) & mask : (w >> 2) & mask);
+                        }
+                    const Surface before(dst);
+                    // centred at (5, 1), or (6, 1) mirrored: covers dst
+                    __KVZBlit2D__ b = record(src, dst, 5 + mirror, 1);
+                    b.fxmode = fx;
+                    b.alpha = alpha;
+                    b.flags = mirror;
+                    ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+                    for (int j = 0; j < 3; ++j)
+                        for (int i = 0; i < 11; ++i) {
+                            Surface s1(1, 1, bpp, chn), d1(1, 1, bpp, ad);
+                            s1.set(0, 0, src.at(mirror ? 10 - i : i, j));
+                            d1.set(0, 0, before.at(i, j));
+                            __KVZBlit2D__ one = record(s1, d1, 0, 0);
+                            one.fxmode = fx;
+                            one.alpha = alpha;
+                            ASSERT_EQ(KVZGI2D_Blit(&one), 1);
+                            ASSERT_EQ(dst.at(i, j), d1.at(0, 0)) << fx << " bpp " << bpp << " var " << var
+                                                                 << " mirror " << mirror << " at " << i << "," << j;
+                        }
+                }
 }
 
 // ------------------------------------------------------------------

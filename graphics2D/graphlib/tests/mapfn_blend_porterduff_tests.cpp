@@ -63,7 +63,9 @@ TEST_F(MapBlendPorterDuff, BlockCopyTileAndXxputDrawTheModes) {
         int D = filled(4, 4, c.d, c.ad);
         EXPECT_EQ(ok("map_block_copy(I,I,I,I,I,I,I,I,I,I,I,I)", {0, D, 1, 1, S, 0, 0, 2, 2, 0, c.alpha, c.fx}), 1);
         expect_drawn(D, c.d, c.want, 4, "map_block_copy");
-        if (c.want != c.d) EXPECT_EQ(count(g(D), c.want), 4);  // the 2 x 2 block at (1, 1)
+        if (c.want != c.d) {
+            EXPECT_EQ(count(g(D), c.want), 4);  // the 2 x 2 block at (1, 1)
+        }
 
         D = filled(4, 4, c.d, c.ad);
         EXPECT_EQ(ok("map_put_tile(I,I,I,I,I,I,I,I)", {0, D, S, 0, 0, 0, c.alpha, c.fx}), 1);
