@@ -192,13 +192,21 @@ KVZ_PD_SIMD __m128i ga4(__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, 8), 
 KVZ_PD_SIMD __m128i join4(__m128i rb, __m128i ga) { return colour4(_mm_or_si128(rb, _mm_slli_epi32(ga, 8))); }
 
 /* Per colour channel of four pixels: U(mul(mul(s_c, k1), k2) + mul(mul(d_c, k3), k4), o),
- * all weights 32-bit lanes 0..255; the alpha byte of the result is 0. */
+ * all weights 32-bit lanes 0..255, k4 left out (taken as 255) without D2;
+ * the alpha byte of the result is 0. */
+template <bool D2>
 KVZ_PD_SIMD __m128i comp4(__m128i s, __m128i k1, __m128i k2, __m128i d, __m128i k3, __m128i k4, __m128i o)
 {
-    const __m128i K1 = pair4(k1), K2 = pair4(k2), K3 = pair4(k3), K4 = pair4(k4);
+    const __m128i K1 = pair4(k1), K2 = pair4(k2), K3 = pair4(k3);
     const __m128i O = pair4(o), R = pair4(recip4(o));
-    const __m128i rb = unpre4(_mm_add_epi16(mul4(mul4(rb4(s), K1), K2), mul4(mul4(rb4(d), K3), K4)), O, R);
-    const __m128i ga = unpre4(_mm_add_epi16(mul4(mul4(ga4(s), K1), K2), mul4(mul4(ga4(d), K3), K4)), O, R);
+    __m128i drb = mul4(rb4(d), K3), dga = mul4(ga4(d), K3);
+    if constexpr (D2) {
+        const __m128i K4 = pair4(k4);
+        drb = mul4(drb, K4);
+        dga = mul4(dga, K4);
+    }
+    const __m128i rb = unpre4(_mm_add_epi16(mul4(mul4(rb4(s), K1), K2), drb), O, R);
+    const __m128i ga = unpre4(_mm_add_epi16(mul4(mul4(ga4(s), K1), K2), dga), O, R);
     return join4(rb, ga);
 }
 
@@ -310,7 +318,7 @@ struct DstOver : PdStep<T, V> {
             return select4(keep, d, v);
         }
         const __m128i o = _mm_sub_epi32(_mm_add_epi32(e, dA), mul4(e, dA));
-        const __m128i v = _mm_or_si128(_mm_slli_epi32(o, 24), comp4(s, e, inv4(dA), d, dA, ff, o));
+        const __m128i v = _mm_or_si128(_mm_slli_epi32(o, 24), comp4<false>(s, e, inv4(dA), d, dA, ff, o));
         return select4(keep, d, v);
     }
 #endif
@@ -578,7 +586,7 @@ struct Xor : PdStep<T, V> {
         /* o = 0 only where both alphas are 255: the pixel becomes 0 */
         const __m128i v = _mm_andnot_si128(_mm_cmpeq_epi32(o, z),
                                            _mm_or_si128(_mm_slli_epi32(o, 24),
-                                                        comp4(s, e, inv4(dA), d, dA, inv4(e), o)));
+                                                        comp4<true>(s, e, inv4(dA), d, dA, inv4(e), o)));
         return select4(_mm_cmpeq_epi32(e, z), d, v);
     }
 #endif
