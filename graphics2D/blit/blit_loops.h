@@ -45,8 +45,7 @@ static const int32_t kLanes[6] = {0, 0, 0, -1, -1, -1};
 
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b);
 
-/* Four pixels through the step at S, D, written where mask is set (the
- * other lanes get their own value back). */
+/* The step's four-pixel form for the destination's copy. */
 template <bool A, class St>
 static inline __m128i px4_of(const St &st, __m128i s, const uint32_t *D)
 {
@@ -54,6 +53,8 @@ static inline __m128i px4_of(const St &st, __m128i s, const uint32_t *D)
     else return st.px4(s, D);
 }
 
+/* Four pixels through the step at S, D, written where mask is set (the
+ * other lanes get their own value back). */
 template <class St, bool A = false>
 static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i mask)
 {
