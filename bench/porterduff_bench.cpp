@@ -2,7 +2,8 @@
 // channel composited 1,000 times onto a 640x480 surface with an alpha
 // channel (pixman: a8r8g8b8 onto a8r8g8b8), per operator, printed as the
 // ratio of the two times.  The destination is restored, untimed, before
-// every round so that each round composites onto the same pixels.
+// every round so that each round composites onto the same pixels; each
+// time is the median of five runs.
 #include <benchmark/benchmark.h>
 #include <pixman-1/pixman.h>
 #include <stdio.h>
@@ -173,15 +174,21 @@ int main(int argc, char **argv)
 {
     build_blend_tables32();
     for (const Op &o : kOps) {
-        benchmark::RegisterBenchmark((std::string("BM_blit_") + o.name).c_str(), BM_blit, o.fx);
-        benchmark::RegisterBenchmark((std::string("BM_pixman_") + o.name).c_str(), BM_pixman, o.pop);
+        // medians of five runs: the machine may be busy with other work
+        benchmark::RegisterBenchmark((std::string("BM_blit_") + o.name).c_str(), BM_blit, o.fx)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark((std::string("BM_pixman_") + o.name).c_str(), BM_pixman, o.pop)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     printf("\nblitter time / pixman time, same operator (below 1: faster than pixman)\n");
     for (const Op &o : kOps) {
-        auto a = rep.ns.find(std::string("BM_blit_") + o.name), b = rep.ns.find(std::string("BM_pixman_") + o.name);
+        auto a = rep.ns.find(std::string("BM_blit_") + o.name + "/repeats:5_median");
+        auto b = rep.ns.find(std::string("BM_pixman_") + o.name + "/repeats:5_median");
         if (a != rep.ns.end() && b != rep.ns.end() && b->second > 0)
             printf("  %-12s %6.2f\n", o.name, a->second / b->second);
     }

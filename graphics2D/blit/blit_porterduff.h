@@ -172,8 +172,9 @@ constexpr Reciprocals kRecip{};
  * Lanes with o = 0 come out as garbage: the callers mask them. */
 KVZ_PD_SIMD __m128i unpre4(__m128i p, __m128i o, __m128i R)
 {
-    const __m128i q = _mm_mulhi_epu16(_mm_slli_epi16(p, 8), R);
-    const __m128i rem = _mm_sub_epi16(_mm_mullo_epi16(p, _mm_set1_epi16(255)), _mm_mullo_epi16(q, o));
+    const __m128i p8 = _mm_slli_epi16(p, 8);
+    const __m128i q = _mm_mulhi_epu16(p8, R);
+    const __m128i rem = _mm_sub_epi16(_mm_sub_epi16(p8, p), _mm_mullo_epi16(q, o));
     return _mm_sub_epi16(q, _mm_cmpgt_epi16(rem, _mm_sub_epi16(o, _mm_set1_epi16(1))));
 }
 
