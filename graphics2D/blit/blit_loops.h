@@ -11,7 +11,8 @@
  * without alpha channel, with the same results: s holds the four source
  * values, D points at the destination pixels (read only when needed), and
  * it returns their new values; keeps4(s) is true when such a block would
- * stay as it is.
+ * stay as it is.  px4_alpha(s, D) is the same into a destination with an
+ * alpha channel (has_px4_alpha).
  *
  * Per pixel the order is strict: read the source, read the destination,
  * write.  Where it keeps the loop straight, a skipped pixel is written back
@@ -44,33 +45,42 @@ static const int32_t kLanes[6] = {0, 0, 0, -1, -1, -1};
 
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b);
 
+/* The step's four-pixel form for the destination's copy. */
+template <bool A, class St>
+static inline __m128i px4_of(const St &st, __m128i s, const uint32_t *D)
+{
+    if constexpr (A) return st.px4_alpha(s, D);
+    else return st.px4(s, D);
+}
+
 /* Four pixels through the step at S, D, written where mask is set (the
  * other lanes get their own value back). */
-template <class St>
+template <class St, bool A = false>
 static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i mask)
 {
     const __m128i s = _mm_loadu_si128((const __m128i *)S);
     if (st.keeps4(s)) return;
     const __m128i d = _mm_loadu_si128((const __m128i *)D);
-    _mm_storeu_si128((__m128i *)D, select4(mask, st.px4(s, D), d));
+    _mm_storeu_si128((__m128i *)D, select4(mask, px4_of<A>(st, s, D), d));
 }
 
 /* A row of w >= 4 pixels four at a time; the last w % 4 pixels go through
  * one block of four overlapping the row, of which only they change: each
  * changed pixel's result depends on its own source and destination only,
  * both still unwritten. */
-template <class St>
+template <class St, bool A = false>
 static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
 {
     int i = 0;
     for (; i + 4 <= w; i += 4) {
         const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
-        if (!st.keeps4(s)) _mm_storeu_si128((__m128i *)(D + i), st.px4(s, D + i));
+        if (!st.keeps4(s)) _mm_storeu_si128((__m128i *)(D + i), px4_of<A>(st, s, D + i));
     }
-    if (i < w) px4_at(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + w - i - 1)));
+    if (i < w)
+        px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + w - i - 1)));
 }
 #else
-template <class St>
+template <class St, bool A = false>
 static inline void px4_row(const St &, const uint32_t *, uint32_t *, int) {}
 #endif
 
@@ -90,7 +100,7 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
                 continue;
             }
         }
-        if constexpr (St::has_px4 && !A && !M) {
+        if constexpr (((St::has_px4 && !A) || (St::has_px4_alpha && A)) && !M) {
             /* Four pixels at a time read all four sources and destinations
              * before writing; that equals the pixel-by-pixel order unless
              * the destination row starts inside the source row, ahead of
@@ -105,7 +115,7 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
                     for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
                 }
 #endif
-                px4_row(st, S, D, w);
+                px4_row<St, A>(st, S, D, w);
                 S += w + sinc;
                 D += w + dinc;
                 continue;
@@ -367,6 +377,8 @@ struct StepBase {
     static constexpr bool row_copy = false;
     /* the step has px4: four pixels into a destination without alpha */
     static constexpr bool has_px4 = false;
+    /* the step has px4_alpha: four pixels into a destination with alpha */
+    static constexpr bool has_px4_alpha = false;
 };
 
 /* Copy; with Key a source pixel of 0 is transparent.  Into a 32-bit alpha

@@ -30,11 +30,11 @@ TEST_F(BlitEntry, ValidatesBlendModesPerDepth)
         int mode_bpp, dst_bpp, fx;
         int expect;
     } cases[] = {
-        {32, 32, 0, 1},    {32, 32, 1, 0},    // fx_src: family not built yet
+        {32, 32, 0, 1},    {32, 32, 1, 1},
         {32, 32, 2, 0},    {32, 32, 3, 1},    {32, 32, 26, 1},  {32, 32, 27, 0},
         {32, 32, 1000, 0}, {32, 32, 1016, 0}, {32, 32, 1001, 1},
         {16, 16, 24, 1},   {16, 16, 13, 1},
-        {8, 8, 13, 0},     {8, 8, 26, 0},     {8, 8, 3, 1},     {8, 8, 12, 0},  // PD: not built
+        {8, 8, 13, 0},     {8, 8, 26, 0},     {8, 8, 3, 1},     {8, 8, 12, 1},
         {32, 8, 24, 0},    // an 8-bit destination keeps the 8-bit limit
     };
     for (const Case &c : cases) {

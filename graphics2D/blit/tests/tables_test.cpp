@@ -122,23 +122,6 @@ static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
     }
 }
 
-// Rows whose family is built, beside the base members that sit in every row.
-static const std::set<int> kBuiltRows = {
-    13, 14, 15, 16, 17,  // arithmetic: additive, subtractive, multiply, average, screen
-    24, 25, 26,  // logical: and, or, xor
-    34, 35, 36, 37, 38, 39, 40,  // grey-scale and channel scales
-    27, 28, 29, 30, 31, 32, 33,  // inverts: whole pixel, one channel, two channels
-    18, 19, 20, 21, 22, 23, 41,  // channel blends and tint
-};
-
-static bool built(int row, const std::string &form)
-{
-    static const std::set<std::string> base = {
-        "normal", "ghost", "nokey", "normal_alphablend", "nokey_alphablend", "alphachn",
-        "ghost_alphachn", "alphaalphachn", "alphablend_alphachn"};
-    return base.count(form) || kBuiltRows.count(row);
-}
-
 TEST(DispatchTables, EveryCellHoldsTheMemberTheRulesName)
 {
     static const char *const ops[4] = {"draw", "scale", "rotscale", "tile"};
@@ -167,8 +150,7 @@ TEST(DispatchTables, EveryCellHoldsTheMemberTheRulesName)
                 if (form != "*") {
                     EXPECT_EQ(got, prefix + form);
                 }
-                const std::string gform = got.substr(prefix.size());
-                EXPECT_EQ(f != nullptr, built(r, gform)) << got;
+                EXPECT_NE(f, nullptr) << got;
                 auto it = by_name.find(got);
                 if (it == by_name.end()) by_name[got] = f;
                 else EXPECT_EQ(it->second, f) << got << " is one loop wherever it sits";
@@ -188,7 +170,7 @@ TEST(DispatchTables, BaseMembersSitWhereTheirPartsPlaceThem)
     EXPECT_STREQ(kvz_blit_cell_member(2, 13 * 3 + 1, buf, sizeof buf), "draw_32to32_normalnokey_additiveblend");
     EXPECT_EQ(member_of(SOFT_drawloop32[13 * 3 + 1]), "draw_32to32_normalnokey_additiveblend");
     EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[5 * 3 + 2]), "scale_32to32_alphablend_alphachn");
-    EXPECT_EQ(SOFT_scaleloop_alphaalphachn32[1 * 3 + 0], nullptr);  // alphasrc: not built
+    EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[1 * 3 + 0]), "scale_32to32_alphasrc_alphachn");
     EXPECT_EQ(member_of(SOFT_tileloop_alphachn32[24]), "tile_32to32_andblend_alphachn");
     EXPECT_EQ(member_of(SOFT_tileloop16[26 * 2 + 1]), "tile_16to16_normalnokey_xorblend");
     EXPECT_EQ(SOFT_drawloop32[25 * 3 + 0], SOFT_drawloop32[25 * 3 + 2]);

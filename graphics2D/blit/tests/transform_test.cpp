@@ -702,8 +702,9 @@ TEST(Operations, SrcOverDstDrawsAsSolidAndSelectionFollowsTheTables)
     ASSERT_EQ(KVZGI2D_BlitScale(&b), 1);
     EXPECT_EQ(member_of(kvzblit::scale), "scale_32to32_alphablend_alphachn");
     b.flags = 0;
-    b.fxmode = 1;  // its fx_src member belongs to a family not built yet
-    EXPECT_EQ(KVZGI2D_BlitScale(&b), 0);
+    b.fxmode = 1;
+    ASSERT_EQ(KVZGI2D_BlitScale(&b), 1);
+    EXPECT_EQ(member_of(kvzblit::scale), "scale_32to32_alphasrc_alphachn");
     b.fxmode = 24;
     b.angle = 1000;
     ASSERT_EQ(KVZGI2D_BlitRotScale(&b), 1);

@@ -1,0 +1,197 @@
+// Porter-Duff compositing against pixman: a 64x64 sprite with an alpha
+// channel composited 1,000 times onto a 640x480 surface with an alpha
+// channel (pixman: a8r8g8b8 onto a8r8g8b8), per operator, printed as the
+// ratio of the two times.  The destination is restored, untimed, before
+// every round so that each round composites onto the same pixels; each
+// time is the median of five runs.
+#include <benchmark/benchmark.h>
+#include <pixman-1/pixman.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blit.h"
+
+namespace {
+
+struct Surface {
+    __KVZSurface2D__ s{};
+    std::vector<uint32_t> px;
+    __KVZCPoint2D__ cp{KVZ_CPOINT_UNSET, KVZ_CPOINT_UNSET, 0};
+    Surface(int w, int h, bool alpha) : px((size_t)w * h)
+    {
+        s.width = w;
+        s.height = h;
+        s.bpp = 32;
+        s.pitch = w * 4;
+        s.num_pixels = w * h;
+        s.size = w * h * 4;
+        s.data = px.data();
+        s.alphachannel = alpha;
+        s.num_cpoints = 1;
+        s.cpoint = &cp;
+    }
+};
+
+uint32_t rng_state = 12345;
+uint32_t rnd()
+{
+    rng_state ^= rng_state << 13;
+    rng_state ^= rng_state >> 17;
+    rng_state ^= rng_state << 5;
+    return rng_state;
+}
+
+// Opaque centre, soft edge, transparent corners.
+std::vector<uint32_t> sprite(int w)
+{
+    std::vector<uint32_t> v((size_t)w * w);
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1, r2 = dx * dx + dy * dy;
+            const int a = r2 < w * w / 2 ? 255 : r2 < w * w ? 255 * (w * w - r2) / (w * w / 2) : 0;
+            v[j * w + i] = ((uint32_t)a << 24) | (rnd() & 0x00FFFFFFu);
+        }
+    return v;
+}
+
+// A layer with alpha: opaque, transparent and partly covered areas.
+std::vector<uint32_t> layer(int n)
+{
+    std::vector<uint32_t> v((size_t)n);
+    for (auto &p : v) {
+        const uint32_t r = rnd(), k = r >> 30;
+        const uint32_t a = k == 0 ? 0 : k == 1 ? 255 : (r >> 22) & 255;
+        p = (a << 24) | (rnd() & 0x00FFFFFFu);
+    }
+    return v;
+}
+
+uint32_t premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    return (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
+           ((p & 255) * a / 255);
+}
+
+struct Positions {
+    std::vector<int> x, y;
+    Positions()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            x.push_back(32 + (int)(rnd() % 576u));
+            y.push_back(32 + (int)(rnd() % 416u));
+        }
+    }
+};
+
+struct Op {
+    const char *name;
+    int fx;
+    pixman_op_t pop;
+};
+
+const Op kOps[] = {
+    {"src", 1, PIXMAN_OP_SRC},
+    {"dstoversrc", 4, PIXMAN_OP_OVER_REVERSE},
+    {"srcindst", 5, PIXMAN_OP_IN},
+    {"dstinsrc", 6, PIXMAN_OP_IN_REVERSE},
+    {"srcoutdst", 7, PIXMAN_OP_OUT},
+    {"dstoutsrc", 8, PIXMAN_OP_OUT_REVERSE},
+    {"srcatopdst", 9, PIXMAN_OP_ATOP},
+    {"dstatopsrc", 10, PIXMAN_OP_ATOP_REVERSE},
+    {"srccleardst", 11, PIXMAN_OP_CLEAR},
+    {"srcxordst", 12, PIXMAN_OP_XOR},
+};
+
+void BM_blit(benchmark::State &st, int fx)
+{
+    rng_state = 12345;
+    Surface spr(64, 64, true), screen(640, 480, true);
+    spr.px = sprite(64);
+    spr.s.data = spr.px.data();
+    const std::vector<uint32_t> start = layer(640 * 480);
+    const Positions pos;
+    for (auto _ : st) {
+        st.PauseTiming();
+        memcpy(screen.px.data(), start.data(), start.size() * 4);
+        st.ResumeTiming();
+        for (int i = 0; i < 1000; ++i) {
+            __KVZBlit2D__ b;
+            memset(&b, 0, sizeof b);
+            b.src = &spr.s;
+            b.dst = &screen.s;
+            b.x = pos.x[i];
+            b.y = pos.y[i];
+            b.region = -1;
+            b.alpha = 255;
+            b.fxmode = fx;
+            b.size = b.size_x = b.size_y = 100;
+            KVZGI2D_Blit(&b);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_pixman(benchmark::State &st, pixman_op_t op)
+{
+    rng_state = 12345;
+    std::vector<uint32_t> spr = sprite(64);
+    for (auto &p : spr) p = premultiplied(p);
+    std::vector<uint32_t> start = layer(640 * 480), scr(640 * 480);
+    for (auto &p : start) p = premultiplied(p);
+    const Positions pos;
+    pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, spr.data(), 256);
+    pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, 640, 480, scr.data(), 2560);
+    for (auto _ : st) {
+        st.PauseTiming();
+        memcpy(scr.data(), start.data(), start.size() * 4);
+        st.ResumeTiming();
+        for (int i = 0; i < 1000; ++i)
+            pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, pos.x[i] - 32, pos.y[i] - 32, 64, 64);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    build_blend_tables32();
+    for (const Op &o : kOps) {
+        // medians of five runs: the machine may be busy with other work
+        benchmark::RegisterBenchmark((std::string("BM_blit_") + o.name).c_str(), BM_blit, o.fx)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark((std::string("BM_pixman_") + o.name).c_str(), BM_pixman, o.pop)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    printf("\nblitter time / pixman time, same operator (below 1: faster than pixman)\n");
+    for (const Op &o : kOps) {
+        auto a = rep.ns.find(std::string("BM_blit_") + o.name + "/repeats:5_median");
+        auto b = rep.ns.find(std::string("BM_pixman_") + o.name + "/repeats:5_median");
+        if (a != rep.ns.end() && b != rep.ns.end() && b->second > 0)
+            printf("  %-12s %6.2f\n", o.name, a->second / b->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
