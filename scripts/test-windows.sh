@@ -20,7 +20,9 @@ done
 [ -n "$display" ] || { echo "test-windows: no free display number" >&2; exit 1; }
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+# The MinGW run-time DLLs sit beside the modules.
 export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=":$display"
+export WINEPATH="$dir/modules"
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
     kill "$xvfb" 2>/dev/null || true
