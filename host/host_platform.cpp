@@ -6,6 +6,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <dirent.h>
@@ -49,6 +50,30 @@ std::string make_temp_folder(const std::string &prefix) {
     std::vector<char> buf(t.begin(), t.end());
     buf.push_back(0);
     return mkdtemp(buf.data()) ? std::string(buf.data()) : "";
+#endif
+}
+
+FILE *temp_file() {
+#if defined(_WIN32)
+    char folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n > MAX_PATH || !GetTempFileNameA(folder, "kvz", 0, name)) return nullptr;
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DeleteFileA(name);
+        return nullptr;
+    }
+    int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    FILE *f = _fdopen(fd, "w+b");
+    if (!f) _close(fd);
+    return f;
+#else
+    return tmpfile();
 #endif
 }
 

@@ -5,6 +5,7 @@
 #define KVZ_HOST_PLATFORM_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ bool readable(const std::string &path);
 // A new empty folder in the system's temporary folder, its name starting
 // with `prefix`; "" when none can be made.
 std::string make_temp_folder(const std::string &prefix);
+
+// A temporary binary file open for update, gone when closed (tmpfile(),
+// whose Windows form names files in the drive's root folder and can
+// collide between processes); NULL on failure.
+FILE *temp_file();
 
 // `size` bytes of zeroed, readable and writable memory, asked for at
 // `hint` (NULL anywhere); NULL when not to be had.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host_impl.h"
+#include "host_platform.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -161,7 +162,7 @@ bool read_all(const std::string &path, std::vector<unsigned char> &out) {
 }
 
 FILE *memory_file(const std::vector<unsigned char> &content) {
-    FILE *f = tmpfile();
+    FILE *f = platform::temp_file();
     if (!f) return nullptr;
     if (!content.empty()) fwrite(content.data(), 1, content.size(), f);
     rewind(f);
@@ -316,7 +317,7 @@ __KVZFile__ *FileOpen(const char *name, int mode, int binary, const char *key) {
             if (!k.empty()) {
                 if (FILE *probe = fopen(path.c_str(), "wb")) fclose(probe);
                 else return nullptr;
-                fp = tmpfile();
+                fp = platform::temp_file();
                 f->finish_encrypted = true;
             } else {
                 fp = fopen(path.c_str(), "wb");
@@ -349,7 +350,7 @@ __KVZFile__ *FileOpen(const char *name, int mode, int binary, const char *key) {
         case 8: {
             if (FILE *probe = fopen(path.c_str(), "wb")) fclose(probe);
             else return nullptr;
-            fp = tmpfile();
+            fp = platform::temp_file();
             f->finish_compressed = true;
             f->finish_encrypted = !k.empty();
             break;
