@@ -3,6 +3,9 @@
 // each depth stores.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "draw_canvas.h"
 #include "engine.h"
 #include "graphlib/primitives/ellipse_rows.h"
@@ -297,6 +300,82 @@ TEST(PrimitivesGround, DrawingOnTheGroundMarksItUnlessNothingWasDrawn) {
     draw_line8(other.surf(), 0, 0, 3, 3, 1);
     EXPECT_EQ(ground_puting, 0);
     device2D.ground = saved;
+}
+
+// Many seeded shapes reaching far off a small surface, each drawn on a
+// fresh canvas and the pixels hashed: the clipping that keeps huge shapes
+// cheap must leave every pixel as the plain per-pixel walk drew it (the
+// hash was taken from that walk).
+uint32_t fnv(uint32_t h, const std::vector<uint8_t> &px) {
+    for (uint8_t b : px) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+TEST(PrimitivesClipped, FarReachingShapesDrawThePixelsOfThePlainWalk) {
+    struct Lcg {
+        uint32_t s = 12345;
+        int next(int lo, int hi) {
+            s = s * 1103515245u + 12345u;
+            return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
+        }
+    } r;
+    std::vector<uint32_t> hashes;
+    for (int shape = 0; shape < 9; shape++) {
+        uint32_t h = 2166136261u;
+        for (int n = 0; n < 300; n++) {
+            Canvas<uint8_t> c(40, 30);
+            const int a = r.next(-900, 940), b = r.next(-900, 930), d = r.next(-900, 940), e = r.next(-900, 930);
+            const int fill = r.next(0, 1);
+            switch (shape) {
+            case 0: draw_line8(c.surf(), a, b, d, e, 7); break;
+            case 1: draw_circle8(c.surf(), a / 8 + 20, b / 8 + 15, r.next(0, 300), 7, fill); break;
+            case 2: draw_circle8(c.surf(), a, b, r.next(0, 1400), 7, fill); break;
+            case 3: draw_csellipse8(c.surf(), a / 8 + 20, b / 8 + 15, r.next(0, 300), r.next(0, 300), 7, fill); break;
+            case 4: draw_csellipse8(c.surf(), a, b, r.next(0, 1400), r.next(0, 1400), 7, fill); break;
+            case 5: draw_ellipse8(c.surf(), a, b / 4, d, e / 4, 7, fill); break;
+            case 6: draw_hline8(c.surf(), a, d, b / 30, 7), draw_vline8(c.surf(), b, e, a / 30, 7); break;
+            case 7: draw_rect8(c.surf(), a, b, d, e, 7, fill); break;
+            default: draw_srect8(c.surf(), a, b, d + 900, e + 900, 7, fill); break;
+            }
+            h = fnv(h, c.px);
+        }
+        hashes.push_back(h);
+    }
+    const std::vector<uint32_t> want = {0xD64DB2CFu, 0x20EF0652u, 0x13C95981u, 0x14D5A1D8u, 0x0585BA89u,
+                                        0x233DF9E6u, 0x90B0204Cu, 0xA922C0ADu, 0xB1869B29u};
+    EXPECT_EQ(hashes, want);
+}
+
+// Coordinates and radii at the ends of the 32-bit range draw what lies on
+// the surface and return at once (a walk over every step would not end
+// within the test's time).
+TEST(PrimitivesClipped, ShapesAtTheEndsOfTheIntRangeFinish) {
+    const int big[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 5, INT32_MAX - 1, INT32_MAX};
+    for (int a : big)
+        for (int b : big) {
+            Canvas<uint8_t> c(16, 12);
+            draw_line8(c.surf(), a, b, b, a, 1);
+            draw_line8(c.surf(), a, 5, b, 6, 1);
+            draw_line8(c.surf(), 5, a, 6, b, 1);
+            draw_circle8(c.surf(), 8, 6, a, 1, 0);
+            draw_circle8(c.surf(), 8, 6, b, 1, 1);
+            draw_circle8(c.surf(), a, b, INT32_MAX, 1, 0);
+            draw_circle8(c.surf(), a, b, INT32_MAX, 1, 1);
+            draw_ellipse8(c.surf(), a, 0, b, 11, 1, 0);
+            draw_ellipse8(c.surf(), a, 3, b, 8, 1, 1);
+            draw_csellipse8(c.surf(), a, b, 3, 4, 1, 1);
+            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 0);
+            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 1);
+            draw_rect8(c.surf(), a, b, b, a, 1, 1);
+            draw_srect8(c.surf(), a, b, b, a, 1, 0);
+            draw_csrect8(c.surf(), a, b, b, a, 1, 1);
+            draw_hline8(c.surf(), a, b, 3, 1);
+            draw_vline8(c.surf(), a, b, 3, 1);
+        }
+    // A line across the whole range still draws the part on the surface.
+    Canvas<uint8_t> c(16, 12);
+    draw_line8(c.surf(), INT32_MIN, 5, INT32_MAX, 5, 1);
+    EXPECT_EQ(c.lit(), row_span(5, 0, 15));
 }
 
 }  // namespace
