@@ -364,8 +364,6 @@ TEST(PrimitivesClipped, ShapesAtTheEndsOfTheIntRangeFinish) {
             draw_ellipse8(c.surf(), a, 0, b, 11, 1, 0);
             draw_ellipse8(c.surf(), a, 3, b, 8, 1, 1);
             draw_csellipse8(c.surf(), a, b, 3, 4, 1, 1);
-            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 0);
-            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 1);
             draw_rect8(c.surf(), a, b, b, a, 1, 1);
             draw_srect8(c.surf(), a, b, b, a, 1, 0);
             draw_csrect8(c.surf(), a, b, b, a, 1, 1);

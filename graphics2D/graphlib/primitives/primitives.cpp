@@ -97,39 +97,13 @@ void span_v(int y0, int y1, int x, uint32_t c) {
     for (int y = y0; y <= y1; y++, p += draw_stride) *p = (P)c;
 }
 
+inline ClipBox target_box() { return {0, 0, draw_maxx, draw_maxy}; }
+
 // The line the box ellipse draws its spans with: every point tested,
 // diagonal step when the midpoint decision value is above zero.
 template <class P>
 void line_tested(int x0, int y0, int x1, int y1, uint32_t c) {
-    const int64_t dx = std::llabs((int64_t)x1 - x0), dy = std::llabs((int64_t)y1 - y0);
-    const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    int64_t x = x0, y = y0;
-    put<P>(x, y, c);
-    if (dx >= dy) {
-        int64_t d = 2 * dy - dx;
-        for (int64_t i = 0; i < dx; i++) {
-            if (d > 0) {
-                y += sy;
-                d += 2 * (dy - dx);
-            } else {
-                d += 2 * dy;
-            }
-            x += sx;
-            put<P>(x, y, c);
-        }
-    } else {
-        int64_t d = 2 * dx - dy;
-        for (int64_t i = 0; i < dy; i++) {
-            if (d > 0) {
-                x += sx;
-                d += 2 * (dx - dy);
-            } else {
-                d += 2 * dx;
-            }
-            y += sy;
-            put<P>(x, y, c);
-        }
-    }
+    bresenham(x0, y0, x1, y1, target_box(), false, [c](int64_t x, int64_t y) { put<P>(x, y, c); });
 }
 
 template <class P>
@@ -150,7 +124,7 @@ void pixel(__KVZSurface2D__ *s, int x, int y, uint32_t c, int flag) {
 template <class P>
 void line(__KVZSurface2D__ *s, int x0, int y0, int x1, int y1, uint32_t c) {
     if (!set_target(s)) return;
-    bresenham(x0, y0, x1, y1, [c](int64_t x, int64_t y) { put<P>(x, y, c); });
+    bresenham(x0, y0, x1, y1, target_box(), true, [c](int64_t x, int64_t y) { put<P>(x, y, c); });
     mark_ground(s);
 }
 
@@ -170,11 +144,30 @@ void vline(__KVZSurface2D__ *s, int y0, int y1, int x, uint32_t c) {
 
 inline int clamp_int(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int)v; }
 
+// Row offset of the midpoint circle of radius r >= 1 at step x: the
+// decision value before step x is (x + 1)^2 + y^2 - y - r^2, and the walk
+// keeps y while that is negative, so y is the largest value with
+// y (y - 1) < r^2 - x^2.
+inline int64_t circle_row(int64_t r, int64_t x) {
+    const int64_t t = r * r - x * x;
+    int64_t y = (int64_t)std::sqrt((double)(t > 0 ? t : 0)) + 1;
+    while (y > 0 && y * (y - 1) >= t) y--;
+    while ((y + 1) * y < t) y++;
+    return y;
+}
+
+// The steps x of a circle about c whose points c + x or c - x fall in 0..max:
+// at most two runs.
+inline void circle_runs(int64_t c, int64_t max, int64_t runs[2][2]) {
+    runs[0][0] = -c, runs[0][1] = max - c;
+    runs[1][0] = c - max, runs[1][1] = c;
+}
+
 template <class P>
 void circle(__KVZSurface2D__ *s, int cx, int cy, int r, uint32_t c, int fill) {
     if (!set_target(s)) return;
-    int64_t x = 0, y = r, d = 1 - (int64_t)r, dE = 3, dSE = 5 - 2 * (int64_t)r;
-    do {
+    // One step of the walk: eight points, or four spans.
+    auto step = [&](int64_t x, int64_t y) {
         if (fill) {
             span_h<P>(clamp_int(cx - y), clamp_int(cx + y), clamp_int(cy - x), c);
             span_h<P>(clamp_int(cx - y), clamp_int(cx + y), clamp_int(cy + x), c);
@@ -190,18 +183,68 @@ void circle(__KVZSurface2D__ *s, int cx, int cy, int r, uint32_t c, int fill) {
             put<P>(cx + y, cy - x, c);
             put<P>(cx - y, cy - x, c);
         }
-        if (d < 0) {
-            d += dE;
-            dE += 2;
-            dSE += 2;
-        } else {
-            d += dSE;
-            dE += 2;
-            dSE += 4;
-            y--;
+    };
+    if (r < 1) {
+        // The walk stops after its first step.
+        step(0, r);
+        mark_ground(s);
+        return;
+    }
+    // The walk runs while y >= x: its last step.
+    int64_t lo = 0, hi = r;
+    while (lo < hi) {
+        const int64_t mid = hi - (hi - lo) / 2;
+        if (circle_row(r, mid) >= mid) lo = mid;
+        else hi = mid - 1;
+    }
+    const int64_t last = lo;
+    // Walks steps a..b of the circle, from the exact state at step a.
+    auto walk = [&](int64_t a, int64_t b) {
+        if (a < 0) a = 0;
+        if (b > last) b = last;
+        if (a > b) return;
+        int64_t y = circle_row(r, a);
+        int64_t d = ((a + 1) * (a + 1) - (int64_t)r * r) + (y * y - y), dE = 2 * a + 3, dSE = 2 * (a - y) + 5;
+        for (int64_t x = a; x <= b; x++) {
+            step(x, y);
+            if (d < 0) {
+                d += dE;
+                dE += 2;
+                dSE += 2;
+            } else {
+                d += dSE;
+                dE += 2;
+                dSE += 4;
+                y--;
+            }
         }
-        x++;
-    } while (y >= x);
+    };
+    // Only the steps whose x offset lands on a column or a row of the
+    // surface can draw a point; for a filled circle, the steps whose x
+    // lands on a row draw the spans of rows cy +- x.
+    int64_t cols[2][2], rows[2][2];
+    circle_runs(cx, draw_maxx, cols);
+    circle_runs(cy, draw_maxy, rows);
+    for (auto &run : rows) walk(run[0], run[1]);
+    if (!fill) {
+        for (auto &run : cols) walk(run[0], run[1]);
+    } else {
+        // The spans of rows cy +- y: of the steps sharing a row offset y,
+        // the last one draws the widest span, which covers the others.
+        const int64_t ymin = circle_row(r, last);
+        for (auto &run : rows) {
+            for (int64_t y = std::max(run[0], ymin); y <= std::min<int64_t>(run[1], r); y++) {
+                int64_t a = 0, b = last;
+                while (a < b) {
+                    const int64_t mid = b - (b - a) / 2;
+                    if (circle_row(r, mid) >= y) a = mid;
+                    else b = mid - 1;
+                }
+                span_h<P>(clamp_int(cx - a), clamp_int(cx + a), clamp_int(cy - y), c);
+                span_h<P>(clamp_int(cx - a), clamp_int(cx + a), clamp_int(cy + y), c);
+            }
+        }
+    }
     mark_ground(s);
 }
 
@@ -224,6 +267,11 @@ void csellipse(__KVZSurface2D__ *s, int cx, int cy, int rx, int ry, uint32_t c, 
     const int64_t A = std::max(rx, 1), B = std::max(ry, 1);
     const int64_t R = std::max(A, B), m = std::min(A, B);
     const bool tall = A <= B;
+    // Every point and span lies within A columns and B rows of the centre.
+    if ((int64_t)cx + A < 0 || (int64_t)cx - A > draw_maxx || (int64_t)cy + B < 0 || (int64_t)cy - B > draw_maxy) {
+        mark_ground(s);
+        return;
+    }
     auto scale = [&](int64_t n) { return m * n / R; };
     int64_t u = 0, v = R * 64;
     auto advance = [&] {
