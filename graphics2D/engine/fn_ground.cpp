@@ -3,6 +3,7 @@
 // pixels read.  Also the helpers the screen functions share with them.
 #include <cstring>
 
+#include "blit/clip_rect.h"
 #include "fn_common.h"
 
 using namespace kvzfn;
@@ -112,16 +113,15 @@ int kvzfn::copy_region_into_graph(__KVZSurface2D__ *src, const char *name) {
     if (!dst) return fail();
     // The pixels are copied as they are: both surfaces must share a depth.
     if (!src || !src->data || !dst->data || src->bpp != dst->bpp) return fail();
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    if (x + w > dst->width) w = dst->width - x;
-    if (y + h > dst->height) h = dst->height - y;
+    // The destination rectangle starts at 0 at the least; its size is cut
+    // to the graph only.  The source is the region's box on the surface.
+    const kvzclip::ClippedRect d = kvzclip::clip(x < 0 ? 0 : x, y < 0 ? 0 : y, w, h, kvzclip::surface_box(dst));
     const __KVZRegion__ &r = regions[region];
-    const int left = r.x0 < 0 ? 0 : r.x0, top = r.y0 < 0 ? 0 : r.y0;
-    const int right = r.x1 > src->width - 1 ? src->width - 1 : r.x1;
-    const int bottom = r.y1 > src->height - 1 ? src->height - 1 : r.y1;
-    const int sw = right - left + 1, sh = bottom - top + 1;
-    if (w < 1 || h < 1 || sw < 1 || sh < 1) return fail();
+    const kvzclip::ClippedRect sr =
+        kvzclip::clip_corners(r.x0, r.y0, r.x1, r.y1, kvzclip::surface_box(src));
+    if (d.empty() || sr.empty()) return fail();
+    const int left = sr.x, top = sr.y, sw = sr.w, sh = sr.h;
+    x = d.x, y = d.y, w = d.w, h = d.h;
     const int step_x = (int)((double)sw * 256 / w), step_y = (int)((double)sh * 256 / h);
     if (src->bpp == 8) copy_scaled<uint8_t>(src, left, top, step_x, step_y, dst, x, y, w, h);
     else if (src->bpp == 16) copy_scaled<uint16_t>(src, left, top, step_x, step_y, dst, x, y, w, h);
