@@ -8,9 +8,7 @@
 #include <algorithm>
 
 #include "engine.h"
-#if KVZ_HAVE_BLIT
 #include "blit/blit.h"
-#endif
 
 __KVZBlit2D__ collision_proc, collision_scan;
 __KVZSurface2D__ *collision_surface[2] = {nullptr, nullptr};
@@ -154,12 +152,8 @@ __KVZRegion__ shape_box(const __KVZBlit2D__ *r) {
         box.y1 = box.y0 + r->src->height - 1;
         return box;
     }
-#if KVZ_HAVE_BLIT
     calculate_graph_bbox(&box, r->src, r->x, r->y, r->angle, r->flags, r->size_x, r->size_y, r->shear_x,
                          r->shear_y, r->tfmorder);
-#else
-    box = {0, -1, 0, -1};
-#endif
     return box;
 }
 
@@ -225,12 +219,8 @@ struct Quad {
 
 Quad corners(const __KVZBlit2D__ *r) {
     Quad q{};
-#if KVZ_HAVE_BLIT
     calculate_corners(r->src, r->x, r->y, r->size_x, r->size_y, r->shear_x, r->shear_y, r->angle, r->tfmorder,
                       r->flags, q.p);
-#else
-    (void)r;
-#endif
     return q;
 }
 

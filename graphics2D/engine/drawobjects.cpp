@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "script_result.h"
 #include "graphlib/primitives/primitives.h"
 
 __KVZDraw2D__ *draws = nullptr;
@@ -52,15 +53,6 @@ constexpr int kAll = -1;  // all_drawing
 
 bool eight_bits() { return mode.bpp == 8; }
 
-int push(int v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() {
-    kvzre->PushInt(KVZ_FAIL);
-    return 0;
-}
 
 int report(int code, const char *name, int argument, int value) {
     kvzre->RuntimeError(code, name, 0, argument, value);

@@ -5,14 +5,10 @@
 #define KVZ_GFX_FN_COMMON_H
 
 #include "engine.h"
+#include "script_result.h"
 
 namespace kvzfn {
 
-inline int push(int v) {
-    kvzre->PushInt(v);
-    return v;
-}
-inline int fail() { return push(KVZ_FAIL); }
 inline int argc() { return kvzre->GetArgCount(); }
 
 // Pops n ints, last argument first, into a[0 .. n-1] in script order.

@@ -6,15 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "blit/blit.h"
 #include "fn_common.h"
 
 using namespace kvzfn;
 
-// Transform geometry of the blitter: the four corners of a graphic drawn
-// with a transform, clockwise from the top left.
-void calculate_corners(__KVZSurface2D__ *s, int x, int y, int size_x, int size_y, int shear_x, int shear_y,
-                       int angle, int tfmorder, int flags, __FPoint__ out[4])
-    __attribute__((weak, visibility("hidden")));
 
 namespace {
 constexpr int kRegionLimit = 65537;
@@ -331,7 +327,6 @@ bool place_process(int id, const char *name, Placed *out) {
     int size_x = p->size_x, size_y = p->size_y, x = p->x, y = p->y;
     if (p->size != 100) size_x = size_y = p->size;
     if (p->resolution > 0) x /= p->resolution, y /= p->resolution;
-    if (!calculate_corners) return false;
     calculate_corners(m->surface, x, y, size_x, size_y, p->shear_x, p->shear_y, angle, p->tfmorder, p->flags,
                       out->corners);
     out->ctype = p->ctype;
