@@ -35,9 +35,6 @@ bool region_check(int region, const char *name, int position);
 // no owner, box -1, sizes 100, alpha 255, the rest 0 (userdata untouched).
 void reset_record(__KVZBlit2D__ *b);
 
-// Picks the blit entry point by angle, sizes and shears.
-KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
-
 // Copies the part of `src` inside a region into a rectangle of a graph,
 // scaled to fit (ground_copy and screen_copy).
 int copy_region_into_graph(__KVZSurface2D__ *src, const char *name);

@@ -65,13 +65,6 @@ void kvzfn::reset_record(__KVZBlit2D__ *b) {
     b->blit = nullptr;
 }
 
-KVZBlitFn kvzfn::choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y) {
-    const bool scaled = size_x != 100 || size_y != 100, sheared = shear_x != 0 || shear_y != 0;
-    if (angle != 0)
-        return sheared ? device2D.BlitRotScaleShear : scaled ? device2D.BlitRotScale : device2D.BlitRotate;
-    return sheared ? device2D.BlitScaleShear : scaled ? device2D.BlitScale : device2D.Blit;
-}
-
 void kvzfn::graph_centre(const __KVZSurface2D__ *s, int *cx, int *cy) {
     const bool have = s->cpoint && s->num_cpoints > 0;
     *cx = have && s->cpoint[0].x != KVZ_CPOINT_UNSET ? s->cpoint[0].x : s->width / 2;
@@ -229,9 +222,7 @@ int KVZ_ground_xput(void) {
     b.flags = a[6];
     b.region = a[7];
     if (!region_check(b.region, "GROUND_XPUT", 8)) return fail();
-    KVZBlitFn f = b.angle != 0 ? (b.size != 100 ? device2D.BlitRotScale : device2D.BlitRotate)
-                               : (b.size != 100 ? device2D.BlitScale : device2D.Blit);
-    return run_blit(f, &b);
+    return run_blit(choose_transform_blit(b.angle, b.size, b.size, 0, 0), &b);
 }
 
 int KVZ_ground_xxput(void) {

@@ -158,19 +158,6 @@ void box_quad(const __KVZRegion__ &r, Quad q) {
     q[3] = {(float)r.x0, (float)r.y1};
 }
 
-// Crossing count of the horizontal ray from p to the right against the
-// edges of q: odd means p lies inside q.
-bool point_in_quad(const __FPoint__ &p, const Quad q) {
-    int crossings = 0;
-    for (int i = 0; i < 4; i++) {
-        const __FPoint__ &s = q[i], &e = q[(i + 1) & 3];
-        if ((s.y < p.y) == (e.y < p.y)) continue;
-        const float cx = s.x + (p.y - s.y) * (e.x - s.x) / (e.y - s.y);
-        if (cx > p.x) crossings++;
-    }
-    return crossings & 1;
-}
-
 void project(const Quad q, float nx, float ny, float *lo, float *hi) {
     *lo = *hi = q[0].x * nx + q[0].y * ny;
     for (int i = 1; i < 4; i++) {
@@ -194,7 +181,7 @@ bool convex_polygon_intersection(const __FPoint__ a[4], const __FPoint__ b[4]) {
     }
     if (maxx < b[0].x || minx > b[2].x || maxy < b[0].y || miny > b[2].y) return false;
     for (int i = 0; i < 4; i++)
-        if (point_in_quad(b[i], a) || point_in_quad(a[i], b)) return true;
+        if (point_in_quad(a, b[i].x, b[i].y) || point_in_quad(b, a[i].x, a[i].y)) return true;
     for (int k = 0; k < 4; k++) {
         for (const __FPoint__ *q : {a, b}) {
             const __FPoint__ &s = q[k == 0 ? 3 : k - 1], &e = q[k];
@@ -290,18 +277,10 @@ bool place_process(int id, const char *name, Placed *out) {
     }
     int graph = p->graph, angle = p->angle;
     if (const int32_t *table = (const int32_t *)(intptr_t)p->xgraph) {
-        const int count = table[0];
-        if (count < 1 || count > 256) return false;
-        angle %= 360000;
-        if (angle < 0) angle += 360000;
-        int sector = ((360000 / (2 * count) + angle) * count) / 360000;
-        if (sector >= count) sector = 0;
-        graph = table[sector + 1];
-        p->flags &= ~1;
-        if (graph < 0) {
-            graph = -graph;
-            p->flags |= 1;
-        }
+        KVZXgraphChoice c;
+        if (!choose_xgraph(table, angle, &c)) return false;
+        graph = c.graph;
+        p->flags = (p->flags & ~1) | (c.mirror ? 1 : 0);
         angle = 0;
     }
     const int file = p->file;
