@@ -346,6 +346,37 @@ TEST(PrimitivesClipped, FarReachingShapesDrawThePixelsOfThePlainWalk) {
     EXPECT_EQ(hashes, want);
 }
 
+// Centre-form ellipses with radii from a few thousand to past 65535 (where
+// the walk's sentinels come into play), wide and tall, centred on and off
+// a small surface: hashed as the plain walk drew them.
+TEST(PrimitivesClipped, LargeCentreEllipsesDrawThePixelsOfThePlainWalk) {
+    struct Lcg {
+        uint32_t s = 777;
+        int next(int lo, int hi) {
+            s = s * 1103515245u + 12345u;
+            return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
+        }
+    } r;
+    std::vector<uint32_t> hashes;
+    for (int fill = 0; fill < 2; fill++) {
+        uint32_t h = 2166136261u;
+        for (int n = 0; n < 60; n++) {
+            Canvas<uint8_t> c(40, 30);
+            const int big = r.next(3000, 140000), small = n % 3 == 0 ? r.next(0, 40) : r.next(0, 140000);
+            const bool tall = n % 2;
+            // Centres on the surface, near the rim's rows, or near its columns.
+            const int k = n % 4;
+            const int cx = k == 0 ? r.next(-5, 45) : k == 1 ? r.next(-5, 45) + (tall ? 0 : big) : r.next(-50, 90);
+            const int cy = k == 0 ? r.next(-5, 35) : k == 2 ? r.next(-5, 35) - (tall ? big : 0) : r.next(-50, 80);
+            draw_csellipse8(c.surf(), cx, cy, tall ? small : big, tall ? big : small, 7, fill);
+            h = fnv(h, c.px);
+        }
+        hashes.push_back(h);
+    }
+    const std::vector<uint32_t> want = {0x063141CDu, 0x3D824689u};
+    EXPECT_EQ(hashes, want);
+}
+
 // Coordinates and radii at the ends of the 32-bit range draw what lies on
 // the surface and return at once (a walk over every step would not end
 // within the test's time).
