@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "draw_canvas.h"
@@ -377,6 +378,88 @@ TEST(PrimitivesClipped, LargeCentreEllipsesDrawThePixelsOfThePlainWalk) {
     EXPECT_EQ(hashes, want);
 }
 
+// The step-by-step walk of the centre-form ellipse, every point and span
+// clipped on its own: the oracle for the strided walk of large ellipses.
+void plain_csellipse(Canvas<uint8_t> &cv, int cx, int cy, int rx, int ry, int fill) {
+    auto put = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x < cv.w && y >= 0 && y < cv.h) cv.ref((int)x, (int)y) = 7;
+    };
+    auto mirrored = [&](int64_t ox, int64_t oy) {
+        put(cx + ox, cy + oy);
+        if (ox != 0) put(cx - ox, cy + oy);
+        if (oy != 0) {
+            put(cx + ox, cy - oy);
+            if (ox != 0) put(cx - ox, cy - oy);
+        }
+    };
+    auto rows = [&](int64_t half, int64_t off, bool both) {
+        for (int64_t x = std::max<int64_t>(cx - half, 0); x <= std::min<int64_t>(cx + half, cv.w - 1); x++) {
+            put(x, cy + off);
+            if (both) put(x, cy - off);
+        }
+    };
+    const int64_t A = std::max(rx, 1), B = std::max(ry, 1), R = std::max(A, B), m = std::min(A, B);
+    const bool tall = A <= B;
+    int64_t u = 0, v = R * 64;
+    auto advance = [&] { u += v / R, v -= u / R; };
+    if (!fill) {
+        int64_t pi = 65535, pj = 65535, pp = 65535, pq = 65535;
+        for (;;) {
+            const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6, p = m * i / R, q = m * j / R;
+            if (i < j && !(j == pj && p == pp)) tall ? mirrored(p, j) : mirrored(j, p);
+            if (pj > i && !(q == pq && i == pi)) tall ? mirrored(q, i) : mirrored(i, q);
+            pi = i, pj = j, pp = p, pq = q;
+            advance();
+            if (i >= j) break;
+        }
+        return;
+    }
+    int64_t lo = -1, hi = 65535, i = 0, j = R, p = 0, q = m;
+    for (;;) {
+        advance();
+        const int64_t ni = (u + 32) >> 6, nj = (v + 32) >> 6;
+        const int64_t a = tall ? i : p, ah = tall ? q : j, b = tall ? j : q, bh = tall ? p : i;
+        if (lo < a && a < hi) rows(ah, a, a != 0), lo = a;
+        if (lo < b && b < hi) rows(bh, b, true), hi = b;
+        if (i >= j) break;
+        i = ni, j = nj, p = m * ni / R, q = m * nj / R;
+    }
+}
+
+TEST(PrimitivesClipped, LargeCentreEllipsesMatchTheStepByStepWalk) {
+    struct Lcg {
+        uint32_t s = 4242;
+        int next(int lo, int hi) {
+            s = s * 1103515245u + 12345u;
+            return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
+        }
+    } r;
+    int drawn = 0;
+    for (int n = 0; n < 300; n++) {
+        const int fill = n & 1, big = r.next(4000, 150000);
+        const int small = n % 5 == 0 ? r.next(0, 30) : n % 5 == 1 ? big - r.next(0, 3) : r.next(0, 150000);
+        const bool tall = (n >> 1) & 1;
+        const int rx = tall ? small : big, ry = tall ? big : small;
+        // The centre near the surface, or one rim (top, bottom, left or
+        // right, or a diagonal) across it.
+        const int k = r.next(0, 5);
+        const double ang = r.next(0, 359) * 3.14159265 / 180;
+        int cx = r.next(-10, 50), cy = r.next(-10, 40);
+        if (k == 1) cy += ry;
+        if (k == 2) cy -= ry;
+        if (k == 3) cx += rx;
+        if (k == 4) cx -= rx;
+        if (k == 5) cx -= (int)(rx * std::cos(ang)), cy -= (int)(ry * std::sin(ang));
+        Canvas<uint8_t> got(40, 30), want(40, 30);
+        draw_csellipse8(got.surf(), cx, cy, rx, ry, 7, fill);
+        plain_csellipse(want, cx, cy, rx, ry, fill);
+        ASSERT_EQ(got.art(), want.art()) << "centre " << cx << "," << cy << " radii " << rx << "," << ry
+                                         << " fill " << fill;
+        drawn += !want.lit().empty();
+    }
+    EXPECT_GT(drawn, 100);  // most cases cross the surface
+}
+
 // Coordinates and radii at the ends of the 32-bit range draw what lies on
 // the surface and return at once (a walk over every step would not end
 // within the test's time).
@@ -395,6 +478,10 @@ TEST(PrimitivesClipped, ShapesAtTheEndsOfTheIntRangeFinish) {
             draw_ellipse8(c.surf(), a, 0, b, 11, 1, 0);
             draw_ellipse8(c.surf(), a, 3, b, 8, 1, 1);
             draw_csellipse8(c.surf(), a, b, 3, 4, 1, 1);
+            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 0);
+            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 1);
+            draw_csellipse8(c.surf(), a, 6, a, 5, 1, 0);
+            draw_csellipse8(c.surf(), 8, b, 3, b, 1, 1);
             draw_rect8(c.surf(), a, b, b, a, 1, 1);
             draw_srect8(c.surf(), a, b, b, a, 1, 0);
             draw_csrect8(c.surf(), a, b, b, a, 1, 1);

@@ -184,6 +184,8 @@ TEST_F(HostileRects, ShapesOnTheGroundClipToIt) {
             ci("ground_put_circle(I,I,I,I,I)", {5, 7, b, (int)c, 0});
             ci("ground_put_ellipse(I,I,I,I,I,I)", {a, 5, b, 40, (int)c, 1});
             ci("ground_put_csellipse(I,I,I,I,I,I)", {a, b, 9, 7, (int)c, 1});
+            ci("ground_put_csellipse(I,I,I,I,I,I)", {160, 100, b, b, (int)c, 0});
+            ci("ground_put_csellipse(I,I,I,I,I,I)", {a, 100, b, 9, (int)c, 1});
             expect_guards_intact();
         }
     expect_no_error();

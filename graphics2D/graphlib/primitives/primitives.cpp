@@ -4,6 +4,9 @@
 // depth (draw_line8, draw_line16, draw_line32 ...) instantiate it.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "ellipse_rows.h"
 #include "engine.h"
@@ -259,8 +262,88 @@ void plot_mirrored(int cx, int cy, int64_t ox, int64_t oy, uint32_t c) {
     }
 }
 
+// The circle the centre-form ellipse traces: from (u, v) = (0, 64 R), each
+// step u += v / R, then v -= u / R (six fraction bits).  Between the steps
+// at which v / R or the new u / R changes, u and v move by constant
+// amounts, so the walk is kept as a few runs and the state of any step is
+// found at once.  Valid for R >= kEllipseRunsFrom, where u and v stay
+// positive and v / R stays above 40.
+constexpr int64_t kEllipseRunsFrom = 4096;
+
+class EllipseTrace {
+  public:
+    EllipseTrace(int64_t R, int64_t m) : R_(R), m_(m) {
+        int64_t n = 0, u = 0, v = 64 * R;
+        for (;;) {
+            const int64_t P = v / R, Q = (u + P) / R;
+            // Steps that keep (u + P) / R at Q and v / R at P.
+            int64_t len = ((Q + 1) * R - 1 - u) / P;
+            if (Q > 0) len = std::min(len, (v - P * R) / Q + 1);
+            if (len < 1) len = 1;
+            runs_.push_back({n, u, v, P, Q});
+            const int64_t end = n + len - 1;
+            if (done(end)) {
+                int64_t lo = n, hi = end;
+                while (lo < hi) {
+                    const int64_t mid = lo + (hi - lo) / 2;
+                    if (done(mid)) hi = mid;
+                    else lo = mid + 1;
+                }
+                last_ = lo;
+                return;
+            }
+            n += len;
+            u += len * P;
+            v -= len * Q;
+        }
+    }
+    // The step after which the walk stops: the first with i >= j.
+    int64_t last() const { return last_; }
+    struct Step {
+        int64_t i, j, p, q;
+    };
+    Step at(int64_t k) const {
+        size_t lo = 0, hi = runs_.size() - 1;
+        while (lo < hi) {
+            const size_t mid = hi - (hi - lo) / 2;
+            if (runs_[mid].n0 <= k) lo = mid;
+            else hi = mid - 1;
+        }
+        const Run &r = runs_[lo];
+        const int64_t t = k - r.n0, u = r.u0 + t * r.P, v = r.v0 - t * r.Q;
+        const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6;
+        return {i, j, m_ * i / R_, m_ * j / R_};
+    }
+
+  private:
+    struct Run {
+        int64_t n0, u0, v0, P, Q;
+    };
+    bool done(int64_t k) const {
+        const Run &r = runs_.back();
+        const int64_t t = k - r.n0, u = r.u0 + t * r.P, v = r.v0 - t * r.Q;
+        return ((u + 32) >> 6) >= ((v + 32) >> 6);
+    }
+    std::vector<Run> runs_;
+    int64_t R_, m_, last_ = 0;
+};
+
+// Offsets o >= 0 from a centre c for which c + o or c - o lies in 0..max.
+struct OffsetWindow {
+    int64_t a0, a1, b0, b1;
+    OffsetWindow(int64_t c, int64_t max) : a0(-c), a1(max - c), b0(c - max), b1(c) {}
+    // Whether some offset of lo..hi (in either order) is in the window.
+    bool hits(int64_t lo, int64_t hi) const {
+        if (lo > hi) std::swap(lo, hi);
+        return (lo <= a1 && hi >= a0) || (lo <= b1 && hi >= b0);
+    }
+};
+
 // The centre-form ellipse: a circle of radius R traced by a fixed-point
-// rotation (six fraction bits), the minor axis scaled by m / R.
+// rotation (six fraction bits), the minor axis scaled by m / R.  Large
+// ellipses are walked through their runs, each stretch of steps that can
+// draw nothing on the surface taken in one stride: the pixels are those
+// of the step-by-step walk.
 template <class P>
 void csellipse(__KVZSurface2D__ *s, int cx, int cy, int rx, int ry, uint32_t c, int fill) {
     if (!set_target(s)) return;
@@ -272,58 +355,146 @@ void csellipse(__KVZSurface2D__ *s, int cx, int cy, int rx, int ry, uint32_t c, 
         mark_ground(s);
         return;
     }
-    auto scale = [&](int64_t n) { return m * n / R; };
-    int64_t u = 0, v = R * 64;
-    auto advance = [&] {
-        u += v / R;
-        v -= u / R;
-    };
-    if (!fill) {
-        int64_t pi = 65535, pj = 65535, pp = 65535, pq = 65535;
+    using Step = EllipseTrace::Step;
+    std::vector<Step> plain;
+    std::unique_ptr<EllipseTrace> trace;
+    int64_t last;
+    if (R < kEllipseRunsFrom) {
+        // Small: every step, as the walk takes them.
+        int64_t u = 0, v = R * 64;
         for (;;) {
-            const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6, p = scale(i), q = scale(j);
-            if (i < j && !(j == pj && p == pp)) {
-                if (tall) plot_mirrored<P>(cx, cy, p, j, c);
-                else plot_mirrored<P>(cx, cy, j, p, c);
-            }
-            if (pj > i && !(q == pq && i == pi)) {
-                if (tall) plot_mirrored<P>(cx, cy, q, i, c);
-                else plot_mirrored<P>(cx, cy, i, q, c);
-            }
-            pi = i;
-            pj = j;
-            pp = p;
-            pq = q;
-            advance();
+            const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6;
+            plain.push_back({i, j, m * i / R, m * j / R});
+            u += v / R;
+            v -= u / R;
             if (i >= j) break;
         }
+        last = (int64_t)plain.size() - 1;
     } else {
+        trace.reset(new EllipseTrace(R, m));
+        last = trace->last();
+    }
+    auto at = [&](int64_t k) { return trace ? trace->at(k) : plain[(size_t)k]; };
+    const OffsetWindow cols(cx, draw_maxx), rows(cy, draw_maxy);
+    // The longest stretch k..e (e >= k - 1) for which `skip` holds.
+    auto stride = [&](int64_t k, const std::function<bool(int64_t)> &skip) {
+        int64_t lo = k - 1, hi = last;
+        while (lo < hi) {
+            const int64_t mid = hi - (hi - lo) / 2;
+            if (skip(mid)) lo = mid;
+            else hi = mid - 1;
+        }
+        return lo;
+    };
+    if (!fill) {
+        // Major arc (p, j), minor arc (q, i) as offsets (x, y) of a tall
+        // ellipse, swapped for a wide one.  An arc is plotted when its pair
+        // differs from the previous step's.
+        struct Arc {
+            int64_t x, y;
+        };
+        auto major = [&](const Step &t) { return tall ? Arc{t.p, t.j} : Arc{t.j, t.p}; };
+        auto minor = [&](const Step &t) { return tall ? Arc{t.q, t.i} : Arc{t.i, t.q}; };
+        Step prev{65535, 65535, 65535, 65535};
+        auto quiet = [&](const Arc &a0, const Arc &a1, const Arc &was) {
+            const bool same = a0.x == a1.x && a0.y == a1.y && a0.x == was.x && a0.y == was.y;
+            return same || !cols.hits(a0.x, a1.x) || !rows.hits(a0.y, a1.y);
+        };
+        for (int64_t k = 0; k <= last;) {
+            const Step first = at(k);
+            const Step before = prev;
+            const int64_t e = stride(k, [&](int64_t e) {
+                const Step t = at(e);
+                const Arc was_major = tall ? Arc{before.p, before.j} : Arc{before.j, before.p};
+                const Arc was_minor = tall ? Arc{before.q, before.i} : Arc{before.i, before.q};
+                return quiet(major(first), major(t), was_major) && quiet(minor(first), minor(t), was_minor);
+            });
+            if (e >= k) {
+                prev = at(e);
+                k = e + 1;
+                continue;
+            }
+            const Step &t = first;
+            if (t.i < t.j && !(t.j == prev.j && t.p == prev.p)) {
+                if (tall) plot_mirrored<P>(cx, cy, t.p, t.j, c);
+                else plot_mirrored<P>(cx, cy, t.j, t.p, c);
+            }
+            if (prev.j > t.i && !(t.q == prev.q && t.i == prev.i)) {
+                if (tall) plot_mirrored<P>(cx, cy, t.q, t.i, c);
+                else plot_mirrored<P>(cx, cy, t.i, t.q, c);
+            }
+            prev = t;
+            k++;
+        }
+    } else {
+        // Rows from the centre outward (lo) and from the rim inward (hi):
+        // each row offset is drawn the first time it comes up.  The inner
+        // row a has half-width ah, the outer row b half-width bh.
         int64_t lo = -1, hi = 65535;
-        int64_t i = 0, j = R, p = 0, q = m;
-        auto rows = [&](int64_t half, int64_t off, bool both) {
+        auto inner = [&](const Step &t) { return tall ? t.i : t.p; };
+        auto outer = [&](const Step &t) { return tall ? t.j : t.q; };
+        auto draw_rows = [&](int64_t half, int64_t off, bool both) {
             span_h<P>(clamp_int(cx - half), clamp_int(cx + half), clamp_int(cy + off), c);
             if (both) span_h<P>(clamp_int(cx - half), clamp_int(cx + half), clamp_int(cy - off), c);
         };
-        for (;;) {
-            advance();
-            const int64_t ni = (u + 32) >> 6, nj = (v + 32) >> 6, np = scale(ni), nq = scale(nj);
-            // Rows from the centre outward (lo) and from the rim inward
-            // (hi): each row offset is drawn the first time it comes up.
-            const int64_t inner = tall ? i : p, inner_half = tall ? q : j;
-            const int64_t outer = tall ? j : q, outer_half = tall ? p : i;
-            if (lo < inner && inner < hi) {
-                rows(inner_half, inner, inner != 0);
-                lo = inner;
+        int64_t prev_a = -2, prev_b = -2;
+        for (int64_t k = 0; k <= last;) {
+            const Step first = at(k);
+            const int64_t af = inner(first), bf = outer(first);
+            int64_t lo2 = lo, hi2 = hi;
+            // Whether steps k..e draw nothing on the surface, and the state
+            // they leave (lo2, hi2).  A row offset that does not change
+            // draws nothing again; one off the surface only moves lo or hi.
+            auto skip = [&](int64_t e) {
+                const Step t = at(e);
+                const int64_t al = inner(t), bl = outer(t);
+                const bool a_const = af == prev_a && al == prev_a, b_const = bf == prev_b && bl == prev_b;
+                if (!a_const && rows.hits(af, al)) return false;
+                if (!b_const && rows.hits(bf, bl)) return false;
+                if (a_const && b_const) {
+                    lo2 = lo, hi2 = hi;
+                } else if (a_const) {
+                    lo2 = lo;
+                    if (bl > lo) hi2 = std::min(hi, bl);
+                    else if (bf <= lo) hi2 = hi;
+                    else return false;
+                } else if (b_const) {
+                    hi2 = hi;
+                    if (al < hi) lo2 = std::max(lo, al);
+                    else if (af >= hi) lo2 = lo;
+                    else return false;
+                } else if (al < hi && al < bl && bl > lo) {
+                    lo2 = std::max(lo, al), hi2 = std::min(hi, bl);
+                } else if (af >= hi && bl > lo) {
+                    lo2 = lo, hi2 = std::min(hi, bl);
+                } else if (af >= hi && bf <= lo) {
+                    lo2 = lo, hi2 = hi;
+                } else {
+                    return false;
+                }
+                return true;
+            };
+            const int64_t e = stride(k, skip);
+            if (e >= k) {
+                skip(e);  // the state after the stride
+                lo = lo2, hi = hi2;
+                const Step t = at(e);
+                prev_a = inner(t), prev_b = outer(t);
+                k = e + 1;
+                continue;
             }
-            if (lo < outer && outer < hi) {
-                rows(outer_half, outer, true);
-                hi = outer;
+            const Step &t = first;
+            const int64_t a = inner(t), ah = tall ? t.q : t.j, b = outer(t), bh = tall ? t.p : t.i;
+            if (lo < a && a < hi) {
+                draw_rows(ah, a, a != 0);
+                lo = a;
             }
-            if (i >= j) break;
-            i = ni;
-            j = nj;
-            p = np;
-            q = nq;
+            if (lo < b && b < hi) {
+                draw_rows(bh, b, true);
+                hi = b;
+            }
+            prev_a = a, prev_b = b;
+            k++;
         }
     }
     mark_ground(s);
