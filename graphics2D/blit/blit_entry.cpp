@@ -86,10 +86,11 @@ void normalise()
 bool clip_box(const __KVZBlit2D__ *b)
 {
     if (region == -1) {
-        clipx0 = 0;
-        clipy0 = 0;
-        clipx1 = dst->width - 1;
-        clipy1 = dst->height - 1;
+        const kvzclip::Box c = kvzclip::surface_box(dst);
+        clipx0 = c.x0;
+        clipy0 = c.y0;
+        clipx1 = c.x1;
+        clipy1 = c.y1;
         return true;
     }
     __KVZRegion__ *box;
@@ -103,10 +104,11 @@ bool clip_box(const __KVZBlit2D__ *b)
         box = &regions[region];
     }
     pregion = box;
-    clipx0 = imax(box->x0, 0);
-    clipy0 = imax(box->y0, 0);
-    clipx1 = imin(box->x1, dst->width - 1);
-    clipy1 = imin(box->y1, dst->height - 1);
+    const kvzclip::Box c = kvzclip::intersect({box->x0, box->y0, box->x1, box->y1}, kvzclip::surface_box(dst));
+    clipx0 = c.x0;
+    clipy0 = c.y0;
+    clipx1 = c.x1;
+    clipy1 = c.y1;
     return true;
 }
 
