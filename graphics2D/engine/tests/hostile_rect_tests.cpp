@@ -168,9 +168,9 @@ TEST_F(HostileRects, RegionsTransformsAndTilesStayInsideTheDestination) {
     expect_no_error();
 }
 
-// Shapes on the ground with corners, sizes and radii at the ends of the
-// range draw what lies on the ground and return.
-TEST_F(HostileRects, ShapesOnTheGroundClipToIt) {
+// Shapes with corners, sizes and radii at the ends of the
+// range draw what lies on their destination and return.
+TEST_F(HostileRects, ShapesOnTheGroundInGraphsAndAsDrawObjectsClip) {
     const uint32_t c = 0x00ABCDEFu;
     for (int32_t a : kOffsets)
         for (int32_t b : kSizes) {
@@ -186,6 +186,19 @@ TEST_F(HostileRects, ShapesOnTheGroundClipToIt) {
             ci("ground_put_csellipse(I,I,I,I,I,I)", {a, b, 9, 7, (int)c, 1});
             ci("ground_put_csellipse(I,I,I,I,I,I)", {160, 100, b, b, (int)c, 0});
             ci("ground_put_csellipse(I,I,I,I,I,I)", {a, 100, b, 9, (int)c, 1});
+            // The same shapes into a graph, and as draw objects drawn by
+            // the frame (opaque and translucent).
+            ci("map_put_rect(I,I,I,I,I,I,I,I)", {0, dst, a, b, b, a, (int)c, 1});
+            ci("map_put_srect(I,I,I,I,I,I,I,I)", {0, dst, a, a, b, b, (int)c, 0});
+            ci("map_put_line(I,I,I,I,I,I,I)", {0, dst, a, b, b, a, (int)c});
+            ci("map_put_circle(I,I,I,I,I,I,I)", {0, dst, 20, 15, b, (int)c, 1});
+            ci("map_put_ellipse(I,I,I,I,I,I,I,I)", {0, dst, a, 2, b, 20, (int)c, 0});
+            ci("map_put_csellipse(I,I,I,I,I,I,I,I)", {0, dst, 20, a, b, b, (int)c, 1});
+            ci("map_clear(I,I,I)", {0, dst, 0x11111111});
+            for (int type = 1; type <= 5; type++)
+                for (int alpha : {255, 128}) ci("draw_new(I,I,I,I,I,I,I,I)", {type, (int)c, alpha, 0, a, b, b, a});
+            host.frames(1);
+            ci("draw_delete(I)", {-1});
             expect_guards_intact();
         }
     expect_no_error();
