@@ -78,7 +78,7 @@ void kvzfn::drop_queued_blits() {
 
 namespace {
 
-int run_blit(KVZBlitFn f, __KVZBlit2D__ *b) { return push(f ? f(b) : 0); }
+int run_blit(KVZBlitFn f, __KVZBlit2D__ *b) { return push(f(b)); }
 
 template <class Pixel>
 void copy_scaled(const __KVZSurface2D__ *src, int left, int top, int step_x, int step_y, __KVZSurface2D__ *dst,
@@ -260,7 +260,7 @@ int KVZ_ground_put_screen(void) {
         x += cx - s->width / 2;
         y += cy - s->height / 2;
     }
-    if (device2D.ClearScreen) device2D.ClearScreen();
+    device2D.ClearScreen();
     __KVZBlit2D__ b = ground_record(s, x, y);
     b.flags = 8;
     return run_blit(device2D.Blit, &b);

@@ -13,7 +13,7 @@ using namespace kvzfn;
 // ---------------------------------------------------------------------
 // Immediate functions
 // ---------------------------------------------------------------------
-int KVZ_screen_clear(void) { return push(device2D.ClearScreen ? device2D.ClearScreen() : 0); }
+int KVZ_screen_clear(void) { return push(device2D.ClearScreen()); }
 int KVZ_screen_copy(void) { return copy_region_into_graph(device2D.screen, "SCREEN_COPY"); }
 int KVZ_screen_get(void) { return get_surface_into_graph(device2D.screen, "SCREEN_GET"); }
 int KVZ_screen_get_pixel(void) { return get_surface_pixel(device2D.screen); }
@@ -26,7 +26,7 @@ void show_and_drop(int code) {
     __KVZMap2D__ *m = GetMAP(0, code);
     if (!m || !m->surface) return;
     __KVZSurface2D__ *s = m->surface;
-    if (device2D.ClearScreen) device2D.ClearScreen();
+    device2D.ClearScreen();
     __KVZBlit2D__ b;
     reset_record(&b);
     b.userdata = nullptr;
@@ -34,7 +34,7 @@ void show_and_drop(int code) {
     else b.x = mode.width / 2, b.y = mode.height / 2;
     b.src = s;
     b.dst = device2D.ground;
-    if (device2D.Blit) device2D.Blit(&b);
+    device2D.Blit(&b);
     device2D.DeleteGFXSurface(s);
     m->code = 0;
     m->surface = nullptr;
