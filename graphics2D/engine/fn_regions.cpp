@@ -1,6 +1,8 @@
 // Region script functions: define, drop and query the numbered clipping
 // rectangles, grow the table, and the two out tests that tell whether a
 // process's transformed graphic lies outside a region and by how much.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -57,13 +59,14 @@ int KVZ_region_define(void) {
     int32_t a[5];
     pop_args(a, 5);
     const int n = a[0];
-    int x = a[1], y = a[2], w = a[3], h = a[4];
+    // 64-bit, so that no corner wraps; each is held to the int range.
+    int64_t x = a[1], y = a[2], w = a[3], h = a[4];
     if (n < 0 || n > 65536) {
         report(108, "REGION_DEFINE", 1, n);
         return fail();
     }
     if (n == 0) {
-        const int W = mode.width, H = mode.height;
+        const int64_t W = mode.width, H = mode.height;
         if (x < 0) w += x, x = 0;
         if (y < 0) h += y, y = 0;
         if (x > W) x = W;
@@ -71,10 +74,11 @@ int KVZ_region_define(void) {
         if (x + w > W) w = W - x;
         if (y + h > H) h = H - y;
     }
-    if (w == 0x7FFFFFFF) w -= abs(x);
-    if (h == 0x7FFFFFFF) h -= abs(y);
+    if (w == 0x7FFFFFFF) w -= std::llabs(x);
+    if (h == 0x7FFFFFFF) h -= std::llabs(y);
     if (n >= max_region && !ResizeRegionList(n)) return fail();
-    regions[n] = {x, x + w - 1, y, y + h - 1};
+    auto held = [](int64_t v) { return (int32_t)std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX); };
+    regions[n] = {held(x), held(x + w - 1), held(y), held(y + h - 1)};
     if (!regions_defined_flags[n]) regions_defined++;
     regions_defined_flags[n] = 1;
     return push(1);

@@ -213,4 +213,14 @@ TEST_F(HostileRects, BlockAtTheTopOfTheRangeAndCopyOfTheWholeRangeDrawNothing) {
     expect_guards_intact();
 }
 
+// A region whose right and bottom edges lie past the end of the int range
+// reaches to the surface's edges; it does not wrap round to an empty box.
+TEST_F(HostileRects, RegionsReachingPastTheIntRangeKeepTheirEdges) {
+    ASSERT_EQ(ci("region_define(I,I,I,I,I)", {1, 300, 190, INT_MAX - 4, INT_MAX - 4}), 1);
+    EXPECT_EQ(ci("ground_put_block(I,I,I,I,I,I,I,I,I,I)", {0, src, 0, 0, 0, 0, W, W, 0, 1}), 1);
+    expect_pixels(device2D.ground, {300, 190, 315, 199}, 0x22222222u,
+                  [&](int px, int py) { return src_px(px - 300, py - 190); });
+    expect_no_error();
+}
+
 }  // namespace
