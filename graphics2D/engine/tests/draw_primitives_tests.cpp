@@ -307,19 +307,22 @@ TEST(PrimitivesGround, DrawingOnTheGroundMarksItUnlessNothingWasDrawn) {
 // fresh canvas and the pixels hashed: the clipping that keeps huge shapes
 // cheap must leave every pixel as the plain per-pixel walk drew it (the
 // hash was taken from that walk).
+// Seeded cases: a linear congruential generator of ints in lo..hi.
+struct Lcg {
+    uint32_t s;
+    int next(int lo, int hi) {
+        s = s * 1103515245u + 12345u;
+        return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
+    }
+};
+
 uint32_t fnv(uint32_t h, const std::vector<uint8_t> &px) {
     for (uint8_t b : px) h = (h ^ b) * 16777619u;
     return h;
 }
 
 TEST(PrimitivesClipped, FarReachingShapesDrawThePixelsOfThePlainWalk) {
-    struct Lcg {
-        uint32_t s = 12345;
-        int next(int lo, int hi) {
-            s = s * 1103515245u + 12345u;
-            return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
-        }
-    } r;
+    Lcg r{12345u};
     std::vector<uint32_t> hashes;
     for (int shape = 0; shape < 9; shape++) {
         uint32_t h = 2166136261u;
@@ -351,13 +354,7 @@ TEST(PrimitivesClipped, FarReachingShapesDrawThePixelsOfThePlainWalk) {
 // the walk's sentinels come into play), wide and tall, centred on and off
 // a small surface: hashed as the plain walk drew them.
 TEST(PrimitivesClipped, LargeCentreEllipsesDrawThePixelsOfThePlainWalk) {
-    struct Lcg {
-        uint32_t s = 777;
-        int next(int lo, int hi) {
-            s = s * 1103515245u + 12345u;
-            return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
-        }
-    } r;
+    Lcg r{777u};
     std::vector<uint32_t> hashes;
     for (int fill = 0; fill < 2; fill++) {
         uint32_t h = 2166136261u;
@@ -427,13 +424,7 @@ void plain_csellipse(Canvas<uint8_t> &cv, int cx, int cy, int rx, int ry, int fi
 }
 
 TEST(PrimitivesClipped, LargeCentreEllipsesMatchTheStepByStepWalk) {
-    struct Lcg {
-        uint32_t s = 4242;
-        int next(int lo, int hi) {
-            s = s * 1103515245u + 12345u;
-            return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
-        }
-    } r;
+    Lcg r{4242u};
     int drawn = 0;
     for (int n = 0; n < 300; n++) {
         const int fill = n & 1, big = r.next(4000, 150000);
