@@ -7,6 +7,7 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "blit_internal.h"
+#include "clip_rect.h"
 #include "screen/pixel_fill.h"
 
 namespace kvzblit {
@@ -85,10 +86,11 @@ void normalise()
 bool clip_box(const __KVZBlit2D__ *b)
 {
     if (region == -1) {
-        clipx0 = 0;
-        clipy0 = 0;
-        clipx1 = dst->width - 1;
-        clipy1 = dst->height - 1;
+        const kvzclip::Box c = kvzclip::surface_box(dst);
+        clipx0 = c.x0;
+        clipy0 = c.y0;
+        clipx1 = c.x1;
+        clipy1 = c.y1;
         return true;
     }
     __KVZRegion__ *box;
@@ -102,12 +104,15 @@ bool clip_box(const __KVZBlit2D__ *b)
         box = &regions[region];
     }
     pregion = box;
-    clipx0 = imax(box->x0, 0);
-    clipy0 = imax(box->y0, 0);
-    clipx1 = imin(box->x1, dst->width - 1);
-    clipy1 = imin(box->y1, dst->height - 1);
+    const kvzclip::Box c = kvzclip::intersect({box->x0, box->y0, box->x1, box->y1}, kvzclip::surface_box(dst));
+    clipx0 = c.x0;
+    clipy0 = c.y0;
+    clipx1 = c.x1;
+    clipy1 = c.y1;
     return true;
 }
+
+kvzclip::Box clip_rect() { return {clipx0, clipy0, clipx1, clipy1}; }
 
 static inline bool unset(int v) { return (v & 0xFFFF) == 0xFFFF; }
 
@@ -232,27 +237,19 @@ int KVZGI2D_Blit(__KVZBlit2D__ *b)
         if (flags & 1) cx = w - cx;
         if (flags & 2) cy = h - cy;
     }
-    x -= cx;
-    y -= cy;
-    if (x + w - 1 < clipx0 || x > clipx1 || y + h - 1 < clipy0 || y > clipy1) return refuse(b);
-
-    if (x >= clipx0 && y >= clipy0 && x + w - 1 <= clipx1 && y + h - 1 <= clipy1) {
-        dst_x = x;
-        dst_y = y;
-        blt_w = w;
-        blt_h = h;
-    } else {
-        clipw = clipx1 - clipx0 + 1;
-        cliph = clipy1 - clipy0 + 1;
-        dst_x = imax(x, clipx0);
-        dst_y = imax(y, clipy0);
-        blt_w = imin(x + w - 1, clipx1) - dst_x + 1;
-        blt_h = imin(y + h - 1, clipy1) - dst_y + 1;
-        if (blt_w < 1 || blt_h < 1) return refuse(b);
+    const kvzclip::ClippedRect r = kvzclip::clip((int64_t)x - cx, (int64_t)y - cy, w, h, clip_rect());
+    if (r.empty()) return refuse(b);
+    if (r.cut_x || r.cut_y || r.w != w || r.h != h) {
+        clipw = (int)clip_rect().width();
+        cliph = (int)clip_rect().height();
     }
+    dst_x = r.x;
+    dst_y = r.y;
+    blt_w = r.w;
+    blt_h = r.h;
     if (flags >= 12) return refuse(b);
 
-    const int lx = dst_x - x, ly = dst_y - y;
+    const int lx = (int)r.cut_x, ly = (int)r.cut_y;
     switch (flags & 3) {
     case 0: src_x = lx; src_y = ly; src_inc = w - blt_w; break;
     case 1: src_x = (w - 1) - lx; src_y = ly; src_inc = w + blt_w; break;
@@ -275,37 +272,23 @@ int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
     if (!take_record(b) || bhei < 1 || bwid < 1 || !fxmode_valid(fxmode)) return refuse(b);
     normalise();
     if (!clip_box(b)) return 0;
-    clipw = clipx1 - clipx0 + 1;
-    cliph = clipy1 - clipy0 + 1;
+    clipw = (int)clip_rect().width();
+    cliph = (int)clip_rect().height();
 
     const int sw = src->width, sh = src->height;
     const int bx0 = bx < 0 ? 0 : imin(bx, sw);
     const int by0 = by < 0 ? 0 : imin(by, sh);
-    int bw = bx0 + bwid > sw ? sw - bx0 : imin(bwid, sw);
-    int bh = by0 + bhei > sh ? sh - by0 : imin(bhei, sh);
-    const int X = b->x, Y = b->y;
-    if (X + bw > clipw) bw = clipw - X;
-    if (Y + bh > cliph) bh = cliph - Y;
-    if (bw < 1 || bh < 1) return refuse(b);
-
-    int lx = 0, ly = 0;
-    if (X < 0) {
-        bw += X;
-        lx = -X;
-        dst_x = clipx0;
-    } else {
-        dst_x = clipx0 + X;
-    }
-    if (Y < 0) {
-        bh += Y;
-        ly = -Y;
-        dst_y = clipy0;
-    } else {
-        dst_y = clipy0 + Y;
-    }
-    blt_w = imin(bw, clipw);
-    blt_h = imin(bh, cliph);
-    if (blt_w < 1 || blt_h < 1) return refuse(b);
+    const int bw = (int64_t)bx0 + bwid > sw ? sw - bx0 : imin(bwid, sw);
+    const int bh = (int64_t)by0 + bhei > sh ? sh - by0 : imin(bhei, sh);
+    /* The block's place is relative to the clip box's top-left corner. */
+    const kvzclip::ClippedRect r =
+        kvzclip::clip((int64_t)clipx0 + b->x, (int64_t)clipy0 + b->y, bw, bh, clip_rect());
+    if (r.empty()) return refuse(b);
+    dst_x = r.x;
+    dst_y = r.y;
+    blt_w = r.w;
+    blt_h = r.h;
+    const int lx = (int)r.cut_x, ly = (int)r.cut_y;
     src_x = flags & 1 ? sw - 1 - bx0 - lx : bx0 + lx;
     src_y = flags & 2 ? sh - 1 - by0 - ly : by0 + ly;
     switch (flags & 3) {
@@ -340,14 +323,13 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 
     int cx, cy;
     source_centre(src, &cx, &cy);
-    x -= cx;
-    y -= cy;
 
+    const kvzclip::Box box = clip_rect();
+    if (box.empty()) return refuse(b);
     tile_x = clipx0;
     tile_y = clipy0;
-    tile_w = clipx1 - clipx0 + 1;
-    tile_h = clipy1 - clipy0 + 1;
-    if (tile_w < 1 || tile_h < 1) return refuse(b);
+    tile_w = (int)box.width();
+    tile_h = (int)box.height();
 
     /* The pattern is anchored at the region's own top-left corner; a part of
      * the region cut off by the destination edge moves it accordingly. */
@@ -356,12 +338,12 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
         rx = pregion->x0;
         ry = pregion->y0;
     }
-    const int ox = x - imin(rx, 0), oy = y - imin(ry, 0);
+    const int64_t ox = (int64_t)x - cx - imin(rx, 0), oy = (int64_t)y - cy - imin(ry, 0);
     const int w = src->width, h = src->height;
     tile_mw = w;
     tile_mh = h;
-    tile_sx = ((ox % w) + w) % w;
-    tile_sy = ((oy % h) + h) % h;
+    tile_sx = (int)(((ox % w) + w) % w);
+    tile_sy = (int)(((oy % h) + h) % h);
     x = tile_sx;
     y = tile_sy;
     tile_lx = imin(tile_w, w - tile_sx);

@@ -7,6 +7,7 @@
 
 #include "blit.h"
 #include "blit_env.h"
+#include "clip_rect.h"
 
 namespace kvzblit {
 
@@ -30,6 +31,8 @@ bool take_record(const __KVZBlit2D__ *b);
 void normalise();
 /* Clip box of the blit; false for an undefined region (pregion = NULL). */
 bool clip_box(const __KVZBlit2D__ *b);
+/* The clip box set by clip_box(). */
+kvzclip::Box clip_rect();
 /* One-shot centre (consumed) or control point 0 of the source, unmirrored;
  * unset coordinates are half the size. */
 void source_centre(__KVZSurface2D__ *s, int *cx, int *cy);

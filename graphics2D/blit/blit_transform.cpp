@@ -7,6 +7,7 @@
  * vertices row by row and hand each clipped row to a rotscale span loop.
  */
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include "blit.h"
@@ -22,8 +23,16 @@ enum { TL, TR, BL, BR };
 inline int imax(int a, int b) { return a > b ? a : b; }
 inline int imin(int a, int b) { return a < b ? a : b; }
 
+/* A float as an int, truncated, held to the int range (a corner far off
+ * the destination stays far off it instead of wrapping). */
+inline int to_int(float v)
+{
+    if (!(v > -2147483648.0f)) return INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    return (int)v;
+}
 /* Nearest integer, halves away from zero. */
-inline int round_away(float v) { return v >= 0 ? (int)(v + 0.5f) : (int)(v - 0.5f); }
+inline int round_away(float v) { return v >= 0 ? to_int(v + 0.5f) : to_int(v - 0.5f); }
 
 struct Xform {
     float sx, sy, hx, hy, c, s, mx, my;
@@ -355,13 +364,14 @@ struct Vtx {
 /* One edge of the rasteriser: segment S -> E, then E -> vertex 3. */
 struct Edge {
     const Vtx *V;
-    int s, e, i;
+    int s, e;
+    int64_t i;
     bool from_end;
-    int dy() const { return V[e].y - V[s].y; }
+    int64_t dy() const { return (int64_t)V[e].y - V[s].y; }
     void at(int &x_, float &u_, float &v_, int left_disp) const
     {
         const Vtx &S = V[s], &E = V[e];
-        const int d = dy();
+        const int64_t d = dy(), ex = (int64_t)E.x - S.x;
         if (!from_end) {
             if (d <= 0) {
                 x_ = S.x;
@@ -369,17 +379,17 @@ struct Edge {
                 v_ = S.v;
                 return;
             }
-            x_ = S.x + ((E.x - S.x) * i) / d;
+            x_ = (int)(S.x + (ex * i) / d);
             u_ = S.u + i * (E.u - S.u) / d;
             v_ = S.v + i * (E.v - S.v) / d;
         } else {
             if (d <= 0) {
-                x_ = E.x + left_disp;
+                x_ = (int)((int64_t)E.x + left_disp);
                 u_ = E.u;
                 v_ = E.v;
                 return;
             }
-            x_ = E.x + ((E.x - S.x) * (i - d)) / d;
+            x_ = (int)(E.x + (ex * (i - d)) / d);
             u_ = E.u - (d - i) * (E.u - S.u) / d;
             v_ = E.v - (d - i) * (E.v - S.v) / d;
         }
@@ -394,6 +404,25 @@ struct Edge {
             ++i;
         }
     }
+    /* n steps at once. */
+    void advance(int64_t n)
+    {
+        while (n > 0) {
+            if (e == 3 || i > dy()) {
+                i += n;
+                return;
+            }
+            const int64_t k = dy() - i;
+            if (k == 0) {
+                step();
+                --n;
+            } else {
+                const int64_t t = k < n ? k : n;
+                i += t;
+                n -= t;
+            }
+        }
+    }
 };
 
 void span(int yrow, int xa, float ua, float va, int xb, float ub, float vb)
@@ -401,15 +430,15 @@ void span(int yrow, int xa, float ua, float va, int xb, float ub, float vb)
     if (yrow < clipy0 || yrow > clipy1 || xb < xa) return;
     if (xb < clipx0 || xa > clipx1) return;
     if (xa < clipx0) {
-        const float k = (float)(clipx0 - xa);
-        ua += (ub - ua) / (xb - xa) * k;
-        va += (vb - va) / (xb - xa) * k;
+        const float k = (float)((int64_t)clipx0 - xa);
+        ua += (ub - ua) / (float)((int64_t)xb - xa) * k;
+        va += (vb - va) / (float)((int64_t)xb - xa) * k;
         xa = clipx0;
     }
     if (xb > clipx1 && xb >= clipx0 && xb > xa) {
-        const float k = (float)(xb - clipx1);
-        ub -= (ub - ua) / (xb - xa) * k;
-        vb -= (vb - va) / (xb - xa) * k;
+        const float k = (float)((int64_t)xb - clipx1);
+        ub -= (ub - ua) / (float)((int64_t)xb - xa) * k;
+        vb -= (vb - va) / (float)((int64_t)xb - xa) * k;
         xb = clipx1;
     } else if (xb > clipx1) {
         xb = clipx1;
@@ -453,7 +482,7 @@ int rasterise(__KVZBlit2D__ *b, const __FPoint__ p[4], float hx, float hy, Kind 
     default: sort_corners_rotscale(vv, size_x, size_y, angle, tfmorder, flags); break;
     }
     Vtx V[4];
-    for (int n = 0; n < 4; ++n) V[n] = {(int)vv[n].x, (int)vv[n].y, vv[n].u, vv[n].v};
+    for (int n = 0; n < 4; ++n) V[n] = {to_int(vv[n].x), to_int(vv[n].y), vv[n].u, vv[n].v};
 
     Edge L{V, 0, 1, 0, false}, R{V, 0, 2, 0, false};
     if (k == Kind::ScaleShear || k == Kind::RotScaleShear) {
@@ -465,12 +494,17 @@ int rasterise(__KVZBlit2D__ *b, const __FPoint__ p[4], float hx, float hy, Kind 
         R.s = 2;
         R.e = 3;
     }
-    for (int yrow = V[0].y; yrow <= V[3].y; ++yrow) {
+    /* Only the rows inside the clip box draw: the edges start at the first
+     * of them and the walk stops after the last. */
+    const int64_t first = imax(V[0].y, clipy0), last = imin(V[3].y, clipy1);
+    L.advance(first - V[0].y);
+    R.advance(first - V[0].y);
+    for (int64_t yrow = first; yrow <= last; ++yrow) {
         int xa, xb;
         float ua, va, ub, vb;
         L.at(xa, ua, va, 0);
         R.at(xb, ub, vb, xa - V[L.s].x);
-        span(yrow, xa, ua, va, xb, ub, vb);
+        span((int)yrow, xa, ua, va, xb, ub, vb);
         L.step();
         R.step();
     }
@@ -510,13 +544,17 @@ int rotate_axis_aligned(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy
     /* along: the coordinate stepped within a row; per: stepped per row */
     const float along0 = columns ? v0 : u0, along1 = columns ? v1 : u1;
     const float per0 = columns ? u0 : v0, per1 = columns ? u1 : v1;
-    const float step_along = maxx > minx ? (along1 - along0) / (maxx - minx) : 0.0f;
-    const float step_per = maxy > miny ? (per1 - per0) / (maxy - miny) : 0.0f;
+    const float step_along = maxx > minx ? (along1 - along0) / (float)((int64_t)maxx - minx) : 0.0f;
+    const float step_per = maxy > miny ? (per1 - per0) / (float)((int64_t)maxy - miny) : 0.0f;
     const int xa = imax(minx, clipx0), xb = imin(maxx, clipx1);
-    const float along = minx < clipx0 ? along0 + step_along * (clipx0 - minx) : along0;
+    const float along = minx < clipx0 ? along0 + step_along * (float)((int64_t)clipx0 - minx) : along0;
     float per = per0;
-    for (int yrow = miny; yrow <= maxy; ++yrow, per += step_per) {
-        if (yrow < clipy0 || yrow > clipy1 || xa > xb) continue;
+    /* Rows below the clip box draw nothing; rows above it only carry the
+     * source row forward (one addition each, as the rows inside take it). */
+    if (xa > xb || maxy < clipy0 || miny > clipy1) return done(b, minx, maxx, miny, maxy);
+    const int last = imin(maxy, clipy1);
+    for (int yrow = miny; yrow <= last; ++yrow, per += step_per) {
+        if (yrow < clipy0) continue;
         dst_x = xa;
         dst_y = yrow;
         blt_w = xb - xa + 1;
@@ -574,15 +612,15 @@ int KVZGI2D_BlitScale(__KVZBlit2D__ *b)
         vs = h - hy;
         ve = hy;
     }
-    const float du = x1 > x0 ? (ue - us) / (x1 - x0) : 0.0f;
-    const float dv = y1 > y0 ? (ve - vs) / (y1 - y0) : 0.0f;
+    const float du = x1 > x0 ? (ue - us) / (float)((int64_t)x1 - x0) : 0.0f;
+    const float dv = y1 > y0 ? (ve - vs) / (float)((int64_t)y1 - y0) : 0.0f;
     int first = x0;
     if (x0 < clipx0) {
-        us += (clipx0 - x0) * du;
+        us += (float)((int64_t)clipx0 - x0) * du;
         first = clipx0;
     }
     const int last = imin(x1, clipx1);
-    if (y0 < clipy0) vs += (clipy0 - y0) * dv;
+    if (y0 < clipy0) vs += (float)((int64_t)clipy0 - y0) * dv;
     const int row0 = imax(y0, clipy0), row1 = imin(y1, clipy1);
     if (first <= last) {
         dst_x = first;

@@ -8,9 +8,7 @@
 #include <algorithm>
 
 #include "engine.h"
-#if KVZ_HAVE_BLIT
 #include "blit/blit.h"
-#endif
 
 __KVZBlit2D__ collision_proc, collision_scan;
 __KVZSurface2D__ *collision_surface[2] = {nullptr, nullptr};
@@ -154,20 +152,9 @@ __KVZRegion__ shape_box(const __KVZBlit2D__ *r) {
         box.y1 = box.y0 + r->src->height - 1;
         return box;
     }
-#if KVZ_HAVE_BLIT
     calculate_graph_bbox(&box, r->src, r->x, r->y, r->angle, r->flags, r->size_x, r->size_y, r->shear_x,
                          r->shear_y, r->tfmorder);
-#else
-    box = {0, -1, 0, -1};
-#endif
     return box;
-}
-
-KVZBlitFn blit_for(const __KVZBlit2D__ *b) {
-    const bool shears = b->shear_x != 0 || b->shear_y != 0;
-    const bool scales = b->size_x != 100 || b->size_y != 100;
-    if (b->angle != 0) return shears ? device2D.BlitRotScaleShear : scales ? device2D.BlitRotScale : device2D.BlitRotate;
-    return shears ? device2D.BlitScaleShear : scales ? device2D.BlitScale : device2D.Blit;
 }
 
 // Draws the record into the surface with the area's top-left corner
@@ -186,7 +173,7 @@ void draw_into(const __KVZBlit2D__ *r, __KVZSurface2D__ *s, int ox, int oy, bool
     b.y = r->y - oy;
     if (reduce_angle) b.angle %= 360000;
     s->alphachannel = r->src->alphachannel;
-    KVZBlitFn blit = blit_for(&b);
+    KVZBlitFn blit = choose_transform_blit(b.angle, b.size_x, b.size_y, b.shear_x, b.shear_y);
     // A one-shot centre belongs to the next real blit of the graph.
     const uint8_t centre = r->src->center_set;
     r->src->center_set = 0;
@@ -225,24 +212,11 @@ struct Quad {
 
 Quad corners(const __KVZBlit2D__ *r) {
     Quad q{};
-#if KVZ_HAVE_BLIT
     calculate_corners(r->src, r->x, r->y, r->size_x, r->size_y, r->shear_x, r->shear_y, r->angle, r->tfmorder,
                       r->flags, q.p);
-#else
-    (void)r;
-#endif
     return q;
 }
 
-// Even-odd crossing rule.
-bool inside(const Quad &q, float px, float py) {
-    int crossings = 0;
-    for (int i = 0, j = 3; i < 4; j = i++) {
-        const float xi = q.p[i].x, yi = q.p[i].y, xj = q.p[j].x, yj = q.p[j].y;
-        if ((yj > py) != (yi > py) && xi + (xj - xi) * (py - yi) / (yj - yi) > px) crossings++;
-    }
-    return crossings & 1;
-}
 
 bool quads_overlap(const Quad &a, const Quad &b) {
     auto bounds = [](const Quad &q, float &x0, float &y0, float &x1, float &y1) {
@@ -260,9 +234,9 @@ bool quads_overlap(const Quad &a, const Quad &b) {
     bounds(b, bx0, by0, bx1, by1);
     if (bx0 > ax1 || ax0 > bx1 || by0 > ay1 || ay0 > by1) return false;
     for (const auto &p : b.p)
-        if (inside(a, p.x, p.y)) return true;
+        if (point_in_quad(a.p, p.x, p.y)) return true;
     for (const auto &p : a.p)
-        if (inside(b, p.x, p.y)) return true;
+        if (point_in_quad(b.p, p.x, p.y)) return true;
     // Separating axes: the normals of every edge of both.
     for (const Quad *e : {&a, &b}) {
         for (int i = 0; i < 4; i++) {
@@ -316,10 +290,19 @@ bool check_process_collision() {
 }
 
 bool check_mouse_overlap() {
-    return inside(corners(&collision_proc), (float)collision_scan.x, (float)collision_scan.y);
+    return point_in_quad(corners(&collision_proc).p, (float)collision_scan.x, (float)collision_scan.y);
 }
 
-bool check_hittest_overlap(int x, int y) { return inside(corners(&collision_scan), (float)x, (float)y); }
+bool point_in_quad(const __FPoint__ q[4], float x, float y) {
+    int crossings = 0;
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        const float xi = q[i].x, yi = q[i].y, xj = q[j].x, yj = q[j].y;
+        if ((yj > y) != (yi > y) && xi + (xj - xi) * (y - yi) / (yj - yi) > x) crossings++;
+    }
+    return crossings & 1;
+}
+
+bool check_hittest_overlap(int x, int y) { return point_in_quad(corners(&collision_scan).p, (float)x, (float)y); }
 
 bool check_process_overlap() { return quads_overlap(corners(&collision_proc), corners(&collision_scan)); }
 
@@ -339,21 +322,10 @@ KVZProbeLoad load_probe(__KVZBlit2D__ *rec, __KVZProcess__ *p) {
         rec->flags = p->flags;
     } else {
         // The frame's rule: the angle picks one of n sectors.
-        const int32_t n = table[0];
-        if (n < 1 || n > 256) return KVZProbeLoad::bad_xgraph;
-        int32_t angle = p->angle;
-        while (angle < 0) angle += 360000;
-        while (angle >= 360000) angle -= 360000;
-        rec->angle = angle;
-        p->flags &= ~1;
-        int32_t index = (360000 / (2 * n) + angle) * n / 360000;
-        if (index >= n) index = 0;
-        int32_t code = table[1 + index];
-        if (code < 0) {
-            code = -code;
-            p->flags |= 1;
-        }
-        rec->graph = code;
+        KVZXgraphChoice c;
+        if (!choose_xgraph(table, p->angle, &c)) return KVZProbeLoad::bad_xgraph;
+        p->flags = (p->flags & ~1) | (c.mirror ? 1 : 0);
+        rec->graph = c.graph;
         rec->angle = 0;
         rec->flags = p->flags;
     }

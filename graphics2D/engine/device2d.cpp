@@ -4,10 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine.h"
-#if KVZ_HAVE_BLIT
 #include "blit/blit.h"
-#endif
+#include "engine.h"
+#include "graphlib/primitives/primitives.h"
+#include "screen/screen.h"
 
 __KVZRuntime__ *kvzre = nullptr;
 __KVZDeviceSystem__ *deviceSystem_graphics2D = nullptr;
@@ -25,67 +25,6 @@ void gfx_fatal(const char *fmt, ...) {
     if (kvzre && kvzre->FatalError) kvzre->FatalError(2, text);
 }
 
-// ---------------------------------------------------------------------
-// Routines of the neighbouring parts of the module.  They are declared
-// weak so that the engine links and runs while a part is not built yet:
-// a missing routine reads as NULL and its slot or table cell stays empty.
-// ---------------------------------------------------------------------
-#define KVZ_WEAK __attribute__((weak, visibility("hidden")))
-
-#define KVZ_SCREEN_PAIR(P)                                                                                       \
-    void draw_screen_##P##bits(int) KVZ_WEAK;                                                                    \
-    void draw_screen_##P##bits_scanline1x(int) KVZ_WEAK;                                                         \
-    void draw_screen_##P##bits_scanline1x_25percent(int) KVZ_WEAK;                                               \
-    void draw_screen_##P##bits_scanline1x_50percent(int) KVZ_WEAK;                                               \
-    void draw_screen_##P##bits_scanline1x_75percent(int) KVZ_WEAK;                                               \
-    void draw_screen_##P##bits_normal2x(int) KVZ_WEAK;                                                           \
-    void draw_screen_##P##bits_normal2x_scanline1x(int) KVZ_WEAK;                                                \
-    void draw_screen_##P##bits_normal2x_scanline1x_25percent(int) KVZ_WEAK;                                      \
-    void draw_screen_##P##bits_normal2x_scanline1x_50percent(int) KVZ_WEAK;                                      \
-    void draw_screen_##P##bits_normal2x_scanline1x_75percent(int) KVZ_WEAK;                                      \
-    void draw_screen_##P##bits_scale2x(int) KVZ_WEAK;                                                            \
-    void draw_screen_##P##bits_scale2x_scanline1x(int) KVZ_WEAK;                                                 \
-    void draw_screen_##P##bits_scale2x_scanline1x_25percent(int) KVZ_WEAK;                                       \
-    void draw_screen_##P##bits_scale2x_scanline1x_50percent(int) KVZ_WEAK;                                       \
-    void draw_screen_##P##bits_scale2x_scanline1x_75percent(int) KVZ_WEAK;                                       \
-    void draw_screen_resolution_##P##bits(int) KVZ_WEAK;
-KVZ_SCREEN_PAIR(8to8)
-KVZ_SCREEN_PAIR(8to16)
-KVZ_SCREEN_PAIR(8to32)
-KVZ_SCREEN_PAIR(16to16)
-KVZ_SCREEN_PAIR(16to32)
-KVZ_SCREEN_PAIR(32to32)
-#undef KVZ_SCREEN_PAIR
-
-void clear_screen_8bits(int) KVZ_WEAK;
-void clear_screen_16bits(int) KVZ_WEAK;
-void clear_screen_32bits(int) KVZ_WEAK;
-void clear_screen_color_8bits(int) KVZ_WEAK;
-void clear_screen_color_16bits(int) KVZ_WEAK;
-void clear_screen_color_32bits(int) KVZ_WEAK;
-void draw_ground_8bits(int) KVZ_WEAK;
-void draw_ground_16bits(int) KVZ_WEAK;
-void draw_ground_32bits(int) KVZ_WEAK;
-void draw_pixels_8to8bits(__KVZSurface2D__ *, uint32_t, uint32_t) KVZ_WEAK;
-void draw_pixels_16to16bits(__KVZSurface2D__ *, uint32_t, uint32_t) KVZ_WEAK;
-void draw_pixels_32to32bits(__KVZSurface2D__ *, uint32_t, uint32_t) KVZ_WEAK;
-
-#define KVZ_PRIMITIVES(D)                                                                        \
-    uint32_t get_pixel##D(__KVZSurface2D__ *, int, int) KVZ_WEAK;                                \
-    void draw_pixel##D(__KVZSurface2D__ *, int, int, uint32_t, int) KVZ_WEAK;                    \
-    void draw_circle##D(__KVZSurface2D__ *, int, int, int, uint32_t, int) KVZ_WEAK;              \
-    void draw_csellipse##D(__KVZSurface2D__ *, int, int, int, int, uint32_t, int) KVZ_WEAK;      \
-    void draw_ellipse##D(__KVZSurface2D__ *, int, int, int, int, uint32_t, int) KVZ_WEAK;        \
-    void draw_line##D(__KVZSurface2D__ *, int, int, int, int, uint32_t) KVZ_WEAK;                \
-    void draw_hline##D(__KVZSurface2D__ *, int, int, int, uint32_t) KVZ_WEAK;                    \
-    void draw_vline##D(__KVZSurface2D__ *, int, int, int, uint32_t) KVZ_WEAK;                    \
-    void draw_csrect##D(__KVZSurface2D__ *, int, int, int, int, uint32_t, int) KVZ_WEAK;         \
-    void draw_rect##D(__KVZSurface2D__ *, int, int, int, int, uint32_t, int) KVZ_WEAK;           \
-    void draw_srect##D(__KVZSurface2D__ *, int, int, int, int, uint32_t, int) KVZ_WEAK;
-KVZ_PRIMITIVES(8)
-KVZ_PRIMITIVES(16)
-KVZ_PRIMITIVES(32)
-#undef KVZ_PRIMITIVES
 
 namespace {
 
@@ -185,13 +124,7 @@ int slot_set_mode() { return VID_SetGFXMode(); }
 
 }  // namespace
 
-void engine_do_tables() {
-#if KVZ_HAVE_BLIT
-    do_tables();
-#else
-    do_palette_tables();
-#endif
-}
+void engine_do_tables() { do_tables(); }
 
 int KVZGI2D_Internal_InitGFXDevice() {
     __KVZDevice2D__ &d = device2D;
@@ -212,7 +145,6 @@ int KVZGI2D_Internal_InitGFXDevice() {
     d.DeleteGFXSurface = KVZGI2D_DeleteGFXSurface;
     d.DeleteGFXSurfaceBufferData = KVZGI2D_DeleteGFXSurfaceBufferData;
     d.ForceSurface = slot_force_surface;
-#if KVZ_HAVE_BLIT
     d.Blit = KVZGI2D_Blit;
     d.BlitScale = KVZGI2D_BlitScale;
     d.BlitRotate = KVZGI2D_BlitRotate;
@@ -223,7 +155,6 @@ int KVZGI2D_Internal_InitGFXDevice() {
     d.BlitBlock = KVZGI2D_BlitBlock;
     d.BlitFill = KVZGI2D_BlitFill;
     d.ClearScreen = KVZGI2D_ClearScreen;
-#endif
     d.CreateBlitList = CreateBlitList;
     d.UseBlitList = UseBlitList;
     d.GetAndUpdateBlitList = GetAndUpdateBlitList;

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "blit/clip_rect.h"
 #include "engine.h"
+#include "script_result.h"
 #include "graphlib/primitives/primitives.h"
 
 __KVZDraw2D__ *draws = nullptr;
@@ -52,15 +54,6 @@ constexpr int kAll = -1;  // all_drawing
 
 bool eight_bits() { return mode.bpp == 8; }
 
-int push(int v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() {
-    kvzre->PushInt(KVZ_FAIL);
-    return 0;
-}
 
 int report(int code, const char *name, int argument, int value) {
     kvzre->RuntimeError(code, name, 0, argument, value);
@@ -382,18 +375,13 @@ int KVZ_draw_get_height() { return get("DRAW_GET_HEIGHT", [](const __KVZDraw2D__
 // ---------------------------------------------------------------------
 namespace {
 
-struct Clip {
-    int32_t x0, y0, x1, y1;
-};
+using Clip = kvzclip::Box;
 
 // The object's region clipped to the destination surface.
 bool region_clip(int region, const __KVZSurface2D__ *dst, Clip &c) {
     if (!regions || region < 0 || region >= GetMaxREGION() || !RegionExists(region)) return false;
     const __KVZRegion__ &r = regions[region];
-    c.x0 = std::max(r.x0, 0);
-    c.y0 = std::max(r.y0, 0);
-    c.x1 = std::min(r.x1, dst->width - 1);
-    c.y1 = std::min(r.y1, dst->height - 1);
+    c = kvzclip::intersect({r.x0, r.y0, r.x1, r.y1}, kvzclip::surface_box(dst));
     return true;
 }
 
@@ -434,7 +422,7 @@ void do_drawings() {
         Clip c;
         if (!region_clip(o.region, dst, c)) continue;
         if (c.x0 > right || c.x1 < left || c.y0 > bottom || c.y1 < top) continue;
-        if (c.x0 > c.x1 || c.y0 > c.y1) continue;  // the region misses the destination
+        if (c.empty()) continue;  // the region misses the destination
         __KVZBlit2D__ *b = GetAndUpdateBlitList();
         if (!b) return;
         b->id = i;

@@ -321,4 +321,23 @@ void do_fading_8bits(__FadeFX__ *fx);
 void do_fading_16bits(__FadeFX__ *fx);
 void do_fading_32bits(__FadeFX__ *fx);
 
+// The graph an angle-sector table (a process's xgraph) picks: the table
+// holds a count n (1 to 256) and n graph codes, sector k centred on
+// k x 360000 / n thousandths of a degree; a negative code draws its graph
+// mirrored.  False when the count is outside 1..256.
+struct KVZXgraphChoice {
+    int32_t graph;  // the code, made positive
+    bool mirror;    // the code was negative
+    int32_t angle;  // the angle brought into 0..359999
+};
+bool choose_xgraph(const int32_t *table, int32_t angle, KVZXgraphChoice *out);
+
+// The blit entry point of a transform: rotated when the angle is not 0,
+// scaled when a size is not 100, sheared when a shear is not 0.
+KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
+
+// Even-odd rule: true when the horizontal ray from (x, y) to the right
+// crosses the edges of the quadrilateral q an odd number of times.
+bool point_in_quad(const __FPoint__ q[4], float x, float y);
+
 #endif

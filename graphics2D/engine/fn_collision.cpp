@@ -8,20 +8,12 @@
 
 #include "collision.h"
 #include "engine.h"
+#include "script_result.h"
 
 namespace {
 
 constexpr double kMilliDegreesPerRadian = 57295.77951;
 
-int push(int v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
-int fail() {
-    kvzre->PushInt(KVZ_FAIL);
-    return 0;
-}
 
 __KVZProcesses__ *procs() { return kvzre->processTable; }
 

@@ -5,14 +5,10 @@
 #define KVZ_GFX_FN_COMMON_H
 
 #include "engine.h"
+#include "script_result.h"
 
 namespace kvzfn {
 
-inline int push(int v) {
-    kvzre->PushInt(v);
-    return v;
-}
-inline int fail() { return push(KVZ_FAIL); }
 inline int argc() { return kvzre->GetArgCount(); }
 
 // Pops n ints, last argument first, into a[0 .. n-1] in script order.
@@ -38,9 +34,6 @@ bool region_check(int region, const char *name, int position);
 // A blit record with every field the graphics module uses at its default:
 // no owner, box -1, sizes 100, alpha 255, the rest 0 (userdata untouched).
 void reset_record(__KVZBlit2D__ *b);
-
-// Picks the blit entry point by angle, sizes and shears.
-KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
 
 // Copies the part of `src` inside a region into a rectangle of a graph,
 // scaled to fit (ground_copy and screen_copy).

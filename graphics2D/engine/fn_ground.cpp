@@ -3,6 +3,7 @@
 // pixels read.  Also the helpers the screen functions share with them.
 #include <cstring>
 
+#include "blit/clip_rect.h"
 #include "fn_common.h"
 
 using namespace kvzfn;
@@ -64,13 +65,6 @@ void kvzfn::reset_record(__KVZBlit2D__ *b) {
     b->blit = nullptr;
 }
 
-KVZBlitFn kvzfn::choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y) {
-    const bool scaled = size_x != 100 || size_y != 100, sheared = shear_x != 0 || shear_y != 0;
-    if (angle != 0)
-        return sheared ? device2D.BlitRotScaleShear : scaled ? device2D.BlitRotScale : device2D.BlitRotate;
-    return sheared ? device2D.BlitScaleShear : scaled ? device2D.BlitScale : device2D.Blit;
-}
-
 void kvzfn::graph_centre(const __KVZSurface2D__ *s, int *cx, int *cy) {
     const bool have = s->cpoint && s->num_cpoints > 0;
     *cx = have && s->cpoint[0].x != KVZ_CPOINT_UNSET ? s->cpoint[0].x : s->width / 2;
@@ -84,7 +78,7 @@ void kvzfn::drop_queued_blits() {
 
 namespace {
 
-int run_blit(KVZBlitFn f, __KVZBlit2D__ *b) { return push(f ? f(b) : 0); }
+int run_blit(KVZBlitFn f, __KVZBlit2D__ *b) { return push(f(b)); }
 
 template <class Pixel>
 void copy_scaled(const __KVZSurface2D__ *src, int left, int top, int step_x, int step_y, __KVZSurface2D__ *dst,
@@ -112,16 +106,15 @@ int kvzfn::copy_region_into_graph(__KVZSurface2D__ *src, const char *name) {
     if (!dst) return fail();
     // The pixels are copied as they are: both surfaces must share a depth.
     if (!src || !src->data || !dst->data || src->bpp != dst->bpp) return fail();
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    if (x + w > dst->width) w = dst->width - x;
-    if (y + h > dst->height) h = dst->height - y;
+    // The destination rectangle starts at 0 at the least; its size is cut
+    // to the graph only.  The source is the region's box on the surface.
+    const kvzclip::ClippedRect d = kvzclip::clip(x < 0 ? 0 : x, y < 0 ? 0 : y, w, h, kvzclip::surface_box(dst));
     const __KVZRegion__ &r = regions[region];
-    const int left = r.x0 < 0 ? 0 : r.x0, top = r.y0 < 0 ? 0 : r.y0;
-    const int right = r.x1 > src->width - 1 ? src->width - 1 : r.x1;
-    const int bottom = r.y1 > src->height - 1 ? src->height - 1 : r.y1;
-    const int sw = right - left + 1, sh = bottom - top + 1;
-    if (w < 1 || h < 1 || sw < 1 || sh < 1) return fail();
+    const kvzclip::ClippedRect sr =
+        kvzclip::clip_corners(r.x0, r.y0, r.x1, r.y1, kvzclip::surface_box(src));
+    if (d.empty() || sr.empty()) return fail();
+    const int left = sr.x, top = sr.y, sw = sr.w, sh = sr.h;
+    x = d.x, y = d.y, w = d.w, h = d.h;
     const int step_x = (int)((double)sw * 256 / w), step_y = (int)((double)sh * 256 / h);
     if (src->bpp == 8) copy_scaled<uint8_t>(src, left, top, step_x, step_y, dst, x, y, w, h);
     else if (src->bpp == 16) copy_scaled<uint16_t>(src, left, top, step_x, step_y, dst, x, y, w, h);
@@ -229,9 +222,7 @@ int KVZ_ground_xput(void) {
     b.flags = a[6];
     b.region = a[7];
     if (!region_check(b.region, "GROUND_XPUT", 8)) return fail();
-    KVZBlitFn f = b.angle != 0 ? (b.size != 100 ? device2D.BlitRotScale : device2D.BlitRotate)
-                               : (b.size != 100 ? device2D.BlitScale : device2D.Blit);
-    return run_blit(f, &b);
+    return run_blit(choose_transform_blit(b.angle, b.size, b.size, 0, 0), &b);
 }
 
 int KVZ_ground_xxput(void) {
@@ -269,7 +260,7 @@ int KVZ_ground_put_screen(void) {
         x += cx - s->width / 2;
         y += cy - s->height / 2;
     }
-    if (device2D.ClearScreen) device2D.ClearScreen();
+    device2D.ClearScreen();
     __KVZBlit2D__ b = ground_record(s, x, y);
     b.flags = 8;
     return run_blit(device2D.Blit, &b);

@@ -5,27 +5,10 @@
 #include <cstring>
 
 #include "fn_common.h"
+#include "graphlib/images.h"
 
 using namespace kvzfn;
 
-// Header tests and palette readers of the graphic library; absent until
-// that part is linked in, in which case only the module's own files load.
-#define KVZ_WEAK __attribute__((weak, visibility("hidden")))
-int KVZ_CheckBMPHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckJPEGHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckPCXHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckPNGHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckTGAHeader(const char *name) KVZ_WEAK;
-int KVZ_LoadBMPPalette(const char *name) KVZ_WEAK;
-int KVZ_LoadJPEGPalette(const char *name) KVZ_WEAK;
-int KVZ_LoadPCXPalette(const char *name) KVZ_WEAK;
-int KVZ_LoadPNGPalette(const char *name) KVZ_WEAK;
-int KVZ_LoadTGAPalette(const char *name) KVZ_WEAK;
-extern __KVZPalette2D__ image_palette[256] KVZ_WEAK;
-#undef KVZ_WEAK
-
-// Kept by the graphic libraries when they are part of the module.
-void remember_loaded_palette(const uint8_t *units768) __attribute__((weak, visibility("hidden")));
 
 namespace {
 
@@ -40,11 +23,6 @@ const PaletteHeader kPaletteHeaders[] = {
     {"pal\x1A\x0D\x0A\x00", 8},   {"fpg\x1A\x0D\x0A\x00", 8}, {"fpg\x1A\x0D\x08\x00", 8},
     {"fnt\x1A\x0D\x0A\x00", 8},   {"fnt\x1A\x0D\x08\x00", 8}, {"map\x1A\x0D\x0A\x00", 48},
     {"map\x1A\x0D\x08\x00", 272},
-};
-
-struct ImageReader {
-    int (*check)(const char *);
-    int (*load)(const char *);
 };
 
 // crc = (((crc + r) * 2 + g) * 2 + b) * 2 over the 256 entries, 32 bits.
@@ -73,19 +51,12 @@ int read_palette_file(const char *name, uint8_t out[768], int32_t *crc) {
         *crc = palette_checksum(buf + h.offset);
         return 0;
     }
-    const ImageReader readers[] = {
-        {KVZ_CheckBMPHeader, KVZ_LoadBMPPalette}, {KVZ_CheckJPEGHeader, KVZ_LoadJPEGPalette},
-        {KVZ_CheckPCXHeader, KVZ_LoadPCXPalette}, {KVZ_CheckPNGHeader, KVZ_LoadPNGPalette},
-        {KVZ_CheckTGAHeader, KVZ_LoadTGAPalette},
-    };
-    for (const ImageReader &r : readers) {
-        if (!r.check || !r.check(name)) continue;
-        if (!r.load || !image_palette || !r.load(name)) return 103;
-        memcpy(out, image_palette, 768);
-        *crc = palette_checksum(out);
-        return 0;
-    }
-    return 103;
+    const ImageFormat *format = probe_image_format(name);
+    if (!format) return 103;
+    if (!format->load_palette(name)) return 103;
+    memcpy(out, image_palette, 768);
+    *crc = palette_checksum(out);
+    return 0;
 }
 
 void pop_and_drop() { kvzre->PopInt(); }
@@ -112,7 +83,7 @@ int KVZ_palette_load(void) {
     fade_off();
     memcpy(palette, rgb, 768);
     palette_crc = crc;
-    if (remember_loaded_palette) {
+    {
         // The graphic libraries compare whole palettes, in 6-bit units,
         // to decide whether a loaded 8-bit graph needs remapping.
         uint8_t units[768];

@@ -1,20 +1,18 @@
 // Region script functions: define, drop and query the numbered clipping
 // rectangles, grow the table, and the two out tests that tell whether a
 // process's transformed graphic lies outside a region and by how much.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "blit/blit.h"
 #include "fn_common.h"
 
 using namespace kvzfn;
 
-// Transform geometry of the blitter: the four corners of a graphic drawn
-// with a transform, clockwise from the top left.
-void calculate_corners(__KVZSurface2D__ *s, int x, int y, int size_x, int size_y, int shear_x, int shear_y,
-                       int angle, int tfmorder, int flags, __FPoint__ out[4])
-    __attribute__((weak, visibility("hidden")));
 
 namespace {
 constexpr int kRegionLimit = 65537;
@@ -61,13 +59,14 @@ int KVZ_region_define(void) {
     int32_t a[5];
     pop_args(a, 5);
     const int n = a[0];
-    int x = a[1], y = a[2], w = a[3], h = a[4];
+    // 64-bit, so that no corner wraps; each is held to the int range.
+    int64_t x = a[1], y = a[2], w = a[3], h = a[4];
     if (n < 0 || n > 65536) {
         report(108, "REGION_DEFINE", 1, n);
         return fail();
     }
     if (n == 0) {
-        const int W = mode.width, H = mode.height;
+        const int64_t W = mode.width, H = mode.height;
         if (x < 0) w += x, x = 0;
         if (y < 0) h += y, y = 0;
         if (x > W) x = W;
@@ -75,10 +74,11 @@ int KVZ_region_define(void) {
         if (x + w > W) w = W - x;
         if (y + h > H) h = H - y;
     }
-    if (w == 0x7FFFFFFF) w -= abs(x);
-    if (h == 0x7FFFFFFF) h -= abs(y);
+    if (w == 0x7FFFFFFF) w -= std::llabs(x);
+    if (h == 0x7FFFFFFF) h -= std::llabs(y);
     if (n >= max_region && !ResizeRegionList(n)) return fail();
-    regions[n] = {x, x + w - 1, y, y + h - 1};
+    auto held = [](int64_t v) { return (int32_t)std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX); };
+    regions[n] = {held(x), held(x + w - 1), held(y), held(y + h - 1)};
     if (!regions_defined_flags[n]) regions_defined++;
     regions_defined_flags[n] = 1;
     return push(1);
@@ -162,19 +162,6 @@ void box_quad(const __KVZRegion__ &r, Quad q) {
     q[3] = {(float)r.x0, (float)r.y1};
 }
 
-// Crossing count of the horizontal ray from p to the right against the
-// edges of q: odd means p lies inside q.
-bool point_in_quad(const __FPoint__ &p, const Quad q) {
-    int crossings = 0;
-    for (int i = 0; i < 4; i++) {
-        const __FPoint__ &s = q[i], &e = q[(i + 1) & 3];
-        if ((s.y < p.y) == (e.y < p.y)) continue;
-        const float cx = s.x + (p.y - s.y) * (e.x - s.x) / (e.y - s.y);
-        if (cx > p.x) crossings++;
-    }
-    return crossings & 1;
-}
-
 void project(const Quad q, float nx, float ny, float *lo, float *hi) {
     *lo = *hi = q[0].x * nx + q[0].y * ny;
     for (int i = 1; i < 4; i++) {
@@ -198,7 +185,7 @@ bool convex_polygon_intersection(const __FPoint__ a[4], const __FPoint__ b[4]) {
     }
     if (maxx < b[0].x || minx > b[2].x || maxy < b[0].y || miny > b[2].y) return false;
     for (int i = 0; i < 4; i++)
-        if (point_in_quad(b[i], a) || point_in_quad(a[i], b)) return true;
+        if (point_in_quad(a, b[i].x, b[i].y) || point_in_quad(b, a[i].x, a[i].y)) return true;
     for (int k = 0; k < 4; k++) {
         for (const __FPoint__ *q : {a, b}) {
             const __FPoint__ &s = q[k == 0 ? 3 : k - 1], &e = q[k];
@@ -294,18 +281,10 @@ bool place_process(int id, const char *name, Placed *out) {
     }
     int graph = p->graph, angle = p->angle;
     if (const int32_t *table = (const int32_t *)(intptr_t)p->xgraph) {
-        const int count = table[0];
-        if (count < 1 || count > 256) return false;
-        angle %= 360000;
-        if (angle < 0) angle += 360000;
-        int sector = ((360000 / (2 * count) + angle) * count) / 360000;
-        if (sector >= count) sector = 0;
-        graph = table[sector + 1];
-        p->flags &= ~1;
-        if (graph < 0) {
-            graph = -graph;
-            p->flags |= 1;
-        }
+        KVZXgraphChoice c;
+        if (!choose_xgraph(table, angle, &c)) return false;
+        graph = c.graph;
+        p->flags = (p->flags & ~1) | (c.mirror ? 1 : 0);
         angle = 0;
     }
     const int file = p->file;
@@ -331,7 +310,6 @@ bool place_process(int id, const char *name, Placed *out) {
     int size_x = p->size_x, size_y = p->size_y, x = p->x, y = p->y;
     if (p->size != 100) size_x = size_y = p->size;
     if (p->resolution > 0) x /= p->resolution, y /= p->resolution;
-    if (!calculate_corners) return false;
     calculate_corners(m->surface, x, y, size_x, size_y, p->shear_x, p->shear_y, angle, p->tfmorder, p->flags,
                       out->corners);
     out->ctype = p->ctype;

@@ -5,38 +5,20 @@
 #include <initializer_list>
 
 #include "fn_common.h"
+#include "graphlib/images.h"
+#include "script_functions.h"
 
 using namespace kvzfn;
-
-// Loaders of the graphic library, called directly by screen_load; absent
-// until that part is linked in, and then screen_load refuses cleanly.
-#define KVZ_WEAK __attribute__((weak, visibility("hidden")))
-int KVZ_CheckMAPHeader(const char *name, const char *key) KVZ_WEAK;
-int KVZ_CheckBMPHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckJPEGHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckPCXHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckPNGHeader(const char *name) KVZ_WEAK;
-int KVZ_CheckTGAHeader(const char *name) KVZ_WEAK;
-int KVZ_map_load(void) KVZ_WEAK;
-int KVZ_image_load(void) KVZ_WEAK;
-#undef KVZ_WEAK
 
 // ---------------------------------------------------------------------
 // Immediate functions
 // ---------------------------------------------------------------------
-int KVZ_screen_clear(void) { return push(device2D.ClearScreen ? device2D.ClearScreen() : 0); }
+int KVZ_screen_clear(void) { return push(device2D.ClearScreen()); }
 int KVZ_screen_copy(void) { return copy_region_into_graph(device2D.screen, "SCREEN_COPY"); }
 int KVZ_screen_get(void) { return get_surface_into_graph(device2D.screen, "SCREEN_GET"); }
 int KVZ_screen_get_pixel(void) { return get_surface_pixel(device2D.screen); }
 
 namespace {
-
-bool is_image_file(const char *name) {
-    for (int (*check)(const char *) :
-         {KVZ_CheckBMPHeader, KVZ_CheckJPEGHeader, KVZ_CheckPCXHeader, KVZ_CheckPNGHeader, KVZ_CheckTGAHeader})
-        if (check && check(name)) return true;
-    return false;
-}
 
 // Blits the loaded graph onto the cleared ground, then drops it from
 // library 0.
@@ -44,7 +26,7 @@ void show_and_drop(int code) {
     __KVZMap2D__ *m = GetMAP(0, code);
     if (!m || !m->surface) return;
     __KVZSurface2D__ *s = m->surface;
-    if (device2D.ClearScreen) device2D.ClearScreen();
+    device2D.ClearScreen();
     __KVZBlit2D__ b;
     reset_record(&b);
     b.userdata = nullptr;
@@ -52,7 +34,7 @@ void show_and_drop(int code) {
     else b.x = mode.width / 2, b.y = mode.height / 2;
     b.src = s;
     b.dst = device2D.ground;
-    if (device2D.Blit) device2D.Blit(&b);
+    device2D.Blit(&b);
     device2D.DeleteGFXSurface(s);
     m->code = 0;
     m->surface = nullptr;
@@ -73,9 +55,9 @@ int KVZ_screen_load(void) {
         for (int k = 0; k < n; k++) kvzre->PopInt();
     };
     int (*loader)(void) = nullptr;
-    if (KVZ_CheckMAPHeader && KVZ_CheckMAPHeader(name, key)) {
+    if (KVZ_CheckMAPHeader(name, key)) {
         loader = KVZ_map_load;
-    } else if (is_image_file(name)) {
+    } else if (probe_image_format(name)) {
         if (key) {
             drop_args();
             return push(0);
@@ -84,10 +66,6 @@ int KVZ_screen_load(void) {
     } else {
         drop_args();
         report_text(143, "SCREEN_LOAD", 1, name);
-        return fail();
-    }
-    if (!loader) {
-        drop_args();
         return fail();
     }
     loader();

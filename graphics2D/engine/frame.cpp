@@ -22,31 +22,19 @@ int graph_limit(int file) { return file != 0 ? 1000 : GetMaxMAP(); }
 // Picks the graph of an angle-sector table and normalises the process's
 // angle and flags; false when the table is unusable.
 bool apply_graph_table(__KVZProcess__ *p, const int32_t *table) {
-    int32_t n = table[0];
-    if (n < 1 || n > 256) return false;
-    int32_t angle = p->angle;
-    while (angle < 0) angle += 360000;
-    while (angle >= 360000) angle -= 360000;
-    p->angle = angle;
-    p->flags &= 0xFE;
-    int32_t sector = 360000 / (2 * n);
-    int32_t index = (int32_t)(((int64_t)angle + sector) * n / 360000);
-    if (index >= n) index = 0;
-    int32_t code = table[1 + index];
-    if (code < 0) {
-        code = -code;
-        p->flags |= 1;
-    }
-    p->graph = code;
+    KVZXgraphChoice c;
+    if (!choose_xgraph(table, p->angle, &c)) return false;
+    p->angle = c.angle;
+    p->flags = (p->flags & 0xFE) | (c.mirror ? 1 : 0);
+    p->graph = c.graph;
     return true;
 }
 
+// A graph picked from an angle-sector table is drawn unrotated; a size
+// other than 100 stands for both axes.
 KVZBlitFn choose_blit(const __KVZBlit2D__ *b, bool has_table) {
-    bool rotates = !has_table && b->angle != 0;
-    bool scales = b->size != 100 || b->size_x != 100 || b->size_y != 100;
-    bool shears = b->shear_x != 0 || b->shear_y != 0;
-    if (rotates) return shears ? device2D.BlitRotScaleShear : scales ? device2D.BlitRotScale : device2D.BlitRotate;
-    return shears ? device2D.BlitScaleShear : scales ? device2D.BlitScale : device2D.Blit;
+    const int sx = b->size != 100 ? b->size : b->size_x, sy = b->size != 100 ? b->size : b->size_y;
+    return choose_transform_blit(has_table ? 0 : b->angle, sx, sy, b->shear_x, b->shear_y);
 }
 
 void queue_process(__KVZProcess__ *p) {
@@ -106,6 +94,27 @@ void queue_process(__KVZProcess__ *p) {
 }
 
 }  // namespace
+
+bool choose_xgraph(const int32_t *table, int32_t angle, KVZXgraphChoice *out) {
+    const int32_t n = table[0];
+    if (n < 1 || n > 256) return false;
+    angle %= 360000;
+    if (angle < 0) angle += 360000;
+    int32_t index = (int32_t)(((int64_t)angle + 360000 / (2 * n)) * n / 360000);
+    if (index >= n) index = 0;
+    const int32_t code = table[1 + index];
+    out->graph = code < 0 ? -code : code;
+    out->mirror = code < 0;
+    out->angle = angle;
+    return true;
+}
+
+KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y) {
+    const bool scaled = size_x != 100 || size_y != 100, sheared = shear_x != 0 || shear_y != 0;
+    if (angle != 0)
+        return sheared ? device2D.BlitRotScaleShear : scaled ? device2D.BlitRotScale : device2D.BlitRotate;
+    return sheared ? device2D.BlitScaleShear : scaled ? device2D.BlitScale : device2D.Blit;
+}
 
 void do_processes() {
     __KVZProcesses__ *pt = kvzre ? kvzre->processTable : nullptr;

@@ -1,14 +1,9 @@
 // Registration of the graphics module with the host: its integer
 // constants, global and local declarations, script functions, hooks and
-// priority.  Script functions join the table as they are implemented.
+// priority.
 #include "engine.h"
 
-// Every script function of the module, declared weak: a function whose
-// part of the module is not built yet reads as NULL and its records are
-// left out of the registered table, so nothing is offered before it works.
-#define KVZ_FN(fn, sig, res, fl) int fn(void) __attribute__((weak, visibility("hidden")));
-#include "function_table.inc"
-#undef KVZ_FN
+#include "script_functions.h"
 
 namespace {
 
@@ -210,10 +205,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_graphics2D_MainLibraryExports(__KVZRegistrar__
     __KVZIntConstant__ constants[sizeof(kIntConstants) / sizeof(kIntConstants[0])];
     for (size_t i = 0; i < sizeof(kIntConstants) / sizeof(kIntConstants[0]); i++) constants[i] = kIntConstants[i];
     __KVZFunction__ functions[sizeof(kFunctions) / sizeof(kFunctions[0])];
-    size_t nfunctions = 0;
-    for (size_t i = 0; i + 1 < sizeof(kFunctions) / sizeof(kFunctions[0]); i++)
-        if (kFunctions[i].function) functions[nfunctions++] = kFunctions[i];
-    functions[nfunctions] = __KVZFunction__{nullptr, nullptr, 0, nullptr};
+    for (size_t i = 0; i < sizeof(kFunctions) / sizeof(kFunctions[0]); i++) functions[i] = kFunctions[i];
     __KVZHook__ hooks[sizeof(kHooks) / sizeof(kHooks[0])];
     for (size_t i = 0; i < sizeof(kHooks) / sizeof(kHooks[0]); i++) hooks[i] = kHooks[i];
 

@@ -378,13 +378,13 @@ int KVZ_fpg_get_memoryusage() {
 }
 
 int KVZ_fpg_get_nummaps() {
-    return library_query("FPG_GET_NUMMAPS", KVZ_FAIL_RESULT, [](const __KVZFpg2D__ &l) { return l.num_maps; });
+    return library_query("FPG_GET_NUMMAPS", KVZ_FAIL, [](const __KVZFpg2D__ &l) { return l.num_maps; });
 }
 
 int KVZ_fpg_is_empty() {
-    return library_query("FPG_IS_EMPTY", KVZ_FAIL_RESULT, [](const __KVZFpg2D__ &l) { return (int32_t)(l.num_maps == 0); });
+    return library_query("FPG_IS_EMPTY", KVZ_FAIL, [](const __KVZFpg2D__ &l) { return (int32_t)(l.num_maps == 0); });
 }
 
 int KVZ_fpg_is_full() {
-    return library_query("FPG_IS_FULL", KVZ_FAIL_RESULT, [](const __KVZFpg2D__ &l) { return (int32_t)(l.num_maps == 999); });
+    return library_query("FPG_IS_FULL", KVZ_FAIL, [](const __KVZFpg2D__ &l) { return (int32_t)(l.num_maps == 999); });
 }

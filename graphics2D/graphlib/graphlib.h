@@ -9,15 +9,7 @@
 #include <cstring>
 
 #include "engine.h"
-
-constexpr int32_t KVZ_FAIL_RESULT = (int32_t)0x80000000;
-
-// Sets a script function's result; the C return value carries nothing.
-inline int push(int32_t v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-inline int fail() { return push(KVZ_FAIL_RESULT); }
+#include "script_result.h"
 
 // The part of a path after its last slash, else after its last backslash.
 inline const char *base_name(const char *path) {

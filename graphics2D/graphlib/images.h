@@ -93,6 +93,17 @@ int EncodePcxRleLine(const uint8_t *src, uint8_t *dst, int length);
 int EncodeBmpRleLine(const uint8_t *src, uint8_t *dst, int length, uint8_t *scratch);
 int EncodeTGARLELine(const uint8_t *src, uint8_t *dst, int count, int size, uint8_t *scratch);
 
+// The foreign formats in the order a file is probed for them: the most
+// distinctive signatures first, TGA (a header without a magic) last.
+struct ImageFormat {
+    int32_t number;  // IMG_FORMAT_*
+    int (*check)(const char *);
+    int (*load)(const char *);
+    int (*load_palette)(const char *);
+};
+// The format of the file, or NULL when it is none of them.
+const ImageFormat *probe_image_format(const char *name);
+
 // Shared file plumbing of these readers and writers (img_funcs.cpp).
 // The whole file named `name` (resolved for reading); false when it does
 // not resolve, does not open, or is too large to hold.

@@ -7,16 +7,6 @@
 #include "graphlib.h"
 #include "images.h"
 
-// PNG and JPEG come from their own sources; until they are linked in, those
-// formats are simply not recognised.
-#define KVZ_WEAK __attribute__((weak, visibility("hidden")))
-int KVZ_CheckPNGHeader(const char *name) KVZ_WEAK;
-int KVZ_LoadPNG(const char *name) KVZ_WEAK;
-int KVZ_SavePNG(const char *name, int option) KVZ_WEAK;
-int KVZ_CheckJPEGHeader(const char *name) KVZ_WEAK;
-int KVZ_LoadJPEG(const char *name) KVZ_WEAK;
-int KVZ_SaveJPEG(const char *name, int option) KVZ_WEAK;
-#undef KVZ_WEAK
 
 // ---------------------------------------------------------------------
 // File plumbing
@@ -182,21 +172,6 @@ bool stage_to_graph(int code, const char *name, const char *fn, uint32_t base, i
     return true;
 }
 
-struct Format {
-    int32_t number;
-    int (*check)(const char *);
-    int (*load)(const char *);
-};
-
-// The probing order of image_load after MAP: the most distinctive
-// signatures first, TGA (a header without a magic) last.
-const Format kFormats[] = {
-    {IMG_FORMAT_BMP, KVZ_CheckBMPHeader, KVZ_LoadBMP},
-    {IMG_FORMAT_JPEG, KVZ_CheckJPEGHeader, KVZ_LoadJPEG},
-    {IMG_FORMAT_PCX, KVZ_CheckPCXHeader, KVZ_LoadPCX},
-    {IMG_FORMAT_PNG, KVZ_CheckPNGHeader, KVZ_LoadPNG},
-    {IMG_FORMAT_TGA, KVZ_CheckTGAHeader, KVZ_LoadTGA},
-};
 
 // Deletes every graph of the selected codes whose mark passes `take`;
 // the count, or -1 for a code outside the dynamic range.
@@ -250,6 +225,19 @@ void release_staged_graph() {
 
 }  // namespace
 
+const ImageFormat *probe_image_format(const char *name) {
+    static const ImageFormat kFormats[] = {
+        {IMG_FORMAT_BMP, KVZ_CheckBMPHeader, KVZ_LoadBMP, KVZ_LoadBMPPalette},
+        {IMG_FORMAT_JPEG, KVZ_CheckJPEGHeader, KVZ_LoadJPEG, KVZ_LoadJPEGPalette},
+        {IMG_FORMAT_PCX, KVZ_CheckPCXHeader, KVZ_LoadPCX, KVZ_LoadPCXPalette},
+        {IMG_FORMAT_PNG, KVZ_CheckPNGHeader, KVZ_LoadPNG, KVZ_LoadPNGPalette},
+        {IMG_FORMAT_TGA, KVZ_CheckTGAHeader, KVZ_LoadTGA, KVZ_LoadTGAPalette},
+    };
+    for (const ImageFormat &f : kFormats)
+        if (f.check(name)) return &f;
+    return nullptr;
+}
+
 int KVZ_image_load() {
     const char *key = kvzre->GetArgCount() >= 2 ? kvzre->PopString() : nullptr;
     const char *name = kvzre->PopString();
@@ -267,14 +255,9 @@ int KVZ_image_load() {
     int (*load)(const char *) = nullptr;
     if (KVZ_CheckMAPHeader(name, key)) {
         format = IMG_FORMAT_MAP;
-    } else {
-        for (const Format &fm : kFormats) {
-            if (fm.check && fm.load && fm.check(name)) {
-                format = fm.number;
-                load = fm.load;
-                break;
-            }
-        }
+    } else if (const ImageFormat *fm = probe_image_format(name)) {
+        format = fm->number;
+        load = fm->load;
     }
     if (!format) {
         kvzre->RuntimeError(144, "IMAGE_LOAD", 1, 1, name);
@@ -314,9 +297,9 @@ int KVZ_image_save() {
         written = KVZ_SaveMAP(name, option, key);
         break;
     case IMG_FORMAT_BMP: written = KVZ_SaveBMP(name, option); break;
-    case IMG_FORMAT_JPEG: written = KVZ_SaveJPEG ? KVZ_SaveJPEG(name, option) : 0; break;
+    case IMG_FORMAT_JPEG: written = KVZ_SaveJPEG(name, option); break;
     case IMG_FORMAT_PCX: written = KVZ_SavePCX(name, option); break;
-    case IMG_FORMAT_PNG: written = KVZ_SavePNG ? KVZ_SavePNG(name, option) : 0; break;
+    case IMG_FORMAT_PNG: written = KVZ_SavePNG(name, option); break;
     default: written = KVZ_SaveTGA(name, option); break;
     }
     release_staged_graph();

@@ -163,7 +163,7 @@ int KVZ_map_xput() {
     GraphPair g;
     if (!lookup_pair("MAP_XPUT", p, 2, 110, true, g)) return fail();
     const int32_t angle = turn(p.a[6]), size = p.a[7], flags = p.a[8];
-    KVZBlitFn fn = kvzfn::choose_transform_blit(angle, size, size, 0, 0);
+    KVZBlitFn fn = choose_transform_blit(angle, size, size, 0, 0);
     return run(g, p.a[4], p.a[5], fn, [&](__KVZBlit2D__ &b) {
         b.angle = angle;
         b.size = size;
@@ -182,7 +182,7 @@ int KVZ_map_xxput() {
     const int32_t *v = p.a + 6;  // angle, size_x, size_y, shear_x, shear_y, tfmorder, flags, alpha, fxmode
     const int32_t angle = turn(v[0]);
     const bool fx = p.count >= 17;
-    KVZBlitFn fn = kvzfn::choose_transform_blit(angle, v[1], v[2], v[3], v[4]);
+    KVZBlitFn fn = choose_transform_blit(angle, v[1], v[2], v[3], v[4]);
     return run(g, p.a[4], p.a[5], fn, [&](__KVZBlit2D__ &b) {
         b.angle = angle;
         b.size = 100;

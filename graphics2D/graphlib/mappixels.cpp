@@ -145,7 +145,7 @@ int KVZ_map_clear() {
     __KVZMap2D__ *m = check_graph_entry(name, a[0], a[1], 1, 2);
     if (!m) return fail();
     // The fill goes by the graph's own depth.
-    if (device2D.BlitFill) device2D.BlitFill(m->surface, color, keep_alpha);
+    device2D.BlitFill(m->surface, color, keep_alpha);
     return push(1);
 }
 
@@ -202,7 +202,6 @@ int KVZ_map_apply_fx() {
     b.block[2] = s->width;
     b.block[3] = s->height;
     b.src = s;
-    if (!device2D.BlitBlock) return push(0);
 
     if (coloured) {
         // The background is made in the mode's depth: a graph of another

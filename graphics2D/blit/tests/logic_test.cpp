@@ -52,7 +52,7 @@ void run(const Case &c)
 
 }  // namespace
 
-TEST(XorBlend, PartValues)
+TEST(XorBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
 {
     const Case cases[] = {
         {32, XOR, 0, 255, false, true, argb(192, 255, 255, 255), argb(128, 16, 32, 48), argb(192, 239, 223, 207)},
@@ -102,7 +102,7 @@ TEST(XorBlend, TwiceRestoresADestinationWithoutAlpha)
     }
 }
 
-TEST(OrBlend, PartValues)
+TEST(OrBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
 {
     const Case cases[] = {
         {32, OR, 0, 255, false, true, argb(192, 255, 255, 255), argb(128, 16, 32, 48), argb(192, 255, 255, 255)},
@@ -121,7 +121,7 @@ TEST(OrBlend, PartValues)
     for (const Case &c : cases) run(c);
 }
 
-TEST(AndBlend, PartValues)
+TEST(AndBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
 {
     const Case cases[] = {
         {16, AND, 0, 255, false, false, 0xF800, 0xFFFF, 0xF800},

@@ -169,7 +169,7 @@ TEST(DrawLoops32, MatchTheirPixelOperatorsForEveryWidthAndMirror)
                     }
 }
 
-TEST(DrawLoops32, GiveThePartsValues)
+TEST(DrawLoops32, KeyGlobalAlphaAndAlphaChannelCases)
 {
     set_mode(32);
     struct Case {
@@ -284,7 +284,7 @@ TEST(DrawLoops, DrawASurfaceOntoItselfPixelByPixel)
     }
 }
 
-TEST(DrawLoops16, GiveThePartsValues)
+TEST(DrawLoops16, KeyGhostAndGlobalAlphaCases)
 {
     set_mode(16);
     struct Case {

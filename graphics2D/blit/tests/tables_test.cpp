@@ -1,6 +1,9 @@
 // Blend tables and dispatch tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -9,7 +12,7 @@
 
 using namespace blittest;
 
-TEST(BlendTables, HoldTheListedValues)
+TEST(BlendTables, HoldTheirEdgeEntries)
 {
     build_blend_tables16();
     build_blend_tables32();
@@ -51,6 +54,100 @@ TEST(BlendTables, HoldTheListedValues)
     EXPECT_EQ(FX_alpha16_table[255 * 128 + 127], 0);
     EXPECT_EQ(FX_tint16_table[255 * 128 + 126], 63);
     EXPECT_EQ(FX_alpha16_tableN[128 * 64 + 63], 31);
+}
+
+namespace {
+
+// n / d rounded toward zero, by way of floating point (exact for these
+// small operands), so that the check does not repeat the integer code.
+int tdiv(int n, int d) { return (int)std::trunc((double)n / (double)d); }
+
+struct TableFormula {
+    const char *name;
+    int entries;
+    std::function<int(int)> at;       // entry i as stored
+    std::function<int(int)> formula;  // entry i as defined
+};
+
+}  // namespace
+
+// Every entry of every blend table against the formula that defines it.
+TEST(BlendTables, EveryEntryFollowsItsFormula)
+{
+    memset(FX_alpha16_table, 0, sizeof FX_alpha16_table);
+    memset(FX_alpha32_table, 0, sizeof FX_alpha32_table);
+    build_blend_tables16();
+    build_blend_tables32();
+    auto sat = [](int i, int top) { return std::min(i, top); };
+    auto grey565 = [](int p) {
+        const int r8 = (p >> 11 & 31) << 3, g8 = (p >> 5 & 63) << 2, b8 = (p & 31) << 3;
+        return tdiv(76 * r8, 255) + tdiv(150 * g8, 255) + tdiv(29 * b8, 255);
+    };
+    // Signed delta rows: [a][j] = a (j - centre) / 255, the last entry 0.
+    auto delta_row = [](int i, int width, int centre) {
+        const int a = i / width, j = i % width;
+        return j == width - 1 ? 0 : tdiv(a * (j - centre), 255);
+    };
+    const TableFormula tables[] = {
+        {"FX_alpha32_table", 65536, [](int i) { return FX_alpha32_table[i]; },
+         [](int i) { return tdiv((i >> 8) * (i & 255), 255); }},
+        {"FX_multiplyblend32_table", 65536, [](int i) { return FX_multiplyblend32_table[i]; },
+         [](int i) { return tdiv((i >> 8) * (i & 255), 255); }},
+        {"FX_screenblend32_table", 65536, [](int i) { return FX_screenblend32_table[i]; },
+         [](int i) { return 255 - tdiv((255 - (i >> 8)) * (255 - (i & 255)), 255); }},
+        {"FX_compositing32_table", 65536, [](int i) { return FX_compositing32_table[i]; },
+         [](int i) {
+             const int x = i >> 8, a = i & 255;
+             if (a == 0) return 0;
+             const int q = tdiv(255 * x, a);
+             return q <= 255 ? q : 0;
+         }},
+        {"FX_additiveblend32_table", 512, [](int i) { return FX_additiveblend32_table[i]; },
+         [&](int i) { return sat(i, 255); }},
+        {"FX_subtractiveblend32_table", 512, [](int i) { return FX_subtractiveblend32_table[i]; },
+         [](int i) { return i <= 255 || i == 511 ? 0 : i - 255; }},
+        {"FX_scaleR32_table", 256, [](int i) { return FX_scaleR32_table[i]; }, [](int i) { return tdiv(76 * i, 255); }},
+        {"FX_scaleG32_table", 256, [](int i) { return FX_scaleG32_table[i]; }, [](int i) { return tdiv(150 * i, 255); }},
+        {"FX_scaleB32_table", 256, [](int i) { return FX_scaleB32_table[i]; }, [](int i) { return tdiv(29 * i, 255); }},
+        {"FX_tint32_table", 256 * 512, [](int i) { return FX_tint32_table[i]; },
+         [&](int i) { return delta_row(i, 512, 255); }},
+        {"FX_alpha16_table", 256 * 128, [](int i) { return FX_alpha16_table[i]; },
+         [&](int i) { return delta_row(i, 128, 63); }},
+        {"FX_tint16_table", 256 * 128, [](int i) { return FX_tint16_table[i]; },
+         [&](int i) { return delta_row(i, 128, 63); }},
+        {"FX_alpha16_tableN", 256 * 64, [](int i) { return FX_alpha16_tableN[i]; },
+         [](int i) { return tdiv((i / 64) * (i % 64), 255); }},
+        {"FX_additiveblendRB16_table", 64, [](int i) { return FX_additiveblendRB16_table[i]; },
+         [&](int i) { return sat(i, 31); }},
+        {"FX_additiveblendG16_table", 128, [](int i) { return FX_additiveblendG16_table[i]; },
+         [&](int i) { return sat(i, 63); }},
+        {"FX_alphaadditiveblend16_table", 512, [](int i) { return FX_alphaadditiveblend16_table[i]; },
+         [&](int i) { return sat(i, 255); }},
+        {"FX_subtractiveblendRB16_table", 64, [](int i) { return FX_subtractiveblendRB16_table[i]; },
+         [](int i) { return std::max(i - 31, 0); }},
+        {"FX_subtractiveblendG16_table", 128, [](int i) { return FX_subtractiveblendG16_table[i]; },
+         [](int i) { return std::max(i - 63, 0); }},
+        {"FX_multiplyblendRB16_table", 32 * 32, [](int i) { return FX_multiplyblendRB16_table[i]; },
+         [](int i) { return tdiv((i / 32) * (i % 32), 31); }},
+        {"FX_multiplyblendG16_table", 64 * 64, [](int i) { return FX_multiplyblendG16_table[i]; },
+         [](int i) { return tdiv((i / 64) * (i % 64), 63); }},
+        // Screen at 16 bits divides by 32 and 64, not by 31 and 63.
+        {"FX_screenblendRB16_table", 32 * 32, [](int i) { return FX_screenblendRB16_table[i]; },
+         [](int i) { return 31 - tdiv((31 - i / 32) * (31 - i % 32), 32); }},
+        {"FX_screenblendG16_table", 64 * 64, [](int i) { return FX_screenblendG16_table[i]; },
+         [](int i) { return 63 - tdiv((63 - i / 64) * (63 - i % 64), 64); }},
+        {"FX_scaleRB16_table", 65536, [](int i) { return FX_scaleRB16_table[i]; },
+         [&](int i) { return grey565(i) / 8; }},
+        {"FX_scaleG16_table", 65536, [](int i) { return FX_scaleG16_table[i]; },
+         [&](int i) { return grey565(i) / 4; }},
+    };
+    for (const TableFormula &t : tables) {
+        int wrong = 0, first = -1;
+        for (int i = 0; i < t.entries; ++i)
+            if (t.at(i) != t.formula(i) && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << t.name << ": first wrong entry " << first << " holds "
+                            << (first >= 0 ? t.at(first) : 0) << ", not " << (first >= 0 ? t.formula(first) : 0);
+    }
 }
 
 TEST(BlendTables, DepthChangesRebuildBothSets)

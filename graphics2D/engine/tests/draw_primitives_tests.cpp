@@ -3,6 +3,10 @@
 // each depth stores.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <vector>
+
 #include "draw_canvas.h"
 #include "engine.h"
 #include "graphlib/primitives/ellipse_rows.h"
@@ -297,6 +301,188 @@ TEST(PrimitivesGround, DrawingOnTheGroundMarksItUnlessNothingWasDrawn) {
     draw_line8(other.surf(), 0, 0, 3, 3, 1);
     EXPECT_EQ(ground_puting, 0);
     device2D.ground = saved;
+}
+
+// Many seeded shapes reaching far off a small surface, each drawn on a
+// fresh canvas and the pixels hashed: the clipping that keeps huge shapes
+// cheap must leave every pixel as the plain per-pixel walk drew it (the
+// hash was taken from that walk).
+// Seeded cases: a linear congruential generator of ints in lo..hi.
+struct Lcg {
+    uint32_t s;
+    int next(int lo, int hi) {
+        s = s * 1103515245u + 12345u;
+        return lo + (int)((s >> 8) % (uint32_t)(hi - lo + 1));
+    }
+};
+
+uint32_t fnv(uint32_t h, const std::vector<uint8_t> &px) {
+    for (uint8_t b : px) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+TEST(PrimitivesClipped, FarReachingShapesDrawThePixelsOfThePlainWalk) {
+    Lcg r{12345u};
+    std::vector<uint32_t> hashes;
+    for (int shape = 0; shape < 9; shape++) {
+        uint32_t h = 2166136261u;
+        for (int n = 0; n < 300; n++) {
+            Canvas<uint8_t> c(40, 30);
+            const int a = r.next(-900, 940), b = r.next(-900, 930), d = r.next(-900, 940), e = r.next(-900, 930);
+            const int fill = r.next(0, 1);
+            switch (shape) {
+            case 0: draw_line8(c.surf(), a, b, d, e, 7); break;
+            case 1: draw_circle8(c.surf(), a / 8 + 20, b / 8 + 15, r.next(0, 300), 7, fill); break;
+            case 2: draw_circle8(c.surf(), a, b, r.next(0, 1400), 7, fill); break;
+            case 3: draw_csellipse8(c.surf(), a / 8 + 20, b / 8 + 15, r.next(0, 300), r.next(0, 300), 7, fill); break;
+            case 4: draw_csellipse8(c.surf(), a, b, r.next(0, 1400), r.next(0, 1400), 7, fill); break;
+            case 5: draw_ellipse8(c.surf(), a, b / 4, d, e / 4, 7, fill); break;
+            case 6: draw_hline8(c.surf(), a, d, b / 30, 7), draw_vline8(c.surf(), b, e, a / 30, 7); break;
+            case 7: draw_rect8(c.surf(), a, b, d, e, 7, fill); break;
+            default: draw_srect8(c.surf(), a, b, d + 900, e + 900, 7, fill); break;
+            }
+            h = fnv(h, c.px);
+        }
+        hashes.push_back(h);
+    }
+    const std::vector<uint32_t> want = {0xD64DB2CFu, 0x20EF0652u, 0x13C95981u, 0x14D5A1D8u, 0x0585BA89u,
+                                        0x233DF9E6u, 0x90B0204Cu, 0xA922C0ADu, 0xB1869B29u};
+    EXPECT_EQ(hashes, want);
+}
+
+// Centre-form ellipses with radii from a few thousand to past 65535 (where
+// the walk's sentinels come into play), wide and tall, centred on and off
+// a small surface: hashed as the plain walk drew them.
+TEST(PrimitivesClipped, LargeCentreEllipsesDrawThePixelsOfThePlainWalk) {
+    Lcg r{777u};
+    std::vector<uint32_t> hashes;
+    for (int fill = 0; fill < 2; fill++) {
+        uint32_t h = 2166136261u;
+        for (int n = 0; n < 60; n++) {
+            Canvas<uint8_t> c(40, 30);
+            const int big = r.next(3000, 140000), small = n % 3 == 0 ? r.next(0, 40) : r.next(0, 140000);
+            const bool tall = n % 2;
+            // Centres on the surface, near the rim's rows, or near its columns.
+            const int k = n % 4;
+            const int cx = k == 0 ? r.next(-5, 45) : k == 1 ? r.next(-5, 45) + (tall ? 0 : big) : r.next(-50, 90);
+            const int cy = k == 0 ? r.next(-5, 35) : k == 2 ? r.next(-5, 35) - (tall ? big : 0) : r.next(-50, 80);
+            draw_csellipse8(c.surf(), cx, cy, tall ? small : big, tall ? big : small, 7, fill);
+            h = fnv(h, c.px);
+        }
+        hashes.push_back(h);
+    }
+    const std::vector<uint32_t> want = {0x063141CDu, 0x3D824689u};
+    EXPECT_EQ(hashes, want);
+}
+
+// The step-by-step walk of the centre-form ellipse, every point and span
+// clipped on its own: the oracle for the strided walk of large ellipses.
+void plain_csellipse(Canvas<uint8_t> &cv, int cx, int cy, int rx, int ry, int fill) {
+    auto put = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x < cv.w && y >= 0 && y < cv.h) cv.ref((int)x, (int)y) = 7;
+    };
+    auto mirrored = [&](int64_t ox, int64_t oy) {
+        put(cx + ox, cy + oy);
+        if (ox != 0) put(cx - ox, cy + oy);
+        if (oy != 0) {
+            put(cx + ox, cy - oy);
+            if (ox != 0) put(cx - ox, cy - oy);
+        }
+    };
+    auto rows = [&](int64_t half, int64_t off, bool both) {
+        for (int64_t x = std::max<int64_t>(cx - half, 0); x <= std::min<int64_t>(cx + half, cv.w - 1); x++) {
+            put(x, cy + off);
+            if (both) put(x, cy - off);
+        }
+    };
+    const int64_t A = std::max(rx, 1), B = std::max(ry, 1), R = std::max(A, B), m = std::min(A, B);
+    const bool tall = A <= B;
+    int64_t u = 0, v = R * 64;
+    auto advance = [&] { u += v / R, v -= u / R; };
+    if (!fill) {
+        int64_t pi = 65535, pj = 65535, pp = 65535, pq = 65535;
+        for (;;) {
+            const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6, p = m * i / R, q = m * j / R;
+            if (i < j && !(j == pj && p == pp)) tall ? mirrored(p, j) : mirrored(j, p);
+            if (pj > i && !(q == pq && i == pi)) tall ? mirrored(q, i) : mirrored(i, q);
+            pi = i, pj = j, pp = p, pq = q;
+            advance();
+            if (i >= j) break;
+        }
+        return;
+    }
+    int64_t lo = -1, hi = 65535, i = 0, j = R, p = 0, q = m;
+    for (;;) {
+        advance();
+        const int64_t ni = (u + 32) >> 6, nj = (v + 32) >> 6;
+        const int64_t a = tall ? i : p, ah = tall ? q : j, b = tall ? j : q, bh = tall ? p : i;
+        if (lo < a && a < hi) rows(ah, a, a != 0), lo = a;
+        if (lo < b && b < hi) rows(bh, b, true), hi = b;
+        if (i >= j) break;
+        i = ni, j = nj, p = m * ni / R, q = m * nj / R;
+    }
+}
+
+TEST(PrimitivesClipped, LargeCentreEllipsesMatchTheStepByStepWalk) {
+    Lcg r{4242u};
+    int drawn = 0;
+    for (int n = 0; n < 300; n++) {
+        const int fill = n & 1, big = r.next(4000, 150000);
+        const int small = n % 5 == 0 ? r.next(0, 30) : n % 5 == 1 ? big - r.next(0, 3) : r.next(0, 150000);
+        const bool tall = (n >> 1) & 1;
+        const int rx = tall ? small : big, ry = tall ? big : small;
+        // The centre near the surface, or one rim (top, bottom, left or
+        // right, or a diagonal) across it.
+        const int k = r.next(0, 5);
+        const double ang = r.next(0, 359) * 3.14159265 / 180;
+        int cx = r.next(-10, 50), cy = r.next(-10, 40);
+        if (k == 1) cy += ry;
+        if (k == 2) cy -= ry;
+        if (k == 3) cx += rx;
+        if (k == 4) cx -= rx;
+        if (k == 5) cx -= (int)(rx * std::cos(ang)), cy -= (int)(ry * std::sin(ang));
+        Canvas<uint8_t> got(40, 30), want(40, 30);
+        draw_csellipse8(got.surf(), cx, cy, rx, ry, 7, fill);
+        plain_csellipse(want, cx, cy, rx, ry, fill);
+        ASSERT_EQ(got.art(), want.art()) << "centre " << cx << "," << cy << " radii " << rx << "," << ry
+                                         << " fill " << fill;
+        drawn += !want.lit().empty();
+    }
+    EXPECT_GT(drawn, 100);  // most cases cross the surface
+}
+
+// Coordinates and radii at the ends of the 32-bit range draw what lies on
+// the surface and return at once (a walk over every step would not end
+// within the test's time).
+TEST(PrimitivesClipped, ShapesAtTheEndsOfTheIntRangeFinish) {
+    const int big[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 5, INT32_MAX - 1, INT32_MAX};
+    for (int a : big)
+        for (int b : big) {
+            Canvas<uint8_t> c(16, 12);
+            draw_line8(c.surf(), a, b, b, a, 1);
+            draw_line8(c.surf(), a, 5, b, 6, 1);
+            draw_line8(c.surf(), 5, a, 6, b, 1);
+            draw_circle8(c.surf(), 8, 6, a, 1, 0);
+            draw_circle8(c.surf(), 8, 6, b, 1, 1);
+            draw_circle8(c.surf(), a, b, INT32_MAX, 1, 0);
+            draw_circle8(c.surf(), a, b, INT32_MAX, 1, 1);
+            draw_ellipse8(c.surf(), a, 0, b, 11, 1, 0);
+            draw_ellipse8(c.surf(), a, 3, b, 8, 1, 1);
+            draw_csellipse8(c.surf(), a, b, 3, 4, 1, 1);
+            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 0);
+            draw_csellipse8(c.surf(), 8, 6, a, b, 1, 1);
+            draw_csellipse8(c.surf(), a, 6, a, 5, 1, 0);
+            draw_csellipse8(c.surf(), 8, b, 3, b, 1, 1);
+            draw_rect8(c.surf(), a, b, b, a, 1, 1);
+            draw_srect8(c.surf(), a, b, b, a, 1, 0);
+            draw_csrect8(c.surf(), a, b, b, a, 1, 1);
+            draw_hline8(c.surf(), a, b, 3, 1);
+            draw_vline8(c.surf(), a, b, 3, 1);
+        }
+    // A line across the whole range still draws the part on the surface.
+    Canvas<uint8_t> c(16, 12);
+    draw_line8(c.surf(), INT32_MIN, 5, INT32_MAX, 5, 1);
+    EXPECT_EQ(c.lit(), row_span(5, 0, 15));
 }
 
 }  // namespace

@@ -389,7 +389,6 @@ TEST_F(GroundScripts, ScreenLoadShowsAndDropsTheGraphic) {
     };
     const int before = fpg[0].num_maps;
     kvz::Result r = call("screen_load(S)", {temp_file("full.map", map_file(320, 200, 7))});
-    if (!host.errors.empty() && host.errors[0].code == 143) GTEST_SKIP() << "no MAP loader linked in";
     EXPECT_EQ(r.i, 1);
     expect_no_error();
     EXPECT_EQ(ground(0, 0), 7u);

@@ -171,7 +171,7 @@ TEST(GraphicsModule, DrawsProcessesEveryFrame) {
     host.init();
     auto *d = (__KVZDevice2D__ *)host.runtime()->device2D;
     ASSERT_NE(d, nullptr);
-    if (!d->Blit) GTEST_SKIP() << "the blitter is not linked in";
+    ASSERT_NE(d->Blit, nullptr);
     __KVZSurface2D__ *g = d->CreateGFXSurface(3, 3, 8, 1);
     memset(g->data, 40, (size_t)g->size);
     int code = d->GetMAPCode(0);

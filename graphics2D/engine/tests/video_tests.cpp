@@ -470,7 +470,7 @@ TEST_F(DummyVideo, FramesAreComposedIntoTheWindow) {
     for (int bpp : {8, 16, 32}) {
         SCOPED_TRACE(bpp);
         ASSERT_TRUE(apply_mode(40, 30, bpp));
-        if (!draw_screen) GTEST_SKIP() << "the composition part is not linked in";
+        ASSERT_NE(draw_screen, nullptr);
         for (int i = 0; i < 10; i++) host.frame();
         __KVZSurface2D__ *s = device2D.screen;
         const uint32_t c = bpp == 8 ? 22 : bpp == 16 ? 0xF800 : 0x00FF0000;

@@ -4,6 +4,9 @@
 // depth (draw_line8, draw_line16, draw_line32 ...) instantiate it.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "ellipse_rows.h"
 #include "engine.h"
@@ -97,39 +100,13 @@ void span_v(int y0, int y1, int x, uint32_t c) {
     for (int y = y0; y <= y1; y++, p += draw_stride) *p = (P)c;
 }
 
+inline ClipBox target_box() { return {0, 0, draw_maxx, draw_maxy}; }
+
 // The line the box ellipse draws its spans with: every point tested,
 // diagonal step when the midpoint decision value is above zero.
 template <class P>
 void line_tested(int x0, int y0, int x1, int y1, uint32_t c) {
-    const int64_t dx = std::llabs((int64_t)x1 - x0), dy = std::llabs((int64_t)y1 - y0);
-    const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    int64_t x = x0, y = y0;
-    put<P>(x, y, c);
-    if (dx >= dy) {
-        int64_t d = 2 * dy - dx;
-        for (int64_t i = 0; i < dx; i++) {
-            if (d > 0) {
-                y += sy;
-                d += 2 * (dy - dx);
-            } else {
-                d += 2 * dy;
-            }
-            x += sx;
-            put<P>(x, y, c);
-        }
-    } else {
-        int64_t d = 2 * dx - dy;
-        for (int64_t i = 0; i < dy; i++) {
-            if (d > 0) {
-                x += sx;
-                d += 2 * (dx - dy);
-            } else {
-                d += 2 * dx;
-            }
-            y += sy;
-            put<P>(x, y, c);
-        }
-    }
+    bresenham(x0, y0, x1, y1, target_box(), false, [c](int64_t x, int64_t y) { put<P>(x, y, c); });
 }
 
 template <class P>
@@ -150,7 +127,7 @@ void pixel(__KVZSurface2D__ *s, int x, int y, uint32_t c, int flag) {
 template <class P>
 void line(__KVZSurface2D__ *s, int x0, int y0, int x1, int y1, uint32_t c) {
     if (!set_target(s)) return;
-    bresenham(x0, y0, x1, y1, [c](int64_t x, int64_t y) { put<P>(x, y, c); });
+    bresenham(x0, y0, x1, y1, target_box(), true, [c](int64_t x, int64_t y) { put<P>(x, y, c); });
     mark_ground(s);
 }
 
@@ -170,11 +147,30 @@ void vline(__KVZSurface2D__ *s, int y0, int y1, int x, uint32_t c) {
 
 inline int clamp_int(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int)v; }
 
+// Row offset of the midpoint circle of radius r >= 1 at step x: the
+// decision value before step x is (x + 1)^2 + y^2 - y - r^2, and the walk
+// keeps y while that is negative, so y is the largest value with
+// y (y - 1) < r^2 - x^2.
+inline int64_t circle_row(int64_t r, int64_t x) {
+    const int64_t t = r * r - x * x;
+    int64_t y = (int64_t)std::sqrt((double)(t > 0 ? t : 0)) + 1;
+    while (y > 0 && y * (y - 1) >= t) y--;
+    while ((y + 1) * y < t) y++;
+    return y;
+}
+
+// The steps x of a circle about c whose points c + x or c - x fall in 0..max:
+// at most two runs.
+inline void circle_runs(int64_t c, int64_t max, int64_t runs[2][2]) {
+    runs[0][0] = -c, runs[0][1] = max - c;
+    runs[1][0] = c - max, runs[1][1] = c;
+}
+
 template <class P>
 void circle(__KVZSurface2D__ *s, int cx, int cy, int r, uint32_t c, int fill) {
     if (!set_target(s)) return;
-    int64_t x = 0, y = r, d = 1 - (int64_t)r, dE = 3, dSE = 5 - 2 * (int64_t)r;
-    do {
+    // One step of the walk: eight points, or four spans.
+    auto step = [&](int64_t x, int64_t y) {
         if (fill) {
             span_h<P>(clamp_int(cx - y), clamp_int(cx + y), clamp_int(cy - x), c);
             span_h<P>(clamp_int(cx - y), clamp_int(cx + y), clamp_int(cy + x), c);
@@ -190,18 +186,68 @@ void circle(__KVZSurface2D__ *s, int cx, int cy, int r, uint32_t c, int fill) {
             put<P>(cx + y, cy - x, c);
             put<P>(cx - y, cy - x, c);
         }
-        if (d < 0) {
-            d += dE;
-            dE += 2;
-            dSE += 2;
-        } else {
-            d += dSE;
-            dE += 2;
-            dSE += 4;
-            y--;
+    };
+    if (r < 1) {
+        // The walk stops after its first step.
+        step(0, r);
+        mark_ground(s);
+        return;
+    }
+    // The walk runs while y >= x: its last step.
+    int64_t lo = 0, hi = r;
+    while (lo < hi) {
+        const int64_t mid = hi - (hi - lo) / 2;
+        if (circle_row(r, mid) >= mid) lo = mid;
+        else hi = mid - 1;
+    }
+    const int64_t last = lo;
+    // Walks steps a..b of the circle, from the exact state at step a.
+    auto walk = [&](int64_t a, int64_t b) {
+        if (a < 0) a = 0;
+        if (b > last) b = last;
+        if (a > b) return;
+        int64_t y = circle_row(r, a);
+        int64_t d = ((a + 1) * (a + 1) - (int64_t)r * r) + (y * y - y), dE = 2 * a + 3, dSE = 2 * (a - y) + 5;
+        for (int64_t x = a; x <= b; x++) {
+            step(x, y);
+            if (d < 0) {
+                d += dE;
+                dE += 2;
+                dSE += 2;
+            } else {
+                d += dSE;
+                dE += 2;
+                dSE += 4;
+                y--;
+            }
         }
-        x++;
-    } while (y >= x);
+    };
+    // Only the steps whose x offset lands on a column or a row of the
+    // surface can draw a point; for a filled circle, the steps whose x
+    // lands on a row draw the spans of rows cy +- x.
+    int64_t cols[2][2], rows[2][2];
+    circle_runs(cx, draw_maxx, cols);
+    circle_runs(cy, draw_maxy, rows);
+    for (auto &run : rows) walk(run[0], run[1]);
+    if (!fill) {
+        for (auto &run : cols) walk(run[0], run[1]);
+    } else {
+        // The spans of rows cy +- y: of the steps sharing a row offset y,
+        // the last one draws the widest span, which covers the others.
+        const int64_t ymin = circle_row(r, last);
+        for (auto &run : rows) {
+            for (int64_t y = std::max(run[0], ymin); y <= std::min<int64_t>(run[1], r); y++) {
+                int64_t a = 0, b = last;
+                while (a < b) {
+                    const int64_t mid = b - (b - a) / 2;
+                    if (circle_row(r, mid) >= y) a = mid;
+                    else b = mid - 1;
+                }
+                span_h<P>(clamp_int(cx - a), clamp_int(cx + a), clamp_int(cy - y), c);
+                span_h<P>(clamp_int(cx - a), clamp_int(cx + a), clamp_int(cy + y), c);
+            }
+        }
+    }
     mark_ground(s);
 }
 
@@ -216,66 +262,239 @@ void plot_mirrored(int cx, int cy, int64_t ox, int64_t oy, uint32_t c) {
     }
 }
 
+// The circle the centre-form ellipse traces: from (u, v) = (0, 64 R), each
+// step u += v / R, then v -= u / R (six fraction bits).  Between the steps
+// at which v / R or the new u / R changes, u and v move by constant
+// amounts, so the walk is kept as a few runs and the state of any step is
+// found at once.  Valid for R >= kEllipseRunsFrom, where u and v stay
+// positive and v / R stays above 40.
+constexpr int64_t kEllipseRunsFrom = 4096;
+
+class EllipseTrace {
+  public:
+    EllipseTrace(int64_t R, int64_t m) : R_(R), m_(m) {
+        int64_t n = 0, u = 0, v = 64 * R;
+        for (;;) {
+            const int64_t P = v / R, Q = (u + P) / R;
+            // Steps that keep (u + P) / R at Q and v / R at P.
+            int64_t len = ((Q + 1) * R - 1 - u) / P;
+            if (Q > 0) len = std::min(len, (v - P * R) / Q + 1);
+            if (len < 1) len = 1;
+            runs_.push_back({n, u, v, P, Q});
+            const int64_t end = n + len - 1;
+            if (done(end)) {
+                int64_t lo = n, hi = end;
+                while (lo < hi) {
+                    const int64_t mid = lo + (hi - lo) / 2;
+                    if (done(mid)) hi = mid;
+                    else lo = mid + 1;
+                }
+                last_ = lo;
+                return;
+            }
+            n += len;
+            u += len * P;
+            v -= len * Q;
+        }
+    }
+    // The step after which the walk stops: the first with i >= j.
+    int64_t last() const { return last_; }
+    struct Step {
+        int64_t i, j, p, q;
+    };
+    Step at(int64_t k) const {
+        size_t lo = 0, hi = runs_.size() - 1;
+        while (lo < hi) {
+            const size_t mid = hi - (hi - lo) / 2;
+            if (runs_[mid].n0 <= k) lo = mid;
+            else hi = mid - 1;
+        }
+        const Run &r = runs_[lo];
+        const int64_t t = k - r.n0, u = r.u0 + t * r.P, v = r.v0 - t * r.Q;
+        const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6;
+        return {i, j, m_ * i / R_, m_ * j / R_};
+    }
+
+  private:
+    struct Run {
+        int64_t n0, u0, v0, P, Q;
+    };
+    bool done(int64_t k) const {
+        const Run &r = runs_.back();
+        const int64_t t = k - r.n0, u = r.u0 + t * r.P, v = r.v0 - t * r.Q;
+        return ((u + 32) >> 6) >= ((v + 32) >> 6);
+    }
+    std::vector<Run> runs_;
+    int64_t R_, m_, last_ = 0;
+};
+
+// Offsets o >= 0 from a centre c for which c + o or c - o lies in 0..max.
+struct OffsetWindow {
+    int64_t a0, a1, b0, b1;
+    OffsetWindow(int64_t c, int64_t max) : a0(-c), a1(max - c), b0(c - max), b1(c) {}
+    // Whether some offset of lo..hi (in either order) is in the window.
+    bool hits(int64_t lo, int64_t hi) const {
+        if (lo > hi) std::swap(lo, hi);
+        return (lo <= a1 && hi >= a0) || (lo <= b1 && hi >= b0);
+    }
+};
+
 // The centre-form ellipse: a circle of radius R traced by a fixed-point
-// rotation (six fraction bits), the minor axis scaled by m / R.
+// rotation (six fraction bits), the minor axis scaled by m / R.  Large
+// ellipses are walked through their runs, each stretch of steps that can
+// draw nothing on the surface taken in one stride: the pixels are those
+// of the step-by-step walk.
 template <class P>
 void csellipse(__KVZSurface2D__ *s, int cx, int cy, int rx, int ry, uint32_t c, int fill) {
     if (!set_target(s)) return;
     const int64_t A = std::max(rx, 1), B = std::max(ry, 1);
     const int64_t R = std::max(A, B), m = std::min(A, B);
     const bool tall = A <= B;
-    auto scale = [&](int64_t n) { return m * n / R; };
-    int64_t u = 0, v = R * 64;
-    auto advance = [&] {
-        u += v / R;
-        v -= u / R;
-    };
-    if (!fill) {
-        int64_t pi = 65535, pj = 65535, pp = 65535, pq = 65535;
+    // Every point and span lies within A columns and B rows of the centre.
+    if ((int64_t)cx + A < 0 || (int64_t)cx - A > draw_maxx || (int64_t)cy + B < 0 || (int64_t)cy - B > draw_maxy) {
+        mark_ground(s);
+        return;
+    }
+    using Step = EllipseTrace::Step;
+    std::vector<Step> plain;
+    std::unique_ptr<EllipseTrace> trace;
+    int64_t last;
+    if (R < kEllipseRunsFrom) {
+        // Small: every step, as the walk takes them.
+        int64_t u = 0, v = R * 64;
         for (;;) {
-            const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6, p = scale(i), q = scale(j);
-            if (i < j && !(j == pj && p == pp)) {
-                if (tall) plot_mirrored<P>(cx, cy, p, j, c);
-                else plot_mirrored<P>(cx, cy, j, p, c);
-            }
-            if (pj > i && !(q == pq && i == pi)) {
-                if (tall) plot_mirrored<P>(cx, cy, q, i, c);
-                else plot_mirrored<P>(cx, cy, i, q, c);
-            }
-            pi = i;
-            pj = j;
-            pp = p;
-            pq = q;
-            advance();
+            const int64_t i = (u + 32) >> 6, j = (v + 32) >> 6;
+            plain.push_back({i, j, m * i / R, m * j / R});
+            u += v / R;
+            v -= u / R;
             if (i >= j) break;
         }
+        last = (int64_t)plain.size() - 1;
     } else {
+        trace.reset(new EllipseTrace(R, m));
+        last = trace->last();
+    }
+    auto at = [&](int64_t k) { return trace ? trace->at(k) : plain[(size_t)k]; };
+    const OffsetWindow cols(cx, draw_maxx), rows(cy, draw_maxy);
+    // The longest stretch k..e (e >= k - 1) for which `skip` holds.
+    auto stride = [&](int64_t k, const std::function<bool(int64_t)> &skip) {
+        int64_t lo = k - 1, hi = last;
+        while (lo < hi) {
+            const int64_t mid = hi - (hi - lo) / 2;
+            if (skip(mid)) lo = mid;
+            else hi = mid - 1;
+        }
+        return lo;
+    };
+    if (!fill) {
+        // Major arc (p, j), minor arc (q, i) as offsets (x, y) of a tall
+        // ellipse, swapped for a wide one.  An arc is plotted when its pair
+        // differs from the previous step's.
+        struct Arc {
+            int64_t x, y;
+        };
+        auto major = [&](const Step &t) { return tall ? Arc{t.p, t.j} : Arc{t.j, t.p}; };
+        auto minor = [&](const Step &t) { return tall ? Arc{t.q, t.i} : Arc{t.i, t.q}; };
+        Step prev{65535, 65535, 65535, 65535};
+        auto quiet = [&](const Arc &a0, const Arc &a1, const Arc &was) {
+            const bool same = a0.x == a1.x && a0.y == a1.y && a0.x == was.x && a0.y == was.y;
+            return same || !cols.hits(a0.x, a1.x) || !rows.hits(a0.y, a1.y);
+        };
+        for (int64_t k = 0; k <= last;) {
+            const Step first = at(k);
+            const Step before = prev;
+            const int64_t e = stride(k, [&](int64_t e) {
+                const Step t = at(e);
+                const Arc was_major = tall ? Arc{before.p, before.j} : Arc{before.j, before.p};
+                const Arc was_minor = tall ? Arc{before.q, before.i} : Arc{before.i, before.q};
+                return quiet(major(first), major(t), was_major) && quiet(minor(first), minor(t), was_minor);
+            });
+            if (e >= k) {
+                prev = at(e);
+                k = e + 1;
+                continue;
+            }
+            const Step &t = first;
+            if (t.i < t.j && !(t.j == prev.j && t.p == prev.p)) {
+                if (tall) plot_mirrored<P>(cx, cy, t.p, t.j, c);
+                else plot_mirrored<P>(cx, cy, t.j, t.p, c);
+            }
+            if (prev.j > t.i && !(t.q == prev.q && t.i == prev.i)) {
+                if (tall) plot_mirrored<P>(cx, cy, t.q, t.i, c);
+                else plot_mirrored<P>(cx, cy, t.i, t.q, c);
+            }
+            prev = t;
+            k++;
+        }
+    } else {
+        // Rows from the centre outward (lo) and from the rim inward (hi):
+        // each row offset is drawn the first time it comes up.  The inner
+        // row a has half-width ah, the outer row b half-width bh.
         int64_t lo = -1, hi = 65535;
-        int64_t i = 0, j = R, p = 0, q = m;
-        auto rows = [&](int64_t half, int64_t off, bool both) {
+        auto inner = [&](const Step &t) { return tall ? t.i : t.p; };
+        auto outer = [&](const Step &t) { return tall ? t.j : t.q; };
+        auto draw_rows = [&](int64_t half, int64_t off, bool both) {
             span_h<P>(clamp_int(cx - half), clamp_int(cx + half), clamp_int(cy + off), c);
             if (both) span_h<P>(clamp_int(cx - half), clamp_int(cx + half), clamp_int(cy - off), c);
         };
-        for (;;) {
-            advance();
-            const int64_t ni = (u + 32) >> 6, nj = (v + 32) >> 6, np = scale(ni), nq = scale(nj);
-            // Rows from the centre outward (lo) and from the rim inward
-            // (hi): each row offset is drawn the first time it comes up.
-            const int64_t inner = tall ? i : p, inner_half = tall ? q : j;
-            const int64_t outer = tall ? j : q, outer_half = tall ? p : i;
-            if (lo < inner && inner < hi) {
-                rows(inner_half, inner, inner != 0);
-                lo = inner;
+        int64_t prev_a = -2, prev_b = -2;
+        for (int64_t k = 0; k <= last;) {
+            const Step first = at(k);
+            const int64_t af = inner(first), bf = outer(first);
+            int64_t lo2 = lo, hi2 = hi;
+            // Whether steps k..e draw nothing on the surface, and the state
+            // they leave (lo2, hi2).  A row offset that does not change
+            // draws nothing again; one off the surface only moves lo or hi.
+            auto skip = [&](int64_t e) {
+                const Step t = at(e);
+                const int64_t al = inner(t), bl = outer(t);
+                const bool a_const = af == prev_a && al == prev_a, b_const = bf == prev_b && bl == prev_b;
+                if (!a_const && rows.hits(af, al)) return false;
+                if (!b_const && rows.hits(bf, bl)) return false;
+                if (a_const && b_const) {
+                    lo2 = lo, hi2 = hi;
+                } else if (a_const) {
+                    lo2 = lo;
+                    if (bl > lo) hi2 = std::min(hi, bl);
+                    else if (bf <= lo) hi2 = hi;
+                    else return false;
+                } else if (b_const) {
+                    hi2 = hi;
+                    if (al < hi) lo2 = std::max(lo, al);
+                    else if (af >= hi) lo2 = lo;
+                    else return false;
+                } else if (al < hi && al < bl && bl > lo) {
+                    lo2 = std::max(lo, al), hi2 = std::min(hi, bl);
+                } else if (af >= hi && bl > lo) {
+                    lo2 = lo, hi2 = std::min(hi, bl);
+                } else if (af >= hi && bf <= lo) {
+                    lo2 = lo, hi2 = hi;
+                } else {
+                    return false;
+                }
+                return true;
+            };
+            const int64_t e = stride(k, skip);
+            if (e >= k) {
+                skip(e);  // the state after the stride
+                lo = lo2, hi = hi2;
+                const Step t = at(e);
+                prev_a = inner(t), prev_b = outer(t);
+                k = e + 1;
+                continue;
             }
-            if (lo < outer && outer < hi) {
-                rows(outer_half, outer, true);
-                hi = outer;
+            const Step &t = first;
+            const int64_t a = inner(t), ah = tall ? t.q : t.j, b = outer(t), bh = tall ? t.p : t.i;
+            if (lo < a && a < hi) {
+                draw_rows(ah, a, a != 0);
+                lo = a;
             }
-            if (i >= j) break;
-            i = ni;
-            j = nj;
-            p = np;
-            q = nq;
+            if (lo < b && b < hi) {
+                draw_rows(bh, b, true);
+                hi = b;
+            }
+            prev_a = a, prev_b = b;
+            k++;
         }
     }
     mark_ground(s);

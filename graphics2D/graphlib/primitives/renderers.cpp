@@ -163,7 +163,8 @@ struct Shapes {
 
     static void line(__KVZSurface2D__ *s, int x0, int y0, int x1, int y1) {
         if (!begin(s)) return;
-        bresenham(x0, y0, x1, y1, [](int64_t x, int64_t y) { point(x, y); });
+        const ClipBox box{draw_clipx0, draw_clipy0, draw_clipx1, draw_clipy1};
+        bresenham(x0, y0, x1, y1, box, true, [](int64_t x, int64_t y) { point(x, y); });
     }
 
     static void rect(__KVZSurface2D__ *s, int x0, int y0, int x1, int y1, int fill) {

@@ -257,7 +257,7 @@ TEST_F(Fpgs, NewMapReplacesOnlyWhenTheNewGraphExists) {
     silent_fail("fpg_new_map(I,I,I,I)", {2, 4, 8, 8});
 }
 
-TEST_F(Fpgs, LibraryFunctionsReportAsSpecified) {
+TEST_F(Fpgs, LibraryFunctionsReportBadArguments) {
     EXPECT_EQ(ok("fpg_new()"), 0);
     int lib = sample_library(*this);
     ASSERT_EQ(lib, 1);

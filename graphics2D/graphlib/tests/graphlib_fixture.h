@@ -54,7 +54,7 @@ class GraphlibTest : public EngineTest {
     }
     // The call fails with (code, NAME, position); the result is `result`.
     void refused(const std::string &sig, const std::vector<kvz::Arg> &args, int code, const char *name, int pos,
-                 int32_t result = KVZ_FAIL_RESULT) {
+                 int32_t result = KVZ_FAIL) {
         kvz::Result r = call(sig, args);
         ASSERT_TRUE(r.found) << sig;
         EXPECT_EQ(r.i, result) << sig;
@@ -67,7 +67,7 @@ class GraphlibTest : public EngineTest {
     void silent_fail(const std::string &sig, const std::vector<kvz::Arg> &args) {
         kvz::Result r = call(sig, args);
         ASSERT_TRUE(r.found) << sig;
-        EXPECT_EQ(r.i, KVZ_FAIL_RESULT) << sig;
+        EXPECT_EQ(r.i, KVZ_FAIL) << sig;
         EXPECT_TRUE(host.errors.empty()) << sig;
     }
 

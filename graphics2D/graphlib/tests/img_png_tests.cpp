@@ -168,7 +168,7 @@ struct LoadCase {
     bool interlace;
 };
 
-TEST_F(Png, EveryColourTypeAndDepthStagesTheDocumentedPixels) {
+TEST_F(Png, EveryColourTypeAndDepthStagesItsPixelsAndPalette) {
     const LoadCase cases[] = {
         {PNG_COLOR_TYPE_GRAY, 1, false},       {PNG_COLOR_TYPE_GRAY, 2, false},
         {PNG_COLOR_TYPE_GRAY, 4, true},        {PNG_COLOR_TYPE_GRAY, 8, false},

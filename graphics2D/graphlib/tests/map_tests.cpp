@@ -263,7 +263,7 @@ TEST_F(Maps, HostileFilesAreRefusedCleanly) {
     EXPECT_EQ(ok("map_load(S)", {"good.map"}), 1000);
 }
 
-TEST_F(Maps, QueriesAnswerAndReportAsSpecified) {
+TEST_F(Maps, QueriesAnswerAndReportBadArguments) {
     int code = ok("map_new(I,I,I,I,I,I)", {6, 4, 2, 1, 0, 1});
     EXPECT_EQ(ok("map_get_width(I,I)", {0, code}), 6);
     EXPECT_EQ(ok("map_get_height(I,I)", {0, code}), 4);

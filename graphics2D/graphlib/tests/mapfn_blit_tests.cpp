@@ -136,7 +136,7 @@ TEST_F(MapBlit, EveryFormLooksBothGraphsUpInTheSplitOrder) {
             SCOPED_TRACE(::testing::Message() << f.fn << "/" << f.n << " case " << (&c - cases));
             kvz::Result r = callv(f.fn, build(f, c.fd, c.gd, f.two ? c.fs : c.fd, c.gs));
             ASSERT_TRUE(r.found);
-            EXPECT_EQ(r.i, KVZ_FAIL_RESULT);
+            EXPECT_EQ(r.i, KVZ_FAIL);
             const int pos = c.at == 'f' ? pos_f : c.at == 'g' ? pos_g : c.at == 'F' ? pos_F : pos_G;
             EXPECT_EQ(report(), std::make_pair(c.code ? c.code : f.src_missing, pos));
             if (!host.errors.empty()) {
@@ -146,7 +146,7 @@ TEST_F(MapBlit, EveryFormLooksBothGraphsUpInTheSplitOrder) {
         // Both graphs valid: the entry point runs.
         kvz::Result r = callv(f.fn, build(f, 0, D, 0, S));
         EXPECT_TRUE(host.errors.empty()) << f.fn << "/" << f.n;
-        EXPECT_NE(r.i, KVZ_FAIL_RESULT) << f.fn << "/" << f.n;
+        EXPECT_NE(r.i, KVZ_FAIL) << f.fn << "/" << f.n;
     }
 }
 

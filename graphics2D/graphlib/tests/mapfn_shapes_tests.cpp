@@ -48,7 +48,7 @@ TEST_F(MapShapes, EveryShapeReportsItsGraphThenItsColour) {
             std::vector<int32_t> v = with(c.file, c.graph, s.args);
             v[s.colour_pos - 1] = (int32_t)c.colour;
             kvz::Result r = callv(s.fn, v);
-            EXPECT_EQ(r.i, KVZ_FAIL_RESULT);
+            EXPECT_EQ(r.i, KVZ_FAIL);
             EXPECT_EQ(report(), std::make_pair(c.code, c.pos));
             if (!host.errors.empty()) {
                 EXPECT_EQ(host.errors[0].name, s.NAME);
@@ -78,13 +78,13 @@ TEST_F(MapShapes, EveryShapeReportsItsGraphThenItsColour) {
         std::vector<int32_t> v = with(0, H, s.args);
         v[s.colour_pos - 1] = 0x10000;
         kvz::Result r = callv(s.fn, v);
-        EXPECT_EQ(r.i, KVZ_FAIL_RESULT);
+        EXPECT_EQ(r.i, KVZ_FAIL);
         EXPECT_TRUE(host.errors.empty());
         // A graph of another depth is refused without a report.
         const int E = make_depth(10, 10, 8);
         v = with(0, E, s.args);
         r = callv(s.fn, v);
-        EXPECT_EQ(r.i, KVZ_FAIL_RESULT);
+        EXPECT_EQ(r.i, KVZ_FAIL);
         EXPECT_TRUE(host.errors.empty());
         EXPECT_EQ(count(g(E), 0), 100);
     }
@@ -105,7 +105,7 @@ TEST_F(MapShapes, SizesAndFillsAreTestedSilently) {
     for (const auto &c : refused_args) {
         SCOPED_TRACE(c.first);
         kvz::Result r = callv(c.first, with(0, G, c.second));
-        EXPECT_EQ(r.i, KVZ_FAIL_RESULT);
+        EXPECT_EQ(r.i, KVZ_FAIL);
         EXPECT_TRUE(host.errors.empty());
     }
     EXPECT_EQ(count(g(G), 0), 100);
