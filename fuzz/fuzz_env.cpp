@@ -15,6 +15,7 @@ namespace {
 kvz::Host *the_host = nullptr;
 int base_surfaces = 0;
 std::string scratch;
+void (*extra_registration)(__KVZRegistrar__ *) = nullptr;
 
 int live_surfaces() { return gfxsurfaces ? gfxsurfaces->count : -1; }
 
@@ -24,6 +25,8 @@ void finding(const char *what) {
     fprintf(stderr, "kvz fuzz finding: %s\n", what);
     abort();
 }
+
+void also_register(void (*reg)(__KVZRegistrar__ *registrar)) { extra_registration = reg; }
 
 void set_depth(int bpp) {
     mode.width = 320;
@@ -53,6 +56,7 @@ kvz::Host &host() {
     the_host->system()->desktopHeight = 768;
     the_host->system()->desktopBpp = 32;
     if (KVZ_mod_graphics2D_MainLibraryExports(the_host->registrar()) != 1) finding("registration failed");
+    if (extra_registration) extra_registration(the_host->registrar());
     the_host->init();
     if (!the_host->fatals.empty()) finding("start-up failed");
     const char *bpp = getenv("KVZ_FUZZ_BPP");

@@ -12,6 +12,9 @@
 
 namespace kvzfuzz {
 
+// Registers another module's entry point with the graphics module's, for a
+// target that drives it too; call before the first host().
+void also_register(void (*reg)(__KVZRegistrar__ *registrar));
 // Starts the module on first use, in the depth $KVZ_FUZZ_BPP (8, 16 or
 // 32; 8 when unset), with a scratch folder as the host's working path.
 kvz::Host &host();

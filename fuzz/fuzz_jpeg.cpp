@@ -18,7 +18,7 @@ using namespace kvzfuzz;
 
 namespace {
 
-void drop_staged() {
+[[maybe_unused]] void drop_staged() {
     aligned_free(image_data);
     image_data = nullptr;
 }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 32)) finding("bad staged JPEG");
     if (image_bpp > mode.bpp) finding("a JPEG deeper than the mode loaded");
-    const int w = image_w, h = image_h, bpp = image_bpp;
+    const int w = image_w, h = image_h;
     // Small images only: a saved copy of a large one only costs time.
     if ((int64_t)w * h <= 1 << 16) {
         if (KVZ_SaveJPEG("copy.jpg", 10) != 1) finding("a loaded JPEG did not save");

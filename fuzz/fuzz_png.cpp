@@ -15,7 +15,7 @@ using namespace kvzfuzz;
 
 namespace {
 
-void drop_staged() {
+[[maybe_unused]] void drop_staged() {
     aligned_free(image_data);
     image_data = nullptr;
 }

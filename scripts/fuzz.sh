@@ -1,34 +1,71 @@
 #!/usr/bin/env bash
 # Configures a clang build with the fuzz targets, builds them with their
-# seed corpus, and runs every target for a fixed number of inputs in each
-# video depth: scripts/fuzz.sh [build folder] [inputs per run]
+# seed corpus, and runs every target for a given time in each video depth,
+# several runs at once:
+#   scripts/fuzz.sh [build folder] [seconds per run] [parallel runs] [targets...]
+# Defaults: build-fuzz, 60 seconds, 6 runs at once, every target.  Each
+# run's log goes to <build>/fuzz/logs/<target>-<bits>.log; an input that
+# fails is written to <build>/fuzz/findings/ and the script exits with 1.
+# The files of fuzz/regressions (and ../shared/findings when present) are
+# read as a further corpus by every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}
-runs=${2:-4000}
+secs=${2:-60}
+jobs=${3:-6}
+shift $(($# < 3 ? $# : 3))
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then targets=(map fpg palette png jpeg pcx bmp tga fnt flic); fi
+
 cmake -S . -B "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target kvz_fuzz
-corpus="$dir/fuzz/corpus"
+cmake --build "$dir" -j "$jobs" --target kvz_fuzz
+if printf '%s\n' "${targets[@]}" | grep -qx flic; then
+    cmake --build "$dir" -j "$jobs" --target fuzz_flic >/dev/null
+fi
+
+root=$(pwd)
+out="$root/$dir/fuzz"
+rm -rf "$out/logs" "$out/work" "$out/findings"
+mkdir -p "$out/logs" "$out/findings" "$out/work"
+extra=("$root/fuzz/regressions")
+if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); fi
+
+# One run: target and depth ("-" for the FLI/FLC reader, which has none).
+run_one() {
+    local target=$1 bpp=$2 exe work log
+    if [ "$target" = flic ]; then exe="$out/fuzz_flic"; else exe="$out/kvz_fuzz_$target"; fi
+    work="$out/work/$target-$bpp"
+    log="$out/logs/$target-$bpp.log"
+    mkdir -p "$work"
+    # The PCX, BMP, TGA and FNT targets seed an empty folder themselves.
+    if [ -d "$out/corpus/$target" ]; then cp "$out/corpus/$target"/* "$work"/; fi
+    local max_len=8192
+    if [ "$target" = fnt ]; then max_len=16384; fi
+    local status=0
+    KVZ_FUZZ_BPP=${bpp/-/8} "$exe" -max_total_time="$secs" -timeout=20 -rss_limit_mb=2048 \
+        -max_len="$max_len" -print_final_stats=1 \
+        -artifact_prefix="$out/findings/$target-$bpp-" "$work" "${extra[@]}" >"$log" 2>&1 || status=$?
+    local runs
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    local took
+    took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || true)
+    printf '== %s, %s bits: %s inputs in %s s, exit %s\n' "$target" "$bpp" "${runs:-?}" "${took:-?}" "$status"
+    return 0
+}
+export -f run_one
+export out secs
+export extra_list="${extra[*]}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
-for target in map fpg palette png jpeg pcx bmp tga; do
-    for bpp in 8 16 32; do
-        echo "== fuzz $target, $bpp bits, $runs inputs"
-        work=$(mktemp -d)
-        # The PCX, BMP and TGA targets seed an empty folder themselves.
-        if [ -d "$corpus/$target" ]; then cp "$corpus/$target"/* "$work"/; fi
-        KVZ_FUZZ_BPP=$bpp "$dir/fuzz/kvz_fuzz_$target" -runs="$runs" -seed=1 \
-            -max_len=8192 -rss_limit_mb=2048 -print_final_stats=1 "$work" 2>&1 | tail -n 4
-        rm -rf "$work"
-    done
-done
-# The FLI/FLC reader: its target starts from an empty corpus.
-if cmake --build "$dir" -j "$(nproc)" --target fuzz_flic >/dev/null 2>&1; then
-    echo "== fuzz flic, $runs inputs"
-    work=$(mktemp -d)
-    "$dir/fuzz/fuzz_flic" -runs="$runs" -seed=1 -max_len=8192 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" 2>&1 | tail -n 4
-    rm -rf "$work"
+
+for target in "${targets[@]}"; do
+    if [ "$target" = flic ]; then echo "flic -"; else printf '%s 8\n%s 16\n%s 32\n' "$target" "$target" "$target"; fi
+done | xargs -P "$jobs" -L 1 bash -c 'extra=($extra_list); run_one "$0" "$1"'
+
+if ls "$out/findings"/* >/dev/null 2>&1; then
+    echo "fuzzing found failing inputs:"
+    ls -l "$out/findings"
+    exit 1
 fi
 echo "fuzzing finished: no findings"

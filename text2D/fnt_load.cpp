@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "text2d.h"
 
@@ -99,6 +100,26 @@ struct LoadResult {
     LoadError error = LoadError::None;
     int arg = 1;
 };
+
+// The largest space glyph, in pixels.
+constexpr int64_t kFntSpaceLimit = (int64_t)1 << 20;
+
+// Reads `rows` rows of `row` bytes into out, one read per row; rows longer
+// than 64 KiB in pieces, so that out grows only with what was read.
+bool read_pixels(FntFile &file, int64_t row, int rows, int flag, std::vector<uint8_t> &out) {
+    constexpr int64_t kPiece = 65536;
+    out.clear();
+    for (int y = 0; y < rows; y++) {
+        for (int64_t done = 0; done < row;) {
+            const int64_t n = row - done < kPiece ? row - done : kPiece;
+            const size_t at = out.size();
+            out.resize(at + (size_t)n);
+            if (!file.read(out.data() + at, (int)n, flag)) return false;
+            done += n;
+        }
+    }
+    return true;
+}
 
 // 8 or 16-bit pixels converted to the video depth, glyph by glyph.
 bool convert_font(__KVZFnt2D__ &f, int from, int to, const uint8_t *pal) {
@@ -208,9 +229,14 @@ LoadResult read_font(FntFile &file, const char *name, const char *key, int vbpp,
     f.bpp = depth;
     f.newformat = format->old ? 0 : 1;
 
+    // The space glyph is made, cleared, from the other glyphs' widths
+    // alone; a space beyond any real font's is a table that lies.
+    if (f.spacewidth && (int64_t)f.spacewidth * f.height > kFntSpaceLimit) return {LoadError::Depth};
+
     int bytes_per_pixel = depth / 8;
     int pixel_flag = encrypted && key && *key ? 1 : 0;
     uint32_t counted = 0;
+    std::vector<uint8_t> pixels;
     for (int c = 0; c < 256; c++) {
         const FileGlyph &g = table[c];
         if (g.offset == 0) continue;
@@ -219,14 +245,17 @@ LoadResult read_font(FntFile &file, const char *name, const char *key, int vbpp,
             s = d->CreateGFXSurface(f.spacewidth, f.height, depth, 1);
             if (!s) return {LoadError::Glyph};
         } else if (g.width > 0) {
+            // The pixels are read before the surface is made, so that a
+            // table claiming more than the file holds costs no more memory
+            // than the file's bytes.
+            if (format->old && !file.seek(g.offset)) return {LoadError::Depth};
+            const int64_t row = (int64_t)g.width * bytes_per_pixel;
+            if (!read_pixels(file, row, g.height, format->old ? 0 : pixel_flag, pixels)) return {LoadError::Depth};
             s = d->CreateGFXSurface(g.width, g.height, depth, 0);
             if (!s) return {LoadError::Glyph};
             f.surfaces[c] = s;   // owned by the build from here on
-            if (format->old && !file.seek(g.offset)) return {LoadError::Depth};
-            int row = g.width * bytes_per_pixel;
             for (int y = 0; y < g.height; y++)
-                if (!file.read((uint8_t *)s->data + (size_t)y * s->pitch, row, format->old ? 0 : pixel_flag))
-                    return {LoadError::Depth};
+                memcpy((uint8_t *)s->data + (size_t)y * s->pitch, pixels.data() + (size_t)(y * row), (size_t)row);
             if (flags < 0) s->alphachannel = 1;
         }
         f.surfaces[c] = s;

@@ -77,7 +77,7 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
         if (!st.keeps4(s)) _mm_storeu_si128((__m128i *)(D + i), px4_of<A>(st, s, D + i));
     }
     if (i < w)
-        px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + w - i - 1)));
+        px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
 #else
 template <class St, bool A = false>

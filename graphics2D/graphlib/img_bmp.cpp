@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int64_t kFileHeader = 14;
+// The largest run-length picture, in pixels, whose data cannot cover it.
+constexpr int64_t kRleSkipLimit = (int64_t)4096 * 4096;
 
 uint32_t rd16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 uint32_t rd32(const uint8_t *p) { return rd16(p) | rd16(p + 2) << 16; }
@@ -31,21 +33,32 @@ struct BmpHeader {
     bool header_masks = false;
     int entry_size = 4;
     int64_t table_pos = 0;
+    int64_t data_offset = 0;  // the file header's offset of the pixels
 };
 
 bool parse_header(const std::vector<uint8_t> &b, BmpHeader &h) {
     if (b.size() < 18 || b[0] != 'B' || b[1] != 'M') return false;
+    h.data_offset = rd32(&b[10]);
     h.size = rd32(&b[14]);
     const uint8_t *p = &b[18];
     switch (h.size) {
     case 12:
+        // The first OS/2 form: 16-bit sizes and 3-byte colour entries.
         if (b.size() < 26) return false;
         h.width = (int16_t)rd16(p);
         h.height = (int16_t)rd16(p + 2);
         h.bits = (int)rd16(p + 6);
         h.entry_size = 3;
         break;
-    case 16: case 40: case 56: case 64: case 72:
+    case 16:
+        // The shortest OS/2 2.x header stops after the bit count; the
+        // fields it leaves out are 0.
+        if (b.size() < 30) return false;
+        h.width = (int32_t)rd32(p);
+        h.height = (int32_t)rd32(p + 4);
+        h.bits = (int)rd16(p + 10);
+        break;
+    case 40: case 56: case 64: case 72:
         if (b.size() < 18 + 36 + (h.size == 56 || h.size == 72 ? 16 : 0)) return false;
         h.width = (int32_t)rd32(p);
         h.height = (int32_t)rd32(p + 4);
@@ -56,7 +69,6 @@ bool parse_header(const std::vector<uint8_t> &b, BmpHeader &h) {
             for (int i = 0; i < 4; i++) h.masks[i] = rd32(p + 36 + 4 * i);
             h.header_masks = true;
         }
-        h.entry_size = h.size == 16 || h.size == 64 ? 3 : 4;
         break;
     default:
         return false;
@@ -65,9 +77,17 @@ bool parse_header(const std::vector<uint8_t> &b, BmpHeader &h) {
     return true;
 }
 
+// The pixel offset of the file header when it can be believed: inside the
+// file and not before `headers_end`; otherwise -1.
+int64_t given_offset(const std::vector<uint8_t> &b, const BmpHeader &h, int64_t headers_end) {
+    return h.data_offset >= headers_end && h.data_offset < (int64_t)b.size() ? h.data_offset : -1;
+}
+
 bool indexed(int bits) { return bits == 1 || bits == 4 || bits == 8; }
 
-// Reads the colour table into image_palette; the position after it.
+// Reads the colour table into image_palette; the position after it.  The
+// table holds 2^bits entries, or the colours-used count when that is
+// smaller, and never more than fit before the pixel offset the file gives.
 int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h) {
     Bytes f{b};
     int64_t entries = (int64_t)1 << h.bits;
@@ -76,6 +96,8 @@ int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h) {
         stored = h.colours_used;
         if (h.colours_used < entries) entries = h.colours_used;
     }
+    const int64_t offset = given_offset(b, h, h.table_pos);
+    if (offset >= 0 && (offset - h.table_pos) / h.entry_size < entries) entries = (offset - h.table_pos) / h.entry_size;
     image_palette[0] = {0, 0, 0};
     for (int64_t i = 0; i < entries; i++) {
         int64_t e = h.table_pos + i * h.entry_size;
@@ -108,12 +130,15 @@ struct RleTarget {
     }
 };
 
-// RLE8 (nibbles false) and RLE4 (nibbles true) from b[pos..].
-void decode_rle(const std::vector<uint8_t> &b, int64_t pos, const RleTarget &t, bool nibbles) {
+// RLE8 (nibbles false) and RLE4 (nibbles true) from b[pos..]; true when
+// the picture is complete: the end-of-bitmap code was read or every row
+// was passed.  Data that ends before either is a cut file.
+bool decode_rle(const std::vector<uint8_t> &b, int64_t pos, const RleTarget &t, bool nibbles) {
     Bytes f{b};
     int64_t row = 0, col = 0;
     const int64_t end = (int64_t)b.size();
-    while (pos + 2 <= end && row < t.h) {
+    while (row < t.h) {
+        if (pos + 2 > end) return false;
         uint32_t n = f.u8(pos), v = f.u8(pos + 1);
         pos += 2;
         if (n > 0) {
@@ -125,22 +150,40 @@ void decode_rle(const std::vector<uint8_t> &b, int64_t pos, const RleTarget &t, 
             row++;
             col = 0;
         } else if (v == 1) {
-            return;
+            return true;
         } else if (v == 2) {
-            if (pos + 2 > end) return;
+            if (pos + 2 > end) return false;
             col += f.u8(pos);
             row += f.u8(pos + 1);
             pos += 2;
         } else {
             int64_t bytes = nibbles ? (v + 1) / 2 : v;
+            if (pos + bytes > end) return false;
             for (uint32_t k = 0; k < v; k++, col++) {
-                if (pos + (nibbles ? k / 2 : k) >= end) return;
                 uint32_t c = f.u8(pos + (nibbles ? k / 2 : k));
                 t.put(row, col, (uint8_t)(nibbles ? (k & 1 ? c & 0xF : c >> 4) : c));
             }
             pos += bytes + (bytes & 1);
         }
     }
+    return true;
+}
+
+// Whether the bit fields of a 16 or 32-bit file are a layout the loader
+// converts: 4-4-4, 5-5-5 or 5-6-5 for 16 bits; for 32 bits channels of at
+// most 8 bits each.  Others would come out in wrong colours.
+bool converted_fields(int bits, const uint32_t masks[4]) {
+    if (bits == 16) {
+        const uint32_t known[3][3] = {{0xF00, 0xF0, 0xF}, {0x7C00, 0x3E0, 0x1F}, {0xF800, 0x7E0, 0x1F}};
+        for (const auto &k : known)
+            if (masks[0] == k[0] && masks[1] == k[1] && masks[2] == k[2]) return true;
+        return false;
+    }
+    if (bits == 32) {
+        for (int i = 0; i < 4; i++)
+            if ((masks[i] >> lowest_bit(masks[i])) > 0xFF) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -205,32 +248,55 @@ int KVZ_LoadBMP(const char *name) {
     if (h.compression > 3) return 0;
     const int64_t w = h.width, ht = h.height < 0 ? -h.height : h.height;
     if (w < 1 || w > 65535 || ht < 1 || ht > 65535) return 0;
+    // OS/2 2.x headers (16 and 64 bytes) give compression 3 to Huffman
+    // coding, not to bit fields.
+    if (h.compression == 3 && (h.size == 16 || h.size == 64)) return 0;
     int64_t pos = h.table_pos;
     if (indexed(bits)) pos = read_colour_table(b, h);
     uint32_t masks[4];
     memcpy(masks, h.masks, sizeof masks);
+    int64_t headers_end = h.table_pos;
     if (h.compression == 3 && !h.header_masks) {
         Bytes f{b};
         if (!f.has(pos, 12)) return 0;
         for (int i = 0; i < 3; i++) masks[i] = rd32(&b[(size_t)(pos + 4 * i)]);
         masks[3] = 0;
         pos += 12;
+        if (!indexed(bits)) headers_end = pos;
+    }
+    if (h.compression == 3 && !converted_fields(bits, masks)) return 0;
+    // The pixels start where the file header says, when that can be
+    // believed; else right after the colour table or the masks.
+    const int64_t offset = given_offset(b, h, headers_end);
+    if (offset >= 0) pos = offset;
+    const int64_t data = (int64_t)b.size() - pos;
+    const bool rle = (bits == 8 && h.compression == 1) || (bits == 4 && h.compression == 2);
+    const int64_t row_bytes = ((bits * w + 31) & ~(int64_t)31) / 8;
+    if (rle) {
+        // Every two bytes give at most 255 pixels; a picture larger than
+        // that relies on skips and the end-of-bitmap code to leave pixels
+        // unwritten, which is believed only up to kRleSkipLimit pixels.
+        if (data < 2 || (w * ht > 128 * data && w * ht > kRleSkipLimit)) return 0;
+    } else if (data < row_bytes * (ht - 1) + (bits * w + 7) / 8) {
+        return 0;  // rows missing; the last row's padding may be left out
     }
     const int out_bpp = indexed(bits) ? 8 : bits == 16 ? 16 : 32;
-    uint8_t *data = (uint8_t *)img_alloc_pixels(w, ht, out_bpp);
-    if (!data) return 0;
+    uint8_t *data_px = (uint8_t *)img_alloc_pixels(w, ht, out_bpp);
+    if (!data_px) return 0;
     const int64_t out_bytes = graph_pixel_bytes(w, ht, out_bpp);
-    memset(data, 0, (size_t)out_bytes);
+    memset(data_px, 0, (size_t)out_bytes);
     const bool bottom_up = h.height > 0;
     uint8_t alpha = 0;
 
-    if ((bits == 8 && h.compression == 1) || (bits == 4 && h.compression == 2)) {
-        decode_rle(b, pos, RleTarget{data, w, ht, bottom_up}, bits == 4);
+    if (rle) {
+        if (!decode_rle(b, pos, RleTarget{data_px, w, ht, bottom_up}, bits == 4)) {
+            aligned_free(data_px);
+            return 0;
+        }
     } else {
-        const int64_t row_bytes = ((bits * w + 31) & ~(int64_t)31) / 8;
         std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[(size_t)row_bytes]);
         if (!row) {
-            aligned_free(data);
+            aligned_free(data_px);
             return 0;
         }
         const int sr = lowest_bit(masks[0]), sg = lowest_bit(masks[1]), sb = lowest_bit(masks[2]), sa = lowest_bit(masks[3]);
@@ -238,7 +304,7 @@ int KVZ_LoadBMP(const char *name) {
         const bool m555 = h.compression != 3 || (masks[0] == 0x7C00 && masks[1] == 0x3E0 && masks[2] == 0x1F);
         if (bits == 32) alpha = h.compression != 3 || masks[3] != 0;
         for (int64_t r = 0; r < ht; r++) {
-            // Bytes a short file does not reach read as 0.
+            // Only the padding of the last row can lie past the end.
             memset(row.get(), 0, (size_t)row_bytes);
             int64_t at = pos + r * row_bytes;
             if (at < (int64_t)b.size()) {
@@ -247,9 +313,9 @@ int KVZ_LoadBMP(const char *name) {
             }
             const uint8_t *s = row.get();
             int64_t y = bottom_up ? ht - 1 - r : r;
-            uint8_t *d8 = data + y * w;
-            uint16_t *d16 = (uint16_t *)data + y * w;
-            uint32_t *d32 = (uint32_t *)data + y * w;
+            uint8_t *d8 = data_px + y * w;
+            uint16_t *d16 = (uint16_t *)data_px + y * w;
+            uint32_t *d32 = (uint32_t *)data_px + y * w;
             for (int64_t x = 0; x < w; x++) {
                 switch (bits) {
                 case 1: d8[x] = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
@@ -279,7 +345,7 @@ int KVZ_LoadBMP(const char *name) {
     image_h = (int32_t)ht;
     image_bpp = out_bpp;
     image_alphachannel = alpha;
-    image_data = data;
+    image_data = data_px;
     return 1;
 }
 

@@ -44,18 +44,18 @@ bool read_tail_palette(const std::vector<uint8_t> &b) {
     return true;
 }
 
-// Decodes one scan line of `length` bytes from b[*in..]: stores the bytes
-// at positions below `keep` into out, drops the rest; a run that crosses
-// `keep` is cut there.  Stops at the end of the data.
-void decode_line(const std::vector<uint8_t> &b, size_t *in, uint8_t *out, int64_t length, int64_t keep) {
+// Decodes one scan line of `length` bytes from b[*in..end): stores the
+// bytes at positions below `keep` into out, drops the rest; a run that
+// crosses `keep` is cut there.  False when the data ends before the line.
+bool decode_line(const std::vector<uint8_t> &b, size_t *in, size_t end, uint8_t *out, int64_t length, int64_t keep) {
     int64_t pos = 0;
     size_t i = *in;
-    const size_t end = b.size();
-    while (pos < length && i < end) {
+    while (pos < length) {
+        if (i >= end) return false;
         uint8_t c = b[i++];
         int64_t n = 1;
         if ((c & 0xC0) == 0xC0) {
-            if (i >= end) break;
+            if (i >= end) return false;
             n = c & 0x3F;
             c = b[i++];
         }
@@ -63,6 +63,7 @@ void decode_line(const std::vector<uint8_t> &b, size_t *in, uint8_t *out, int64_
         pos += n;
     }
     *in = i;
+    return true;
 }
 
 }  // namespace
@@ -110,14 +111,23 @@ int KVZ_LoadPCX(const char *name) {
     // read from the next plane or past the line.
     if (h.w < 1 || h.w > 65535 || h.h < 1 || h.h > 65535 || h.bytes_per_line < h.w) return 0;
     if (h.planes == 1 && !read_tail_palette(b)) return 0;
+    // A run covers at most 63 bytes of a line and never crosses into the
+    // next one, so the data bounds the lines it can fill: a header that
+    // claims more is refused before anything is allocated.
+    const int64_t line = h.planes * h.bytes_per_line;
+    const int64_t densest = 2 * (line / 63) + (line % 63 < 2 ? line % 63 : 2);
+    const int64_t coded = (int64_t)b.size() - kHeaderSize - (h.planes == 1 ? kPaletteTail : 0);
+    if (densest * h.h > coded) return 0;
     const int bpp = h.planes == 1 ? 8 : 32;
     uint8_t *data = (uint8_t *)img_alloc_pixels(h.w, h.h, bpp);
     if (!data) return 0;
-    // Rows a short file does not reach stay 0.
     memset(data, 0, (size_t)graph_pixel_bytes(h.w, h.h, bpp));
     size_t in = kHeaderSize;
+    const size_t end = (size_t)(kHeaderSize + coded);
+    bool complete = true;
     if (h.planes == 1) {
-        for (int64_t y = 0; y < h.h; y++) decode_line(b, &in, data + y * h.w, h.bytes_per_line, h.w);
+        for (int64_t y = 0; y < h.h && complete; y++)
+            complete = decode_line(b, &in, end, data + y * h.w, h.bytes_per_line, h.w);
     } else {
         const int64_t bpl = h.bytes_per_line;
         std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[(size_t)(3 * bpl)]);
@@ -126,12 +136,17 @@ int KVZ_LoadPCX(const char *name) {
             return 0;
         }
         uint32_t *px = (uint32_t *)data;
-        for (int64_t y = 0; y < h.h; y++) {
+        for (int64_t y = 0; y < h.h && complete; y++) {
             memset(line.get(), 0, (size_t)(3 * bpl));
-            decode_line(b, &in, line.get(), 3 * bpl, 3 * bpl);
+            complete = decode_line(b, &in, end, line.get(), 3 * bpl, 3 * bpl);
             for (int64_t x = 0; x < h.w; x++)
                 px[y * h.w + x] = line[2 * bpl + x] | (uint32_t)line[bpl + x] << 8 | (uint32_t)line[x] << 16;
         }
+    }
+    // A file that ends before its last line is cut, not a picture.
+    if (!complete) {
+        aligned_free(data);
+        return 0;
     }
     image_w = (int32_t)h.w;
     image_h = (int32_t)h.h;

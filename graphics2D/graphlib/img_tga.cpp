@@ -234,21 +234,18 @@ int KVZ_LoadTGA(const char *name) {
     const int out_bpp = h.depth == 8 ? 8 : h.depth == 16 ? 16 : 32;
     const int osize = out_bpp / 8;
     const int64_t total = h.w * h.h;
-    // Even in its densest form (run packets of 128 pixels, or a single raw
-    // pixel) the image needs this many bytes: a header that claims more
-    // than its file could hold is not believed.  A short file is still
-    // read as far as it goes.
-    const int64_t packed = (total + 127) / 128 * (1 + fsize);
-    if ((packed < total * fsize ? packed : total * fsize) > (int64_t)b.size() - pos) return 0;
+    // Uncompressed, the pixels take total x fsize bytes; as packets, at
+    // least one header and one pixel for every 128 pixels.  A header that
+    // claims more than its data could hold is refused before allocating.
+    const bool rle = h.type >= 9;
+    const int64_t densest = rle ? (total + 127) / 128 * (1 + fsize) : total * fsize;
+    if (densest > (int64_t)b.size() - pos) return 0;
     uint8_t *dec = (uint8_t *)img_alloc_pixels(h.w, h.h, out_bpp);
     if (!dec) return 0;
-    // Pixels a short file does not reach stay 0.
-    memset(dec, 0, (size_t)(total * osize));
     const int64_t end = (int64_t)b.size();
-    const bool rle = h.type >= 9;
-    for (int64_t n = 0; n < total;) {
+    int64_t n = 0;
+    while (n < total) {
         if (!rle) {
-            if (pos + fsize > end) break;
             store_pixel(dec + n * osize, &b[(size_t)pos], fsize);
             pos += fsize;
             n++;
@@ -268,6 +265,11 @@ int KVZ_LoadTGA(const char *name) {
                 store_pixel(dec + n * osize, &b[(size_t)pos], fsize);
             if (pos + fsize > end) break;
         }
+    }
+    // A file that ends before its last pixel is cut, not a picture.
+    if (n < total) {
+        aligned_free(dec);
+        return 0;
     }
     uint8_t *data = dec;
     if (h.order != 2) {

@@ -17,13 +17,15 @@ struct BmpSpec {
     std::vector<uint32_t> table;     // 0x00RRGGBB entries
     std::vector<uint32_t> masks;     // in the header (56, 72) or after it
     Bytes pixels;
+    uint32_t offset = 0;             // the file header's pixel offset
+    size_t gap = 0;                  // bytes of 0xEE before the pixels
 };
 
 Bytes bmp_file(const BmpSpec &s) {
     Bytes b = {'B', 'M'};
     put32(b, 0);
     put32(b, 0);
-    put32(b, 0);
+    put32(b, s.offset);
     put32(b, (uint32_t)s.header);
     if (s.header == 12) {
         put16(b, (uint32_t)s.w);
@@ -43,7 +45,7 @@ Bytes bmp_file(const BmpSpec &s) {
             for (int i = 0; i < 4; i++) put32(b, i < (int)s.masks.size() ? s.masks[i] : 0);
     }
     b.resize(14 + (size_t)s.header, 0);
-    const bool three = s.header == 12 || s.header == 16 || s.header == 64;
+    const bool three = s.header == 12;
     for (uint32_t e : s.table) {
         b.push_back((uint8_t)e);
         b.push_back((uint8_t)(e >> 8));
@@ -52,6 +54,7 @@ Bytes bmp_file(const BmpSpec &s) {
     }
     if (s.header != 56 && s.header != 72)
         for (uint32_t m : s.masks) put32(b, m);
+    b.resize(b.size() + s.gap, 0xEE);
     put_bytes(b, s.pixels.data(), s.pixels.size());
     return b;
 }
@@ -154,6 +157,75 @@ TEST_F(Bmp, EveryDepthAndCompressionLoads) {
     EXPECT_EQ(KVZ_LoadBMPPalette("deep.bmp"), 0);
 }
 
+// Files laid out as other programs write them: pixels at the offset the
+// file header gives, OS/2 headers with their own colour-table forms.
+TEST_F(Bmp, PixelOffsetsAndOs2TablesAreFollowed) {
+    depth(32);
+    struct Case {
+        const char *label;
+        BmpSpec spec;
+        std::vector<uint32_t> want;     // staged pixels, top row first
+        std::vector<uint32_t> palette;  // leading image_palette entries, 0xRRGGBB
+    };
+    std::vector<uint32_t> ramp(256);
+    for (int i = 0; i < 256; i++) ramp[i] = (uint32_t)i * 0x010101u ^ 0x804020u;
+    const std::vector<uint32_t> ramp16(ramp.begin(), ramp.begin() + 16);
+    const std::vector<uint32_t> pal4 = {ramp[0], ramp[1], ramp[2], ramp[3]};
+    const Case cases[] = {
+        // A true-colour file that carries a colour table before its pixels.
+        {"24 bits with a table", {40, 2, 1, 24, 0, 2, {0x111111, 0x222222}, {}, {1, 2, 3, 4, 5, 6, 0, 0}, 54 + 8},
+         {0x030201, 0x060504}, {}},
+        {"32 bits fields with a table",
+         {40, 1, 1, 32, 3, 1, {}, {0xFF0000, 0xFF00, 0xFF}, {0x33, 0x22, 0x11, 0}, 54 + 12 + 4, 4},
+         {0x112233}, {}},
+        {"8 bits after a gap", {40, 3, 1, 8, 0, 0, ramp, {}, {7, 8, 9, 0}, 54 + 1024 + 6, 6}, {7, 8, 9}, pal4},
+        {"RLE8 after a gap", {40, 3, 1, 8, 1, 0, ramp, {}, {3, 4, 0, 1}, 54 + 1024 + 2, 2}, {4, 4, 4}, pal4},
+        {"16 bits after a gap", {40, 1, 1, 16, 0, 0, {}, {}, {0xFF, 0x7F, 0, 0}, 54 + 2, 2}, {0xFFDF}, {}},
+        // OS/2 2.x headers: 4-byte colour entries; the shortest header has
+        // no compression and colour-count fields.
+        {"OS/2 2.x 16-byte header", {16, 2, 1, 8, 0, 0, ramp, {}, {5, 6, 0, 0}, 30 + 1024}, {5, 6}, pal4},
+        {"OS/2 2.x 64-byte header", {64, 2, 1, 4, 0, 0, ramp16, {}, {0x12, 0, 0, 0}, 78 + 64}, {1, 2}, pal4},
+        {"OS/2 2.x without an offset", {64, 2, 1, 4, 0, 0, ramp16, {}, {0x12, 0, 0, 0}}, {1, 2}, pal4},
+        // An OS/2 1.x table shorter than 2^bits entries, as the offset says.
+        {"OS/2 1.x short table", {12, 2, 1, 8, 0, 0, {ramp[0], ramp[1]}, {}, {1, 0, 0, 0}, 26 + 6},
+         {1, 0}, {ramp[0], ramp[1], 0x010101}},
+        // An offset that cannot be right is not followed.
+        {"offset past the end", {40, 1, 1, 24, 0, 0, {}, {}, {1, 2, 3, 0}, 4000}, {0x030201}, {}},
+        {"offset inside the header", {40, 1, 1, 24, 0, 0, {}, {}, {1, 2, 3, 0}, 20}, {0x030201}, {}},
+        // The last row may come without its padding.
+        {"last row unpadded", {40, 1, 2, 24, 0, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6}}, {0x060504, 0x030201}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (int i = 0; i < 256; i++) image_palette[i] = {1, 1, 1};
+        write_file("case.bmp", bmp_file(c.spec));
+        ASSERT_EQ(KVZ_LoadBMP("case.bmp"), 1);
+        EXPECT_EQ(staged_pixels(), c.want);
+        for (size_t i = 0; i < c.palette.size(); i++) {
+            const __KVZPalette2D__ &e = image_palette[i];
+            EXPECT_EQ((uint32_t)(e.r << 16 | e.g << 8 | e.b), c.palette[i]) << "entry " << i;
+        }
+        free_staged_image();
+    }
+}
+
+// Headers that claim far more pixels than their data holds.
+TEST_F(Bmp, RunLengthPicturesTheDataCannotReachAreRefused) {
+    depth(32);
+    const int before = surfaces();
+    // 5000 x 4000 pixels of skips: beyond what 8 bytes can fill and above
+    // the limit for skipped pixels.
+    write_file("skips.bmp", bmp_file({40, 5000, 4000, 8, 1, 0, {}, {}, {0, 2, 255, 255, 0, 1, 0, 1}, 54}));
+    refused("image_load(S)", {"skips.bmp"}, 144, "IMAGE_LOAD", 1);
+    EXPECT_EQ(image_data, nullptr);
+    EXPECT_EQ(surfaces(), before);
+    // Below the limit a mostly skipped picture still loads.
+    write_file("skips.bmp", bmp_file({40, 2000, 2000, 8, 1, 0, {}, {}, {0, 2, 3, 255, 1, 9, 0, 1}, 54}));
+    ASSERT_EQ(KVZ_LoadBMP("skips.bmp"), 1);
+    EXPECT_EQ(((uint8_t *)image_data)[(2000 - 1 - 255) * 2000 + 3], 9);
+    free_staged_image();
+}
+
 TEST_F(Bmp, BadHeadersDepthsAndShortFilesAreRefused) {
     struct Bad {
         const char *label;
@@ -170,23 +242,31 @@ TEST_F(Bmp, BadHeadersDepthsAndShortFilesAreRefused) {
         {"width 0", 32, {40, 0, 1, 24, 0, 0, {}, {}, {}}},
         {"height 65536", 32, {40, 1, 65536, 24, 0, 0, {}, {}, {}}},
         {"no masks", 32, {40, 1, 1, 16, 3, 0, {}, {}, {}}},
+        // Bit fields the loader does not convert.
+        {"16 bits 5-5-5-1 fields", 32, {40, 1, 1, 16, 3, 0, {}, {0xF800, 0x7C0, 0x3E}, {0, 0, 0, 0}}},
+        {"16 bits blue-first 5-6-5", 32, {56, 1, 1, 16, 3, 0, {}, {0x1F, 0x7E0, 0xF800, 0}, {0, 0, 0, 0}}},
+        {"32 bits 10-10-10", 32, {40, 1, 1, 32, 3, 0, {}, {0x3FF00000, 0xFFC00, 0x3FF}, {0, 0, 0, 0}}},
+        {"32 bits wide alpha", 32, {72, 1, 1, 32, 3, 0, {}, {0xFF0000, 0xFF00, 0xFF, 0xFFFF000}, {0, 0, 0, 0}}},
+        {"OS/2 Huffman", 32, {64, 8, 1, 1, 3, 0, {0, 0xFFFFFF}, {}, Bytes(16, 0)}},
+        // Files that end before the picture is complete.
+        {"rows missing", 32, {40, 1, 3, 24, 0, 0, {}, {}, {1, 2, 3, 0, 4}}},
+        {"RLE8 without end", 32, {40, 4, 3, 8, 1, 0, {}, {}, {2, 5, 0, 0}}},
+        {"RLE8 cut literal", 32, {40, 4, 1, 8, 1, 0, {}, {}, {0, 4, 1, 2}}},
+        {"RLE8 cut delta", 32, {40, 4, 3, 8, 1, 0, {}, {}, {0, 2, 1}}},
+        {"RLE4 without end", 32, {40, 4, 2, 4, 2, 0, {}, {}, {4, 0x12, 0, 0}}},
     };
+    const int before = surfaces();
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.label);
         depth(b.mode);
         write_file("bad.bmp", bmp_file(b.spec));
         refused("image_load(S)", {"bad.bmp"}, 144, "IMAGE_LOAD", 1);
         EXPECT_EQ(image_data, nullptr);
+        EXPECT_EQ(surfaces(), before);
     }
     write_file("stub.bmp", {'B', 'M', 0, 0});
     EXPECT_EQ(KVZ_LoadBMP("stub.bmp"), 0);
     EXPECT_EQ(KVZ_LoadBMPPalette("stub.bmp"), 0);
-    // A file ending inside its pixels loads with the missing rows 0.
-    depth(32);
-    write_file("cut.bmp", bmp_file({40, 1, 3, 24, 0, 0, {}, {}, {1, 2, 3, 0, 4}}));
-    ASSERT_EQ(KVZ_LoadBMP("cut.bmp"), 1);
-    EXPECT_EQ(staged_pixels(), (std::vector<uint32_t>{0, 0x04, 0x030201}));
-    free_staged_image();
 }
 
 TEST_F(Bmp, EightBitFilesHaveTheExactLayout) {

@@ -63,6 +63,8 @@ TEST_F(Pcx, RunsCrossingTheWidthAreCutAndTheLineEndsAtItsBytes) {
     for (int x = 0; x < 638; x++) f.push_back((uint8_t)(x % 64));
     f.insert(f.end(), {0xC5, 0x07, 1, 2, 3});
     f.insert(f.end(), {0xC2, 0x21});  // row 1 starts afresh
+    for (int k = 0; k < 10; k++) f.insert(f.end(), {0xFF, 0});
+    f.insert(f.end(), {0xCE, 0});
     pcx_palette(f);
     write_file("wide.pcx", f);
     int code = ok("load_pcx(S)", {"wide.pcx"});
@@ -77,7 +79,7 @@ TEST_F(Pcx, RunsCrossingTheWidthAreCutAndTheLineEndsAtItsBytes) {
     EXPECT_EQ(palette[5].g, 250);
 }
 
-TEST_F(Pcx, LyingAndTruncatedFilesAreRefusedOrFilledWithZero) {
+TEST_F(Pcx, LyingAndTruncatedFilesAreRefused) {
     depth(32);
     // Three planes of 2 bytes per line for a 4-pixel image: refused (the
     // line would be read past its planes).
@@ -96,15 +98,51 @@ TEST_F(Pcx, LyingAndTruncatedFilesAreRefusedOrFilledWithZero) {
     pcx_palette(neg);
     write_file("neg.pcx", neg);
     refused("load_pcx(S)", {"neg.pcx"}, 144, "LOAD_PCX", 1);
-    // A 24-bit file ending after one row: the other rows are 0.
+    // Headers that claim more lines than their data could fill, even as
+    // runs of 63: refused before the pixels are allocated.
+    const int before = surfaces();
+    for (int planes : {1, 3}) {
+        Bytes big = pcx_header(20000, 3000, planes, 20000);
+        big.insert(big.end(), 2000, 0xFF);
+        if (planes == 1) pcx_palette(big);
+        write_file("big.pcx", big);
+        refused("load_pcx(S)", {"big.pcx"}, 144, "LOAD_PCX", 1);
+        EXPECT_EQ(image_data, nullptr);
+        EXPECT_EQ(surfaces(), before);
+    }
+    // Just enough data: one run of 63 and one of 1 per line of 64 bytes.
+    depth(8);
+    Bytes dense = pcx_header(64, 2, 1, 64);
+    for (int y = 0; y < 2; y++) dense.insert(dense.end(), {0xFF, 5, 6});
+    pcx_palette(dense);
+    write_file("dense.pcx", dense);
+    __KVZSurface2D__ *d = graph(0, ok("load_pcx(S)", {"dense.pcx"}));
+    EXPECT_EQ(pixel(d, 62, 1), 5u);
+    EXPECT_EQ(pixel(d, 63, 1), 6u);
+    dense.erase(dense.begin() + 128 + 5);
+    write_file("dense.pcx", dense);
+    refused("load_pcx(S)", {"dense.pcx"}, 144, "LOAD_PCX", 1);
+    depth(32);
+    // A 24-bit file ending after one row of three, and an 8-bit one whose
+    // last line runs into the palette: cut files, refused.
     Bytes t = pcx_header(2, 3, 3, 2);
     t.insert(t.end(), {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
     write_file("trunc.pcx", t);
-    int code = ok("load_pcx(S)", {"trunc.pcx"});
-    __KVZSurface2D__ *s = graph(0, code);
+    refused("load_pcx(S)", {"trunc.pcx"}, 144, "LOAD_PCX", 1);
+    t.insert(t.end(), {0xCC, 0x11, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06});
+    write_file("trunc.pcx", t);
+    __KVZSurface2D__ *s = graph(0, ok("load_pcx(S)", {"trunc.pcx"}));
     EXPECT_EQ(pixel(s, 0, 0), 0x00103050u);
     EXPECT_EQ(pixel(s, 1, 0), 0x00204060u);
-    EXPECT_EQ(pixel(s, 1, 2), 0u);
+    EXPECT_EQ(pixel(s, 1, 1), 0x00111111u);
+    EXPECT_EQ(pixel(s, 1, 2), 0x00020406u);
+    Bytes cut8 = pcx_header(2, 2, 1, 2);
+    cut8.insert(cut8.end(), {0xC2, 0x07, 0xC1});
+    pcx_palette(cut8);
+    write_file("cut8.pcx", cut8);
+    const int loaded = surfaces();
+    refused("load_pcx(S)", {"cut8.pcx"}, 144, "LOAD_PCX", 1);
+    EXPECT_EQ(surfaces(), loaded);
     // Files too short for their header, or without the palette marker.
     write_file("tiny.pcx", {10, 5, 1});
     refused("load_pcx(S)", {"tiny.pcx"}, 144, "LOAD_PCX", 1);

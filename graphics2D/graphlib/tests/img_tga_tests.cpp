@@ -98,7 +98,6 @@ TEST_F(Tga, EveryTypeDepthAndOrderLoads) {
         {"32 bits", 32, {0, 10, 0, 0, 0, 2, 1, 32, 0x20, "", {}, {0x01, 1, 2, 3, 4, 5, 6, 7, 8}}, 32, 1,
          {0x04030201, 0x08070605}},
         {"unused map skipped", 32, {1, 2, 0, 2, 32, 1, 1, 24, 0, "", Bytes(8, 0xEE), {1, 2, 3}}, 32, 0, {0x030201}},
-        {"short file", 32, {0, 2, 0, 0, 0, 2, 1, 24, 0x20, "", {}, {1, 2, 3, 4}}, 32, 0, {0x030201, 0}},
     };
     for (const LoadCase &c : cases) {
         SCOPED_TRACE(c.label);
@@ -149,13 +148,18 @@ TEST_F(Tga, BadHeadersAndDeepFilesAreRefused) {
         {"width 0", 32, {0, 2, 0, 0, 0, 0, 1, 24, 0, "", {}, {}}},
         {"more pixels than the file could hold", 8, {0, 11, 0, 0, 0, 1000, 1000, 8, 0, "", {}, Bytes(100, 0xFF)}},
         {"map cut short", 8, {1, 1, 0, 256, 24, 1, 1, 8, 0, "", Bytes(30, 0), {}}},
+        {"more rows than the file holds", 8, {0, 3, 0, 0, 0, 100, 100, 8, 0, "", {}, Bytes(9000, 1)}},
+        {"pixels cut", 32, {0, 2, 0, 0, 0, 2, 1, 24, 0x20, "", {}, {1, 2, 3, 4}}},
+        {"packets cut", 32, {0, 10, 0, 0, 0, 2, 2, 24, 0, "", {}, {0x81, 1, 2, 3, 0x01, 4, 5, 6}}},
     };
+    const int before = surfaces();
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.label);
         depth(b.mode);
         write_file("bad.tga", tga_file(b.spec));
         EXPECT_EQ(KVZ_LoadTGA("bad.tga"), 0);
         EXPECT_EQ(image_data, nullptr);
+        EXPECT_EQ(surfaces(), before);
     }
     write_file("stub.tga", {0, 0, 2});
     EXPECT_EQ(KVZ_CheckTGAHeader("stub.tga"), 0);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Replays every fuzz target's seed corpus, the kept regression inputs
+# (fuzz/regressions), the shared reproducers (../shared/findings beside the
+# source folder, skipped when absent) and the failing inputs of a local
+# fuzzing run (build-fuzz/fuzz/findings, when present) through the targets
+# built without libFuzzer, in 8, 16 and 32 bits:
+#   fuzz/replay.sh <folder of the replay programs> <source folder>
+set -euo pipefail
+bin=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+corpus="$work/corpus"
+"$bin/kvz_replay_seeds" "$corpus" >/dev/null
+mkdir -p "$corpus/png" "$corpus/jpeg"
+"$bin/kvz_replay_png_seeds" "$corpus/png" >/dev/null
+"$bin/kvz_replay_jpeg_seeds" "$corpus/jpeg" >/dev/null
+
+extra=("$src/fuzz/regressions")
+for d in "$src/../shared/findings" "$src/build-fuzz/fuzz/findings"; do
+    if [ -d "$d" ]; then extra+=("$d"); else echo "skipped $d (not there)"; fi
+done
+
+for target in map fpg palette png jpeg pcx bmp tga fnt; do
+    for bpp in 8 16 32; do
+        # The PCX, BMP, TGA and FNT targets write their seeds into the empty
+        # folder named first.
+        first="$corpus/$target"
+        if [ ! -d "$first" ]; then first="$work/$target-$bpp" && mkdir -p "$first"; fi
+        if ! out=$(KVZ_FUZZ_BPP=$bpp "$bin/kvz_replay_$target" "$first" "${extra[@]}" 2>"$work/log"); then
+            echo "== $target, $bpp bits: FAILED"
+            tail -n 40 "$work/log"
+            exit 1
+        fi
+        echo "== $target, $bpp bits: ${out##*$'\n'}"
+    done
+done
+if [ -x "$bin/kvz_replay_flic" ]; then
+    if ! out=$("$bin/kvz_replay_flic" "${extra[@]}" 2>"$work/log"); then
+        echo "== flic: FAILED"
+        tail -n 40 "$work/log"
+        exit 1
+    fi
+    echo "== flic: ${out##*$'\n'}"
+fi
