@@ -7,6 +7,9 @@
 #include "engine.h"
 #if KVZ_HAVE_BLIT
 #include "blit/blit.h"
+#if KVZ_HAVE_SCREEN_MMX
+#include "screen/mmx/screen_mmx.h"
+#endif
 #endif
 
 __KVZRuntime__ *kvzre = nullptr;
@@ -329,8 +332,16 @@ void set_screen_routines() {
         gfx_fatal("Unsupported Video Buffer Depth.");
         return;
     }
-    if (c.table == 0) draw_screen = drawscreen[c.index];
-    else if (c.table == 1) draw_screen = drawscreen_scale[c.index];
+    // The MMX render type composes through the MMX tables, cell for cell.
+    const KVZScreenFn *flat = drawscreen, *scaled = drawscreen_scale;
+#if KVZ_HAVE_SCREEN_MMX
+    if (rendering2D_type == 2) {
+        flat = MMX_drawscreen;
+        scaled = MMX_drawscreen_scale;
+    }
+#endif
+    if (c.table == 0) draw_screen = flat[c.index];
+    else if (c.table == 1) draw_screen = scaled[c.index];
     else if (c.table == 2) draw_screen = drawscreen_resolution[c.index];
     switch (mode.bpp) {
     case 8:
