@@ -7,9 +7,7 @@
 #include "engine.h"
 #if KVZ_HAVE_BLIT
 #include "blit/blit.h"
-#if KVZ_HAVE_SCREEN_MMX
 #include "screen/mmx/screen_mmx.h"
-#endif
 #endif
 
 __KVZRuntime__ *kvzre = nullptr;
@@ -188,6 +186,8 @@ int slot_set_mode() { return VID_SetGFXMode(); }
 
 }  // namespace
 
+KVZScreenMMXTables screen_mmx_tables = {nullptr, nullptr};
+
 void engine_do_tables() {
 #if KVZ_HAVE_BLIT
     do_tables();
@@ -332,14 +332,13 @@ void set_screen_routines() {
         gfx_fatal("Unsupported Video Buffer Depth.");
         return;
     }
-    // The MMX render type composes through the MMX tables, cell for cell.
+    // The MMX render type composes through the MMX tables, cell for cell,
+    // where the module has them.
     const KVZScreenFn *flat = drawscreen, *scaled = drawscreen_scale;
-#if KVZ_HAVE_SCREEN_MMX
-    if (rendering2D_type == 2) {
-        flat = MMX_drawscreen;
-        scaled = MMX_drawscreen_scale;
+    if (rendering2D_type == 2 && screen_mmx_tables.flat && screen_mmx_tables.scaled) {
+        flat = screen_mmx_tables.flat;
+        scaled = screen_mmx_tables.scaled;
     }
-#endif
     if (c.table == 0) draw_screen = flat[c.index];
     else if (c.table == 1) draw_screen = scaled[c.index];
     else if (c.table == 2) draw_screen = drawscreen_resolution[c.index];

@@ -166,3 +166,11 @@ const KVZScreenMMXFn MMX_drawscreen_scale[60] = {
     draw_screen_32to32bits_scale2x_scanline1x_50percent, draw_screen_32to32bits_scale2x_scanline1x_75percent,
     draw_screen_32to32bits_scale2x_scanline1x_mmx,
 };
+
+namespace {
+// Hands the tables to the engine when the module (or a test program) that
+// holds these objects is loaded.
+struct HandOver {
+    HandOver() { screen_mmx_tables = {MMX_drawscreen, MMX_drawscreen_scale}; }
+} hand_over;
+}  // namespace

@@ -17,6 +17,14 @@ typedef void (*KVZScreenMMXFn)(int);
 extern const KVZScreenMMXFn MMX_drawscreen[30];
 extern const KVZScreenMMXFn MMX_drawscreen_scale[60];
 
+// The tables the engine composes through under the MMX render type: null
+// until the MMX objects, where they are linked in, set them at load.  The
+// engine owns the variable.
+struct KVZScreenMMXTables {
+    const KVZScreenMMXFn *flat, *scaled;
+};
+extern KVZScreenMMXTables screen_mmx_tables;
+
 // The routines, named after the plain routine of their slot.  The
 // scanline, normal2x-with-scanline and Scale2x ones compose the whole screen
 // on every call; the three normal2x ones copy dirty zones while the buffer

@@ -14,6 +14,9 @@
 
 using namespace screen_test;
 
+// The engine's variable the MMX objects fill at load.
+KVZScreenMMXTables screen_mmx_tables;
+
 namespace {
 
 struct MmxRoutine {
@@ -181,6 +184,11 @@ TEST_F(MmxCompose, EveryRoutineEqualsThePlainOne) {
                     ASSERT_TRUE(plain_out.mem == mmx_out.mem);
                 }
             }
+}
+
+TEST(MmxTables, HandedToTheEngineAtLoad) {
+    EXPECT_EQ(screen_mmx_tables.flat, MMX_drawscreen);
+    EXPECT_EQ(screen_mmx_tables.scaled, MMX_drawscreen_scale);
 }
 
 // The Scale2x border column: a first-column pixel 0xFFFF with 0 above,
