@@ -49,8 +49,7 @@ void scanline_1x(int) {
 // Screen row y, columns x to x + n - 1, doubled into rows 2y and 2y + 1.
 template <class T>
 inline void doubled(const Frame<T, T> &fr, int y, int x, int n) {
-    double_row<T>(fr.srow(y) + x, fr.drow(2 * y) + 2 * x, n);
-    double_row<T>(fr.srow(y) + x, fr.drow(2 * y + 1) + 2 * x, n);
+    double_row<T>(fr.srow(y) + x, fr.drow(2 * y) + 2 * x, n, fr.drow(2 * y + 1) + 2 * x);
 }
 
 // normal2x: whole frames or dirty zones (value 5).

@@ -98,28 +98,33 @@ inline void copy_row(const T *s, T *d, int n) {
 }
 
 // n pixels of s, each written twice side by side from d, darkened as Col
-// says.
+// says; with d2 given the same output goes to d2 too (both rows of a
+// normal2x block from one pass).
 template <class T, int Col = 0>
-inline void double_row(const T *s, T *d, int n) {
+inline void double_row(const T *s, T *d, int n, T *d2 = nullptr) {
     constexpr int W = 8 / sizeof(T);
     const __m64 m = mask64();
     const uint16_t m1 = (uint16_t)mmx_mask;
+    auto put = [d, d2](int at, __m64 v) {
+        store64(d + at, v);
+        if (d2) store64(d2 + at, v);
+    };
     int x = 0;
     for (; x + 8 <= n; x += 8)
         for (int k = 0; k < 8; k += W) {
             const __m64 v = load64(s + x + k);
-            store64(d + 2 * (x + k), dark4<Col>(Px<T>::lo(v, v), m));
-            store64(d + 2 * (x + k) + W, dark4<Col>(Px<T>::hi(v, v), m));
+            put(2 * (x + k), dark4<Col>(Px<T>::lo(v, v), m));
+            put(2 * (x + k) + W, dark4<Col>(Px<T>::hi(v, v), m));
         }
     if (n & 4) {
         if constexpr (sizeof(T) == 1) {
             const __m64 v = load32(s + x);
-            store64(d + 2 * x, Px<T>::lo(v, v));
+            put(2 * x, Px<T>::lo(v, v));
         } else {
             for (int k = 0; k < 4; k += W) {
                 const __m64 v = load64(s + x + k);
-                store64(d + 2 * (x + k), dark4<Col>(Px<T>::lo(v, v), m));
-                store64(d + 2 * (x + k) + W, dark4<Col>(Px<T>::hi(v, v), m));
+                put(2 * (x + k), dark4<Col>(Px<T>::lo(v, v), m));
+                put(2 * (x + k) + W, dark4<Col>(Px<T>::hi(v, v), m));
             }
         }
         x += 4;
@@ -127,8 +132,8 @@ inline void double_row(const T *s, T *d, int n) {
     for (; x < n; ++x) {
         T v = s[x];
         if constexpr (Col != 0) v = dark1<Col>(v, m1);
-        d[2 * x] = v;
-        d[2 * x + 1] = v;
+        d[2 * x] = d[2 * x + 1] = v;
+        if (d2) d2[2 * x] = d2[2 * x + 1] = v;
     }
 }
 
