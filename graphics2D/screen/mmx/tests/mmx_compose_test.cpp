@@ -186,6 +186,29 @@ TEST_F(MmxCompose, EveryRoutineEqualsThePlainOne) {
             }
 }
 
+// A buffer smaller than the routine's scale asks for: the area composed is
+// cut to what it holds, as by the plain routines, and nothing past it is
+// written (the sanitizer build sees every byte past its memory).
+TEST_F(MmxCompose, ABufferTooSmallIsNeverWrittenPast) {
+    std::mt19937 rng(99);
+    for (const MmxRoutine &r : kRoutines)
+        for (int cut : {1, 5}) {
+            SCOPED_TRACE(std::string(r.name) + " cut " + std::to_string(cut));
+            const int W = 24, H = 6, k = scales(r) ? 2 : 1;
+            TestSurface scr(W, H, r.bpp), plain_out(k * W - cut, k * H - cut, r.bpp), mmx_out(k * W - cut, k * H - cut, r.bpp);
+            paint(scr, rng);
+            for (size_t i = 0; i < plain_out.mem.size(); ++i) plain_out.mem[i] = mmx_out.mem[i] = (uint8_t)rng();
+            device2D.screen = &scr.s;
+            buffer = &plain_out.s;
+            filter_status = -1;
+            r.plain(1);
+            buffer = &mmx_out.s;
+            filter_status = -1;
+            r.mmx(1);
+            EXPECT_TRUE(plain_out.mem == mmx_out.mem);
+        }
+}
+
 TEST(MmxTables, HandedToTheEngineAtLoad) {
     EXPECT_EQ(screen_mmx_tables.flat, MMX_drawscreen);
     EXPECT_EQ(screen_mmx_tables.scaled, MMX_drawscreen_scale);
