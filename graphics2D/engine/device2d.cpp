@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "graphlib/primitives/primitives.h"
 #include "screen/screen.h"
+#include "screen/mmx/screen_mmx.h"
 
 __KVZRuntime__ *kvzre = nullptr;
 __KVZDeviceSystem__ *deviceSystem_graphics2D = nullptr;
@@ -123,6 +124,8 @@ int slot_get_rgba(uint32_t c, int *r, int *g, int *b, int *a) {
 int slot_set_mode() { return VID_SetGFXMode(); }
 
 }  // namespace
+
+KVZScreenMMXTables screen_mmx_tables = {nullptr, nullptr};
 
 void engine_do_tables() { do_tables(); }
 
@@ -260,8 +263,15 @@ void set_screen_routines() {
         gfx_fatal("Unsupported Video Buffer Depth.");
         return;
     }
-    if (c.table == 0) draw_screen = drawscreen[c.index];
-    else if (c.table == 1) draw_screen = drawscreen_scale[c.index];
+    // The MMX render type composes through the MMX tables, cell for cell,
+    // where the module has them.
+    const KVZScreenFn *flat = drawscreen, *scaled = drawscreen_scale;
+    if (rendering2D_type == 2 && screen_mmx_tables.flat && screen_mmx_tables.scaled) {
+        flat = screen_mmx_tables.flat;
+        scaled = screen_mmx_tables.scaled;
+    }
+    if (c.table == 0) draw_screen = flat[c.index];
+    else if (c.table == 1) draw_screen = scaled[c.index];
     else if (c.table == 2) draw_screen = drawscreen_resolution[c.index];
     switch (mode.bpp) {
     case 8:
