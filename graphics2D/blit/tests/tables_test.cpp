@@ -257,9 +257,9 @@ TEST(DispatchTables, EveryCellHoldsTheMemberTheRulesName)
     EXPECT_EQ(kvz_blit_member_count(), 1452);
 }
 
-TEST(DispatchTables, BaseMembersSitWhereTheirPartsPlaceThem)
+TEST(DispatchTables, NamedCellsHoldTheirMembers)
 {
-    // A few cells named by the loop descriptions themselves.
+    // Single cells whose member is known by name, across families.
     EXPECT_EQ(member_of(SOFT_drawloop16[1 * 3 + 1]), "draw_16to16_ghost");
     EXPECT_EQ(member_of(SOFT_drawloop_alpha16[7 * 3 + 2]), "draw_16to16_nokey_alphablend");
     EXPECT_EQ(member_of(SOFT_drawloop16[4 * 3 + 2]), "draw_16to16_nokey");
