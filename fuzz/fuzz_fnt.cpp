@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string name = put_file("input.fnt", data, size);
     for (const char *key : {(const char *)nullptr, "", "k"}) {
         const int32_t font = key ? call("fnt_load(S,S)", {name, key}) : call("fnt_load(S)", {name});
-        if (font == KVZ_FAIL_RESULT) {
+        if (font == KVZ_FAIL) {
             if (fonts_loaded() != 0) finding("a refused font counts as loaded");
             continue;
         }
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         host().frame();
         call("delete_text(I)", {0});
         call("fnt_unload(I)", {font});
-        if (copy != KVZ_FAIL_RESULT) call("fnt_unload(I)", {copy});
+        if (copy != KVZ_FAIL) call("fnt_unload(I)", {copy});
         if (fonts_loaded() != 0) finding("fonts left loaded");
     }
     expect_clean("after the FNT reader");

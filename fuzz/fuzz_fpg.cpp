@@ -12,12 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<std::vector<kvz::Arg>> loads = {{name}, {name, "k"}};
     for (const auto &args : loads) {
         int32_t lib = call(args.size() == 1 ? "fpg_load(S)" : "fpg_load(S,S)", args);
-        if (lib == KVZ_FAIL_RESULT) continue;
+        if (lib == KVZ_FAIL) continue;
         int32_t n = fpg[lib].num_maps;
         if (n > 0) {
             if (call("fpg_save(I,S)", {lib, "copy.fpg"}) != 1) finding("a loaded library did not save");
             int32_t again = call("fpg_load(S)", {"copy.fpg"});
-            if (again == KVZ_FAIL_RESULT || fpg[again].num_maps != n) finding("round trip changed the library");
+            if (again == KVZ_FAIL || fpg[again].num_maps != n) finding("round trip changed the library");
             for (int code = 1; code < 1000; code++) {
                 const __KVZSurface2D__ *a = fpg[lib].maps[code].surface, *b = fpg[again].maps[code].surface;
                 if (!a != !b) finding("round trip lost a graph");
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     int32_t code = size ? 1 + data[size - 1] % 999 : 1;
     int32_t got = call("fpg_load_map(S,I,I)", {name, 1, code});
-    if (got != 0 && got != KVZ_FAIL_RESULT && (got != code || !GetMAP(1, code) || !GetMAP(1, code)->surface))
+    if (got != 0 && got != KVZ_FAIL && (got != code || !GetMAP(1, code) || !GetMAP(1, code)->surface))
         finding("fpg_load_map answered a graph it did not load");
     call("fpg_load_map(S,S,I,I)", {name, "k", 0, code});
     call("fpg_unload(I)", {-1});

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     KVZ_CheckPCXHeader(name.c_str());
     KVZ_LoadPCXPalette(name.c_str());
     kvzfuzz::image_round_trip(name, IMG_FORMAT_PCX, ".pcx");
-    if (kvzfuzz::call("load_pcx(S)", {name}) != KVZ_FAIL_RESULT) kvzfuzz::call("unload_pcx(I)", {-1});
+    if (kvzfuzz::call("load_pcx(S)", {name}) != KVZ_FAIL) kvzfuzz::call("unload_pcx(I)", {-1});
     kvzfuzz::expect_clean("after the reader");
     return 0;
 }
