@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "engine.h"
+#if defined(_WIN32)
+#include "mmx/mmx.h"
+#endif
 #if KVZ_HAVE_BLIT
 #include "blit/blit.h"
 #endif
@@ -275,6 +278,15 @@ void KVZGI2D_Internal_QuitGFXDevice() {
 }
 
 void set_blitter_routines() {
+#if defined(_WIN32)
+    if (rendering2D_type == 2) {
+        draw_pixels = mode.bpp == 8    ? draw_pixels_8to8bits_mmx
+                      : mode.bpp == 16 ? draw_pixels_16to16bits_mmx
+                                       : draw_pixels_32to32bits_mmx;
+        device2D.draw_pixels = draw_pixels;
+        return;
+    }
+#endif
     draw_pixels = mode.bpp == 8 ? draw_pixels_8to8bits : mode.bpp == 16 ? draw_pixels_16to16bits : draw_pixels_32to32bits;
     device2D.draw_pixels = draw_pixels;
 }
