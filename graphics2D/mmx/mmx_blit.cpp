@@ -12,8 +12,12 @@
 
 #include "blit.h"
 #include "blit_dispatch.h"
-#include "blit_family.h"
 #include "mmx_loops.h"
+
+namespace kvzblit {
+/* The plain loop of a member form (blit_dispatch.cpp). */
+KVZLoopFn plain_loop(Op op, int depth, Form f);
+} // namespace kvzblit
 
 using namespace kvzmmx;
 using kvzblit::Cls;

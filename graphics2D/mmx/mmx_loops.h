@@ -46,13 +46,8 @@ using kvzblit::src_x;
 using kvzblit::src_y;
 
 /* Unaligned 64- and 32-bit transfers (pixels have any alignment). */
-static inline __m64 load64(const void *p)
-{
-    __m64 v;
-    memcpy(&v, p, 8);
-    return v;
-}
-static inline void store64(void *p, __m64 v) { memcpy(p, &v, 8); }
+static inline __m64 load64(const void *p) { return *(const __m64_u *)p; }
+static inline void store64(void *p, __m64 v) { *(__m64_u *)p = v; }
 static inline __m64 load32(const void *p)
 {
     int32_t w;
