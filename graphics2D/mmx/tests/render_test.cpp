@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "mmx.h"
 #include "mmx_test.h"
+#include "screen.h"
 
 using namespace mmxtest;
 
