@@ -112,6 +112,8 @@ static KVZLoopFn loop_for(Op op, int depth, Form f)
     return nullptr;
 }
 
+KVZLoopFn plain_loop(Op op, int depth, Form f) { return loop_for(op, depth, f); }
+
 template <Op O, int D, Cls C, int Rows, int Cols>
 std::array<KVZLoopFn, Rows * Cols> make_table()
 {

@@ -9,6 +9,9 @@
 #include "blit_internal.h"
 #include "clip_rect.h"
 #include "screen/pixel_fill.h"
+#if defined(_WIN32)
+#include "mmx/mmx.h"
+#endif
 
 namespace kvzblit {
 
@@ -44,6 +47,27 @@ const OpTables kRotscaleTables = {
     SOFT_rotscaleloop32.data(),       SOFT_rotscaleloop_alpha16.data(),
     SOFT_rotscaleloop_alpha32.data(), SOFT_rotscaleloop_alphachn32.data(),
     SOFT_rotscaleloop_alphaalphachn32.data()};
+
+#if defined(_WIN32)
+/* Render type 2: the MMX tables where they exist; 32-bit global alpha and
+ * alpha-channel sources have none. */
+const OpTables kMmxDrawTables = {
+    MMX_drawloop8.data(),          MMX_drawloop16.data(),           MMX_drawloop32.data(),
+    MMX_drawloop_alpha16.data(),   SOFT_drawloop_alpha32.data(),    SOFT_drawloop_alphachn32.data(),
+    SOFT_drawloop_alphaalphachn32.data()};
+static inline bool mmx_render() { return rendering2D_type == 2; }
+#else
+static inline bool mmx_render() { return false; }
+#endif
+
+/* The draw tables of the current render type. */
+static inline const OpTables &draw_tables()
+{
+#if defined(_WIN32)
+    if (mmx_render()) return kMmxDrawTables;
+#endif
+    return kDrawTables;
+}
 
 static inline int imax(int a, int b) { return a > b ? a : b; }
 static inline int imin(int a, int b) { return a < b ? a : b; }
@@ -260,7 +284,7 @@ int KVZGI2D_Blit(__KVZBlit2D__ *b)
     blt_flags = flags;
     blt_variant = flags >> 2;
 
-    draw = select_loop(kDrawTables, b);
+    draw = select_loop(draw_tables(), b);
     if (!draw) return refuse(b);
     draw();
     return finish(b, dst_x, dst_x + blt_w - 1, dst_y, dst_y + blt_h - 1);
@@ -303,12 +327,29 @@ int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
 
     blt_flags = flags;
     blt_variant = flags >> 2;
-    draw = select_loop(kDrawTables, b);
+    draw = select_loop(draw_tables(), b);
     if (!draw) return refuse(b);
     b->drawn = 1;
     draw();
     if (dst == device2D.ground) ground_puting = 1;
     return 1;
+}
+
+/* The two-column tile table of a depth and alpha class, MMX or plain. */
+static const KVZLoopFn *tile_table(bool mmx, int depth, bool alpha16)
+{
+#if defined(_WIN32)
+    if (mmx) {
+        if (depth == 8) return MMX_tileloop8.data();
+        if (depth == 16) return alpha16 ? MMX_tileloop_alpha16.data() : MMX_tileloop16.data();
+        return MMX_tileloop32.data();
+    }
+#else
+    (void)mmx;
+#endif
+    if (depth == 8) return SOFT_tileloop8.data();
+    if (depth == 16) return alpha16 ? SOFT_tileloop_alpha16.data() : SOFT_tileloop16.data();
+    return SOFT_tileloop32.data();
 }
 
 int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
@@ -350,8 +391,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
     tile_ly = imin(tile_h, h - tile_sy);
 
     const int col = flags;
+    const bool mmx = mmx_render();
     if (dst->bpp == 8) {
-        tile = SOFT_tileloop8[fxmode * 2 + col];
+        tile = tile_table(mmx, 8, false)[fxmode * 2 + col];
     } else if (alpha == 0) {
         fxmode = fx_row(fxmode);
         tile = &keep_destination;
@@ -361,9 +403,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
         ensure_blend_tables(dst->bpp == 16 ? 16 : 32);
         if (dst->bpp == 16) {
             if (alpha == 255) {
-                tile = SOFT_tileloop16[row * 2 + col];
+                tile = tile_table(mmx, 16, false)[row * 2 + col];
             } else {
-                tile = SOFT_tileloop_alpha16[row * 2 + col];
+                tile = tile_table(mmx, 16, true)[row * 2 + col];
                 FX_alpha16_tablep = FX_alpha16_table + alpha * 128 + 63;
                 FX_alpha16_tablep0 = FX_alpha16_tableN + alpha * 64;
                 FX_alpha16_tablep255 = FX_alpha16_tableN + (255 - alpha) * 64;
@@ -374,7 +416,7 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
             if (src->alphachannel)
                 tile = (alpha == 255 ? SOFT_tileloop_alphachn32 : SOFT_tileloop_alphaalphachn32)[row];
             else
-                tile = (alpha == 255 ? SOFT_tileloop32 : SOFT_tileloop_alpha32)[row * 2 + col];
+                tile = (alpha == 255 ? tile_table(mmx, 32, false) : SOFT_tileloop_alpha32.data())[row * 2 + col];
         }
         if (row == 41) prepare_tint(b, dst->bpp == 16 ? 16 : 32);
     }
@@ -388,6 +430,15 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
 {
     const int n = s->num_pixels;
+#if defined(_WIN32)
+    if (mmx_render()) {
+        if (s->bpp == 16) memset16_mmx(s->data, color, n);
+        else if (s->bpp == 32 && keep_alpha) memset32_alphachn_unchanged_mmx(s->data, color, n);
+        else if (s->bpp == 32) memset32_mmx(s->data, color, n);
+        else memset8_mmx(s->data, color, n);
+        return;
+    }
+#endif
     if (s->bpp == 16)
         kvz_fill::fill<uint16_t>((uint16_t *)s->data, (uint16_t)color, n);
     else if (s->bpp == 32 && keep_alpha)

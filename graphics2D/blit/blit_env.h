@@ -42,6 +42,10 @@ extern uint8_t *table_ghost8;
 extern uint8_t fake_ghost_table;
 void update_ghost_table();
 
+/* Render type: 1 software, 2 MMX (only the Windows build selects the MMX
+ * loops and fills). */
+extern int32_t rendering2D_type;
+
 /* The palette half of a depth change: creates or drops the 8-bit palette,
  * ghost and depth tables for the depth of `mode` (fatal on failure) and
  * sends the palette at 8 bits.  do_tables() calls it before filling the

@@ -63,6 +63,10 @@ KVZLoopFn family_loop(Op op, int depth, Form f)
     }
 }
 
+/* The plain loop of a member form (NULL while its family is not built);
+ * the MMX tables take it wherever they have no member of their own. */
+KVZLoopFn plain_loop(Op op, int depth, Form f);
+
 KVZLoopFn porterduff_loop(Op op, int depth, Form f);
 KVZLoopFn arithmetic_loop(Op op, int depth, Form f);
 KVZLoopFn channel_loop(Op op, int depth, Form f);

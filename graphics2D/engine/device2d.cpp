@@ -9,6 +9,9 @@
 #include "graphlib/primitives/primitives.h"
 #include "screen/screen.h"
 #include "screen/mmx/screen_mmx.h"
+#if defined(_WIN32)
+#include "mmx/mmx.h"
+#endif
 
 __KVZRuntime__ *kvzre = nullptr;
 __KVZDeviceSystem__ *deviceSystem_graphics2D = nullptr;
@@ -209,6 +212,15 @@ void KVZGI2D_Internal_QuitGFXDevice() {
 }
 
 void set_blitter_routines() {
+#if defined(_WIN32)
+    if (rendering2D_type == 2) {
+        draw_pixels = mode.bpp == 8    ? draw_pixels_8to8bits_mmx
+                      : mode.bpp == 16 ? draw_pixels_16to16bits_mmx
+                                       : draw_pixels_32to32bits_mmx;
+        device2D.draw_pixels = draw_pixels;
+        return;
+    }
+#endif
     draw_pixels = mode.bpp == 8 ? draw_pixels_8to8bits : mode.bpp == 16 ? draw_pixels_16to16bits : draw_pixels_32to32bits;
     device2D.draw_pixels = draw_pixels;
 }

@@ -184,9 +184,7 @@ int KVZ_mode_set_render(void) {
     const int type3d = argc() == 2 ? kvzre->PopInt() : 1;
     const int type2d = kvzre->PopInt();
     if (type2d < 0 || type2d > 2 || type3d < 0 || type3d > 2) return fail();
-    // The processor-feature record is never filled on this platform, so
-    // MMX counts as absent: software rendering.
-    const bool mmx = false;
+    const bool mmx = render_mmx_available();
     if (type2d == 1) rendering2D_type = 1;
     else if (type2d == 2 && mmx) rendering2D_type = 2;
     else if (type2d == 0) rendering2D_type = mmx ? 2 : 1;

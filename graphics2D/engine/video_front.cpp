@@ -52,7 +52,7 @@ bool vid_start() {
     virtual_resolution = 0;
     update_output_size();
     fade_pos[0] = fade_pos[1] = fade_pos[2] = 100;
-    rendering2D_type = 1;
+    choose_render_type();
     buffer = nullptr;
     video_ready = 0;
     routines_bpp = 0;

@@ -7,6 +7,7 @@ __KVZMode2D__ mode = {0, 0, 320, 200, 32, 1, 1024, 0, 0};
 __KVZDevice2D__ device2D;
 __KVZRegion__ *regions = nullptr;
 uint8_t ground_puting = 0;
+int32_t rendering2D_type = 1;
 uint32_t screen_color = 0;
 uint8_t *table_ghost8 = nullptr;
 uint8_t fake_ghost_table = 0;

@@ -108,7 +108,11 @@ TEST(GraphicsModule, StartsInAWindowAndPublishesDevice2D) {
     EXPECT_EQ(d->GetMaxREGION(), 32);
     EXPECT_EQ(d->GetMaxFPG(), 4);
     EXPECT_EQ(d->GetMaxMAP(), 1256);
+#if defined(_WIN32)
+    EXPECT_EQ(*d->rendering2D_type, 2);  // MMX: every processor this build runs on has it
+#else
     EXPECT_EQ(*d->rendering2D_type, 1);
+#endif
     EXPECT_EQ(d->set_rgb, nullptr);  // 8 bits
     EXPECT_EQ(d->find_color(0, 0, 0), 240);
     EXPECT_EQ(host.global_int("fading"), 1);  // the first frames fade in

@@ -1,0 +1,75 @@
+/*
+ * The MMX render paths of the Windows build: draw and tile loops in eight
+ * dispatch tables laid out as the plain ones, pixel-run fills and colour
+ * replacement.  The routines are plain C++ over MMX intrinsics; only the
+ * Windows module selects them (render type 2), but they also build into a
+ * Linux test program so that they can be compared with the plain loops.
+ */
+#ifndef KVZ_GFX_MMX_H
+#define KVZ_GFX_MMX_H
+
+#include <stdint.h>
+
+#include <array>
+
+#include "kvz_graphics.h"
+
+typedef void (*KVZLoopFn)(void);
+
+/* ------------------------------------------------------------------ */
+/* Dispatch tables: same size, index and blend-mode rows as the plain    */
+/* tables they mirror; a slot without an MMX member holds the plain one. */
+/* ------------------------------------------------------------------ */
+
+extern const std::array<KVZLoopFn, 13 * 3> MMX_drawloop8;
+extern const std::array<KVZLoopFn, 42 * 3> MMX_drawloop16, MMX_drawloop_alpha16, MMX_drawloop32;
+extern const std::array<KVZLoopFn, 13 * 2> MMX_tileloop8;
+extern const std::array<KVZLoopFn, 42 * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
+
+/* Description of the eight tables, for tests and tools: `plain` is the
+ * index of the mirrored table in kvz_blit_tables. */
+struct KVZMmxTableInfo {
+    const char *name;
+    int plain;
+    int rows, cols;
+    const KVZLoopFn *cells;
+};
+extern const KVZMmxTableInfo kvz_mmx_tables[8];
+/* Name of an MMX member ("draw_16to16_normal_mmx"), or NULL when fn is not
+ * one. */
+const char *kvz_mmx_member_name(KVZLoopFn fn);
+
+/* ------------------------------------------------------------------ */
+/* Members built so far                                                */
+/* ------------------------------------------------------------------ */
+
+void draw_8to8_normal_mmx(void);
+void draw_8to8_ghost_mmx(void);
+void draw_8to8_nokey_mmx(void);
+void draw_16to16_normal_mmx(void);
+void draw_16to16_normal_alphablend_mmx(void);
+void draw_16to16_nokey_alphablend_mmx(void);
+void tile_8to8_normal_mmx(void);
+void tile_8to8_nokey_mmx(void);
+void tile_16to16_nokey_alphablend_mmx(void);
+
+/* ------------------------------------------------------------------ */
+/* Fills and colour replacement                                        */
+/* ------------------------------------------------------------------ */
+
+/* count pixels from `pixels` set to the low 8, 16 or all 32 bits of colour
+ * (nothing for a count below 1); return `pixels`. */
+void *memset8_mmx(void *pixels, uint32_t colour, int32_t count);
+void *memset16_mmx(void *pixels, uint32_t colour, int32_t count);
+void *memset32_mmx(void *pixels, uint32_t colour, int32_t count);
+/* Each pixel keeps its alpha byte and takes the low 24 bits of colour. */
+void *memset32_alphachn_unchanged_mmx(void *pixels, uint32_t colour, int32_t count);
+
+/* Every pixel of the surface equal to the low 8, 16 or 32 bits of `from`
+ * becomes the same bits of `to`.  Nothing happens for a NULL surface, one
+ * without pixels or one of another depth. */
+void draw_pixels_8to8bits_mmx(__KVZSurface2D__ *s, uint32_t from, uint32_t to);
+void draw_pixels_16to16bits_mmx(__KVZSurface2D__ *s, uint32_t from, uint32_t to);
+void draw_pixels_32to32bits_mmx(__KVZSurface2D__ *s, uint32_t from, uint32_t to);
+
+#endif /* KVZ_GFX_MMX_H */

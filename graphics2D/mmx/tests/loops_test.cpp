@@ -1,0 +1,225 @@
+// The MMX draw and tile members against the plain loops of their slots:
+// widths 1 to 17 (single pixels, the block of four, blocks of eight and
+// every mix), every mirror, keyed and unkeyed, sources that wrap in a
+// tile; the 16-bit global-alpha members may be one lower per field, never
+// more; x87 arithmetic works right after each member.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "blit.h"
+#include "blit_env.h"
+#include "mmx.h"
+#include "mmx_test.h"
+
+using namespace mmxtest;
+
+namespace {
+
+// Each RGB565 field of `mmx` equals that of `plain` or is one lower.
+::testing::AssertionResult fields_close(uint16_t plain, uint16_t mmx)
+{
+    const int sh[3] = {11, 5, 0}, mk[3] = {31, 63, 31};
+    for (int f = 0; f < 3; ++f) {
+        const int p = plain >> sh[f] & mk[f], m = mmx >> sh[f] & mk[f];
+        if (m != p && m != p - 1)
+            return ::testing::AssertionFailure() << "plain " << std::hex << plain << " mmx " << mmx;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Member {
+    const char *name;
+    KVZLoopFn mmx;
+    const KVZLoopFn *plain_cell; // the plain table cell of the member's first slot
+    int bpp;
+    int column_flags;            // 0 normal, 4 ghost, 8 no key
+    bool alpha;                  // 16-bit global alpha: a field may be one lower
+};
+
+const Member kDraws[] = {
+    {"draw_8to8_normal_mmx", draw_8to8_normal_mmx, &SOFT_drawloop8[0], 8, 0, false},
+    {"draw_8to8_ghost_mmx", draw_8to8_ghost_mmx, &SOFT_drawloop8[1], 8, 4, false},
+    {"draw_8to8_nokey_mmx", draw_8to8_nokey_mmx, &SOFT_drawloop8[2], 8, 8, false},
+    {"draw_16to16_normal_mmx", draw_16to16_normal_mmx, &SOFT_drawloop16[0], 16, 0, false},
+    {"draw_16to16_normal_alphablend_mmx", draw_16to16_normal_alphablend_mmx, &SOFT_drawloop_alpha16[0], 16, 0, true},
+    {"draw_16to16_nokey_alphablend_mmx", draw_16to16_nokey_alphablend_mmx, &SOFT_drawloop_alpha16[2], 16, 8, true},
+};
+
+const Member kTiles[] = {
+    {"tile_8to8_normal_mmx", tile_8to8_normal_mmx, &SOFT_tileloop8[0], 8, 0, false},
+    {"tile_8to8_nokey_mmx", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, false},
+    {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, true},
+};
+
+class MmxLoops : public ::testing::Test {
+protected:
+    std::vector<uint8_t> ghost;
+    uint8_t *saved_ghost = nullptr;
+    void SetUp() override
+    {
+        // Any table shows whether the member looks up the right byte.
+        ghost.resize(256 * 256);
+        uint32_t seed = 99;
+        for (auto &g : ghost) g = (uint8_t)noise(seed);
+        saved_ghost = table_ghost8;
+        table_ghost8 = ghost.data();
+    }
+    void TearDown() override { table_ghost8 = saved_ghost; }
+
+    // Compares the destinations after plain and MMX; `before` for the
+    // alpha-0 check.
+    template <class P>
+    void compare(const Member &m, Surface &plain, Surface &mmx, const Surface &before, int alpha,
+                 const std::string &what)
+    {
+        const P *p = (const P *)plain.pixels.data(), *q = (const P *)mmx.pixels.data();
+        const P *b = (const P *)before.pixels.data();
+        for (int i = 0; i < plain.s.num_pixels; ++i) {
+            if (m.alpha && alpha == 0) {
+                ASSERT_EQ(q[i], b[i]) << m.name << " " << what << " pixel " << i;
+            } else if (m.alpha) {
+                ASSERT_TRUE(fields_close((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
+            } else {
+                ASSERT_EQ(p[i], q[i]) << m.name << " " << what << " pixel " << i;
+            }
+        }
+    }
+
+    template <class P>
+    void run_draw(const Member &m)
+    {
+        const int alphas_plain[] = {255};
+        const int alphas_alpha[] = {0, 1, 77, 128, 254};
+        const int *alphas = m.alpha ? alphas_alpha : alphas_plain;
+        const int n_alpha = m.alpha ? 5 : 1;
+        for (int w = 1; w <= 17; ++w)
+            for (int h = 1; h <= 3; ++h)
+                for (int mirror = 0; mirror < 4; ++mirror)
+                    for (int ai = 0; ai < n_alpha; ++ai) {
+                        const int flags = m.column_flags | mirror, alpha = alphas[ai];
+                        Surface s(w, h, m.bpp), before(w + 3, h + 2, m.bpp);
+                        scatter<P>(s, 1000u * w + 10u * h + mirror);
+                        scatter<P>(before, 7u * w + h, 1000);
+                        Surface plain = before, mmx = before;
+                        plain.s.data = plain.pixels.data();
+                        mmx.s.data = mmx.pixels.data();
+                        const std::string what = "w " + std::to_string(w) + " h " + std::to_string(h) +
+                                                 " flags " + std::to_string(flags) + " alpha " +
+                                                 std::to_string(alpha);
+                        set_draw(s, plain, 3, 2, flags, alpha);
+                        (*m.plain_cell)();
+                        set_draw(s, mmx, 3, 2, flags, alpha);
+                        m.mmx();
+                        ASSERT_TRUE(x87_works()) << m.name;
+                        compare<P>(m, plain, mmx, before, alpha, what);
+                        if (HasFatalFailure()) return;
+                    }
+    }
+
+    template <class P>
+    void run_tile(const Member &m)
+    {
+        struct Src {
+            int w, h;
+        } const sources[] = {{1, 1}, {4, 1}, {5, 2}, {8, 3}, {9, 2}, {17, 3}};
+        const int alpha = m.alpha ? 128 : 255;
+        for (const Src &sz : sources)
+            for (int w = 1; w <= 18; ++w)
+                for (int h : {1, 4})
+                    for (int sx : {0, sz.w / 2, sz.w - 1})
+                        for (int sy : {0, sz.h - 1}) {
+                            const int tw = w == 18 ? 40 : w;
+                            Surface s(sz.w, sz.h, m.bpp), before(tw + 2, h + 1, m.bpp);
+                            scatter<P>(s, 31u * sz.w + 7u * sz.h + sx);
+                            scatter<P>(before, 3u * tw + h, 1000);
+                            Surface plain = before, mmx = before;
+                            plain.s.data = plain.pixels.data();
+                            mmx.s.data = mmx.pixels.data();
+                            set_tile(s, plain, 2, 1, tw, h, sx, sy, alpha);
+                            (*m.plain_cell)();
+                            set_tile(s, mmx, 2, 1, tw, h, sx, sy, alpha);
+                            m.mmx();
+                            ASSERT_TRUE(x87_works()) << m.name;
+                            const std::string what = "source " + std::to_string(sz.w) + "x" +
+                                                     std::to_string(sz.h) + " region " + std::to_string(tw) +
+                                                     "x" + std::to_string(h) + " from " + std::to_string(sx) +
+                                                     "," + std::to_string(sy);
+                            compare<P>(m, plain, mmx, before, alpha, what);
+                            if (HasFatalFailure()) return;
+                        }
+    }
+};
+
+TEST_F(MmxLoops, DrawMembersGiveThePlainLoopsPixels)
+{
+    for (const Member &m : kDraws) {
+        if (m.bpp == 8) run_draw<uint8_t>(m);
+        else run_draw<uint16_t>(m);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(MmxLoops, TileMembersGiveThePlainLoopsPixels)
+{
+    for (const Member &m : kTiles) {
+        if (m.bpp == 8) run_tile<uint8_t>(m);
+        else run_tile<uint16_t>(m);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Half alpha: the MMX mix rounds toward minus infinity, the plain loops
+// toward zero, so only a falling field differs.
+TEST_F(MmxLoops, GlobalAlphaRoundsDownWhereThePlainLoopRoundsToZero)
+{
+    struct Case {
+        uint16_t s, d, mmx, plain;
+    } const cases[] = {
+        {31 << 11, 0, 15 << 11, 15 << 11},
+        {0, 31 << 11, 15 << 11, 16 << 11},
+        {63 << 5, 0, 31 << 5, 31 << 5},
+        {0, 31, 15, 16},
+    };
+    for (const Case &c : cases) {
+        for (KVZLoopFn f : {draw_16to16_nokey_alphablend_mmx, SOFT_drawloop_alpha16[2]}) {
+            Surface s(1, 1, 16), d(1, 1, 16);
+            *s.px<uint16_t>() = c.s;
+            *d.px<uint16_t>() = c.d;
+            set_draw(s, d, 0, 0, 8, 128);
+            f();
+            EXPECT_EQ(*d.px<uint16_t>(), f == SOFT_drawloop_alpha16[2] ? c.plain : c.mmx)
+                << std::hex << c.s << " over " << c.d;
+        }
+    }
+}
+
+// A keyed source pixel 0 leaves the destination in blocks and in single
+// pixels; the no-key column writes it.
+TEST_F(MmxLoops, ZeroSourcePixelsAreKeyedOnlyInTheNormalColumn)
+{
+    for (int w : {3, 4, 8, 15}) {
+        const struct {
+            KVZLoopFn fn;
+            bool keyed;
+        } members[] = {{draw_8to8_normal_mmx, true}, {draw_8to8_nokey_mmx, false}};
+        for (auto [fn, keyed] : members) {
+            Surface s(w, 1, 8), d(w, 1, 8);
+            memset(s.pixels.data(), 0, w);
+            memset(d.pixels.data(), 9, w);
+            set_draw(s, d, 0, 0, keyed ? 0 : 8);
+            fn();
+            for (int i = 0; i < w; ++i) EXPECT_EQ(d.pixels[i], keyed ? 9 : 0) << w;
+        }
+        Surface s(w, 1, 16), d(w, 1, 16);
+        for (int i = 0; i < w; ++i) d.px<uint16_t>()[i] = 0x1234;
+        set_draw(s, d, 0, 0, 0, 100);
+        draw_16to16_normal_alphablend_mmx();
+        for (int i = 0; i < w; ++i) EXPECT_EQ(d.px<uint16_t>()[i], 0x1234) << w;
+        set_draw(s, d, 0, 0, 0);
+        draw_16to16_normal_mmx();
+        for (int i = 0; i < w; ++i) EXPECT_EQ(d.px<uint16_t>()[i], 0x1234) << w;
+    }
+}
+
+} // namespace
