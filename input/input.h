@@ -127,6 +127,8 @@ void do_mouse(void);
 // Windows build's reading of host positions in a window).
 void input_window_to_game(int32_t *x, int32_t *y, bool emulated = true);
 void input_game_to_window(int32_t *x, int32_t *y);
+// The window point of a PositionMouse call (see input_mouse.cpp).
+void input_position_point(unsigned char center, int32_t *x, int32_t *y);
 // Whether the key of a key code (through KVZ_keys) is down.
 bool input_code_down(uint32_t code);
 // The keyboard-driven pointer (mouse.cursor set): arrow keys steer it by

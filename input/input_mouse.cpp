@@ -125,6 +125,41 @@ void input_keyboard_mouse(float f, void (*read_pointer)(int32_t *x, int32_t *y),
     old_mouse_y = y;
 }
 
+// The window point a PositionMouse call moves the pointer to: with `center`
+// the centre of the game picture, which also becomes the module's position
+// (read back through the current geometry); otherwise the module's current
+// position, which stays.
+void input_position_point(unsigned char center, int32_t *px, int32_t *py) {
+    if (!center) {
+        *px = mouse_x;
+        *py = mouse_y;
+        input_game_to_window(px, py);
+        return;
+    }
+    int32_t x, y;
+    if (virtual_resolution_input) {
+        x = virtual_resolution_w_input / 2 + virtual_resolution_x_input;
+        y = virtual_resolution_h_input / 2 + virtual_resolution_y_input;
+    } else if (emulated_mode_input) {
+        x = emulated_mode_w_input / 2;
+        y = emulated_mode_h_input / 2;
+    } else if (filterNx_mode_input) {
+        x = mode_w_input;
+        y = mode_h_input;
+    } else {
+        x = mode_w_input / 2;
+        y = mode_h_input / 2;
+    }
+    ptMouse = {x, y};
+    *px = x;
+    *py = y;
+    input_window_to_game(&x, &y);
+    mouse_x = x;
+    mouse_y = y;
+    mouse_pos_x = (float)x;
+    mouse_pos_y = (float)y;
+}
+
 // Queues the pointer graphic into list 0, drawn with the rest of the frame.
 void do_mouse() {
     __KVZDevice2D__ *d = device2D();

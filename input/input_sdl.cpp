@@ -229,33 +229,9 @@ void SDLMAC_UpdateMouse() {
 }
 
 void SDLMAC_PositionMouse(unsigned char center) {
-    if (!center) {
-        input_warp_game(mouse_x, mouse_y);
-        return;
-    }
     int32_t x, y;
-    if (virtual_resolution_input) {
-        x = virtual_resolution_w_input / 2 + virtual_resolution_x_input;
-        y = virtual_resolution_h_input / 2 + virtual_resolution_y_input;
-    } else if (emulated_mode_input) {
-        x = emulated_mode_w_input / 2;
-        y = emulated_mode_h_input / 2;
-    } else if (filterNx_mode_input) {
-        x = mode_w_input;
-        y = mode_h_input;
-    } else {
-        x = mode_w_input / 2;
-        y = mode_h_input / 2;
-    }
-    ptMouse = {x, y};
+    input_position_point(center, &x, &y);
     input_sdl.WarpMouse((Uint16)x, (Uint16)y);
-    // The module keeps game coordinates: the centre of the window read
-    // back through the current geometry.
-    input_window_to_game(&x, &y);
-    mouse_x = x;
-    mouse_y = y;
-    mouse_pos_x = (float)x;
-    mouse_pos_y = (float)y;
 }
 
 void SDLMAC_UpdateMouseButtonsStatus(unsigned) {}
