@@ -795,3 +795,122 @@ TEST_F(DInputTest, JoyFilterSetsTheAxisRangeAtTheNextPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------
+// Wine's real DirectInput and cursor
+// ---------------------------------------------------------------------
+class DInputWineTest : public DInputTest {
+  protected:
+    HWND window = nullptr;
+
+    void SetUp() override {
+        use_seam = false;
+        start();
+        ASSERT_TRUE(host->fatals.empty()) << first_fatal();
+        ASSERT_NE(pDI, nullptr);
+        ASSERT_NE(pDIKeyboard, nullptr);
+        window = (HWND)host->window_manager()->GetWindowHandle();
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWNORMAL);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        pump();
+        // The keyboard is acquired for the foreground window.
+        input()->DisconnectKeyboard();
+        EXPECT_EQ(input()->ConnectKeyboard(), 1);
+    }
+
+    // Plays the host's message loop: key and character messages go to
+    // UpdateKeyboardStatus as the Windows host passes them.
+    void pump() {
+        for (int round = 0; round < 5; round++) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                if (m.hwnd == window && (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR ||
+                                         m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP))
+                    input()->UpdateKeyboardStatus((unsigned)m.wParam, (unsigned)m.lParam, m.message);
+                DispatchMessageA(&m);
+            }
+            Sleep(20);
+        }
+    }
+
+    void send_key(WORD vk, WORD scan, bool down, bool extended = false) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.wScan = scan;
+        in.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        ASSERT_EQ(SendInput(1, &in, sizeof in), 1u);
+        pump();
+    }
+};
+
+TEST_F(DInputWineTest, RealKeyEventsReachKeyAndTheKeyboardGlobals) {
+    send_key('A', 0x1E, true);
+    EXPECT_EQ(call("key(I)", {30}), 1) << "_a held";
+    EXPECT_EQ(call("key(I)", {31}), 0) << "_s";
+    EXPECT_EQ(g("scan_code"), 30);
+    EXPECT_EQ(g("ascii"), 'a');
+    send_key('A', 0x1E, false);
+    EXPECT_EQ(call("key(I)", {30}), 0);
+    EXPECT_EQ(g("scan_code"), 0) << "a release clears the scan code";
+    EXPECT_EQ(g("ascii"), 0);
+
+    // Left Shift held: bit 2 of shift_status, and the character in the
+    // case Windows gives it.
+    send_key(VK_LSHIFT, 0x2A, true);
+    EXPECT_EQ(call("key(I)", {42}), 1) << "_l_shift";
+    EXPECT_EQ(call("key(I)", {190}), 1) << "_shift";
+    send_key('B', 0x30, true);
+    EXPECT_EQ(g("shift_status") & 3, 2);
+    EXPECT_EQ(g("ascii"), 'B');
+    EXPECT_EQ(g("scan_code"), 48);
+    send_key('B', 0x30, false);
+    send_key(VK_LSHIFT, 0x2A, false);
+    EXPECT_EQ(call("key(I)", {190}), 0);
+
+    // An extended key: the Left arrow is DirectInput key 203, read by _left.
+    send_key(VK_LEFT, 0x4B, true, true);
+    EXPECT_EQ(call("key(I)", {75}), 1) << "_left";
+    send_key(VK_LEFT, 0x4B, false, true);
+    EXPECT_EQ(call("key(I)", {75}), 0);
+}
+
+TEST_F(DInputWineTest, ScriptMovesPlaceTheRealCursor) {
+    mode_w_input = 320;
+    mode_h_input = 240;
+    struct Case {
+        const char *what;
+        int filter;
+        int x, y;      // mouse.x, mouse.y
+        int cx, cy;    // the client point the cursor goes to
+    } cases[] = {
+        {"plain", 0, 40, 30, 40, 30},
+        {"2x", 1, 50, 35, 100, 70},
+    };
+    for (const Case &c : cases) {
+        filterNx_mode_input = (uint8_t)c.filter;
+        g("mouse.x") = c.x;
+        g("mouse.y") = c.y;
+        host->frame();
+        POINT p = {0, 0};
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+        EXPECT_EQ(p.x, c.cx) << c.what;
+        EXPECT_EQ(p.y, c.cy) << c.what;
+        EXPECT_EQ(g("mouse.x"), c.x) << c.what;
+    }
+    // The keyboard-driven pointer reads the real cursor back.
+    filterNx_mode_input = 0;
+    g("mouse.cursor") = 1;
+    send_key(VK_RIGHT, 0x4D, true, true);
+    host->frame();
+    EXPECT_EQ(g("mouse.x"), 101) << "one step right of the cursor at 100";
+    send_key(VK_RIGHT, 0x4D, false, true);
+}
+
+}  // namespace
