@@ -844,6 +844,7 @@ class DInputWineTest : public DInputTest {
         in.ki.wVk = vk;
         in.ki.wScan = scan;
         in.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        SetForegroundWindow(window);
         ASSERT_EQ(SendInput(1, &in, sizeof in), 1u);
         pump();
     }
