@@ -1,13 +1,13 @@
 // Internal interface of the input module: the module state shared by the
-// keyboard, mouse and joystick parts, the back-end operation pointers, and
-// the few SDL state queries, held in one table so that tests can stand
-// simulated devices in for the real ones.
+// keyboard, mouse and joystick parts and the back-end operation pointers.
+// This is the script layer's view, free of any platform library; each back
+// end (SDL in input_sdl.h, DirectInput in input_dinput.h) fills the
+// operations and supplies the few functions declared at the end.
 #ifndef KVZ_INPUT_H
 #define KVZ_INPUT_H
 
+#include <cstddef>
 #include <cstdint>
-
-#include <SDL/SDL.h>
 
 #include "kvz_graphics.h"
 
@@ -35,30 +35,6 @@ static_assert(sizeof(KVZJoyVars) == 144, "one joy entry is 36 ints");
 #define KVZ_JOY_BUTTONS 32
 
 // ---------------------------------------------------------------------
-// SDL state queries.  Events themselves go through the real SDL queue.
-// ---------------------------------------------------------------------
-struct KVZInputSdlApi {
-    Uint8 (*GetMouseState)(int *x, int *y);
-    SDLMod (*GetModState)(void);
-    void (*WarpMouse)(Uint16 x, Uint16 y);
-    int (*NumJoysticks)(void);
-    SDL_Joystick *(*JoystickOpen)(int index);
-    const char *(*JoystickName)(int index);
-    int (*JoystickNumAxes)(SDL_Joystick *j);
-    int (*JoystickNumButtons)(SDL_Joystick *j);
-    int (*JoystickNumHats)(SDL_Joystick *j);
-    Sint16 (*JoystickGetAxis)(SDL_Joystick *j, int axis);
-    Uint8 (*JoystickGetHat)(SDL_Joystick *j, int hat);
-    Uint8 (*JoystickGetButton)(SDL_Joystick *j, int button);
-    void (*JoystickUpdate)(void);
-    void (*JoystickClose)(SDL_Joystick *j);
-};
-
-// The table in use; starts as the real SDL.
-extern KVZInputSdlApi input_sdl;
-extern const KVZInputSdlApi input_sdl_real;
-
-// ---------------------------------------------------------------------
 // Module state
 // ---------------------------------------------------------------------
 extern __KVZRuntime__ *kvzre;
@@ -83,9 +59,8 @@ extern int32_t *screen_w_input, *screen_h_input;
 extern uint8_t *full_screen_input;
 
 // Keyboard.
-extern uint8_t *keybuffer;        // SDL's key-state array, indexed by key symbol
+extern uint8_t *keybuffer;        // the back end's key-state array
 extern uint32_t KVZ_keys[256];    // key code -> back-end key number
-#define KVZ_SDL_KEYS 323          // entries of SDL's key-state array
 
 // Mouse.
 extern int32_t mouse_x, mouse_y, old_mouse_x, old_mouse_y;
@@ -115,7 +90,6 @@ struct __KVZJoystick__ {
 extern __KVZJoystick__ joysticks[KVZ_MAX_JOYSTICKS];
 extern __KVZJoystick__ *pjoystick;
 extern int32_t num_joysticks;
-extern SDL_Joystick *pSDLJoysticks[KVZ_MAX_JOYSTICKS];
 extern int32_t num_joy;
 extern int32_t joy_filter, joy_range, old_joy_range, joy_status;
 extern bool joy_filter_changed, joy_status_off;
@@ -135,27 +109,6 @@ bool VID_Init_Input(void);
 void VID_CreateKeyboardBuffer(void);
 int KVZII_Internal_InitINDevice(void);
 
-// SDL back end.
-bool SDLMAC_Init_Input(void);
-void SDLMAC_Quit_Input(void);
-void SDLMAC_UpdateKeyboard(void);
-void SDLMAC_UpdateMouse(void);
-bool SDLMAC_UpdateJoystick(int j, int what);
-void SDLMAC_UpdateJoysticks(void);
-bool SDLMAC_EnumJoysticks(void);
-void SDLMAC_OpenJoysticks(void);
-void SDLMAC_DelDevice_Joysticks(void);
-int SDLMAC_ResetDevices(void);
-int SDLMAC_ConnectKeyboard(void);
-void SDLMAC_UpdateKeyboardStatus(unsigned ascii, unsigned scancode, unsigned message);
-int SDLMAC_DisconnectKeyboard(void);
-void SDLMAC_UpdateMouseButtonsStatus(unsigned buttons);
-void SDLMAC_UpdateMouseWheelStatus(int delta);
-void SDLMAC_UpdateMouseMovementStatus(int x, int y);
-void SDLMAC_PositionMouse(unsigned char center);
-int SDLMAC_ConnectJoysticks(void);
-int SDLMAC_DisconnectJoysticks(void);
-
 // ---------------------------------------------------------------------
 // Script layer
 // ---------------------------------------------------------------------
@@ -170,11 +123,33 @@ void input_frame_joysticks(void);
 void update_mouse(void);
 void do_mouse(void);
 // Window <-> game coordinates in the current geometry.
-void input_window_to_game(int32_t *x, int32_t *y);
+// The emulated-mode offset is left out when `emulated` is false (the
+// Windows build's reading of host positions in a window).
+void input_window_to_game(int32_t *x, int32_t *y, bool emulated = true);
 void input_game_to_window(int32_t *x, int32_t *y);
-void input_warp_game(int32_t x, int32_t y);
+// The window point of a PositionMouse call (see input_mouse.cpp).
+void input_position_point(unsigned char center, int32_t *x, int32_t *y);
 // Whether the key of a key code (through KVZ_keys) is down.
 bool input_code_down(uint32_t code);
+// The keyboard-driven pointer (mouse.cursor set): arrow keys steer it by
+// step f, Return presses the left button.  `read_pointer` gives the real
+// pointer in game coordinates, `warp` moves it to a game position.
+void input_keyboard_mouse(float f, void (*read_pointer)(int32_t *x, int32_t *y), void (*warp)(int32_t x, int32_t y));
+// A heap copy of a device text, at most 255 characters and the terminator
+// whatever the source holds (NULL gives "").
+char *input_copy_text(const char *s, size_t max = 255);  // SIZE_MAX: unbounded
+
+// ---------------------------------------------------------------------
+// Supplied by the back end
+// ---------------------------------------------------------------------
+// Whether entry `key` of the key-state array reads as down.
+bool input_raw_down(uint32_t key);
+// The raw key read besides the table entry for key code `code` (keypad
+// Enter for 28, the other slash for 53, the keypad twin of the cursor
+// block 71 to 83); 0 for none.
+uint32_t input_key_twin(uint32_t code);
+// Clears the back end's own device state before a start.
+void input_backend_reset(void);
 
 int KVZ_key(void);
 int KVZ_key_enable_shortcut(void);

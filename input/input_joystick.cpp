@@ -1,6 +1,7 @@
 // Joysticks: the records of up to eight devices, the frame update of the
-// script array `joy` under joy_status and joy_filter, the query functions,
-// and the SDL back end's enumeration, polling and closing.
+// script array `joy` under joy_status and joy_filter and the query
+// functions.  Enumerating, polling and closing the devices is the back
+// end's.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +10,6 @@
 __KVZJoystick__ joysticks[KVZ_MAX_JOYSTICKS];
 __KVZJoystick__ *pjoystick = nullptr;
 int32_t num_joysticks = 0;
-SDL_Joystick *pSDLJoysticks[KVZ_MAX_JOYSTICKS];
 int32_t num_joy = 0;
 int32_t joy_filter = 10, joy_range = 32767, old_joy_range = 32767, joy_status = 1;
 bool joy_filter_changed = false, joy_status_off = false;
@@ -19,14 +19,6 @@ namespace {
 // Bytes a text result may take in the host's string buffer, terminator
 // included: the host guarantees at least this much.
 constexpr size_t kStringBufferBytes = 256;
-
-char *copy_text(const char *s) {
-    if (!s) s = "";
-    size_t n = strlen(s) + 1;
-    char *c = (char *)malloc(n);
-    if (c) memcpy(c, s, n);
-    return c;
-}
 
 // A record is open when its slot holds a device.
 const __KVZJoystick__ *open_slot(uint32_t j) {
@@ -41,27 +33,6 @@ int fail() {
 int result(int v) {
     kvzre->PushInt(v);
     return 1;
-}
-
-// Reads of one part of a record from its device.
-void read_axes(int j) {
-    __KVZJoystick__ &r = joysticks[j];
-    SDL_Joystick *h = pSDLJoysticks[j];
-    for (int k = 0; k < KVZ_JOY_AXES; k++) r.axes[k] = h ? input_sdl.JoystickGetAxis(h, k) : 0;
-}
-
-void read_hats(int j) {
-    __KVZJoystick__ &r = joysticks[j];
-    SDL_Joystick *h = pSDLJoysticks[j];
-    int n = r.numhats < KVZ_JOY_HATS ? r.numhats : KVZ_JOY_HATS;
-    for (int k = 0; k < KVZ_JOY_HATS; k++) r.hats[k] = h && k < n ? (input_sdl.JoystickGetHat(h, k) & 255) : 0;
-}
-
-void read_buttons(int j) {
-    __KVZJoystick__ &r = joysticks[j];
-    SDL_Joystick *h = pSDLJoysticks[j];
-    int n = r.numbuttons < KVZ_JOY_BUTTONS ? r.numbuttons : KVZ_JOY_BUTTONS;
-    for (int k = 0; k < KVZ_JOY_BUTTONS; k++) r.buttons[k] = h && k < n ? (input_sdl.JoystickGetButton(h, k) ? 1 : 0) : 0;
 }
 
 // Pops the joystick of a two-argument form (or takes joystick 0) after
@@ -105,6 +76,16 @@ int count_result(uint8_t __KVZJoystick__::*field) {
 }
 
 }  // namespace
+
+char *input_copy_text(const char *s, size_t max) {
+    if (!s) s = "";
+    const size_t n = strnlen(s, max);
+    char *c = (char *)malloc(n + 1);
+    if (!c) return nullptr;
+    memcpy(c, s, n);
+    c[n] = 0;
+    return c;
+}
 
 // ---------------------------------------------------------------------
 // Script functions
@@ -205,86 +186,3 @@ void input_frame_joysticks() {
     }
 }
 
-// ---------------------------------------------------------------------
-// SDL back end
-// ---------------------------------------------------------------------
-bool SDLMAC_EnumJoysticks() {
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) {
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
-            kvzre->FatalError(2, "Error to create Joystick Device object");
-            return false;
-        }
-        SDL_JoystickEventState(SDL_ENABLE);
-    }
-    int n = input_sdl.NumJoysticks();
-    num_joysticks = n < 0 ? 0 : (n > KVZ_MAX_JOYSTICKS ? KVZ_MAX_JOYSTICKS : n);
-    return true;
-}
-
-void SDLMAC_OpenJoysticks() {
-    if (!num_joysticks) return;
-    num_joy = 0;
-    for (int i = 0; i < num_joysticks; i++) {
-        pjoystick = &joysticks[i];
-        SDL_Joystick *h = input_sdl.JoystickOpen(i);
-        pSDLJoysticks[i] = h;
-        if (!h) {
-            kvzre->FatalError(2, "Error to create Joystick Device object");
-            continue;
-        }
-        int axes = input_sdl.JoystickNumAxes(h);
-        int buttons = input_sdl.JoystickNumButtons(h);
-        int hats = input_sdl.JoystickNumHats(h);
-        for (int k = 0; k < KVZ_JOY_AXES; k++) pjoystick->axis_exists[k] = k < axes ? 1 : 0;
-        const char *name = input_sdl.JoystickName(i);
-        pjoystick->model = copy_text(name);
-        pjoystick->name = copy_text(name);
-        pjoystick->numaxes = (uint8_t)axes;
-        pjoystick->numbuttons = (uint8_t)buttons;
-        pjoystick->numhats = (uint8_t)hats;
-        pjoystick->forcefeedback = 0;
-        pjoystick->used = 1;
-        num_joy++;
-    }
-    input_sdl.JoystickUpdate();
-}
-
-bool SDLMAC_UpdateJoystick(int j, int what) {
-    if (joy_status == 0) return false;
-    if (j < 0 || j >= KVZ_MAX_JOYSTICKS) return true;
-    switch (what) {
-    case KVZ_JOY_PART_AXES: read_axes(j); break;
-    case KVZ_JOY_PART_HATS: read_hats(j); break;
-    case KVZ_JOY_PART_BUTTONS: read_buttons(j); break;
-    default: break;
-    }
-    return true;
-}
-
-void SDLMAC_UpdateJoysticks() {
-    joy_filter_changed = false;
-    for (int j = 0; j < KVZ_MAX_JOYSTICKS; j++) {
-        __KVZJoystick__ &r = joysticks[j];
-        read_axes(j);
-        read_hats(j);
-        read_buttons(j);
-        r.left = r.axes[0] < 0;
-        r.right = r.axes[0] > 0;
-        r.up = r.axes[1] < 0;
-        r.down = r.axes[1] > 0;
-    }
-}
-
-void SDLMAC_DelDevice_Joysticks() {
-    for (int i = 0; i < num_joysticks; i++) {
-        if (pSDLJoysticks[i]) input_sdl.JoystickClose(pSDLJoysticks[i]);
-        pSDLJoysticks[i] = nullptr;
-        free(joysticks[i].model);
-        free(joysticks[i].name);
-        joysticks[i].model = joysticks[i].name = nullptr;
-        joysticks[i].used = 0;
-    }
-}
-
-int SDLMAC_ConnectJoysticks() { return 0; }
-int SDLMAC_DisconnectJoysticks() { return 0; }

@@ -148,7 +148,7 @@ void reset_module_state() {
     pbltMouse = nullptr;
     mouse_status = 0;
     memset(joysticks, 0, sizeof joysticks);
-    memset(pSDLJoysticks, 0, sizeof pSDLJoysticks);
+    input_backend_reset();
     pjoystick = nullptr;
     num_joysticks = num_joy = 0;
 }

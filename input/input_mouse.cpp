@@ -1,7 +1,7 @@
 // Mouse: the frame update of the script structure `mouse`, the mapping
-// between window and game coordinates, the keyboard-driven pointer, the
-// pointer sprite queued into the graphics module's list 0, and the SDL
-// back end's mouse reading and warps.
+// between window and game coordinates, the keyboard-driven pointer and the
+// pointer sprite queued into the graphics module's list 0.  Reading and
+// moving the real pointer is the back end's.
 #include <cmath>
 #include <initializer_list>
 
@@ -34,11 +34,11 @@ __KVZDevice2D__ *device2D() { return (__KVZDevice2D__ *)kvzre->device2D; }
 }  // namespace
 
 // Window (pointer) coordinates to game coordinates.
-void input_window_to_game(int32_t *x, int32_t *y) {
+void input_window_to_game(int32_t *x, int32_t *y, bool emulated) {
     if (virtual_resolution_input) {
         *x = scale(*x - virtual_resolution_x_input, mode_w_input, virtual_resolution_w_input);
         *y = scale(*y - virtual_resolution_y_input, mode_h_input, virtual_resolution_h_input);
-    } else if (emulated_mode_input) {
+    } else if (emulated_mode_input && emulated) {
         *x -= emulated_mode_x_input;
         *y -= emulated_mode_y_input;
         if (filterNx_mode_input) {
@@ -72,55 +72,10 @@ void input_game_to_window(int32_t *x, int32_t *y) {
     }
 }
 
-void input_warp_game(int32_t x, int32_t y) {
-    input_game_to_window(&x, &y);
-    input_sdl.WarpMouse((Uint16)x, (Uint16)y);
-}
-
-void SDLMAC_UpdateMouse() {
-    KVZMouseVars *m = _mouse_;
-
-    // A script write to mouse.x or mouse.y moves the real pointer.
-    if (m->x != old_mouse_x || m->y != old_mouse_y) {
-        mouse_pos_x = (float)m->x;
-        mouse_pos_y = (float)m->y;
-        input_warp_game(m->x, m->y);
-        mouse_x = old_mouse_x = m->x;
-        mouse_y = old_mouse_y = m->y;
-    }
-
-    // The wheel comes as button 4 and 5 presses; every other mouse event
-    // queued since the last frame is dropped.
-    mouse_wheelup = mouse_wheeldown = mouse_wheelroll = 0;
-    SDL_Event ev;
-    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_MOUSEMOTIONMASK | SDL_MOUSEBUTTONDOWNMASK | SDL_MOUSEBUTTONUPMASK) >= 1) {
-        if (ev.type != SDL_MOUSEBUTTONDOWN) continue;
-        if (ev.button.button == SDL_BUTTON_WHEELUP) {
-            mouse_wheelup = 1;
-            mouse_wheelroll++;
-        } else if (ev.button.button == SDL_BUTTON_WHEELDOWN) {
-            mouse_wheeldown = 1;
-            mouse_wheelroll--;
-        }
-    }
-
-    SDL_PumpEvents();
-    uint8_t buttons = input_sdl.GetMouseState(&mouse_x, &mouse_y);
-    input_window_to_game(&mouse_x, &mouse_y);
-    mouse_left = buttons & 1;
-    mouse_middle = (buttons >> 1) & 1;
-    mouse_right = (buttons >> 2) & 1;
-    old_mouse_x = mouse_x;
-    old_mouse_y = mouse_y;
-    mouse_pos_x = (float)mouse_x;
-    mouse_pos_y = (float)mouse_y;
-
-    if (!m->cursor) return;
-
+void input_keyboard_mouse(float f, void (*read_pointer)(int32_t *x, int32_t *y), void (*warp)(int32_t x, int32_t y)) {
     // Keyboard-driven pointer: the arrow keys accelerate it by f pixels
     // per frame per frame up to 10 f, Return presses the left button.
     mouse_key = 0;
-    const float f = (float)((double)(float)m->speed / -15.0 + 1.0);
     mouse_emu_speed = f;
     if (input_code_down(28)) mouse_left = 1;
     const bool left = input_code_down(75), right = input_code_down(77);
@@ -148,8 +103,7 @@ void SDLMAC_UpdateMouse() {
             if (*v < -cap) *v = -cap;
             else if (*v > cap) *v = cap;
         }
-        input_sdl.GetMouseState(&ptMouse.x, &ptMouse.y);
-        input_window_to_game(&ptMouse.x, &ptMouse.y);
+        read_pointer(&ptMouse.x, &ptMouse.y);
         mouse_pos_x = (float)ptMouse.x + mouse_emu_x;
         mouse_pos_y = (float)ptMouse.y + mouse_emu_y;
     }
@@ -166,14 +120,20 @@ void SDLMAC_UpdateMouse() {
     const int32_t y = clamp((int32_t)mouse_pos_y, 0, h - 1);
     mouse_x = x;
     mouse_y = y;
-    input_warp_game(x, y);
+    warp(x, y);
     old_mouse_x = x;
     old_mouse_y = y;
 }
 
-void SDLMAC_PositionMouse(unsigned char center) {
+// The window point a PositionMouse call moves the pointer to: with `center`
+// the centre of the game picture, which also becomes the module's position
+// (read back through the current geometry); otherwise the module's current
+// position, which stays.
+void input_position_point(unsigned char center, int32_t *px, int32_t *py) {
     if (!center) {
-        input_warp_game(mouse_x, mouse_y);
+        *px = mouse_x;
+        *py = mouse_y;
+        input_game_to_window(px, py);
         return;
     }
     int32_t x, y;
@@ -191,19 +151,14 @@ void SDLMAC_PositionMouse(unsigned char center) {
         y = mode_h_input / 2;
     }
     ptMouse = {x, y};
-    input_sdl.WarpMouse((Uint16)x, (Uint16)y);
-    // The module keeps game coordinates: the centre of the window read
-    // back through the current geometry.
+    *px = x;
+    *py = y;
     input_window_to_game(&x, &y);
     mouse_x = x;
     mouse_y = y;
     mouse_pos_x = (float)x;
     mouse_pos_y = (float)y;
 }
-
-void SDLMAC_UpdateMouseButtonsStatus(unsigned) {}
-void SDLMAC_UpdateMouseWheelStatus(int) {}
-void SDLMAC_UpdateMouseMovementStatus(int, int) {}
 
 // Queues the pointer graphic into list 0, drawn with the rest of the frame.
 void do_mouse() {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
+#include "input_sdl.h"
 #include "kvz_host.h"
 
 extern "C" int KVZ_mod_input_MainLibraryExports(__KVZRegistrar__ *registrar);

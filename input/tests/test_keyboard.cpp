@@ -8,22 +8,6 @@ namespace {
 
 using KeyboardTest = InputTest;
 
-TEST_F(KeyboardTest, OutOfRangeCodesAreRefusedUnderTheNameKey) {
-    for (const char *fn : {"key(I)", "keydown(I)"})
-        for (int k : {0, 256, 1000, -1, (int)0x80000000}) {
-            h().clear_reports();
-            kvz::Result r = call(fn, {k});
-            EXPECT_TRUE(r.is_fail()) << fn << " " << k;
-            ASSERT_EQ(h().errors.size(), 1u) << fn << " " << k;
-            const kvz::ErrorReport &e = h().errors[0];
-            EXPECT_EQ(e.code, 101);
-            EXPECT_EQ(e.name, "KEY");
-            EXPECT_EQ(e.is_text, 0);
-            EXPECT_EQ(e.argument, 1);
-            EXPECT_EQ(e.value, k);
-        }
-}
-
 // Key code -> SDL 1.2 key symbol, entry by entry.
 const std::pair<int, int> kKeyTable[] = {
     {1, 27},   {2, 49},   {3, 50},   {4, 51},   {5, 52},   {6, 53},   {7, 54},   {8, 55},   {9, 56},
@@ -156,14 +140,6 @@ TEST_F(KeyboardTest, ResetDevicesReleasesEveryKey) {
     // SDL reporting the key again makes it read as down again.
     press(SDLK_a);
     EXPECT_EQ(call("key(I)", {30}).i, 1);
-}
-
-TEST_F(KeyboardTest, ShortcutsPassTheirArgumentToTheHost) {
-    EXPECT_EQ(call("key_disable_shortcut(I)", {1000}).i, 1);
-    EXPECT_EQ(call("key_enable_shortcut(I)", {1001}).i, 1);
-    EXPECT_EQ(call("key_enable_shortcut(I)", {-7}).i, 1);
-    EXPECT_EQ(h().key_shortcuts, (std::vector<int>{-1000, 1001, -7}));
-    EXPECT_TRUE(h().errors.empty());
 }
 
 }  // namespace

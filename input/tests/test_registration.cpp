@@ -1,10 +1,17 @@
 // Registration of the input module as the host sees it when it loads the
 // library: constants, declaration text and the globals laid out from it,
 // function records, hooks, priority, dependency list, and the deviceInput
-// table published by the init hook.
+// table published by the init hook.  Both builds run it: what differs is
+// where the lock keys and the joysticks are read from, and how the table's
+// slots answer.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <dinput.h>
+#else
 #include <SDL/SDL.h>
+#endif
 
 #include <set>
 #include <string>
@@ -14,6 +21,42 @@
 #include "kvz_host.h"
 
 namespace {
+
+// The lock keys as the module reads them at start: Num Lock 32 and Caps
+// Lock 64, and in the Windows build also Scroll Lock 16 and Insert 128.
+int lock_bits() {
+#if defined(_WIN32)
+    BYTE k[256] = {};
+    GetKeyboardState(k);
+    return (k[VK_SCROLL] & 1 ? 16 : 0) + (k[VK_NUMLOCK] & 1 ? 32 : 0) + (k[VK_CAPITAL] & 1 ? 64 : 0) +
+           (k[VK_INSERT] & 1 ? 128 : 0);
+#else
+    SDLMod mod = SDL_GetModState();
+    return ((mod & KMOD_NUM) ? 32 : 0) + ((mod & KMOD_CAPS) ? 64 : 0);
+#endif
+}
+
+#if defined(_WIN32)
+BOOL CALLBACK count_device(LPCDIDEVICEINSTANCEA, LPVOID count) {
+    ++*(int *)count;
+    return DIENUM_CONTINUE;
+}
+#endif
+
+// The game controllers the back end finds, at most 8.
+int joysticks_attached() {
+#if defined(_WIN32)
+    IDirectInput8A *di = nullptr;
+    if (FAILED(DirectInput8Create(GetModuleHandleA(nullptr), 0x0800, IID_IDirectInput8A, (void **)&di, nullptr)))
+        return 0;
+    int n = 0;
+    di->EnumDevices(DI8DEVCLASS_GAMECTRL, count_device, &n, DIEDFL_ATTACHEDONLY);
+    di->Release();
+    return n < 8 ? n : 8;
+#else
+    return SDL_NumJoysticks() < 8 ? SDL_NumJoysticks() : 8;
+#endif
+}
 
 const std::pair<const char *, int> kConstants[] = {
     {"_esc", 1}, {"_f1", 59}, {"_f2", 60}, {"_f3", 61},
@@ -200,8 +243,7 @@ TEST_F(RegistrationTest, GlobalsLaidOutWithTheirInitialValues) {
     EXPECT_EQ(jv->count, 8);
     EXPECT_EQ(jv->size, 144);
 
-    SDLMod mod = SDL_GetModState();
-    const int locks = ((mod & KMOD_NUM) ? 32 : 0) + ((mod & KMOD_CAPS) ? 64 : 0);
+    const int locks = lock_bits();
     EXPECT_EQ(h.global_int("ascii"), 0);
     EXPECT_EQ(h.global_int("scan_code"), 0);
     EXPECT_EQ(h.global_int("shift_status"), locks);
@@ -225,18 +267,28 @@ TEST_F(RegistrationTest, InitPublishesDeviceInput) {
     ASSERT_NE(t, nullptr);
     void *const *slots = (void *const *)t;
     for (int i = 0; i < 10; i++) EXPECT_NE(slots[i], nullptr) << "slot " << i;
+#if !defined(_WIN32)
+    // The SDL build reads the devices itself: these slots do nothing.
     EXPECT_EQ(t->ConnectKeyboard(), 0);
     EXPECT_EQ(t->DisconnectKeyboard(), 0);
     EXPECT_EQ(t->ConnectJoysticks(), 0);
     EXPECT_EQ(t->DisconnectJoysticks(), 0);
+#endif
     t->UpdateMouseButtonsStatus(7);
     t->UpdateMouseWheelStatus(3);
     t->UpdateMouseMovementStatus(10, 10);
     EXPECT_EQ(t->ResetDevices(), 1);
     h.frames(2);
     EXPECT_EQ(h.global_int("mouse.wheelroll"), 0);
+#if defined(_WIN32)
+    // The Windows build takes the buttons from the host's last report.
+    EXPECT_EQ(h.global_int("mouse.left"), 1);
+    EXPECT_EQ(h.global_int("mouse.right"), 1);
+    EXPECT_EQ(h.global_int("mouse.middle"), 0);
+#else
     EXPECT_EQ(h.global_int("mouse.left"), 0);
-    EXPECT_EQ(h.call("inputlib_get_joysconnected()").i, SDL_NumJoysticks() < 8 ? SDL_NumJoysticks() : 8);
+#endif
+    EXPECT_EQ(h.call("inputlib_get_joysconnected()").i, joysticks_attached());
     h.shutdown();
     EXPECT_EQ(h.runtime()->deviceInput, t) << "left in place at release";
 }
