@@ -16,7 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(ENV{PKG_CONFIG_LIBDIR} "${KVZ_WIN_DEPS}/lib/pkgconfig")
-set(ENV{PKG_CONFIG_PATH} "")
+# (pkg-config is pointed at the prefix by the project itself: this file is
+# read again for every compiler check, in folders of their own.)
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KVZ_WIN_DEPS)
 # Test programs run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
