@@ -1,7 +1,9 @@
 // The output filters: the same picture doubled, smoothed with Scale2x and
 // given scanlines, each written from the output buffer (the SDL video
 // surface the screen is composed into), not from the screen surface.
+#if defined(KVZ_DEMO_OUTPUT_BUFFER)
 #include <SDL/SDL.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -21,6 +23,7 @@ int constant(const Demo &d, const char *name, int fallback) {
 
 // Writes the SDL video surface; false when there is none or it cannot be
 // written.
+#if defined(KVZ_DEMO_OUTPUT_BUFFER)
 bool write_output(const std::string &path, int *w, int *h) {
     SDL_Surface *out = SDL_GetVideoSurface();
     if (!out || !out->pixels) return false;
@@ -44,6 +47,9 @@ bool write_output(const std::string &path, int *w, int *h) {
     *w = s.width, *h = s.height;
     return ok;
 }
+#else
+bool write_output(const std::string &, int *, int *) { return false; }
+#endif
 
 }  // namespace
 

@@ -35,5 +35,28 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 status=0
 (cd "$dir" && ctest --output-on-failure -j "$(nproc)") || status=$?
+
+# The demo through Direct3D 9 draws what the Linux demo draws with the
+# same modules: both pictures, byte for byte.
+linux_demo=$PWD/build/demo/kvzdemo
+if [ -x "$linux_demo" ]; then
+    out="$dir/demo-compare"
+    rm -rf "$out" && mkdir -p "$out/windows" "$out/linux" "$out/modules"
+    for m in "$dir"/modules/KVZ_mod_*.dll; do
+        n=$(basename "$m" .dll)
+        ln -s "$PWD/build/modules/lib$n.so" "$out/modules/lib$n.so"
+    done
+    KVZ_MODULE_DIR="$dir/modules" wine "$dir/demo/kvzdemo.exe" "$out/windows/demo.png" >"$out/windows.log" 2>&1 &&
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KVZ_MODULE_DIR="$out/modules" "$linux_demo" "$out/linux/demo.png" \
+            >"$out/linux.log" 2>&1 || { echo "test-windows: a demo failed (logs in $out)"; status=1; }
+    for p in demo.png demo_blends.png; do
+        if cmp -s "$out/windows/$p" "$out/linux/$p"; then
+            echo "test-windows: the Windows demo's $p equals the Linux demo's"
+        else
+            echo "test-windows: the Windows demo's $p differs from the Linux demo's ($out)"
+            status=1
+        fi
+    done
+fi
 echo "test-windows: the Windows build and its tests took $(( $(date +%s) - start )) s"
 exit $status
