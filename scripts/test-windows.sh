@@ -37,16 +37,20 @@ status=0
 (cd "$dir" && ctest --output-on-failure -j "$(nproc)") || status=$?
 
 # The demo through Direct3D 9 draws what the Linux demo draws with the
-# same modules: both pictures, byte for byte.
+# same modules: both pictures, byte for byte.  The input module stays out
+# of both: its pointer follows the real mouse, which only Wine's display
+# has.
 linux_demo=$PWD/build/demo/kvzdemo
 if [ -x "$linux_demo" ]; then
     out="$dir/demo-compare"
-    rm -rf "$out" && mkdir -p "$out/windows" "$out/linux" "$out/modules"
-    for m in "$dir"/modules/KVZ_mod_*.dll; do
+    rm -rf "$out" && mkdir -p "$out/windows" "$out/linux" "$out/modules" "$out/dlls"
+    for m in "$dir"/modules/*.dll; do
         n=$(basename "$m" .dll)
-        ln -s "$PWD/build/modules/lib$n.so" "$out/modules/lib$n.so"
+        [ "$n" = KVZ_mod_input ] && continue
+        cp "$m" "$out/dlls/"
+        case "$n" in KVZ_mod_*) ln -s "$PWD/build/modules/lib$n.so" "$out/modules/lib$n.so" ;; esac
     done
-    KVZ_MODULE_DIR="$dir/modules" wine "$dir/demo/kvzdemo.exe" "$out/windows/demo.png" >"$out/windows.log" 2>&1 &&
+    KVZ_MODULE_DIR="$out/dlls" wine "$dir/demo/kvzdemo.exe" "$out/windows/demo.png" >"$out/windows.log" 2>&1 &&
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KVZ_MODULE_DIR="$out/modules" "$linux_demo" "$out/linux/demo.png" \
             >"$out/linux.log" 2>&1 || { echo "test-windows: a demo failed (logs in $out)"; status=1; }
     for p in demo.png demo_blends.png; do
