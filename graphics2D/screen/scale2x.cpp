@@ -90,6 +90,15 @@ struct Scale2xRow {
         }
     }
 
+    // dark4 on eight pixels (Col 0: as they are).
+    KVZ_AVX2 static inline __m256i dark8(__m256i p) {
+        if constexpr (Col == 1)
+            return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F)));
+        else if constexpr (Col == 2) return _mm256_and_si256(_mm256_srli_epi32(p, 1), _mm256_set1_epi32(0x7F7F7F));
+        else if constexpr (Col == 3) return _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F));
+        else return p;
+    }
+
     // block4 for eight pixels with AVX2: unpack works within 128-bit
     // halves, so the halves are put back in order before the stores.
     KVZ_AVX2 inline void block8(int x, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
@@ -99,6 +108,21 @@ struct Scale2xRow {
         const __m256i Dl = _mm256_loadu_si256((const __m256i *)(e + x - 1));
         const __m256i F = _mm256_loadu_si256((const __m256i *)(e + x + 1));
         const __m256i flat = _mm256_or_si256(_mm256_cmpeq_epi32(B, H), _mm256_cmpeq_epi32(Dl, F));
+        if (_mm256_movemask_epi8(flat) == -1) {
+            // No corners: each pixel doubled both ways (most of a picture).
+            const __m256i lo = _mm256_unpacklo_epi32(E, E), hi = _mm256_unpackhi_epi32(E, E);
+            const __m256i p0 = _mm256_permute2x128_si256(lo, hi, 0x20), p1 = _mm256_permute2x128_si256(lo, hi, 0x31);
+            _mm256_storeu_si256((__m256i *)(o0 + 2 * x), p0);
+            _mm256_storeu_si256((__m256i *)(o0 + 2 * x + 8), p1);
+            if constexpr (Col == 0) {
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x), p0);
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), p1);
+            } else if constexpr (Col != 4) {
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x), dark8(p0));
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), dark8(p1));
+            }
+            return;
+        }
         const __m256i e0 = _mm256_blendv_epi8(E, Dl, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(Dl, B)));
         const __m256i e1 = _mm256_blendv_epi8(E, F, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(B, F)));
         const __m256i lo0 = _mm256_unpacklo_epi32(e0, e1), hi0 = _mm256_unpackhi_epi32(e0, e1);
@@ -107,16 +131,8 @@ struct Scale2xRow {
         if constexpr (Col != 4) {
             __m256i e2 = _mm256_blendv_epi8(E, Dl, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(Dl, H)));
             __m256i e3 = _mm256_blendv_epi8(E, F, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(H, F)));
-            if constexpr (Col == 1) {
-                e2 = _mm256_sub_epi32(e2, _mm256_and_si256(_mm256_srli_epi32(e2, 2), _mm256_set1_epi32(0x3F3F3F)));
-                e3 = _mm256_sub_epi32(e3, _mm256_and_si256(_mm256_srli_epi32(e3, 2), _mm256_set1_epi32(0x3F3F3F)));
-            } else if constexpr (Col == 2) {
-                e2 = _mm256_and_si256(_mm256_srli_epi32(e2, 1), _mm256_set1_epi32(0x7F7F7F));
-                e3 = _mm256_and_si256(_mm256_srli_epi32(e3, 1), _mm256_set1_epi32(0x7F7F7F));
-            } else if constexpr (Col == 3) {
-                e2 = _mm256_and_si256(_mm256_srli_epi32(e2, 2), _mm256_set1_epi32(0x3F3F3F));
-                e3 = _mm256_and_si256(_mm256_srli_epi32(e3, 2), _mm256_set1_epi32(0x3F3F3F));
-            }
+            e2 = dark8(e2);
+            e3 = dark8(e3);
             const __m256i lo1 = _mm256_unpacklo_epi32(e2, e3), hi1 = _mm256_unpackhi_epi32(e2, e3);
             _mm256_storeu_si256((__m256i *)(o1 + 2 * x), _mm256_permute2x128_si256(lo1, hi1, 0x20));
             _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), _mm256_permute2x128_si256(lo1, hi1, 0x31));
