@@ -150,6 +150,8 @@ bool scroll_take_graphs(bool refill[2]);
 // Per-depth routines
 // ---------------------------------------------------------------------
 using ScrollStepFn = void (*)(int plane, int x, int y);
+// n one-pixel steps at once, from x, x + 1, ... (the same ring as n calls).
+using ScrollStepsFn = void (*)(int plane, int x, int y, int n);
 using ScrollDrawFn = void (*)(void);
 using ScrollLayerFn = int (*)(__KVZBlit2D__ *b);
 
@@ -163,6 +165,8 @@ struct ScrollRoutines {
     ScrollDrawFn draw_scroll_parallax;
     ScrollLayerFn draw_scroll_layer_plane1;
     ScrollLayerFn draw_scroll_layer_plane2;
+    // moving_scroll_right n times, each column row by row in one pass
+    ScrollStepsFn moving_scroll_right_n = nullptr;
 };
 // Members for 8, 16 and 32 bits.
 extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;

@@ -102,6 +102,49 @@ struct Ring {
         write_column(v, s + v.W - 1, R, wrap(x + v.W, v.GW), wrap(y, v.GH));
     }
 
+    // right(plane, x + k, y) for k = 0 .. n - 1.  The columns that enter
+    // lie side by side in every window row, so they are written a row at a
+    // time; a step whose start crosses a row edge (its copy of the extra
+    // row must see the columns before it) first writes those pending.
+    static void right_n(int plane, int x, int y, int n) {
+        View v = view(plane);
+        int32_t s = v.start(), R = v.p.rows_to_wrap;
+        int32_t first = 0, pend_R = 0, pend_c = 0, pending = 0;
+        const int32_t r0 = wrap(y, v.GH);
+        auto flush = [&] {
+            int32_t r = r0;
+            for (int32_t j = 0; j < v.H && pending; ++j) {
+                int32_t idx = first + j * v.W;
+                if (j >= pend_R) idx -= v.N;
+                copy_row(v.ring + idx, v.graph_row(r), v.GW, pend_c, pending);
+                if (++r == v.GH) r = 0;
+            }
+            pending = 0;
+        };
+        for (int k = 0; k < n; ++k) {
+            s += 1;
+            if (s == v.N || s % v.W == 0) {
+                flush();
+                memcpy(v.ring, v.ring + v.N, (size_t)v.W * sizeof(T));
+                if (s == v.N) {
+                    R = v.H;
+                    s = 0;
+                } else {
+                    R -= 1;
+                }
+            }
+            if (!pending) {
+                first = s + v.W - 1;
+                pend_R = R;
+                pend_c = wrap(x + k + v.W, v.GW);
+            }
+            ++pending;
+        }
+        flush();
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+    }
+
     static void left(int plane, int x, int y) {
         View v = view(plane);
         int32_t s = v.start(), R = v.p.rows_to_wrap;
@@ -152,7 +195,7 @@ struct Ring {
     }
 
     static constexpr ScrollRoutines routines() {
-        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr};
+        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr, right_n};
     }
 };
 
