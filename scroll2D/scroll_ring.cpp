@@ -45,7 +45,12 @@ struct Ring {
     static void copy_row(T *dst, const T *row, int32_t GW, int32_t c0, int32_t n) {
         while (n > 0) {
             int32_t run = GW - c0 < n ? GW - c0 : n;
-            memcpy(dst, row + c0, (size_t)run * sizeof(T));
+            if (run <= 8) {
+                // the few pixels of a column step: no call
+                for (int32_t i = 0; i < run; ++i) dst[i] = row[c0 + i];
+            } else {
+                memcpy(dst, row + c0, (size_t)run * sizeof(T));
+            }
             dst += run;
             n -= run;
             c0 = 0;
@@ -113,7 +118,15 @@ struct Ring {
         const int32_t r0 = wrap(y, v.GH);
         auto flush = [&] {
             int32_t r = r0;
+            // Every row is a cache line of its own: ask for the graph
+            // pixels some rows ahead.
+            constexpr int32_t kAhead = 16;
+            int32_t ra = r0;
+            for (int32_t j = 0; j < kAhead && j < v.H; ++j)
+                if (++ra == v.GH) ra = 0;
             for (int32_t j = 0; j < v.H && pending; ++j) {
+                __builtin_prefetch(v.graph_row(ra) + pend_c);
+                if (++ra == v.GH) ra = 0;
                 int32_t idx = first + j * v.W;
                 if (j >= pend_R) idx -= v.N;
                 copy_row(v.ring + idx, v.graph_row(r), v.GW, pend_c, pending);
