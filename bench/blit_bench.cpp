@@ -140,7 +140,8 @@ BENCHMARK(BM_rotozoom_sdlgfx);
 int main(int argc, char **argv)
 {
     build_blend_tables32();
-    benchmark::Initialize(&argc, argv);
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
     blitwork::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *const pairs[][3] = {

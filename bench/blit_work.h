@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_median.h"
 #include "blit.h"
 
 namespace blitwork {
@@ -137,14 +138,14 @@ inline void rotozoom_blit(benchmark::State &st)
         benchmark::ClobberMemory();
     }
 }
-// Keeps every run's time per iteration for the ratio lines.
+// Keeps every benchmark's median time per iteration for the ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     // "  name  ratio   (a vs b)" for each pair both of whose runs ran.

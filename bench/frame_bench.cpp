@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_median.h"
 #include "kvz_graphics.h"
 #include "kvz_host.h"
 
@@ -122,13 +123,13 @@ void BM_frame(benchmark::State &st) {
 }
 BENCHMARK(BM_frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Keeps every run's time per frame for the scaling table.
+// Keeps every sprite count's median time per frame for the scaling table.
 class TableReporter : public benchmark::ConsoleReporter {
   public:
     std::map<int64_t, double> us;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) {
+            if (benchmedian::counts(r)) {
                 const std::string &a = r.run_name.args;
                 us[atoll(a.c_str())] = r.GetAdjustedRealTime();
             }
@@ -139,7 +140,8 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
     TableReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     printf("\nframe through the host, 640x480 32-bit screen\n");

@@ -120,13 +120,18 @@ struct Ring {
             int32_t r = r0;
             // Every row is a cache line of its own: ask for the graph
             // pixels some rows ahead.
-            constexpr int32_t kAhead = 16;
+            constexpr int32_t kAhead = 6;
             int32_t ra = r0;
             for (int32_t j = 0; j < kAhead && j < v.H; ++j)
                 if (++ra == v.GH) ra = 0;
             for (int32_t j = 0; j < v.H && pending; ++j) {
                 __builtin_prefetch(v.graph_row(ra) + pend_c);
                 if (++ra == v.GH) ra = 0;
+                if (j + kAhead < v.H) {
+                    int32_t ahead = first + (j + kAhead) * v.W;
+                    if (j + kAhead >= pend_R) ahead -= v.N;
+                    __builtin_prefetch(v.ring + ahead, 1);
+                }
                 int32_t idx = first + j * v.W;
                 if (j >= pend_R) idx -= v.N;
                 copy_row(v.ring + idx, v.graph_row(r), v.GW, pend_c, pending);
