@@ -398,6 +398,16 @@ struct StepBase {
 template <class T, bool Key>
 struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool row_copy = !Key;
+#if defined(__SSE2__)
+    /* keyed 32-bit pixels four at a time: blocks of 0 are skipped */
+    static constexpr bool has_px4 = Key && sizeof(T) == 4;
+    bool keeps4(__m128i s) const { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, s);
+    }
+#endif
     template <bool A>
     void px(T s, T *d) const
     {

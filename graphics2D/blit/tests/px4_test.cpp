@@ -103,6 +103,23 @@ TEST(Px4, AlphaChannelStepForEveryTriple)
     random_blocks(st, 7, 1 << 20);
 }
 
+// The keyed copy for every pattern of transparent (0) lanes in a block,
+// over random colours.
+TEST(Px4, KeyedCopyForEveryPatternOfTransparentLanes)
+{
+    const Copy<uint32_t, true> st;
+    Rng r(31);
+    for (int n = 0; n < 1 << 16; ++n) {
+        uint32_t S[4], D[4], got[4], want[4];
+        for (int i = 0; i < 4; ++i) {
+            S[i] = (n >> i) & 1 ? 0u : (r.next() | 1u);
+            D[i] = r.next();
+        }
+        const int lane = px4_differs(st, S, D, got, want);
+        ASSERT_EQ(lane, -1) << std::hex << "src " << S[lane] << " dst " << D[lane];
+    }
+}
+
 // The other steps with a four-pixel form, over random blocks at several
 // global alphas.
 TEST(Px4, GlobalAlphaAndGhostStepsOnRandomBlocks)
