@@ -14,88 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "blit.h"
+#include "blit_work.h"
 
 namespace {
 
-struct Surface {
-    __KVZSurface2D__ s{};
-    std::vector<uint32_t> px;
-    __KVZCPoint2D__ cp{KVZ_CPOINT_UNSET, KVZ_CPOINT_UNSET, 0};
-    Surface(int w, int h, bool alpha = false) : px((size_t)w * h)
-    {
-        s.width = w;
-        s.height = h;
-        s.bpp = 32;
-        s.pitch = w * 4;
-        s.num_pixels = w * h;
-        s.size = w * h * 4;
-        s.data = px.data();
-        s.alphachannel = alpha;
-        s.num_cpoints = 1;
-        s.cpoint = &cp;
-    }
-};
-
-uint32_t rng_state = 12345;
-uint32_t rnd()
-{
-    rng_state ^= rng_state << 13;
-    rng_state ^= rng_state >> 17;
-    rng_state ^= rng_state << 5;
-    return rng_state;
-}
-
-__KVZBlit2D__ record(Surface &src, Surface &dst, int x, int y, int flags)
-{
-    __KVZBlit2D__ b;
-    memset(&b, 0, sizeof b);
-    b.src = &src.s;
-    b.dst = &dst.s;
-    b.x = x;
-    b.y = y;
-    b.region = -1;
-    b.alpha = 255;
-    b.flags = flags;
-    b.size = 100;
-    b.size_x = 100;
-    b.size_y = 100;
-    return b;
-}
-
-// Keyed sprite: a disc of random colours on transparent 0.
-void keyed_sprite(Surface &s)
-{
-    const int w = s.s.width;
-    for (int j = 0; j < w; ++j)
-        for (int i = 0; i < w; ++i) {
-            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1;
-            s.px[j * w + i] = dx * dx + dy * dy < w * w ? (rnd() | 0xFF000000u) : 0;
-        }
-}
-
-// Alpha sprite: opaque centre, soft edge, transparent corners.
-void alpha_sprite(Surface &s)
-{
-    const int w = s.s.width;
-    for (int j = 0; j < w; ++j)
-        for (int i = 0; i < w; ++i) {
-            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1, r2 = dx * dx + dy * dy;
-            int a = r2 < w * w / 2 ? 255 : r2 < w * w ? 255 * (w * w - r2) / (w * w / 2) : 0;
-            s.px[j * w + i] = ((uint32_t)a << 24) | (rnd() & 0x00FFFFFFu);
-        }
-}
-
-struct Positions {
-    std::vector<int> x, y;
-    Positions(int n, int w, int h, int margin)
-    {
-        for (int i = 0; i < n; ++i) {
-            x.push_back(margin + (int)(rnd() % (uint32_t)(w - 2 * margin)));
-            y.push_back(margin + (int)(rnd() % (uint32_t)(h - 2 * margin)));
-        }
-    }
-};
+using namespace blitwork;
 
 // --- (a) opaque copy --------------------------------------------------
 
@@ -126,19 +49,7 @@ BENCHMARK(BM_copy_memcpy);
 
 // --- (b) colour-keyed sprites ----------------------------------------
 
-void BM_sprites_blit(benchmark::State &st)
-{
-    Surface spr(32, 32), screen(640, 480);
-    keyed_sprite(spr);
-    Positions pos(1000, 640, 480, 0);
-    for (auto _ : st) {
-        for (int i = 0; i < 1000; ++i) {
-            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
-            KVZGI2D_Blit(&b);
-        }
-        benchmark::ClobberMemory();
-    }
-}
+void BM_sprites_blit(benchmark::State &st) { sprites_blit(st); }
 BENCHMARK(BM_sprites_blit);
 
 void BM_sprites_sdl(benchmark::State &st)
@@ -167,20 +78,7 @@ BENCHMARK(BM_sprites_sdl);
 
 // --- (c) alpha-channel compositing ------------------------------------
 
-void BM_alpha_blit(benchmark::State &st)
-{
-    Surface spr(64, 64, true), screen(640, 480);
-    alpha_sprite(spr);
-    for (auto &p : screen.px) p = rnd() & 0x00FFFFFFu;
-    Positions pos(1000, 640, 480, 32);
-    for (auto _ : st) {
-        for (int i = 0; i < 1000; ++i) {
-            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
-            KVZGI2D_Blit(&b);
-        }
-        benchmark::ClobberMemory();
-    }
-}
+void BM_alpha_blit(benchmark::State &st) { alpha_blit(st); }
 BENCHMARK(BM_alpha_blit);
 
 void BM_alpha_pixman(benchmark::State &st)
@@ -211,18 +109,7 @@ BENCHMARK(BM_alpha_pixman);
 
 // --- (d) rotated and scaled sprite ------------------------------------
 
-void BM_rotozoom_blit(benchmark::State &st)
-{
-    Surface spr(128, 128), screen(640, 480);
-    keyed_sprite(spr);
-    for (auto _ : st) {
-        __KVZBlit2D__ b = record(spr, screen, 320, 240, 0);
-        b.angle = 30000;
-        b.size = 150;
-        KVZGI2D_BlitRotScale(&b);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_rotozoom_blit(benchmark::State &st) { rotozoom_blit(st); }
 BENCHMARK(BM_rotozoom_blit);
 
 void BM_rotozoom_sdlgfx(benchmark::State &st)
@@ -248,37 +135,23 @@ void BM_rotozoom_sdlgfx(benchmark::State &st)
 }
 BENCHMARK(BM_rotozoom_sdlgfx);
 
-// Keeps every run's time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     build_blend_tables32();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter rep;
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
+    blitwork::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    const char *pairs[][3] = {
+    const char *const pairs[][3] = {
         {"copy", "BM_copy_blit", "BM_copy_memcpy"},
         {"sprites", "BM_sprites_blit", "BM_sprites_sdl"},
         {"alpha", "BM_alpha_blit", "BM_alpha_pixman"},
         {"rotozoom", "BM_rotozoom_blit", "BM_rotozoom_sdlgfx"},
     };
     printf("\nblitter time / peer time (below 1: faster than the peer)\n");
-    for (auto &p : pairs) {
-        auto a = rep.ns.find(p[1]), b = rep.ns.find(p[2]);
-        if (a != rep.ns.end() && b != rep.ns.end() && b->second > 0)
-            printf("  %-9s %6.2f   (%s vs %s)\n", p[0], a->second / b->second, p[1], p[2]);
-    }
+    rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0]);
     benchmark::Shutdown();
     return 0;
 }

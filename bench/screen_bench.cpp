@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_median.h"
 #include "screen.h"
 #include "screen_env.h"
 
@@ -89,13 +90,13 @@ void BM_memcpy(benchmark::State &st) {
 }
 BENCHMARK(BM_memcpy);
 
-// Keeps every run's time per iteration for the ratio lines.
+// Keeps every benchmark's median time per iteration for the ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -103,7 +104,8 @@ public:
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *pairs[][3] = {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_median.h"
 #include "kvz_host.h"
 #include "scroll2d.h"
 
@@ -109,13 +110,13 @@ void BM_memcpy(benchmark::State &st) {
 }
 BENCHMARK(BM_memcpy);
 
-// Keeps every run's time per iteration for the ratio lines.
+// Keeps every benchmark's median time per iteration for the ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -123,7 +124,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *pairs[][2] = {{"parallax_frame", "BM_parallax_frame"},

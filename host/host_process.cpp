@@ -112,6 +112,8 @@ void Host::Impl::free_record(__KVZProcess__ *p) {
 void Host::Impl::relink() {
     first_of_type.clear();
     std::map<int, __KVZProcessNode__ *> last;
+    int tail_key = 0;
+    __KVZProcessNode__ **tail_of = nullptr;
     __KVZProcessNode__ *prev = nullptr;
     for (__KVZProcessNode__ *n : order) {
         n->typeCode = n->process->process_type;
@@ -120,16 +122,16 @@ void Host::Impl::relink() {
         if (prev) prev->nextProcess = n;
         prev = n;
         int t = n->typeCode;
-        auto it = last.find(t);
+        // Neighbours mostly share a type: the last chain's tail is kept
+        // at hand (map references stay valid as keys are added).
+        __KVZProcessNode__ *&tail = tail_of && t == tail_key ? *tail_of : last[t];
         n->nextOfType = nullptr;
-        if (it == last.end()) {
-            n->prevOfType = nullptr;
-            first_of_type[t] = n;
-        } else {
-            n->prevOfType = it->second;
-            it->second->nextOfType = n;
-        }
-        last[t] = n;
+        n->prevOfType = tail;
+        if (tail) tail->nextOfType = n;
+        else first_of_type[t] = n;
+        tail = n;
+        tail_key = t;
+        tail_of = &tail;
     }
     relink_ctype();
 }
@@ -137,18 +139,18 @@ void Host::Impl::relink() {
 void Host::Impl::relink_ctype() {
     first_of_ctype.clear();
     std::map<int, __KVZProcessNode__ *> last;
+    int tail_key = 0;
+    __KVZProcessNode__ **tail_of = nullptr;
     for (__KVZProcessNode__ *n : order) {
         int c = n->process->ctype;
-        auto it = last.find(c);
+        __KVZProcessNode__ *&tail = tail_of && c == tail_key ? *tail_of : last[c];
         n->nextOfCtype = nullptr;
-        if (it == last.end()) {
-            n->prevOfCtype = nullptr;
-            first_of_ctype[c] = n;
-        } else {
-            n->prevOfCtype = it->second;
-            it->second->nextOfCtype = n;
-        }
-        last[c] = n;
+        n->prevOfCtype = tail;
+        if (tail) tail->nextOfCtype = n;
+        else first_of_ctype[c] = n;
+        tail = n;
+        tail_key = c;
+        tail_of = &tail;
     }
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS_NATIVE="build-essential g++-multilib gcc-multilib cmake pkg-config clang libclang-rt-14-dev file"
 PKGS_I386="libsdl1.2-dev:i386 libpng-dev:i386 libjpeg62-turbo-dev:i386 liblcms2-dev:i386 zlib1g-dev:i386
- libgtest-dev:i386 libbenchmark-dev:i386 libpixman-1-dev:i386 libsdl-gfx1.2-dev:i386
+ libgtest-dev:i386 libbenchmark-dev:i386 libpixman-1-dev:i386 libsdl-gfx1.2-dev:i386 liballegro4-dev:i386 libsdl2-dev:i386
  libsndfile1-dev:i386 libopenmpt-dev:i386 libfluidsynth-dev:i386 libcdio-dev:i386"
 PKGS_DATA="fluid-soundfont-gm"
 # The Windows build: the MinGW-w64 cross compiler, zlib for it, Wine in a

@@ -150,6 +150,8 @@ bool scroll_take_graphs(bool refill[2]);
 // Per-depth routines
 // ---------------------------------------------------------------------
 using ScrollStepFn = void (*)(int plane, int x, int y);
+// n one-pixel steps at once, from x, x + 1, ... (the same ring as n calls).
+using ScrollStepsFn = void (*)(int plane, int x, int y, int n);
 using ScrollDrawFn = void (*)(void);
 using ScrollLayerFn = int (*)(__KVZBlit2D__ *b);
 
@@ -163,10 +165,17 @@ struct ScrollRoutines {
     ScrollDrawFn draw_scroll_parallax;
     ScrollLayerFn draw_scroll_layer_plane1;
     ScrollLayerFn draw_scroll_layer_plane2;
+    // moving_scroll_right n times, each column row by row in one pass
+    ScrollStepsFn moving_scroll_right_n = nullptr;
 };
 // Members for 8, 16 and 32 bits.
 extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
+// A row of the two-plane window in 32 bits without alpha channels (plane 1
+// over plane 2, keyed: over the destination too): by name, "plain" or
+// "avx2", NULL where the processor lacks it.  The window uses the widest.
+using ScrollPlanesRowFn = void (*)(uint32_t *d, const uint32_t *p1, const uint32_t *p2, int32_t w);
+ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed);
 // The complete set of routines of a depth (8, 16 or 32; others give 8).
 const ScrollRoutines &scroll_routines(int bpp);
 // Makes the current window fit the current video depth: a window whose

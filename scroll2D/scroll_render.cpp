@@ -4,6 +4,8 @@
 // by side) with a pixel step chosen per depth, window alpha, draw mode and
 // alpha channels; the step is inlined into the walk, so each member is one
 // tight loop.  Opaque copies move whole rows.
+#include <immintrin.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +99,61 @@ void walk_planes(Step step) {
         const T *a = r1.p, *b = r2.p;
         for (int32_t i = 0; i < W; ++i) d[i] = step(d[i], a[i], b[i]);
     }
+}
+
+// Rows of the two-plane walk in 32 bits without alpha channels: plane 1
+// over plane 2, with `Keyed` plane 2 over the destination (0 is
+// transparent).  Each pixel depends on its own three values only, and the
+// plane buffers are the window's own, so blocks of pixels may be read
+// before they are written.
+template <bool Keyed>
+void planes_row_plain(uint32_t *d, const uint32_t *a, const uint32_t *b, int32_t W) {
+    for (int32_t i = 0; i < W; ++i) d[i] = a[i] ? a[i] : Keyed ? (b[i] ? b[i] : d[i]) : b[i];
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+template <bool Keyed>
+__attribute__((target("avx2"))) void planes_row_avx2(uint32_t *d, const uint32_t *a, const uint32_t *b, int32_t W) {
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= W; i += 8) {
+        const __m256i A = _mm256_loadu_si256((const __m256i *)(a + i));
+        __m256i under = _mm256_loadu_si256((const __m256i *)(b + i));
+        if constexpr (Keyed)
+            under = _mm256_blendv_epi8(under, _mm256_loadu_si256((const __m256i *)(d + i)),
+                                       _mm256_cmpeq_epi32(under, zero));
+        _mm256_storeu_si256((__m256i *)(d + i), _mm256_blendv_epi8(A, under, _mm256_cmpeq_epi32(A, zero)));
+    }
+    planes_row_plain<Keyed>(d + i, a + i, b + i, W - i);
+}
+#endif
+
+}  // namespace
+
+ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed) {
+    if (!strcmp(unit, "plain")) return keyed ? planes_row_plain<true> : planes_row_plain<false>;
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_cpu_init();
+    if (!strcmp(unit, "avx2") && __builtin_cpu_supports("avx2"))
+        return keyed ? planes_row_avx2<true> : planes_row_avx2<false>;
+#endif
+    return nullptr;
+}
+
+namespace {
+
+// The widest form there is, chosen once.
+ScrollPlanesRowFn widest_planes_row32(bool keyed) {
+    ScrollPlanesRowFn f = scroll_planes_row32_for("avx2", keyed);
+    return f ? f : scroll_planes_row32_for("plain", keyed);
+}
+
+void walk_planes_rows32(ScrollPlanesRowFn row) {
+    const __KVZScroll2D__ &w = *pscroll;
+    uint32_t *d = window_origin<uint32_t>(w);
+    const size_t stride = (size_t)w.destination->width;
+    RingRows<uint32_t> r1 = plane_rows<uint32_t>(w, 1), r2 = plane_rows<uint32_t>(w, 2);
+    for (int32_t j = 0; j < w.window_height; ++j, d += stride, r1.next(), r2.next()) row(d, r1.p, r2.p, w.window_width);
 }
 
 template <typename T>
@@ -202,6 +259,11 @@ struct Render {
                 parallax_alpha(ac1, ac2, keyed);
                 return;
             }
+        }
+        if constexpr (k32) {
+            static const ScrollPlanesRowFn plain = widest_planes_row32(false), key = widest_planes_row32(true);
+            walk_planes_rows32(keyed ? key : plain);
+            return;
         }
         if (keyed) walk_planes<T>([](T d, T p1, T p2) -> T { return p1 ? p1 : p2 ? p2 : d; });
         else walk_planes<T>([](T, T p1, T p2) -> T { return p1 ? p1 : p2; });

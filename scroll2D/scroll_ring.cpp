@@ -45,7 +45,12 @@ struct Ring {
     static void copy_row(T *dst, const T *row, int32_t GW, int32_t c0, int32_t n) {
         while (n > 0) {
             int32_t run = GW - c0 < n ? GW - c0 : n;
-            memcpy(dst, row + c0, (size_t)run * sizeof(T));
+            if (run <= 8) {
+                // the few pixels of a column step: no call
+                for (int32_t i = 0; i < run; ++i) dst[i] = row[c0 + i];
+            } else {
+                memcpy(dst, row + c0, (size_t)run * sizeof(T));
+            }
             dst += run;
             n -= run;
             c0 = 0;
@@ -102,6 +107,62 @@ struct Ring {
         write_column(v, s + v.W - 1, R, wrap(x + v.W, v.GW), wrap(y, v.GH));
     }
 
+    // right(plane, x + k, y) for k = 0 .. n - 1.  The columns that enter
+    // lie side by side in every window row, so they are written a row at a
+    // time; a step whose start crosses a row edge (its copy of the extra
+    // row must see the columns before it) first writes those pending.
+    static void right_n(int plane, int x, int y, int n) {
+        View v = view(plane);
+        int32_t s = v.start(), R = v.p.rows_to_wrap;
+        int32_t first = 0, pend_R = 0, pend_c = 0, pending = 0;
+        const int32_t r0 = wrap(y, v.GH);
+        auto flush = [&] {
+            int32_t r = r0;
+            // Every row is a cache line of its own: ask for the graph
+            // pixels some rows ahead.
+            constexpr int32_t kAhead = 6;
+            int32_t ra = r0;
+            for (int32_t j = 0; j < kAhead && j < v.H; ++j)
+                if (++ra == v.GH) ra = 0;
+            for (int32_t j = 0; j < v.H && pending; ++j) {
+                __builtin_prefetch(v.graph_row(ra) + pend_c);
+                if (++ra == v.GH) ra = 0;
+                if (j + kAhead < v.H) {
+                    int32_t ahead = first + (j + kAhead) * v.W;
+                    if (j + kAhead >= pend_R) ahead -= v.N;
+                    __builtin_prefetch(v.ring + ahead, 1);
+                }
+                int32_t idx = first + j * v.W;
+                if (j >= pend_R) idx -= v.N;
+                copy_row(v.ring + idx, v.graph_row(r), v.GW, pend_c, pending);
+                if (++r == v.GH) r = 0;
+            }
+            pending = 0;
+        };
+        for (int k = 0; k < n; ++k) {
+            s += 1;
+            if (s == v.N || s % v.W == 0) {
+                flush();
+                memcpy(v.ring, v.ring + v.N, (size_t)v.W * sizeof(T));
+                if (s == v.N) {
+                    R = v.H;
+                    s = 0;
+                } else {
+                    R -= 1;
+                }
+            }
+            if (!pending) {
+                first = s + v.W - 1;
+                pend_R = R;
+                pend_c = wrap(x + k + v.W, v.GW);
+            }
+            ++pending;
+        }
+        flush();
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+    }
+
     static void left(int plane, int x, int y) {
         View v = view(plane);
         int32_t s = v.start(), R = v.p.rows_to_wrap;
@@ -152,7 +213,7 @@ struct Ring {
     }
 
     static constexpr ScrollRoutines routines() {
-        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr};
+        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr, right_n};
     }
 };
 

@@ -35,6 +35,14 @@
 
 namespace kvzblit {
 
+/* A row of w pixels of the alpha-channel step into a destination without
+ * alpha: alphachn32_row is the widest form the processor runs, chosen
+ * once; alphachn32_row_for("sse2" or "avx2") one form by name, NULL where
+ * the processor lacks it. */
+typedef void (*AlphachnRowFn)(const uint32_t *S, uint32_t *D, int w);
+extern const AlphachnRowFn alphachn32_row;
+AlphachnRowFn alphachn32_row_for(const char *unit);
+
 /* ------------------------------------------------------------------ */
 /* Walks                                                               */
 /* ------------------------------------------------------------------ */
@@ -115,7 +123,8 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
                     for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
                 }
 #endif
-                px4_row<St, A>(st, S, D, w);
+                if constexpr (St::has_wide_row && !A) St::wide_row(S, D, w);
+                else px4_row<St, A>(st, S, D, w);
                 S += w + sinc;
                 D += w + dinc;
                 continue;
@@ -379,6 +388,9 @@ struct StepBase {
     static constexpr bool has_px4 = false;
     /* the step has px4_alpha: four pixels into a destination with alpha */
     static constexpr bool has_px4_alpha = false;
+    /* the step has wide_row(S, D, w): a whole row (w >= 4) into a
+     * destination without alpha, on the widest vector unit there is */
+    static constexpr bool has_wide_row = false;
 };
 
 /* Copy; with Key a source pixel of 0 is transparent.  Into a 32-bit alpha
@@ -386,6 +398,16 @@ struct StepBase {
 template <class T, bool Key>
 struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool row_copy = !Key;
+#if defined(__SSE2__)
+    /* keyed 32-bit pixels four at a time: blocks of 0 are skipped */
+    static constexpr bool has_px4 = Key && sizeof(T) == 4;
+    bool keeps4(__m128i s) const { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, s);
+    }
+#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -482,6 +504,8 @@ struct Alpha32 : StepBase<uint32_t, true> {
 struct Alphachn32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
+    static constexpr bool has_wide_row = true;
+    static void wide_row(const uint32_t *S, uint32_t *D, int w) { alphachn32_row(S, D, w); }
     /* whole blocks of opaque or transparent pixels need no arithmetic */
     bool keeps4(__m128i s) const
     {

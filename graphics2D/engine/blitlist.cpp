@@ -1,5 +1,6 @@
 // Blit lists: named, growable queues of blit records with a z-order table.
 // "GRAPHICS2D" (index 0) is the list every module draws into each frame.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -168,24 +169,13 @@ void SortBlitList() {
     __KVZBlit2D__ **zo = l->zorder;
     for (uint32_t i = 0; i < n; i++) zo[i] = &l->blits[i];
     if (n < 2) return;
-    // One backward pass brings a highest z (the first queued among equals)
-    // to the front; it then guards the insertion sort's inner loop.
-    for (uint32_t j = n - 1; j >= 1; j--) {
-        if (zo[j]->z > zo[j - 1]->z) {
-            __KVZBlit2D__ *t = zo[j];
-            zo[j] = zo[j - 1];
-            zo[j - 1] = t;
-        }
-    }
-    for (uint32_t i = 2; i < n; i++) {
-        __KVZBlit2D__ *t = zo[i];
-        uint32_t j = i;
-        while (zo[j - 1]->z < t->z) {
-            zo[j] = zo[j - 1];
-            j--;
-        }
-        zo[j] = t;
-    }
+    // Highest z first, equals in the order they were queued: a stable sort.
+    // A list already in order (the usual frame: one z for most) costs one
+    // pass; any other n log n.
+    auto higher = [](const __KVZBlit2D__ *a, const __KVZBlit2D__ *b) { return a->z > b->z; };
+    uint32_t i = 1;
+    while (i < n && !higher(zo[i], zo[i - 1])) i++;
+    if (i < n) std::stable_sort(zo, zo + n, higher);
 }
 
 void ResetBlitList() {

@@ -9,12 +9,23 @@
 // the buffer's depth.  Scanline members darken (Col 1 to 3) or leave out
 // (Col 4, black from a one-time clear) the lower row E2 E3 of every block.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <type_traits>
 
 #include "screen_pixels.h"
 
+#define KVZ_AVX2 __attribute__((target("avx2")))
+
 namespace kvz_screen {
+
+// 32-bit rows eight pixels at a time where the processor has AVX2: chosen
+// once at load (tests switch it to check both forms).
+bool scale2x_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
 namespace {
 
 // SSE2 form of the darkening operators, four 32-bit pixels at a time.
@@ -79,6 +90,61 @@ struct Scale2xRow {
         }
     }
 
+    // dark4 on eight pixels (Col 0: as they are).
+    KVZ_AVX2 static inline __m256i dark8(__m256i p) {
+        if constexpr (Col == 1)
+            return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F)));
+        else if constexpr (Col == 2) return _mm256_and_si256(_mm256_srli_epi32(p, 1), _mm256_set1_epi32(0x7F7F7F));
+        else if constexpr (Col == 3) return _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F));
+        else return p;
+    }
+
+    // block4 for eight pixels with AVX2: unpack works within 128-bit
+    // halves, so the halves are put back in order before the stores.
+    KVZ_AVX2 inline void block8(int x, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
+        const __m256i B = _mm256_loadu_si256((const __m256i *)(b + x));
+        const __m256i E = _mm256_loadu_si256((const __m256i *)(e + x));
+        const __m256i H = _mm256_loadu_si256((const __m256i *)(h + x));
+        const __m256i Dl = _mm256_loadu_si256((const __m256i *)(e + x - 1));
+        const __m256i F = _mm256_loadu_si256((const __m256i *)(e + x + 1));
+        const __m256i flat = _mm256_or_si256(_mm256_cmpeq_epi32(B, H), _mm256_cmpeq_epi32(Dl, F));
+        if (_mm256_movemask_epi8(flat) == -1) {
+            // No corners: each pixel doubled both ways (most of a picture).
+            const __m256i lo = _mm256_unpacklo_epi32(E, E), hi = _mm256_unpackhi_epi32(E, E);
+            const __m256i p0 = _mm256_permute2x128_si256(lo, hi, 0x20), p1 = _mm256_permute2x128_si256(lo, hi, 0x31);
+            _mm256_storeu_si256((__m256i *)(o0 + 2 * x), p0);
+            _mm256_storeu_si256((__m256i *)(o0 + 2 * x + 8), p1);
+            if constexpr (Col == 0) {
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x), p0);
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), p1);
+            } else if constexpr (Col != 4) {
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x), dark8(p0));
+                _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), dark8(p1));
+            }
+            return;
+        }
+        const __m256i e0 = _mm256_blendv_epi8(E, Dl, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(Dl, B)));
+        const __m256i e1 = _mm256_blendv_epi8(E, F, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(B, F)));
+        const __m256i lo0 = _mm256_unpacklo_epi32(e0, e1), hi0 = _mm256_unpackhi_epi32(e0, e1);
+        _mm256_storeu_si256((__m256i *)(o0 + 2 * x), _mm256_permute2x128_si256(lo0, hi0, 0x20));
+        _mm256_storeu_si256((__m256i *)(o0 + 2 * x + 8), _mm256_permute2x128_si256(lo0, hi0, 0x31));
+        if constexpr (Col != 4) {
+            __m256i e2 = _mm256_blendv_epi8(E, Dl, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(Dl, H)));
+            __m256i e3 = _mm256_blendv_epi8(E, F, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(H, F)));
+            e2 = dark8(e2);
+            e3 = dark8(e3);
+            const __m256i lo1 = _mm256_unpacklo_epi32(e2, e3), hi1 = _mm256_unpackhi_epi32(e2, e3);
+            _mm256_storeu_si256((__m256i *)(o1 + 2 * x), _mm256_permute2x128_si256(lo1, hi1, 0x20));
+            _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), _mm256_permute2x128_si256(lo1, hi1, 0x31));
+        }
+    }
+
+    // Columns from x while eight fit before `last`; returns the next.
+    KVZ_AVX2 int run8(int x, int last, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
+        for (; x + 8 <= last; x += 8) block8(x, b, e, h);
+        return x;
+    }
+
     // One screen row e with the rows b above and h below (e itself at the
     // top and bottom edges), columns 0 to n - 1; `right_edge` says whether
     // column n - 1 is the screen's last column.  Column 0 and the last
@@ -92,6 +158,7 @@ struct Scale2xRow {
         const int last = n - 1;
         int x = 1;
         if constexpr (std::is_same_v<S, uint32_t> && std::is_same_v<D, uint32_t>) {
+            if (scale2x_avx2) x = run8(x, last, b, e, h);
             for (; x + 4 <= last; x += 4) block4(x, b, e, h);
         }
         for (; x < last; ++x) block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);

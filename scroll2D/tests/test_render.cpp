@@ -116,3 +116,44 @@ TEST_F(ScrollTest, RoutinesFollowTheDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each row form of the two-plane window in 32 bits against the pixel rule
+// (plane 1 unless 0, else plane 2, keyed: else the destination) over rows
+// of every width 0..40 whose pixels are 0 half of the time, with guard
+// pixels on both sides of the destination row.
+TEST(PlanesRow, EveryFormFollowsThePixelRule) {
+    for (const char *unit : {"plain", "avx2"})
+        for (bool keyed : {false, true}) {
+            SCOPED_TRACE(std::string(unit) + (keyed ? " keyed" : ""));
+            const ScrollPlanesRowFn row = scroll_planes_row32_for(unit, keyed);
+            if (!row) {
+                printf("  (this processor has no %s: that form is not checked)\n", unit);
+                continue;
+            }
+            uint32_t seed = 99;
+            auto rnd = [&seed] {
+                seed = seed * 1103515245u + 12345u;
+                return seed >> 8;
+            };
+            auto px = [&rnd] { return (rnd() & 1) ? 0u : rnd() | (rnd() << 24); };
+            for (int n = 0; n < 4000; ++n) {
+                const int w = n % 41;
+                std::vector<uint32_t> a(w + 1), b(w + 1), d(w + 2), want;
+                for (int i = 0; i < w; ++i) {
+                    a[i] = px();
+                    b[i] = px();
+                    d[i + 1] = rnd();
+                }
+                d[0] = d[w + 1] = 0xDEADBEEFu;
+                want = d;
+                for (int i = 0; i < w; ++i)
+                    want[i + 1] = a[i] ? a[i] : b[i] ? b[i] : keyed ? d[i + 1] : 0u;
+                row(d.data() + 1, a.data(), b.data(), w);
+                ASSERT_EQ(d, want) << "width " << w;
+            }
+        }
+}
+
+}  // namespace

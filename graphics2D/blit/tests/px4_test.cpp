@@ -2,6 +2,10 @@
 // over every (source, destination, weight) channel triple where that is
 // feasible and large random samples of whole pixels otherwise.
 #include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "blit_loops.h"
 #include "blit_test.h"
@@ -99,6 +103,23 @@ TEST(Px4, AlphaChannelStepForEveryTriple)
     random_blocks(st, 7, 1 << 20);
 }
 
+// The keyed copy for every pattern of transparent (0) lanes in a block,
+// over random colours.
+TEST(Px4, KeyedCopyForEveryPatternOfTransparentLanes)
+{
+    const Copy<uint32_t, true> st;
+    Rng r(31);
+    for (int n = 0; n < 1 << 16; ++n) {
+        uint32_t S[4], D[4], got[4], want[4];
+        for (int i = 0; i < 4; ++i) {
+            S[i] = (n >> i) & 1 ? 0u : (r.next() | 1u);
+            D[i] = r.next();
+        }
+        const int lane = px4_differs(st, S, D, got, want);
+        ASSERT_EQ(lane, -1) << std::hex << "src " << S[lane] << " dst " << D[lane];
+    }
+}
+
 // The other steps with a four-pixel form, over random blocks at several
 // global alphas.
 TEST(Px4, GlobalAlphaAndGhostStepsOnRandomBlocks)
@@ -114,4 +135,76 @@ TEST(Px4, GlobalAlphaAndGhostStepsOnRandomBlocks)
     }
 }
 
+#endif
+
+#if defined(__SSE2__)
+namespace {
+
+// Runs one row through `row` and pixel by pixel through px<false>, with
+// guard pixels on both sides that must stay as they were.
+void check_row(AlphachnRowFn row, const std::vector<uint32_t> &S, const std::vector<uint32_t> &D0)
+{
+    const int w = (int)S.size();
+    std::vector<uint32_t> got(w + 2, 0xDEADBEEFu), want(D0);
+    std::copy(D0.begin(), D0.end(), got.begin() + 1);
+    row(S.data(), got.data() + 1, w);
+    const kvzblit::Alphachn32 st;
+    for (int i = 0; i < w; ++i) st.px<false>(S[i], &want[i]);
+    ASSERT_EQ(got[0], 0xDEADBEEFu) << "wrote before the row, width " << w;
+    ASSERT_EQ(got[w + 1], 0xDEADBEEFu) << "wrote past the row, width " << w;
+    for (int i = 0; i < w; ++i)
+        ASSERT_EQ(got[i + 1], want[i]) << std::hex << "width " << std::dec << w << " pixel " << i << std::hex
+                                       << " src " << S[i] << " dst " << D0[i];
+}
+
+} // namespace
+
+// Every row form of the alpha-channel step the processor has, against the
+// one-pixel step: every (source alpha, source colour, destination colour)
+// triple in rows of one alpha, then rows of every width 4..40 with mixed
+// alphas (0, 255 and anything), which end in partial blocks.
+TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
+{
+    set_mode(32);
+    for (const char *unit : {"sse2", "avx2"}) {
+        SCOPED_TRACE(unit);
+        const AlphachnRowFn row = alphachn32_row_for(unit);
+        if (!row) {
+            printf("  (this processor has no %s: that form is not checked)\n", unit);
+            continue;
+        }
+        std::vector<uint32_t> S(256), D(256);
+        for (int a = 0; a < 256; ++a)
+            for (int t = 0; t < 256; ++t) {
+                for (uint32_t d = 0; d < 256; ++d) {
+                    S[d] = (uint32_t)a << 24 | (uint32_t)t << 16 | d << 8 | ((uint32_t)t ^ d);
+                    D[d] = (d * 0x9Du & 0xFFu) << 24 | d << 16 | (uint32_t)t << 8 | (255u - d);
+                }
+                check_row(row, S, D);
+                if (HasFatalFailure()) return;
+            }
+        Rng r(23);
+        for (int n = 0; n < 20000; ++n) {
+            const int w = 4 + n % 37;
+            std::vector<uint32_t> Sr(w), Dr(w);
+            for (int i = 0; i < w; ++i) {
+                uint32_t v = r.next();
+                const uint32_t shape = r.next() & 3;
+                if (shape == 0) v &= 0x00FFFFFFu;
+                else if (shape == 1) v |= 0xFF000000u;
+                Sr[i] = v;
+                Dr[i] = r.next();
+            }
+            check_row(row, Sr, Dr);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// The form every blit uses is one of the checked ones.
+TEST(Px4, AlphaChannelRowIsTheWidestFormThereIs)
+{
+    const AlphachnRowFn avx2 = alphachn32_row_for("avx2");
+    EXPECT_EQ(alphachn32_row, avx2 ? avx2 : alphachn32_row_for("sse2"));
+}
 #endif

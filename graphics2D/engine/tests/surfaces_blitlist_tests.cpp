@@ -252,12 +252,16 @@ TEST_F(BlitLists, GrowsWhenTheLastRecordIsHandedOut) {
 
 TEST_F(BlitLists, SortIsDescendingAndStable) {
     std::mt19937 rng(7);
+    // z at random, all equal, already in order with ties, in order but
+    // for the last one
+    for (int shape = 0; shape < 4; shape++)
     for (int n : {0, 1, 2, 3, 17, 300}) {
         ResetBlitList();
         std::vector<std::pair<int, int>> want;  // (z, queue index)
         for (int i = 0; i < n; i++) {
             __KVZBlit2D__ *b = GetAndUpdateBlitList();
-            b->z = (int)(rng() % 7) - 3;
+            b->z = shape == 0 ? (int)(rng() % 7) - 3 : shape == 1 ? 5 : (n - i) / 3;
+            if (shape == 3 && i == n - 1) b->z = n;
             b->id = i;
             want.push_back({b->z, i});
         }
@@ -265,8 +269,8 @@ TEST_F(BlitLists, SortIsDescendingAndStable) {
         SortBlitList();
         __KVZBlitList2D__ *l = GetPtrBlitList();
         for (int i = 0; i < n; i++) {
-            EXPECT_EQ(l->zorder[i]->z, want[i].first) << n << " " << i;
-            EXPECT_EQ(l->zorder[i]->id, want[i].second) << n << " " << i;
+            EXPECT_EQ(l->zorder[i]->z, want[i].first) << shape << " " << n << " " << i;
+            EXPECT_EQ(l->zorder[i]->id, want[i].second) << shape << " " << n << " " << i;
         }
     }
 }

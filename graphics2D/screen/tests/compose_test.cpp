@@ -178,6 +178,11 @@ protected:
 
 TEST_F(Composition, EveryRoutineFollowsThePixelRulesWholeAndByZones) {
     const int sizes[][2] = {{7, 5}, {19, 6}, {1, 3}, {4, 1}, {2, 2}, {6, 4}, {12, 3}, {33, 7}};
+    // Each vector form of the 32-bit Scale2x rows the processor has.
+    const bool has_avx2 = kvz_screen::scale2x_avx2;
+    for (bool avx2 : {false, true}) {
+    if (avx2 && !has_avx2) continue;
+    kvz_screen::scale2x_avx2 = avx2;
     for (const Routine &r : routines()) {
         for (const auto &sz : sizes) {
             const int W = sz[0], H = sz[1], k = r.scale ? 2 : 1;
@@ -211,11 +216,13 @@ TEST_F(Composition, EveryRoutineFollowsThePixelRulesWholeAndByZones) {
                 const int32_t want_status = reference(r, scr, want, c);
                 r.fn(c.dump);
                 EXPECT_EQ(filter_status, want_status);
-                EXPECT_TRUE(out.mem == want.mem);
+                EXPECT_TRUE(out.mem == want.mem) << (avx2 ? "avx2" : "sse2");
                 ++step;
             }
         }
     }
+    }
+    kvz_screen::scale2x_avx2 = has_avx2;
 }
 
 // Whole-frame values straight from the rules, for one routine per family.

@@ -1,0 +1,52 @@
+// Medians for the ratio programs: the machine is shared, so one run of a
+// benchmark can be far off.  Each program runs every benchmark several
+// times (5 unless the command line names a repetition count) and its
+// ratios use the median time of each.
+#ifndef KVZ_BENCH_MEDIAN_H
+#define KVZ_BENCH_MEDIAN_H
+
+#include <benchmark/benchmark.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchmedian {
+
+// argv with the repetition options put in front, unless given.
+struct Args {
+    std::vector<char *> v;
+    int argc;
+    Args(int n, char **argv)
+    {
+        static char reps[] = "--benchmark_repetitions=5", only[] = "--benchmark_report_aggregates_only=true";
+        bool given = false;
+        for (int i = 1; i < n; ++i) given |= strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        v.push_back(argv[0]);
+        if (!given) {
+            v.push_back(reps);
+            v.push_back(only);
+        }
+        for (int i = 1; i < n; ++i) v.push_back(argv[i]);
+        v.push_back(nullptr);
+        argc = (int)v.size() - 1;
+    }
+    char **argv() { return v.data(); }
+};
+
+using Run = benchmark::BenchmarkReporter::Run;
+
+// True for the run whose time stands for its benchmark: the median of
+// repetitions, or the only run.
+inline bool counts(const Run &r)
+{
+    return r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.repetitions <= 1;
+}
+
+// The benchmark's name without the aggregate's suffix.
+inline std::string name_of(const Run &r) { return r.run_name.str(); }
+
+} // namespace benchmedian
+
+#endif

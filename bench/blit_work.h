@@ -1,0 +1,164 @@
+// The blitter's side of the blit benchmarks, shared by the programs that
+// time it against different peers (SDL 1.2 and SDL 2 cannot share one
+// program): surfaces, sprites, positions and the timed loops.
+#ifndef KVZ_BENCH_BLIT_WORK_H
+#define KVZ_BENCH_BLIT_WORK_H
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_median.h"
+#include "blit.h"
+
+namespace blitwork {
+
+struct Surface {
+    __KVZSurface2D__ s{};
+    std::vector<uint32_t> px;
+    __KVZCPoint2D__ cp{KVZ_CPOINT_UNSET, KVZ_CPOINT_UNSET, 0};
+    Surface(int w, int h, bool alpha = false) : px((size_t)w * h)
+    {
+        s.width = w;
+        s.height = h;
+        s.bpp = 32;
+        s.pitch = w * 4;
+        s.num_pixels = w * h;
+        s.size = w * h * 4;
+        s.data = px.data();
+        s.alphachannel = alpha;
+        s.num_cpoints = 1;
+        s.cpoint = &cp;
+    }
+};
+
+inline uint32_t rng_state = 12345;
+inline uint32_t rnd()
+{
+    rng_state ^= rng_state << 13;
+    rng_state ^= rng_state >> 17;
+    rng_state ^= rng_state << 5;
+    return rng_state;
+}
+
+inline __KVZBlit2D__ record(Surface &src, Surface &dst, int x, int y, int flags)
+{
+    __KVZBlit2D__ b;
+    memset(&b, 0, sizeof b);
+    b.src = &src.s;
+    b.dst = &dst.s;
+    b.x = x;
+    b.y = y;
+    b.region = -1;
+    b.alpha = 255;
+    b.flags = flags;
+    b.size = 100;
+    b.size_x = 100;
+    b.size_y = 100;
+    return b;
+}
+
+// Keyed sprite: a disc of random colours on transparent 0.
+inline void keyed_sprite(Surface &s)
+{
+    const int w = s.s.width;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1;
+            s.px[j * w + i] = dx * dx + dy * dy < w * w ? (rnd() | 0xFF000000u) : 0;
+        }
+}
+
+// Alpha sprite: opaque centre, soft edge, transparent corners.
+inline void alpha_sprite(Surface &s)
+{
+    const int w = s.s.width;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int dx = 2 * i - w + 1, dy = 2 * j - w + 1, r2 = dx * dx + dy * dy;
+            int a = r2 < w * w / 2 ? 255 : r2 < w * w ? 255 * (w * w - r2) / (w * w / 2) : 0;
+            s.px[j * w + i] = ((uint32_t)a << 24) | (rnd() & 0x00FFFFFFu);
+        }
+}
+
+struct Positions {
+    std::vector<int> x, y;
+    Positions(int n, int w, int h, int margin)
+    {
+        for (int i = 0; i < n; ++i) {
+            x.push_back(margin + (int)(rnd() % (uint32_t)(w - 2 * margin)));
+            y.push_back(margin + (int)(rnd() % (uint32_t)(h - 2 * margin)));
+        }
+    }
+};
+
+// 1,000 colour-keyed 32x32 sprites (0 transparent) on a 640x480 screen.
+inline void sprites_blit(benchmark::State &st)
+{
+    Surface spr(32, 32), screen(640, 480);
+    keyed_sprite(spr);
+    Positions pos(1000, 640, 480, 0);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) {
+            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
+            KVZGI2D_Blit(&b);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+// 1,000 64x64 alpha-channel sprites on a 640x480 screen.
+inline void alpha_blit(benchmark::State &st)
+{
+    Surface spr(64, 64, true), screen(640, 480);
+    alpha_sprite(spr);
+    for (auto &p : screen.px) p = rnd() & 0x00FFFFFFu;
+    Positions pos(1000, 640, 480, 32);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) {
+            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
+            KVZGI2D_Blit(&b);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+// A keyed 128x128 sprite turned 30 degrees at 150 %.
+inline void rotozoom_blit(benchmark::State &st)
+{
+    Surface spr(128, 128), screen(640, 480);
+    keyed_sprite(spr);
+    for (auto _ : st) {
+        __KVZBlit2D__ b = record(spr, screen, 320, 240, 0);
+        b.angle = 30000;
+        b.size = 150;
+        KVZGI2D_BlitRotScale(&b);
+        benchmark::ClobberMemory();
+    }
+}
+// Keeps every benchmark's median time per iteration for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // "  name  ratio   (a vs b)" for each pair both of whose runs ran.
+    void print_ratios(const char *const (*pairs)[3], int n) const
+    {
+        for (int i = 0; i < n; ++i) {
+            auto a = ns.find(pairs[i][1]), b = ns.find(pairs[i][2]);
+            if (a != ns.end() && b != ns.end() && b->second > 0)
+                printf("  %-16s %6.2f   (%s vs %s)\n", pairs[i][0], a->second / b->second, pairs[i][1], pairs[i][2]);
+        }
+    }
+};
+
+} // namespace blitwork
+
+#endif

@@ -1,0 +1,164 @@
+// The graphics module's frame as a whole, through the stand-in host (SDL's
+// dummy driver), on a 640x480 32-bit screen with n sprite processes: mixed
+// sizes (16, 32, 64 and 96 pixels), one in eight turned, one in eight
+// scaled, one in eight half-transparent, one in eight at a global alpha,
+// one in eight an alpha-channel graph; z spread over 64 values.  Every
+// sprite moves every frame.  Prints microseconds per frame and per sprite
+// for each n, so that the cost's growth shows.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench_median.h"
+#include "kvz_graphics.h"
+#include "kvz_host.h"
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+struct Setup {
+    std::unique_ptr<kvz::Host> host;
+    __KVZDevice2D__ *d = nullptr;
+    std::vector<int> graphs;
+
+    // A disc of random colours, transparent (0) outside; with alpha, the
+    // alpha byte falls off towards the edge.
+    int graph(int w, bool alpha, uint32_t seed) {
+        __KVZSurface2D__ *s = d->CreateGFXSurface(w, w, 32, 1);
+        uint32_t *px = (uint32_t *)s->data;
+        for (int j = 0; j < w; ++j)
+            for (int i = 0; i < w; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const int dx = 2 * i - w + 1, dy = 2 * j - w + 1, r2 = dx * dx + dy * dy;
+                uint32_t v = r2 < w * w ? ((seed >> 8) | 0x010101u) : 0;
+                if (alpha && v) v = (v & 0x00FFFFFFu) | (uint32_t)(255 - 255 * r2 / (w * w)) << 24;
+                px[j * s->pitch / 4 + i] = v;
+            }
+        s->alphachannel = alpha;
+        const int code = d->GetMAPCode(0);
+        d->RecMAPCode(0, code, s);
+        return code;
+    }
+
+    Setup() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        host = std::make_unique<kvz::Host>();
+        if (!host->load("graphics2D")) {
+            fprintf(stderr, "bench_frame: %s\n", host->last_error().c_str());
+            exit(1);
+        }
+        host->init();
+        host->frame();
+        host->call("mode_set(I,I,I)", {W, H, 32});
+        d = (__KVZDevice2D__ *)host->runtime()->device2D;
+        for (int k = 0; k < 200 && host->global_int("fading") != 0; ++k) host->frame();
+        if (d->mode->bpp != 32) {
+            fprintf(stderr, "bench_frame: no 32-bit mode\n");
+            exit(1);
+        }
+        uint32_t seed = 1;
+        for (int w : {16, 32, 64, 96}) {
+            graphs.push_back(graph(w, false, seed++));
+            graphs.push_back(graph(w, true, seed++));
+        }
+    }
+};
+
+Setup &setup() {
+    static Setup s;
+    return s;
+}
+
+struct Sprite {
+    __KVZProcess__ *p;
+    int dx, dy;
+};
+
+void BM_frame(benchmark::State &st) {
+    Setup &s = setup();
+    const int n = (int)st.range(0);
+    std::vector<Sprite> sprites;
+    uint32_t r = 12345;
+    auto rnd = [&r] {
+        r ^= r << 13;
+        r ^= r >> 17;
+        r ^= r << 5;
+        return r;
+    };
+    for (int i = 0; i < n; ++i) {
+        __KVZProcess__ *p = s.host->spawn();
+        // Sizes weighted towards the small: 16 and 32 three times as often
+        // as 64, and 96 seldom.
+        static const int size_of[8] = {0, 0, 0, 1, 1, 1, 2, 3};
+        const int kind = i % 8;
+        const int sz = size_of[rnd() % 8];
+        p->graph = s.graphs[2 * sz + (kind == 4)];
+        p->x = (int)(rnd() % W);
+        p->y = (int)(rnd() % H);
+        p->z = (int)(rnd() % 64);
+        if (kind == 1) p->angle = (int)(rnd() % 360000);
+        if (kind == 2) p->size = 50 + (int)(rnd() % 150);
+        if (kind == 3) p->flags = 4;
+        if (kind == 5) p->alpha = 128;
+        sprites.push_back({p, (int)(rnd() % 7) - 3, (int)(rnd() % 7) - 3});
+    }
+    s.host->frame();
+    for (auto _ : st) {
+        for (Sprite &sp : sprites) {
+            sp.p->x = (sp.p->x + sp.dx + W) % W;
+            sp.p->y = (sp.p->y + sp.dy + H) % H;
+            if (sp.p->angle) sp.p->angle = (sp.p->angle + 1000) % 360000;
+        }
+        s.host->frame();
+    }
+    for (Sprite &sp : sprites) s.host->kill(sp.p);
+    s.host->frame();
+}
+BENCHMARK(BM_frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Keeps every sprite count's median time per frame for the scaling table.
+class TableReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<int64_t, double> us;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs)
+            if (benchmedian::counts(r)) {
+                const std::string &a = r.run_name.args;
+                us[atoll(a.c_str())] = r.GetAdjustedRealTime();
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
+    TableReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    printf("\nframe through the host, 640x480 32-bit screen\n");
+    printf("  %8s %12s %12s %10s\n", "sprites", "us/frame", "us/sprite", "growth");
+    double prev_n = 0, prev_us = 0;
+    for (auto &[n, t] : rep.us) {
+        // growth: time ratio over sprite-count ratio against the row above
+        // (1.00 is linear)
+        if (prev_n > 0)
+            printf("  %8lld %12.1f %12.3f %10.2f\n", (long long)n, t, t / n, (t / prev_us) / (n / prev_n));
+        else
+            printf("  %8lld %12.1f %12.3f %10s\n", (long long)n, t, t / n, "-");
+        prev_n = (double)n;
+        prev_us = t;
+    }
+    benchmark::Shutdown();
+    fflush(stdout);
+    // The host and the graphics module stay loaded until exit.
+    _exit(0);
+}

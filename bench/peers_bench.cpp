@@ -1,0 +1,148 @@
+// Blitter speed against the peers users compare it with, each printed as a
+// ratio (ours / theirs), in a program of its own because SDL 2 and SDL 1.2
+// cannot share one:
+//   sprites   1,000 colour-keyed 32x32 sprites  vs SDL 2 SDL_BlitSurface with
+//             a colour key, and Allegro 4 draw_sprite
+//   alpha     64x64 alpha-channel sprite x1,000 vs SDL 2 SDL_BlitSurface with
+//             per-pixel alpha, and Allegro 4 draw_trans_sprite
+//   rotozoom  128x128 sprite, 30 deg, 150 %     vs Allegro 4 rotate_scaled_sprite
+// The peers draw into memory surfaces: no display is opened.
+#include <SDL2/SDL.h>
+
+#include "blit_work.h"
+#include "peers_allegro.h"
+
+namespace {
+
+using namespace blitwork;
+
+void BM_sprites_blit(benchmark::State &st) { sprites_blit(st); }
+BENCHMARK(BM_sprites_blit);
+void BM_alpha_blit(benchmark::State &st) { alpha_blit(st); }
+BENCHMARK(BM_alpha_blit);
+void BM_rotozoom_blit(benchmark::State &st) { rotozoom_blit(st); }
+BENCHMARK(BM_rotozoom_blit);
+
+// --- SDL 2 ------------------------------------------------------------
+
+SDL_Surface *sdl2_surface(Surface &from, Uint32 format)
+{
+    const int w = from.s.width, h = from.s.height;
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    for (int j = 0; j < h; ++j) memcpy((uint8_t *)s->pixels + j * s->pitch, &from.px[(size_t)j * w], (size_t)w * 4);
+    return s;
+}
+
+void sdl2_many(benchmark::State &st, SDL_Surface *s, SDL_Surface *screen, int margin)
+{
+    Positions pos(1000, 640, 480, margin);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) {
+            // The centre at the position, as the blit places it.
+            SDL_Rect r = {pos.x[i] - s->w / 2, pos.y[i] - s->h / 2, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, screen, &r);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(screen);
+}
+
+void BM_sprites_sdl2(benchmark::State &st)
+{
+    Surface spr(32, 32), scr(640, 480);
+    keyed_sprite(spr);
+    SDL_Surface *s = sdl2_surface(spr, SDL_PIXELFORMAT_RGB888);
+    SDL_SetColorKey(s, SDL_TRUE, 0);
+    sdl2_many(st, s, sdl2_surface(scr, SDL_PIXELFORMAT_RGB888), 0);
+}
+BENCHMARK(BM_sprites_sdl2);
+
+void BM_alpha_sdl2(benchmark::State &st)
+{
+    Surface spr(64, 64, true), scr(640, 480);
+    alpha_sprite(spr);
+    for (auto &p : scr.px) p = rnd() & 0x00FFFFFFu;
+    SDL_Surface *s = sdl2_surface(spr, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    sdl2_many(st, s, sdl2_surface(scr, SDL_PIXELFORMAT_RGB888), 32);
+}
+BENCHMARK(BM_alpha_sdl2);
+
+// --- Allegro 4 --------------------------------------------------------
+
+template <class Draw>
+void allegro_many(benchmark::State &st, Surface &spr, bool keyed, Surface &scr, int margin, Draw draw)
+{
+    if (!peers::allegro_start()) {
+        st.SkipWithError("Allegro did not start");
+        return;
+    }
+    peers::AlBitmap *s = peers::al_bitmap(spr.s.width, spr.s.height, spr.px.data(), keyed);
+    peers::AlBitmap *d = peers::al_bitmap(640, 480, scr.px.data(), false);
+    Positions pos(1000, 640, 480, margin);
+    for (auto _ : st) {
+        for (int i = 0; i < 1000; ++i) draw(d, s, pos.x[i], pos.y[i]);
+        benchmark::ClobberMemory();
+    }
+    peers::al_free(s);
+    peers::al_free(d);
+}
+
+void BM_sprites_allegro(benchmark::State &st)
+{
+    Surface spr(32, 32), scr(640, 480);
+    keyed_sprite(spr);
+    allegro_many(st, spr, true, scr, 0, peers::al_sprite);
+}
+BENCHMARK(BM_sprites_allegro);
+
+void BM_alpha_allegro(benchmark::State &st)
+{
+    Surface spr(64, 64, true), scr(640, 480);
+    alpha_sprite(spr);
+    for (auto &p : scr.px) p = rnd() & 0x00FFFFFFu;
+    allegro_many(st, spr, false, scr, 32, peers::al_trans_sprite);
+}
+BENCHMARK(BM_alpha_allegro);
+
+void BM_rotozoom_allegro(benchmark::State &st)
+{
+    if (!peers::allegro_start()) {
+        st.SkipWithError("Allegro did not start");
+        return;
+    }
+    Surface spr(128, 128), scr(640, 480);
+    keyed_sprite(spr);
+    peers::AlBitmap *s = peers::al_bitmap(128, 128, spr.px.data(), true);
+    peers::AlBitmap *d = peers::al_bitmap(640, 480, scr.px.data(), false);
+    for (auto _ : st) {
+        peers::al_rotate_scaled(d, s, 320, 240, 30.0, 1.5);
+        benchmark::ClobberMemory();
+    }
+    peers::al_free(s);
+    peers::al_free(d);
+}
+BENCHMARK(BM_rotozoom_allegro);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    build_blend_tables32();
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    const char *const pairs[][3] = {
+        {"sprites/sdl2", "BM_sprites_blit", "BM_sprites_sdl2"},
+        {"sprites/allegro", "BM_sprites_blit", "BM_sprites_allegro"},
+        {"alpha/sdl2", "BM_alpha_blit", "BM_alpha_sdl2"},
+        {"alpha/allegro", "BM_alpha_blit", "BM_alpha_allegro"},
+        {"rotozoom/allegro", "BM_rotozoom_blit", "BM_rotozoom_allegro"},
+    };
+    printf("\nblitter time / peer time (below 1: faster than the peer)\n");
+    rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0]);
+    benchmark::Shutdown();
+    return 0;
+}
