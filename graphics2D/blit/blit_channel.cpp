@@ -153,19 +153,14 @@ struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
 /* ---------------------------------------------------------------- */
 
 template <uint32_t SM, bool Key>
-struct Channel32 : StepBase<uint32_t, true> {
+struct Channel32 : KeyedStep<Key> {
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32((int)SM)),
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>
@@ -180,21 +175,16 @@ struct Channel32 : StepBase<uint32_t, true> {
 /* Global alpha: the source's channels faded in by blt_alpha / 256; no
  * skip for transparent destination pixels. */
 template <uint32_t SM, bool Key>
-struct ChannelAlpha32 : StepBase<uint32_t, true> {
+struct ChannelAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i f = lerp32x4(s, d, _mm_set1_epi32(k));
         const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>
@@ -207,19 +197,12 @@ struct ChannelAlpha32 : StepBase<uint32_t, true> {
 };
 
 template <bool Key>
-struct Tint32 : StepBase<uint32_t, true>, TintState<int16_t> {
+struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i v = tint32x4(s, t4(), i4());
-        if (!Key) return v;
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+        return this->keyed4_at(s, D, tint32x4(s, t4(), i4()));
     }
 #endif
     template <bool A>
@@ -234,20 +217,15 @@ struct Tint32 : StepBase<uint32_t, true>, TintState<int16_t> {
  * alpha a transparent pixel takes the tinted colour with alpha blt_alpha,
  * any other is composed under it. */
 template <bool Key>
-struct TintAlpha32 : StepBase<uint32_t, true>, TintState<int16_t> {
+struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
     const int k = blt_alpha;
     TintAlpha32() { Tt = FX_tint32_tablep; }
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>

@@ -381,6 +381,31 @@ struct StepBase {
     static constexpr bool has_px4_alpha = false;
 };
 
+/* Steps where, with Key, a source word of 0 is transparent.  Their
+ * four-pixel blocks (32 bits only) leave a block of four such words as it
+ * is (keeps4), and keyed4 / keyed4_at put the destination back wherever
+ * the source word is 0 in the block's new values v. */
+template <bool Key, class T = uint32_t>
+struct KeyedStep : StepBase<T, sizeof(T) == 4> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = sizeof(T) == 4;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    static __m128i keyed4(__m128i s, __m128i d, __m128i v)
+    {
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+    /* the destination is read only with Key */
+    static __m128i keyed4_at(__m128i s, const uint32_t *D, __m128i v)
+    {
+        if (!Key) return v;
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+    }
+#endif
+};
+
 /* Copy; with Key a source pixel of 0 is transparent.  Into a 32-bit alpha
  * destination the written pixel is made opaque. */
 template <class T, bool Key>
