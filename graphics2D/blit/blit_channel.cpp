@@ -110,8 +110,7 @@ struct Channel16 : StepBase<uint16_t, false> {
  * between the destination's and the source's, so no field overflows), then
  * the destination's named channels put back. */
 template <uint16_t SM, bool Key>
-struct ChannelAlpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct ChannelAlpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -242,40 +241,19 @@ struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
 /* 32 bits, source with alpha channel                                */
 /* ---------------------------------------------------------------- */
 
-/* Weight of a source pixel: its alpha, times the global alpha through the
- * product table when Global. */
-template <bool Global>
-struct ChnWeight {
-    const uint8_t *Tp = FX_alpha32_tablep;
-    int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
-#if defined(__SSE2__)
-    __m128i weights4(__m128i s) const
-    {
-        const __m128i a = _mm_srli_epi32(s, 24);
-        if (!Global) return a;
-        return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
-                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
-                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
-    }
-#endif
-};
-
 template <uint32_t SM, bool Global>
 struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     /* blocks of transparent pixels stay as they are */
-    bool keeps4(__m128i s) const
-    {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
-    }
+    bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         __m128i k = this->weights4(s);
         const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
         /* weighed 256, an opaque pixel's channels are the source's exactly */
-        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        if (!Global) k = this->exact4(k);
         const __m128i f = lerp32x4(s, d, k);
         const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
@@ -307,17 +285,14 @@ struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_
     TintChn32() { Tt = FX_tint32_tablep; }
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
-    }
+    bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         __m128i k = this->weights4(s);
         const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
         /* weighed 256, an opaque pixel is the tinted colour exactly */
-        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        if (!Global) k = this->exact4(k);
         return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));
     }
 #endif

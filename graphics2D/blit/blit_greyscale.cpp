@@ -144,8 +144,7 @@ struct GreyCopy : KeyedStep<Key, T> {
 /* 16-bit global alpha: each field moves from the destination toward the
  * mode's colour by T[t - d] (T truncates toward zero). */
 template <int Ch, bool Key>
-struct GreyAlpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct GreyAlpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

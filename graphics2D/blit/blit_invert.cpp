@@ -68,8 +68,7 @@ struct InvertPlain : KeyedStep<Key, T> {
 
 /* 16-bit global alpha: each channel d + T[s - d]. */
 template <class I, bool Key>
-struct InvertAlpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct InvertAlpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
