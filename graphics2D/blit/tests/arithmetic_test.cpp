@@ -96,13 +96,7 @@ uint32_t random_word(Rng &r, int bpp)
 {
     const uint32_t v = r.next();
     if (bpp == 16) return v % 6 == 0 ? 0 : (v >> 8) & 0xFFFF;
-    switch (v % 8) {
-    case 0: return 0;
-    case 1: return 0xFF000000u;
-    case 2: return v | 0xFF000000u;
-    case 3: return v & 0x00FFFFFFu;
-    default: return v;
-    }
+    return mixed_word32(v);
 }
 
 // ------------------------------------------------------------------

@@ -115,6 +115,18 @@ struct Rng {
     }
 };
 
+// A 32-bit word from v: keys, opaque and transparent alphas mixed in.
+inline uint32_t mixed_word32(uint32_t v)
+{
+    switch (v % 8) {
+    case 0: return 0;
+    case 1: return 0xFF000000u;
+    case 2: return v | 0xFF000000u;
+    case 3: return v & 0x00FFFFFFu;
+    default: return v;
+    }
+}
+
 // Runs `b` through one of the four entry points: 0 draw, 1 tile, 2 scale,
 // 3 rotscale.
 int blit_with(int op, __KVZBlit2D__ *b);
