@@ -2,38 +2,17 @@
 // pixels per second, beside the plain copy (mode 0) and the global-alpha
 // blend (mode 0 at alpha 128) of the same rectangle.
 //   args: blend mode, alpha, depth, source alpha channel, destination alpha
-#include <benchmark/benchmark.h>
-#include <string.h>
-
-#include <vector>
-
-#include "blit.h"
+#include "bench_common.h"
 
 namespace {
 
-struct Surface {
-    __KVZSurface2D__ s{};
-    std::vector<uint32_t> px;
-    __KVZCPoint2D__ cp{0, 0, 0};
-    Surface(int w, int h, int bpp, bool alpha) : px((size_t)w * h)
+// A w x h surface of random words, drawn from its top left corner.
+struct Surface : kvzbench::Surface {
+    Surface(int w, int h, int bpp, bool alpha) : kvzbench::Surface(w, h, bpp, alpha)
     {
-        s.width = w;
-        s.height = h;
-        s.bpp = bpp;
-        s.pitch = w * bpp / 8;
-        s.num_pixels = w * h;
-        s.size = w * h * bpp / 8;
-        s.data = px.data();
-        s.alphachannel = alpha;
-        s.num_cpoints = 1;
-        s.cpoint = &cp;
-        uint32_t v = 12345u + (uint32_t)bpp;
-        for (auto &p : px) {
-            v ^= v << 13;
-            v ^= v >> 17;
-            v ^= v << 5;
-            p = v;
-        }
+        cp = {0, 0, 0};
+        kvzbench::Rng r(12345u + (uint32_t)bpp);
+        for (auto &p : px) p = r.next();
     }
 };
 
@@ -41,16 +20,10 @@ void BM_channel(benchmark::State &st)
 {
     const int fx = (int)st.range(0), alpha = (int)st.range(1), bpp = (int)st.range(2);
     Surface src(640, 480, bpp, st.range(3) != 0), dst(640, 480, bpp, st.range(4) != 0);
-    __KVZBlit2D__ b;
-    memset(&b, 0, sizeof b);
-    b.src = &src.s;
-    b.dst = &dst.s;
-    b.region = -1;
+    __KVZBlit2D__ b = kvzbench::record(src, dst, 0, 0, fx);
     b.alpha = alpha;
-    b.fxmode = fx;
     b.fxcolor = bpp == 16 ? 0x07E0 : 0x00FF8040;
     b.fxintensity = 100;
-    b.size = b.size_x = b.size_y = 100;
     for (auto _ : st) {
         if (!KVZGI2D_Blit(&b)) {
             st.SkipWithError("blit refused");

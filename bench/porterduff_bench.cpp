@@ -4,46 +4,17 @@
 // ratio of the two times.  The destination is restored, untimed, before
 // every round so that each round composites onto the same pixels; each
 // time is the median of five runs.
-#include <benchmark/benchmark.h>
 #include <pixman-1/pixman.h>
 #include <stdio.h>
-#include <string.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
-#include "blit.h"
+#include "bench_common.h"
 
 namespace {
 
-struct Surface {
-    __KVZSurface2D__ s{};
-    std::vector<uint32_t> px;
-    __KVZCPoint2D__ cp{KVZ_CPOINT_UNSET, KVZ_CPOINT_UNSET, 0};
-    Surface(int w, int h, bool alpha) : px((size_t)w * h)
-    {
-        s.width = w;
-        s.height = h;
-        s.bpp = 32;
-        s.pitch = w * 4;
-        s.num_pixels = w * h;
-        s.size = w * h * 4;
-        s.data = px.data();
-        s.alphachannel = alpha;
-        s.num_cpoints = 1;
-        s.cpoint = &cp;
-    }
-};
+using kvzbench::Surface;
 
-uint32_t rng_state = 12345;
-uint32_t rnd()
-{
-    rng_state ^= rng_state << 13;
-    rng_state ^= rng_state >> 17;
-    rng_state ^= rng_state << 5;
-    return rng_state;
-}
+
+kvzbench::Rng rng(12345);
 
 // Opaque centre, soft edge, transparent corners.
 std::vector<uint32_t> sprite(int w)
@@ -53,7 +24,7 @@ std::vector<uint32_t> sprite(int w)
         for (int i = 0; i < w; ++i) {
             const int dx = 2 * i - w + 1, dy = 2 * j - w + 1, r2 = dx * dx + dy * dy;
             const int a = r2 < w * w / 2 ? 255 : r2 < w * w ? 255 * (w * w - r2) / (w * w / 2) : 0;
-            v[j * w + i] = ((uint32_t)a << 24) | (rnd() & 0x00FFFFFFu);
+            v[j * w + i] = ((uint32_t)a << 24) | (rng.next() & 0x00FFFFFFu);
         }
     return v;
 }
@@ -63,9 +34,9 @@ std::vector<uint32_t> layer(int n)
 {
     std::vector<uint32_t> v((size_t)n);
     for (auto &p : v) {
-        const uint32_t r = rnd(), k = r >> 30;
+        const uint32_t r = rng.next(), k = r >> 30;
         const uint32_t a = k == 0 ? 0 : k == 1 ? 255 : (r >> 22) & 255;
-        p = (a << 24) | (rnd() & 0x00FFFFFFu);
+        p = (a << 24) | (rng.next() & 0x00FFFFFFu);
     }
     return v;
 }
@@ -82,8 +53,8 @@ struct Positions {
     Positions()
     {
         for (int i = 0; i < 1000; ++i) {
-            x.push_back(32 + (int)(rnd() % 576u));
-            y.push_back(32 + (int)(rnd() % 416u));
+            x.push_back(32 + (int)(rng.next() % 576u));
+            y.push_back(32 + (int)(rng.next() % 416u));
         }
     }
 };
@@ -109,8 +80,8 @@ const Op kOps[] = {
 
 void BM_blit(benchmark::State &st, int fx)
 {
-    rng_state = 12345;
-    Surface spr(64, 64, true), screen(640, 480, true);
+    rng = kvzbench::Rng(12345);
+    Surface spr(64, 64, 32, true), screen(640, 480, 32, true);
     spr.px = sprite(64);
     spr.s.data = spr.px.data();
     const std::vector<uint32_t> start = layer(640 * 480);
@@ -120,16 +91,7 @@ void BM_blit(benchmark::State &st, int fx)
         memcpy(screen.px.data(), start.data(), start.size() * 4);
         st.ResumeTiming();
         for (int i = 0; i < 1000; ++i) {
-            __KVZBlit2D__ b;
-            memset(&b, 0, sizeof b);
-            b.src = &spr.s;
-            b.dst = &screen.s;
-            b.x = pos.x[i];
-            b.y = pos.y[i];
-            b.region = -1;
-            b.alpha = 255;
-            b.fxmode = fx;
-            b.size = b.size_x = b.size_y = 100;
+            __KVZBlit2D__ b = kvzbench::record(spr, screen, pos.x[i], pos.y[i], fx);
             KVZGI2D_Blit(&b);
         }
         benchmark::ClobberMemory();
@@ -138,7 +100,7 @@ void BM_blit(benchmark::State &st, int fx)
 
 void BM_pixman(benchmark::State &st, pixman_op_t op)
 {
-    rng_state = 12345;
+    rng = kvzbench::Rng(12345);
     std::vector<uint32_t> spr = sprite(64);
     for (auto &p : spr) p = premultiplied(p);
     std::vector<uint32_t> start = layer(640 * 480), scr(640 * 480);
@@ -158,15 +120,6 @@ void BM_pixman(benchmark::State &st, pixman_op_t op)
     pixman_image_unref(d);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -183,14 +136,14 @@ int main(int argc, char **argv)
             ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter rep;
+    kvzbench::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     printf("\nblitter time / pixman time, same operator (below 1: faster than pixman)\n");
     for (const Op &o : kOps) {
-        auto a = rep.ns.find(std::string("BM_blit_") + o.name + "/repeats:5_median");
-        auto b = rep.ns.find(std::string("BM_pixman_") + o.name + "/repeats:5_median");
-        if (a != rep.ns.end() && b != rep.ns.end() && b->second > 0)
-            printf("  %-12s %6.2f\n", o.name, a->second / b->second);
+        double r;
+        if (rep.ratio(std::string("BM_blit_") + o.name + "/repeats:5_median",
+                      std::string("BM_pixman_") + o.name + "/repeats:5_median", &r))
+            printf("  %-12s %6.2f\n", o.name, r);
     }
     benchmark::Shutdown();
     return 0;

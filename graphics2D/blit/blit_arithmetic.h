@@ -211,8 +211,7 @@ struct Arith16 : StepBase<uint16_t, false> {
 };
 
 template <class O, bool Key>
-struct Arith16Alpha : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct Arith16Alpha : DeltaStep16 {
     const int k = blt_alpha;
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
@@ -280,20 +279,16 @@ struct Arith32Alpha : StepBase<uint32_t, true> {
 /* Source with an alpha channel; with Global the weight is
  * FX_alpha32_tablep[alpha byte]. */
 template <class O, bool Global>
-struct Arith32Chn : StepBase<uint32_t, true> {
-    const uint8_t *Tp = FX_alpha32_tablep;
+struct Arith32Chn : StepBase<uint32_t, true>, ChnWeight<Global> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i s) const { return !Global && all_zero4(_mm_srli_epi32(s, 24)); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        __m128i a = _mm_srli_epi32(s, 24);
-        if (Global)
-            a = _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))], Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
-                              Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
+        const __m128i a = this->weights4(s);
         /* Weighed 256 an opaque pixel gets exactly the operator's result. */
-        const __m128i w = _mm_sub_epi32(a, _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+        const __m128i w = this->exact4(a);
         const __m128i v = lerp32x4(O::x4(s, d), d, w);
         return select4(_mm_cmpeq_epi32(a, _mm_setzero_si128()), d, v);
     }
@@ -301,15 +296,7 @@ struct Arith32Chn : StepBase<uint32_t, true> {
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
-        const uint32_t dv = *d;
-        const int a = Global ? Tp[s >> 24] : (int)(s >> 24);
-        if (a == 0) return;
-        if (A) {
-            if ((dv >> 24) == 0) return;
-            *d = lerp32(op32<O>(s, dv), dv, a) | (dv & 0xFF000000u);
-        } else {
-            *d = a == 255 ? op32<O>(s, dv) : lerp32(op32<O>(s, dv), dv, a);
-        }
+        this->template weighed_px<A>(s, d, [s](uint32_t dv) { return op32<O>(s, dv); });
     }
 };
 

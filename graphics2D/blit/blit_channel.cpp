@@ -110,8 +110,7 @@ struct Channel16 : StepBase<uint16_t, false> {
  * between the destination's and the source's, so no field overflows), then
  * the destination's named channels put back. */
 template <uint16_t SM, bool Key>
-struct ChannelAlpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct ChannelAlpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -153,19 +152,14 @@ struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
 /* ---------------------------------------------------------------- */
 
 template <uint32_t SM, bool Key>
-struct Channel32 : StepBase<uint32_t, true> {
+struct Channel32 : KeyedStep<Key> {
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32((int)SM)),
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>
@@ -180,21 +174,16 @@ struct Channel32 : StepBase<uint32_t, true> {
 /* Global alpha: the source's channels faded in by blt_alpha / 256; no
  * skip for transparent destination pixels. */
 template <uint32_t SM, bool Key>
-struct ChannelAlpha32 : StepBase<uint32_t, true> {
+struct ChannelAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i f = lerp32x4(s, d, _mm_set1_epi32(k));
         const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>
@@ -207,19 +196,12 @@ struct ChannelAlpha32 : StepBase<uint32_t, true> {
 };
 
 template <bool Key>
-struct Tint32 : StepBase<uint32_t, true>, TintState<int16_t> {
+struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i v = tint32x4(s, t4(), i4());
-        if (!Key) return v;
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+        return this->keyed4_at(s, D, tint32x4(s, t4(), i4()));
     }
 #endif
     template <bool A>
@@ -234,20 +216,15 @@ struct Tint32 : StepBase<uint32_t, true>, TintState<int16_t> {
  * alpha a transparent pixel takes the tinted colour with alpha blt_alpha,
  * any other is composed under it. */
 template <bool Key>
-struct TintAlpha32 : StepBase<uint32_t, true>, TintState<int16_t> {
+struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
     const int k = blt_alpha;
     TintAlpha32() { Tt = FX_tint32_tablep; }
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>
@@ -264,40 +241,19 @@ struct TintAlpha32 : StepBase<uint32_t, true>, TintState<int16_t> {
 /* 32 bits, source with alpha channel                                */
 /* ---------------------------------------------------------------- */
 
-/* Weight of a source pixel: its alpha, times the global alpha through the
- * product table when Global. */
-template <bool Global>
-struct ChnWeight {
-    const uint8_t *Tp = FX_alpha32_tablep;
-    int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
-#if defined(__SSE2__)
-    __m128i weights4(__m128i s) const
-    {
-        const __m128i a = _mm_srli_epi32(s, 24);
-        if (!Global) return a;
-        return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
-                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
-                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
-    }
-#endif
-};
-
 template <uint32_t SM, bool Global>
 struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     /* blocks of transparent pixels stay as they are */
-    bool keeps4(__m128i s) const
-    {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
-    }
+    bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         __m128i k = this->weights4(s);
         const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
         /* weighed 256, an opaque pixel's channels are the source's exactly */
-        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        if (!Global) k = this->exact4(k);
         const __m128i f = lerp32x4(s, d, k);
         const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
@@ -329,17 +285,14 @@ struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_
     TintChn32() { Tt = FX_tint32_tablep; }
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
-    }
+    bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         __m128i k = this->weights4(s);
         const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
         /* weighed 256, an opaque pixel is the tinted colour exactly */
-        if (!Global) k = _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255)));
+        if (!Global) k = this->exact4(k);
         return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));
     }
 #endif

@@ -123,19 +123,11 @@ static inline __m128i spread32x4(__m128i g)
  * 0 (the whole word, alpha byte included) is skipped; a non-zero source
  * whose grey is 0 is written as black. */
 template <class T, int Ch, bool Key, bool Vec>
-struct GreyCopy : StepBase<T, sizeof(T) == 4> {
+struct GreyCopy : KeyedStep<Key, T> {
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = sizeof(T) == 4;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i v = spread32x4<Ch>(grey32x4(s));
-        if (!Key) return v;
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v);
+        return this->keyed4_at(s, D, spread32x4<Ch>(grey32x4(s)));
     }
 #endif
     template <bool A>
@@ -152,8 +144,7 @@ struct GreyCopy : StepBase<T, sizeof(T) == 4> {
 /* 16-bit global alpha: each field moves from the destination toward the
  * mode's colour by T[t - d] (T truncates toward zero). */
 template <int Ch, bool Key>
-struct GreyAlpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct GreyAlpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -167,19 +158,14 @@ struct GreyAlpha16 : StepBase<uint16_t, false> {
  * transparent pixel takes the mode's colour with alpha a, any other is
  * composited with weight a. */
 template <int Ch, bool Key, bool Vec>
-struct GreyAlpha32 : StepBase<uint32_t, true> {
+struct GreyAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = lerp32x4(spread32x4<Ch>(grey32x4(s)), d, _mm_set1_epi32(k));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>

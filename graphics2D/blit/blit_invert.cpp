@@ -44,21 +44,15 @@ using InvGB = Inv<0x07FF, 0x0000FFFFu, false>;
 
 /* Global alpha 255, source without alpha channel. */
 template <class T, class I, bool Key>
-struct InvertPlain : StepBase<T, sizeof(T) == 4> {
+struct InvertPlain : KeyedStep<Key, T> {
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = sizeof(T) == 4;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         /* plain32(s) is s ^ plain32(0), the alpha byte cleared unless the
          * whole pixel is complemented */
         const __m128i keep = _mm_set1_epi32(I::plain32(0) >> 24 ? -1 : 0x00FFFFFF);
         const __m128i o = _mm_and_si128(_mm_xor_si128(s, _mm_set1_epi32((int)I::plain32(0))), keep);
-        if (!Key) return o;
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), o);
+        return this->keyed4_at(s, D, o);
     }
 #endif
     template <bool A>
@@ -74,8 +68,7 @@ struct InvertPlain : StepBase<T, sizeof(T) == 4> {
 
 /* 16-bit global alpha: each channel d + T[s - d]. */
 template <class I, bool Key>
-struct InvertAlpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct InvertAlpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -88,20 +81,15 @@ struct InvertAlpha16 : StepBase<uint16_t, false> {
 
 /* 32-bit global alpha, source without alpha channel. */
 template <class I, bool Key>
-struct InvertAlpha32 : StepBase<uint32_t, true> {
+struct InvertAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
 #if defined(__SSE2__)
-    static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const
-    {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-    }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i o = _mm_xor_si128(s, _mm_set1_epi32((int)I::op32(0)));
         const __m128i v = lerp32x4(o, d, _mm_set1_epi32(k));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return this->keyed4(s, d, v);
     }
 #endif
     template <bool A>

@@ -393,6 +393,80 @@ struct StepBase {
     static constexpr bool has_wide_row = false;
 };
 
+/* Steps where, with Key, a source word of 0 is transparent.  Their
+ * four-pixel blocks (32 bits only) leave a block of four such words as it
+ * is (keeps4), and keyed4 / keyed4_at put the destination back wherever
+ * the source word is 0 in the block's new values v. */
+template <bool Key, class T = uint32_t>
+struct KeyedStep : StepBase<T, sizeof(T) == 4> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = sizeof(T) == 4;
+    bool keeps4(__m128i s) const
+    {
+        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+    }
+    static __m128i keyed4(__m128i s, __m128i d, __m128i v)
+    {
+        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+    }
+    /* the destination is read only with Key */
+    static __m128i keyed4_at(__m128i s, const uint32_t *D, __m128i v)
+    {
+        if (!Key) return v;
+        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+    }
+#endif
+};
+
+/* 16-bit global-alpha steps: each field moves from the destination toward
+ * the source by the delta row T[s - d] of the blit's alpha. */
+struct DeltaStep16 : StepBase<uint16_t, false> {
+    const int16_t *T = FX_alpha16_tablep;
+};
+
+/* Weight of an alpha-channel source pixel: its alpha, times the global
+ * alpha through the product table when Global. */
+template <bool Global>
+struct ChnWeight {
+    const uint8_t *Tp = FX_alpha32_tablep;
+    int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
+#if defined(__SSE2__)
+    __m128i weights4(__m128i s) const
+    {
+        const __m128i a = _mm_srli_epi32(s, 24);
+        if (!Global) return a;
+        return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
+                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
+                             Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
+    }
+    /* weights with 255 made 256: lerp32x4 then gives an opaque pixel the
+     * blended colour exactly */
+    static __m128i exact4(__m128i k) { return _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255))); }
+    /* true when all four source pixels are transparent (alpha byte 0) */
+    static bool transparent4(__m128i s)
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    /* f(dv), an operator's result over the destination dv, weighed into *d
+     * by the source pixel's weight: weight 0 leaves the pixel, so does a
+     * transparent destination with alpha channel, whose alpha byte is kept;
+     * weight 255 without one writes f(dv) itself. */
+    template <bool A, class F>
+    void weighed_px(uint32_t s, uint32_t *d, F f) const
+    {
+        const uint32_t dv = *d;
+        const int a = weight(s);
+        if (a == 0) return;
+        if (A) {
+            if ((dv >> 24) == 0) return;
+            *d = lerp32(f(dv), dv, a) | (dv & 0xFF000000u);
+        } else {
+            *d = a == 255 ? f(dv) : lerp32(f(dv), dv, a);
+        }
+    }
+};
+
 /* Copy; with Key a source pixel of 0 is transparent.  Into a 32-bit alpha
  * destination the written pixel is made opaque. */
 template <class T, bool Key>
@@ -460,8 +534,7 @@ struct Ghost32 : StepBase<uint32_t, true> {
 
 /* 16-bit global alpha through FX_alpha16_tablep. */
 template <bool Key>
-struct Alpha16 : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct Alpha16 : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -507,10 +580,7 @@ struct Alphachn32 : StepBase<uint32_t, true> {
     static constexpr bool has_wide_row = true;
     static void wide_row(const uint32_t *S, uint32_t *D, int w) { alphachn32_row(S, D, w); }
     /* whole blocks of opaque or transparent pixels need no arithmetic */
-    bool keeps4(__m128i s) const
-    {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
-    }
+    bool keeps4(__m128i s) const { return ChnWeight<false>::transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i a = _mm_srli_epi32(s, 24);
@@ -636,8 +706,7 @@ template <class T, class L, bool Key>
 struct LogicAlpha;
 
 template <class L, bool Key>
-struct LogicAlpha<uint16_t, L, Key> : StepBase<uint16_t, false> {
-    const int16_t *T = FX_alpha16_tablep;
+struct LogicAlpha<uint16_t, L, Key> : DeltaStep16 {
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -663,20 +732,11 @@ struct LogicAlpha<uint32_t, L, Key> : StepBase<uint32_t, true> {
 
 /* Source with an alpha channel; with Global the weight is M[alpha][sA]. */
 template <class L, bool Global>
-struct LogicAlphachn : StepBase<uint32_t, true> {
-    const uint8_t *Tp = FX_alpha32_tablep;
+struct LogicAlphachn : StepBase<uint32_t, true>, ChnWeight<Global> {
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
-        const uint32_t dv = *d;
-        const int a = Global ? Tp[s >> 24] : (int)(s >> 24);
-        if (a == 0) return;
-        if (A) {
-            if ((dv >> 24) == 0) return;
-            *d = lerp32(L::f(dv, s), dv, a) | (dv & 0xFF000000u);
-        } else {
-            *d = a == 255 ? L::f(dv, s) : lerp32(L::f(dv, s), dv, a);
-        }
+        this->template weighed_px<A>(s, d, [s](uint32_t dv) { return L::f(dv, s); });
     }
 };
 

@@ -241,6 +241,9 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
         else if constexpr (V == Global) return a;
         else return 255;
     }
+    /* the source pixel of weight e adds nothing: e is 0, or under a global
+     * alpha the pixel is the key 0 */
+    static bool weightless(uint32_t s, uint32_t e) { return e == 0 || (V == Global && s == 0); }
 #if defined(__SSE2__)
     /* four-pixel forms into a destination with alpha channel: the steps
      * of alpha-channel sources that have one set this */
@@ -250,6 +253,11 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
     {
         if constexpr (V == Chn) return alpha4(s);
         else return mul4(alpha4(s), _mm_set1_epi32((int)a));
+    }
+    /* v where the block's weight e is not 0, 0 elsewhere */
+    static __m128i weighted4(__m128i e, __m128i v)
+    {
+        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), v);
     }
     bool keeps4(__m128i) const { return false; }
     /* true when no pixel of the block has a weight: for the steps that
@@ -292,7 +300,7 @@ struct Src : PdStep<T, V> {
         } else {
             /* the weight is below 255 here: global alpha is */
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) *d = 0;
+            if (this->weightless(s, e)) *d = 0;
             else if (A) *d = (e << 24) | (s & 0x00FFFFFFu);
             else *d = V == Global ? map32(s, this->Tp) : premul32(s, e);
         }
@@ -340,7 +348,7 @@ struct DstOver : PdStep<T, V> {
             }
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) return;
+            if (this->weightless(s, e)) return;
             if (A) {
                 if ((dv >> 24) != 255) *d = behind32(s, dv, e);
             } else if (!dv) {
@@ -360,7 +368,7 @@ struct SrcIn : PdStep<T, V> {
     {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = _mm_or_si128(colour4(s), _mm_slli_epi32(mul4(e, alpha4(d)), 24));
-        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), v);
+        return this->weighted4(e, v);
     }
 #endif
     template <bool A>
@@ -375,7 +383,7 @@ struct SrcIn : PdStep<T, V> {
             else *d = dv ? s : 0;
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) *d = 0;
+            if (this->weightless(s, e)) *d = 0;
             else if (A) *d = (s & 0x00FFFFFFu) | (mul(e, dv >> 24) << 24);
             else *d = !dv ? 0 : V == Global ? map32(s, this->Tp) : premul32(s, e);
         }
@@ -392,7 +400,7 @@ struct DstIn : PdStep<T, V> {
     {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = _mm_or_si128(colour4(d), _mm_slli_epi32(mul4(alpha4(d), e), 24));
-        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), v);
+        return this->weighted4(e, v);
     }
 #endif
     template <bool A>
@@ -406,7 +414,7 @@ struct DstIn : PdStep<T, V> {
             *d = s ? dv : 0;
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) *d = 0;
+            if (this->weightless(s, e)) *d = 0;
             else if (A) *d = (dv & 0x00FFFFFFu) | (mul(dv >> 24, e) << 24);
             else *d = V == Global ? map32(dv, this->Tp) : premul32(dv, e);
         }
@@ -424,7 +432,7 @@ struct SrcOut : PdStep<T, V> {
     {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = _mm_or_si128(colour4(s), _mm_slli_epi32(mul4(e, inv4(alpha4(d))), 24));
-        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), v);
+        return this->weighted4(e, v);
     }
 #endif
     template <bool A>
@@ -439,7 +447,7 @@ struct SrcOut : PdStep<T, V> {
             else *d = dv ? 0 : s;
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) *d = 0;
+            if (this->weightless(s, e)) *d = 0;
             else if (A) *d = (s & 0x00FFFFFFu) | (mul(e, 255 - (dv >> 24)) << 24);
             else *d = dv ? 0 : V == Global ? map32(s, this->Tp) : premul32(s, e);
         }
@@ -471,7 +479,7 @@ struct DstOut : PdStep<T, V> {
             if (s) *d = 0;
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) return;
+            if (this->weightless(s, e)) return;
             const uint32_t dv = *d;
             if (A) *d = (dv & 0x00FFFFFFu) | (mul(dv >> 24, 255 - e) << 24);
             else *d = V == Global ? map32(dv, this->Tq) : premul32(dv, 255 - e);
@@ -509,7 +517,7 @@ struct SrcAtop : PdStep<T, V> {
             }
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) return;
+            if (this->weightless(s, e)) return;
             if (A) {
                 /* the global-alpha rule leaves an empty destination; the
                  * alpha-channel rules mix into it too */
@@ -533,7 +541,7 @@ struct DstAtop : PdStep<T, V> {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         const __m128i dA = alpha4(d);
         const __m128i v = _mm_or_si128(_mm_slli_epi32(e, 24), mix4(s, inv4(dA), d, dA));
-        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), v);
+        return this->weighted4(e, v);
     }
 #endif
     template <bool A>
@@ -550,7 +558,7 @@ struct DstAtop : PdStep<T, V> {
             else *d = dv ? dv : s;
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) *d = 0;
+            if (this->weightless(s, e)) *d = 0;
             else if (A) *d = (e << 24) | mix32(s, 255 - (dv >> 24), dv, dv >> 24);
             else *d = V == Global ? map32(dv ? dv : s, this->Tp) : premul32(dv ? dv : s, e);
         }
@@ -605,7 +613,7 @@ struct Xor : PdStep<T, V> {
             else *d = dv ? 0 : s;
         } else {
             const uint32_t e = this->weight(s);
-            if (e == 0 || (V == Global && s == 0)) return;
+            if (this->weightless(s, e)) return;
             if (A) {
                 const uint32_t dA = dv >> 24;
                 if (dA == 255 && V == Global) *d = (dv & 0x00FFFFFFu) | ((255 - e) << 24);

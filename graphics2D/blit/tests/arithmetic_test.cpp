@@ -96,60 +96,28 @@ uint32_t random_word(Rng &r, int bpp)
 {
     const uint32_t v = r.next();
     if (bpp == 16) return v % 6 == 0 ? 0 : (v >> 8) & 0xFFFF;
-    switch (v % 8) {
-    case 0: return 0;
-    case 1: return 0xFF000000u;
-    case 2: return v | 0xFF000000u;
-    case 3: return v & 0x00FFFFFFu;
-    default: return v;
-    }
+    return mixed_word32(v);
 }
 
 // ------------------------------------------------------------------
 // Worked values through the four entry points
 // ------------------------------------------------------------------
 
-const uint64_t kSame = ~0ull;
-
 struct Case {
     int bpp, fx, flags, alpha;
     bool chn, ad;
     uint32_t s, d, want;
-    uint64_t want_rows = kSame;  // scale and rotscale, where they differ
+    uint64_t want_rows = kAsDraw;  // scale and rotscale, where they differ
 };
 
 void run(const Case &c)
 {
-    static const char *const ops[4] = {"draw", "tile", "scale", "rotscale"};
-    set_mode(c.bpp);
-    for (int op = 0; op < 4; ++op) {
-        Surface src(1, 1, c.bpp, c.chn), dst(1, 1, c.bpp, c.ad);
-        src.set(0, 0, c.s);
-        dst.set(0, 0, c.d);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = c.fx;
-        b.flags = c.flags;
-        b.alpha = c.alpha;
-        int res = 0;
-        switch (op) {
-        case 0: res = KVZGI2D_Blit(&b); break;
-        case 1: res = KVZGI2D_BlitTile(&b); break;
-        case 2: res = KVZGI2D_BlitScale(&b); break;
-        default: res = KVZGI2D_BlitRotate(&b); break;
-        }
-        const uint32_t want = op >= 2 && c.want_rows != kSame ? (uint32_t)c.want_rows : c.want;
-        ASSERT_EQ(res, 1) << ops[op];
-        EXPECT_EQ(dst.at(0, 0), want) << ops[op] << " fx " << c.fx << " bpp " << c.bpp << " flags " << c.flags
-                                      << " alpha " << c.alpha << " chn " << c.chn << " ad " << c.ad << std::hex
-                                      << " s " << c.s << " d " << c.d;
-        // The worked values are the formulas' too.
-        if (op == 0) {
-            const bool keyed = c.flags == 0 || c.fx == ADD;
-            const uint32_t r = c.bpp == 16 ? ref16(c.fx, keyed, c.alpha, c.s, c.d)
-                                           : ref32(c.fx, keyed, c.alpha, c.chn, c.ad, c.s, c.d);
-            EXPECT_EQ(r, c.want) << "reference, fx " << c.fx << std::hex << " s " << c.s << " d " << c.d;
-        }
-    }
+    // The worked values are the formulas' too.
+    const bool keyed = c.flags == 0 || c.fx == ADD;
+    const uint32_t r = c.bpp == 16 ? ref16(c.fx, keyed, c.alpha, c.s, c.d)
+                                   : ref32(c.fx, keyed, c.alpha, c.chn, c.ad, c.s, c.d);
+    EXPECT_EQ(r, c.want) << "reference, fx " << c.fx << std::hex << " s " << c.s << " d " << c.d;
+    expect_each_entry({c.bpp, c.fx, c.flags, c.alpha, c.chn, c.ad, c.s, c.d}, {c.want, c.want_rows});
 }
 
 const uint32_t W = 0x00FFFFFFu;  // white, alpha byte 0
@@ -314,23 +282,8 @@ TEST(ScreenBlend, LightensWithTheSixteenBitDivisors)
 TEST(ArithmeticBlends, GhostFlagsDrawThePlainGhostAndEightBitsRefuse)
 {
     for (int fx = ADD; fx <= SCR; ++fx) {
-        set_mode(32);
-        Surface src(1, 1), dst(1, 1);
-        src.set(0, 0, 0x00FFFFFFu);
-        dst.set(0, 0, 0x00FFFFFFu);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = fx;
-        b.flags = 4;
-        ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-        EXPECT_EQ(dst.at(0, 0), 0x00FEFEFEu) << fx;
-        set_mode(8);
-        Surface s8(1, 1, 8), d8(1, 1, 8);
-        s8.set(0, 0, 3);
-        __KVZBlit2D__ r = record(s8, d8, 0, 0);
-        r.fxmode = fx;
-        EXPECT_EQ(KVZGI2D_Blit(&r), 0);
-        EXPECT_EQ(KVZGI2D_BlitTile(&r), 0);
-        EXPECT_EQ(d8.at(0, 0), 0u);
+        expect_plain_ghost(fx);
+        expect_refused_in_8_bits(fx);
     }
 }
 
@@ -452,18 +405,7 @@ TEST(ArithmeticTile, EveryMemberRepeatsTheSourceFromItsStart)
             const std::vector<uint32_t> before = dst.pixels();
             const KVZLoopFn f = member(TILE, bpp, fx, v);
             ASSERT_NE(f, nullptr);
-            kvzblit::src = src.get();
-            kvzblit::dst = dst.get();
-            kvzblit::tile_x = 1;
-            kvzblit::tile_y = 1;
-            kvzblit::tile_w = g.w;
-            kvzblit::tile_h = g.h;
-            kvzblit::tile_mw = g.mw;
-            kvzblit::tile_mh = g.mh;
-            kvzblit::tile_sx = g.sx;
-            kvzblit::tile_sy = g.sy;
-            kvzblit::tile_lx = std::min(g.w, g.mw - g.sx);
-            kvzblit::tile_ly = std::min(g.h, g.mh - g.sy);
+            set_tile(src, dst, 1, 1, g.w, g.h, g.sx, g.sy);
             f();
             for (int j = 0; j < 6; ++j)
                 for (int i = 0; i < 11; ++i) {

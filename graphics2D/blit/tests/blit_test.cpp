@@ -1,5 +1,8 @@
 #include "blit_test.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace blittest {
@@ -31,6 +34,88 @@ std::string member_of(KVZLoopFn f)
             if (ti.cells[i] == f && f) return kvz_blit_cell_member(t, i, buf, sizeof buf);
     }
     return "";
+}
+
+int blit_with(int op, __KVZBlit2D__ *b)
+{
+    switch (op) {
+    case 0: return KVZGI2D_Blit(b);
+    case 1: return KVZGI2D_BlitTile(b);
+    case 2: return KVZGI2D_BlitScale(b);
+    default: return KVZGI2D_BlitRotate(b);
+    }
+}
+
+const char *op_name(int op)
+{
+    static const char *const names[4] = {"draw", "tile", "scale", "rotscale"};
+    return op >= 0 && op < 4 ? names[op] : "?";
+}
+
+void expect_each_entry(const OnePixel &p, const Want &w, const std::function<void(int op)> &after)
+{
+    set_mode(p.bpp);
+    for (int op = 0; op < 4; ++op) {
+        if (op == 1 && !w.tile) continue;
+        SCOPED_TRACE(testing::Message() << op_name(op) << " fx " << p.fx << " bpp " << p.bpp << " flags "
+                                        << p.flags << " alpha " << p.alpha << " chn " << p.chn << " ad " << p.ad
+                                        << " intensity " << p.intensity << std::hex << " colour " << p.colour
+                                        << " s " << p.s << " d " << p.d);
+        Surface src(1, 1, p.bpp, p.chn), dst(1, 1, p.bpp, p.ad);
+        src.set(0, 0, p.s);
+        dst.set(0, 0, p.d);
+        __KVZBlit2D__ b = record(src, dst, 0, 0);
+        b.fxmode = p.fx;
+        b.flags = p.flags;
+        b.alpha = p.alpha;
+        b.fxcolor = (int32_t)p.colour;
+        b.fxintensity = p.intensity;
+        ASSERT_EQ(blit_with(op, &b), 1);
+        const uint32_t want = op >= 2 && w.rows != kAsDraw ? (uint32_t)w.rows : w.pixel;
+        EXPECT_EQ(dst.at(0, 0), want) << std::hex << "got " << dst.at(0, 0);
+        if (after) after(op);
+    }
+}
+
+void expect_plain_ghost(int fx)
+{
+    set_mode(32);
+    Surface src(1, 1), dst(1, 1);
+    src.set(0, 0, 0x00FFFFFFu);
+    dst.set(0, 0, 0x00FFFFFFu);
+    __KVZBlit2D__ b = record(src, dst, 0, 0);
+    b.fxmode = fx;
+    b.flags = 4;
+    ASSERT_EQ(KVZGI2D_Blit(&b), 1) << "fx " << fx;
+    EXPECT_EQ(dst.at(0, 0), 0x00FEFEFEu) << "fx " << fx;
+}
+
+void expect_refused_in_8_bits(int fx)
+{
+    set_mode(8);
+    Surface s8(1, 1, 8), d8(1, 1, 8);
+    s8.set(0, 0, 3);
+    __KVZBlit2D__ r = record(s8, d8, 0, 0);
+    r.fxmode = fx;
+    EXPECT_EQ(KVZGI2D_Blit(&r), 0) << "fx " << fx;
+    EXPECT_EQ(KVZGI2D_BlitTile(&r), 0) << "fx " << fx;
+    EXPECT_EQ(d8.at(0, 0), 0u) << "fx " << fx;
+}
+
+void set_tile(Surface &src, Surface &dst, int x, int y, int w, int h, int sx, int sy)
+{
+    kvzblit::src = src.get();
+    kvzblit::dst = dst.get();
+    kvzblit::tile_x = x;
+    kvzblit::tile_y = y;
+    kvzblit::tile_w = w;
+    kvzblit::tile_h = h;
+    kvzblit::tile_mw = src.s.width;
+    kvzblit::tile_mh = src.s.height;
+    kvzblit::tile_sx = sx;
+    kvzblit::tile_sy = sy;
+    kvzblit::tile_lx = std::min(w, src.s.width - sx);
+    kvzblit::tile_ly = std::min(h, src.s.height - sy);
 }
 
 }  // namespace blittest

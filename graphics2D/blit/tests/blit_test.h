@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,56 @@ struct Rng {
         return v;
     }
 };
+
+// A 32-bit word from v: keys, opaque and transparent alphas mixed in.
+inline uint32_t mixed_word32(uint32_t v)
+{
+    switch (v % 8) {
+    case 0: return 0;
+    case 1: return 0xFF000000u;
+    case 2: return v | 0xFF000000u;
+    case 3: return v & 0x00FFFFFFu;
+    default: return v;
+    }
+}
+
+// Runs `b` through one of the four entry points: 0 draw, 1 tile, 2 scale,
+// 3 rotscale.
+int blit_with(int op, __KVZBlit2D__ *b);
+const char *op_name(int op);
+
+// One source pixel over one destination pixel.
+struct OnePixel {
+    int bpp, fx, flags, alpha;
+    bool chn, ad;  // source / destination with an alpha channel
+    uint32_t s, d;
+    uint32_t colour = 0;  // fxcolor
+    int intensity = 0;    // fxintensity
+};
+
+const uint64_t kAsDraw = ~0ull;
+
+// The destination pixel a one-pixel draw leaves.
+struct Want {
+    uint32_t pixel;
+    uint64_t rows = kAsDraw;  // scale and rotscale, where they differ
+    bool tile = true;         // false: the tile entry point is not run
+};
+
+// Sets the video mode of p.bpp, then draws p through each entry point
+// (fresh surfaces each time) and expects success and the wanted pixel;
+// `after(op)` runs after each draw.
+void expect_each_entry(const OnePixel &p, const Want &w, const std::function<void(int op)> &after = {});
+
+// The ghost flag (4) draws mode `fx` as the plain ghost: white over white
+// gives 0x00FEFEFE in 32 bits.
+void expect_plain_ghost(int fx);
+// Mode `fx` refuses 8-bit draws and tiles and leaves the destination alone.
+void expect_refused_in_8_bits(int fx);
+
+// Points the tile loop state at src/dst: a w x h area at (x, y) of dst,
+// filled from the whole of src as pattern from (sx, sy) on.
+void set_tile(Surface &src, Surface &dst, int x, int y, int w, int h, int sx, int sy);
 
 // Sets up the engine state of a video mode of `bpp` with `n` defined
 // regions (region 0 the whole w x h screen) and builds the blend tables.

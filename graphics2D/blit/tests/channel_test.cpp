@@ -29,31 +29,7 @@ struct Case {
 // Draws one source pixel over one destination pixel with each operation.
 void run(const Case &c)
 {
-    static const char *const ops[4] = {"draw", "tile", "scale", "rotscale"};
-    set_mode(c.bpp);
-    for (int op = 0; op < 4; ++op) {
-        Surface src(1, 1, c.bpp, c.chn), dst(1, 1, c.bpp, c.ad);
-        src.set(0, 0, c.s);
-        dst.set(0, 0, c.d);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = c.fx;
-        b.flags = c.flags;
-        b.alpha = c.alpha;
-        b.fxcolor = (int32_t)c.colour;
-        b.fxintensity = c.intensity;
-        int res = 0;
-        switch (op) {
-        case 0: res = KVZGI2D_Blit(&b); break;
-        case 1: res = KVZGI2D_BlitTile(&b); break;
-        case 2: res = KVZGI2D_BlitScale(&b); break;
-        default: res = KVZGI2D_BlitRotate(&b); break;
-        }
-        ASSERT_EQ(res, 1) << ops[op] << " fx " << c.fx;
-        EXPECT_EQ(dst.at(0, 0), c.want)
-            << ops[op] << " fx " << c.fx << " bpp " << c.bpp << " flags " << c.flags << " alpha " << c.alpha
-            << " chn " << c.chn << " ad " << c.ad << " intensity " << c.intensity << std::hex << " colour "
-            << c.colour << " s " << c.s << " d " << c.d;
-    }
+    expect_each_entry({c.bpp, c.fx, c.flags, c.alpha, c.chn, c.ad, c.s, c.d, c.colour, c.intensity}, {c.want});
 }
 
 void run_all(std::initializer_list<Case> cases)

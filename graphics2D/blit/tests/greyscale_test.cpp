@@ -130,33 +130,13 @@ struct Case {
 
 void run(const Case &c)
 {
-    static const char *const ops[4] = {"draw", "tile", "scale", "rotscale"};
-    set_mode(c.bpp);
-    for (int op = 0; op < 4; ++op) {
-        if (op == 1 && c.flags != 0 && c.flags != 8) continue;  // tiles take no ghost
-        Surface src(1, 1, c.bpp, c.chn), dst(1, 1, c.bpp, c.ad);
-        src.set(0, 0, c.s);
-        dst.set(0, 0, c.d);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = c.fx;
-        b.flags = c.flags;
-        b.alpha = c.alpha;
-        int res = 0;
-        switch (op) {
-        case 0: res = KVZGI2D_Blit(&b); break;
-        case 1: res = KVZGI2D_BlitTile(&b); break;
-        case 2: res = KVZGI2D_BlitScale(&b); break;
-        default: res = KVZGI2D_BlitRotate(&b); break;
-        }
-        ASSERT_EQ(res, 1) << ops[op];
-        EXPECT_EQ(dst.at(0, 0), c.want) << ops[op] << " fx " << c.fx << " bpp " << c.bpp << " flags " << c.flags
-                                        << " alpha " << c.alpha << " chn " << c.chn << " ad " << c.ad
-                                        << std::hex << " s " << c.s << " d " << c.d;
-        if (c.flags != 4) {
-            EXPECT_EQ(c.want, model(c.bpp, c.fx, !(c.flags & 8), c.alpha, c.chn, c.ad, c.s, c.d))
-                << "model, fx " << c.fx << std::hex << " s " << c.s << " d " << c.d;
-        }
+    if (c.flags != 4) {
+        EXPECT_EQ(c.want, model(c.bpp, c.fx, !(c.flags & 8), c.alpha, c.chn, c.ad, c.s, c.d))
+            << "model, fx " << c.fx << std::hex << " s " << c.s << " d " << c.d;
     }
+    // tiles take no ghost
+    expect_each_entry({c.bpp, c.fx, c.flags, c.alpha, c.chn, c.ad, c.s, c.d},
+                      {c.want, kAsDraw, c.flags == 0 || c.flags == 8});
 }
 
 }  // namespace
@@ -454,21 +434,6 @@ TEST(GreyScaleBlend, EveryColourHasTheTablesGreyInTheComputedPaths)
     }
 }
 
-namespace {
-
-// Blits b with the operation op (0 draw, 1 tile, 2 scale, 3 rotate).
-int blit_op(int op, __KVZBlit2D__ &b)
-{
-    switch (op) {
-    case 0: return KVZGI2D_Blit(&b);
-    case 1: return KVZGI2D_BlitTile(&b);
-    case 2: return KVZGI2D_BlitScale(&b);
-    default: return KVZGI2D_BlitRotate(&b);
-    }
-}
-
-}  // namespace
-
 // Each member over random pictures against the model.  A first blit of a
 // numbered source with a plain copy tells which source pixel lands where;
 // then the blend of the random source must give, pixel by pixel, the model
@@ -498,7 +463,7 @@ TEST(GreyScaleBlend, EveryMemberMatchesThePixelModel)
                                 m.size_x = 170;
                                 m.size_y = 80;
                                 m.angle = 33000;
-                                ASSERT_EQ(blit_op(op, m), 1);
+                                ASSERT_EQ(blit_with(op, &m), 1);
 
                                 Surface src(sw, sh, bpp, chn), dst(dw, dh, bpp, ad);
                                 for (int j = 0; j < sh; ++j)
@@ -528,7 +493,7 @@ TEST(GreyScaleBlend, EveryMemberMatchesThePixelModel)
                                 b.fxmode = fx;
                                 b.flags = flags;
                                 b.alpha = alpha;
-                                ASSERT_EQ(blit_op(op, b), 1);
+                                ASSERT_EQ(blit_with(op, &b), 1);
                                 int drawn = 0;
                                 for (int j = 0; j < dh; ++j)
                                     for (int i = 0; i < dw; ++i) {

@@ -99,30 +99,11 @@ struct Case {
 // One source pixel over one destination pixel with each operation.
 void run(const Case &c)
 {
-    static const char *const ops[4] = {"draw", "tile", "scale", "rotscale"};
     SCOPED_TRACE(testing::Message() << "fx " << c.b.fx << " bpp " << c.b.bpp << " flags " << c.b.flags
                                     << " alpha " << c.b.alpha << " chn " << c.b.chn << " ad " << c.b.ad
                                     << std::hex << " s " << c.s << " d " << c.d);
     EXPECT_EQ(model(c.b, c.s, c.d), c.want) << "model";
-    set_mode(c.b.bpp);
-    for (int op = 0; op < 4; ++op) {
-        Surface src(1, 1, c.b.bpp, c.b.chn), dst(1, 1, c.b.bpp, c.b.ad);
-        src.set(0, 0, c.s);
-        dst.set(0, 0, c.d);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = c.b.fx;
-        b.flags = c.b.flags;
-        b.alpha = c.b.alpha;
-        int res = 0;
-        switch (op) {
-        case 0: res = KVZGI2D_Blit(&b); break;
-        case 1: res = KVZGI2D_BlitTile(&b); break;
-        case 2: res = KVZGI2D_BlitScale(&b); break;
-        default: res = KVZGI2D_BlitRotate(&b); break;
-        }
-        ASSERT_EQ(res, 1) << ops[op];
-        EXPECT_EQ(dst.at(0, 0), c.want) << ops[op] << std::hex << " got " << dst.at(0, 0);
-    }
+    expect_each_entry({c.b.bpp, c.b.fx, c.b.flags, c.b.alpha, c.b.chn, c.b.ad, c.s, c.d}, {c.want});
 }
 
 // Short forms: 16-bit plain, 16-bit alpha, 32-bit without / with source
@@ -320,14 +301,8 @@ TEST(InvertBlend, GlobalAlphaZeroLeavesTheDestinationAsItIs)
                         b.fxmode = fx;
                         b.alpha = 0;
                         b.angle = 30000;
-                        int res = 0;
-                        switch (op) {
-                        case 0: res = KVZGI2D_Blit(&b); break;
-                        case 1: res = KVZGI2D_BlitTile(&b); break;
-                        case 2: b.size_x = 150; res = KVZGI2D_BlitScale(&b); break;
-                        default: res = KVZGI2D_BlitRotate(&b); break;
-                        }
-                        EXPECT_EQ(res, 1);
+                        if (op == 2) b.size_x = 150;
+                        EXPECT_EQ(blit_with(op, &b), 1);
                         EXPECT_EQ(dst.pixels(), before) << "fx " << fx << " op " << op << " bpp " << bpp;
                     }
             }
@@ -500,18 +475,7 @@ TEST(InvertTile, EveryPixelFromItsPatternPosition)
                     const Surface before = dst;
                     KVZLoopFn f = member_for(3, bl);
                     ASSERT_NE(f, nullptr);
-                    kvzblit::src = src.get();
-                    kvzblit::dst = dst.get();
-                    kvzblit::tile_x = 2;
-                    kvzblit::tile_y = 1;
-                    kvzblit::tile_w = x.w;
-                    kvzblit::tile_h = x.h;
-                    kvzblit::tile_mw = x.mw;
-                    kvzblit::tile_mh = x.mh;
-                    kvzblit::tile_sx = x.sx;
-                    kvzblit::tile_sy = x.sy;
-                    kvzblit::tile_lx = std::min(x.w, x.mw - x.sx);
-                    kvzblit::tile_ly = std::min(x.h, x.mh - x.sy);
+                    set_tile(src, dst, 2, 1, x.w, x.h, x.sx, x.sy);
                     f();
                     for (int j = 0; j < x.h + 2; ++j)
                         for (int i = 0; i < x.w + 3; ++i) {
@@ -591,25 +555,8 @@ TEST(InvertSpans, SampleTheirPositionsAndAdvanceThem)
 
 TEST(InvertBlend, GhostTakesThePlainGhostAndEightBitsRefuse)
 {
-    set_mode(32);
-    Surface src(1, 1), dst(1, 1);
-    src.set(0, 0, 0x00FFFFFFu);
-    dst.set(0, 0, 0x00FFFFFFu);
-    __KVZBlit2D__ b = record(src, dst, 0, 0);
-    b.fxmode = RGINV;
-    b.flags = 4;
-    ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-    EXPECT_EQ(dst.at(0, 0), 0x00FEFEFEu);
-    set_mode(8);
-    Surface s8(1, 1, 8), d8(1, 1, 8);
-    s8.set(0, 0, 3);
-    for (int fx : kModes) {
-        __KVZBlit2D__ r = record(s8, d8, 0, 0);
-        r.fxmode = fx;
-        EXPECT_EQ(KVZGI2D_Blit(&r), 0);
-        EXPECT_EQ(KVZGI2D_BlitTile(&r), 0);
-        EXPECT_EQ(d8.at(0, 0), 0u);
-    }
+    expect_plain_ghost(RGINV);
+    for (int fx : kModes) expect_refused_in_8_bits(fx);
 }
 
 // Cells the invert members are listed at: (row - 974 for the mode) * columns

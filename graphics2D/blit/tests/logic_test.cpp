@@ -24,31 +24,7 @@ struct Case {
 };
 
 // Draws one source pixel over one destination pixel with each operation.
-void run(const Case &c)
-{
-    static const char *const ops[4] = {"draw", "tile", "scale", "rotscale"};
-    set_mode(c.bpp);
-    for (int op = 0; op < 4; ++op) {
-        Surface src(1, 1, c.bpp, c.chn), dst(1, 1, c.bpp, c.ad);
-        src.set(0, 0, c.s);
-        dst.set(0, 0, c.d);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = c.fx;
-        b.flags = c.flags;
-        b.alpha = c.alpha;
-        int res = 0;
-        switch (op) {
-        case 0: res = KVZGI2D_Blit(&b); break;
-        case 1: res = KVZGI2D_BlitTile(&b); break;
-        case 2: res = KVZGI2D_BlitScale(&b); break;
-        default: res = KVZGI2D_BlitRotate(&b); break;
-        }
-        ASSERT_EQ(res, 1) << ops[op];
-        EXPECT_EQ(dst.at(0, 0), c.want)
-            << ops[op] << " fx " << c.fx << " bpp " << c.bpp << " flags " << c.flags << " alpha " << c.alpha
-            << std::hex << " s " << c.s << " d " << c.d;
-    }
-}
+void run(const Case &c) { expect_each_entry({c.bpp, c.fx, c.flags, c.alpha, c.chn, c.ad, c.s, c.d}, {c.want}); }
 
 }  // namespace
 
@@ -162,23 +138,6 @@ TEST(AndBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
 
 TEST(LogicBlends, GhostDrawsThePlainGhostAndEightBitsRefuse)
 {
-    set_mode(32);
-    Surface src(1, 1), dst(1, 1);
-    src.set(0, 0, 0x00FFFFFFu);
-    dst.set(0, 0, 0x00FFFFFFu);
-    __KVZBlit2D__ b = record(src, dst, 0, 0);
-    b.fxmode = XOR;
-    b.flags = 4;
-    ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-    EXPECT_EQ(dst.at(0, 0), 0x00FEFEFEu);
-    for (int fx : {AND, OR, XOR}) {
-        set_mode(8);
-        Surface s8(1, 1, 8), d8(1, 1, 8);
-        s8.set(0, 0, 3);
-        __KVZBlit2D__ r = record(s8, d8, 0, 0);
-        r.fxmode = fx;
-        EXPECT_EQ(KVZGI2D_Blit(&r), 0);
-        EXPECT_EQ(KVZGI2D_BlitTile(&r), 0);
-        EXPECT_EQ(d8.at(0, 0), 0u);
-    }
+    expect_plain_ghost(XOR);
+    for (int fx : {AND, OR, XOR}) expect_refused_in_8_bits(fx);
 }

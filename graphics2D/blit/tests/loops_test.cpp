@@ -99,17 +99,7 @@ uint32_t ref32(Ref m, uint32_t s, uint32_t d, bool ad, int alpha)
 }
 
 // Source words with keys, opaque and transparent alphas mixed in.
-uint32_t random_word(Rng &r)
-{
-    const uint32_t v = r.next();
-    switch (v % 8) {
-    case 0: return 0;
-    case 1: return 0xFF000000u;
-    case 2: return v | 0xFF000000u;
-    case 3: return v & 0x00FFFFFFu;
-    default: return v;
-    }
-}
+uint32_t random_word(Rng &r) { return mixed_word32(r.next()); }
 
 }  // namespace
 

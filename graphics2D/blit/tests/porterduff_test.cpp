@@ -28,16 +28,6 @@ struct Case {
     uint32_t s, d, want;
 };
 
-int blit_op(int op, __KVZBlit2D__ *b)
-{
-    switch (op) {
-    case 0: return KVZGI2D_Blit(b);
-    case 1: return KVZGI2D_BlitTile(b);
-    case 2: return KVZGI2D_BlitScale(b);
-    default: return KVZGI2D_BlitRotate(b);
-    }
-}
-
 KVZLoopFn chosen(int op)
 {
     switch (op) {
@@ -52,25 +42,11 @@ KVZLoopFn chosen(int op)
 // with the normal flags and alpha above 0 the operator's own member runs.
 void run(const Case &c)
 {
-    static const char *const ops[4] = {"draw", "tile", "scale", "rotscale"};
-    set_mode(c.bpp);
-    for (int op = 0; op < 4; ++op) {
-        Surface src(1, 1, c.bpp, c.chn), dst(1, 1, c.bpp, c.ad);
-        src.set(0, 0, c.s);
-        dst.set(0, 0, c.d);
-        __KVZBlit2D__ b = record(src, dst, 0, 0);
-        b.fxmode = c.fx;
-        b.flags = c.flags;
-        b.alpha = c.alpha;
-        SCOPED_TRACE(testing::Message() << ops[op] << " fx " << c.fx << " bpp " << c.bpp << " flags " << c.flags
-                                        << " alpha " << c.alpha << " chn " << c.chn << " ad " << c.ad << std::hex
-                                        << " s " << c.s << " d " << c.d);
-        ASSERT_EQ(blit_op(op, &b), 1);
-        EXPECT_EQ(dst.at(0, 0), c.want) << std::hex << dst.at(0, 0);
+    expect_each_entry({c.bpp, c.fx, c.flags, c.alpha, c.chn, c.ad, c.s, c.d}, {c.want}, [&](int op) {
         if (c.flags == 0 && c.alpha > 0) {
             EXPECT_NE(member_of(chosen(op)).find(kNames[c.fx]), std::string::npos) << member_of(chosen(op));
         }
-    }
+    });
 }
 
 // Destination with (A) and without (N) alpha channel, source plain (P) or
@@ -358,7 +334,7 @@ TEST(PorterDuffModes, GlobalAlphaZeroLeavesTheDestination)
                         __KVZBlit2D__ b = record(src, dst, 0, 0);
                         b.fxmode = fx;
                         b.alpha = 0;
-                        blit_op(op, &b);
+                        blit_with(op, &b);
                         EXPECT_EQ(dst.at(0, 0), bpp == 16 ? 0x1234u : 0x40123456u)
                             << fx << " " << bpp << " " << chn << " " << ad << " op " << op;
                     }

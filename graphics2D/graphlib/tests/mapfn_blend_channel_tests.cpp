@@ -18,13 +18,6 @@ class ChannelFx : public MapFnTest {
         host.frame();
         ASSERT_EQ(host.global_int("fading"), 0);
     }
-    // A 2 x 2 graph of library 0, every pixel `c`.
-    int solid(uint32_t c, bool alpha = false) {
-        const int G = make(2, 2);
-        for (int i = 0; i < 4; i++) put(g(G), i % 2, i / 2, c);
-        g(G)->alphachannel = alpha;
-        return G;
-    }
     static uint32_t screen(int x, int y) { return pixel(device2D.screen, x, y); }
 };
 
@@ -54,7 +47,7 @@ TEST_F(ChannelFx, AProcessIsTintedByItsColourAndIntensityLocals) {
         SCOPED_TRACE(testing::Message() << c.bpp << " src " << std::hex << c.src << " colour " << c.colour
                                         << std::dec << " intensity " << c.intensity << " alpha " << c.alpha);
         open(c.bpp);
-        const int G = solid(c.src, c.src_alpha);
+        const int G = solid(2, 2, c.src, c.src_alpha);
         __KVZProcess__ *p = host.spawn();
         p->graph = G;
         p->x = 10;
@@ -77,8 +70,8 @@ TEST_F(ChannelFx, AProcessWithAChannelBlendKeepsTheScreensNamedChannels) {
         open(bpp);
         const uint32_t under = bpp == 16 ? 0xFFFF : 0x00FFFFFF;
         const uint32_t over = bpp == 16 ? 0x0001 : 0x00000001;
-        const int B = solid(under);
-        const int G = solid(over);
+        const int B = solid(2, 2, under);
+        const int G = solid(2, 2, over);
         __KVZProcess__ *back = host.spawn();
         back->graph = B;
         back->x = back->y = 10;

@@ -13,20 +13,7 @@ uint32_t argb(int a, int r, int g, int b) {
 }
 uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
 
-class MapInvert : public MapFnTest {
-  protected:
-    static void fill(__KVZSurface2D__ *s, uint32_t v) {
-        for (int y = 0; y < s->height; y++)
-            for (int x = 0; x < s->width; x++) put(s, x, y, v);
-    }
-    // A graph of w x h pixels of one value, with or without alpha channel.
-    int solid(int w, int h, uint32_t v, bool alpha = false) {
-        const int G = make(w, h);
-        fill(g(G), v);
-        g(G)->alphachannel = alpha;
-        return G;
-    }
-};
+class MapInvert : public MapFnTest {};
 
 // The ways a graph is drawn into another with a blend mode and an alpha:
 // 0 block copy (draw), 1 tile, 2 scaled, 3 rotated.

@@ -20,13 +20,6 @@ struct Case {
 
 class MapBlendPorterDuff : public MapFnTest {
   protected:
-    // A w x h graph of one value, with or without alpha channel.
-    int filled(int w, int h, uint32_t v, bool alpha) {
-        const int G = make(w, h);
-        for (int i = 0; i < w * h; i++) put(g(G), i % w, i / w, v);
-        g(G)->alphachannel = alpha;
-        return G;
-    }
     // Every pixel of G is `keep` or `want`, and at least `n` are `want`.
     void expect_drawn(int G, uint32_t keep, uint32_t want, int n, const char *what) {
         const int got = count(g(G), want);
@@ -59,21 +52,21 @@ TEST_F(MapBlendPorterDuff, BlockCopyTileAndXxputDrawTheModes) {
         SCOPED_TRACE(::testing::Message() << "fx " << c.fx << " bpp " << c.bpp << " alpha " << c.alpha << " chn "
                                           << c.chn << " ad " << c.ad);
         depth(c.bpp);
-        const int S = filled(2, 2, c.s, c.chn);
-        int D = filled(4, 4, c.d, c.ad);
+        const int S = solid(2, 2, c.s, c.chn);
+        int D = solid(4, 4, c.d, c.ad);
         EXPECT_EQ(ok("map_block_copy(I,I,I,I,I,I,I,I,I,I,I,I)", {0, D, 1, 1, S, 0, 0, 2, 2, 0, c.alpha, c.fx}), 1);
         expect_drawn(D, c.d, c.want, 4, "map_block_copy");
         if (c.want != c.d) {
             EXPECT_EQ(count(g(D), c.want), 4);  // the 2 x 2 block at (1, 1)
         }
 
-        D = filled(4, 4, c.d, c.ad);
+        D = solid(4, 4, c.d, c.ad);
         EXPECT_EQ(ok("map_put_tile(I,I,I,I,I,I,I,I)", {0, D, S, 0, 0, 0, c.alpha, c.fx}), 1);
         expect_drawn(D, c.d, c.want, 16, "map_put_tile");
 
         // Scaled to twice the size, then turned by a quarter.
         for (int angle : {0, 90000}) {
-            D = filled(4, 4, c.d, c.ad);
+            D = solid(4, 4, c.d, c.ad);
             EXPECT_EQ(ok("map_xxput(I,I,I,I,I,I,I,I,I,I,I,I,I,I)",
                          {0, D, S, 2, 2, angle, angle ? 100 : 200, angle ? 100 : 200, 0, 0, 0, 0, c.alpha, c.fx}),
                       1);
@@ -97,7 +90,7 @@ TEST_F(MapBlendPorterDuff, ApplyFxBlendsAGraphWithItselfOrOverAColour) {
                     {DSTATOP, true}, {SRCOUT, false}, {DSTOUT, false}, {CLEAR, false}, {XOR, false}};
         for (const Self &k : self) {
             SCOPED_TRACE(k.fx);
-            const int G = filled(4, 2, v, false);
+            const int G = solid(4, 2, v, false);
             put(g(G), 1, 1, 0);
             EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I)", {0, G, 0, 255, k.fx}), 1);
             EXPECT_EQ(count(g(G), k.kept ? v : 0), 8 - (k.kept ? 1 : 0));
@@ -110,7 +103,7 @@ TEST_F(MapBlendPorterDuff, ApplyFxBlendsAGraphWithItselfOrOverAColour) {
                     {DSTOUT, 0, bg},     {SRCATOP, v, bg},  {DSTATOP, bg, 0}, {CLEAR, 0, 0},  {XOR, 0, bg}};
         for (const Over &k : over) {
             SCOPED_TRACE(k.fx);
-            const int G = filled(4, 2, v, false);
+            const int G = solid(4, 2, v, false);
             put(g(G), 1, 1, 0);
             EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I,I)", {0, G, 0, 255, k.fx, (int32_t)bg}), 1);
             for (int i = 0; i < 8; i++)
@@ -124,7 +117,7 @@ TEST_F(MapBlendPorterDuff, ProcessesDrawWithTheirBlendMode) {
     for (int i = 0; i < 10 && host.global_int("fading"); i++) host.frame();
     host.frame();
     const uint32_t red = 0x00FF0000, blue = 0x000000FF;
-    const int under = filled(4, 4, red, false), over = filled(2, 2, blue, false);
+    const int under = solid(4, 4, red, false), over = solid(2, 2, blue, false);
     // The red square covers x 8..11, the blue one x 11..12 of rows 9..10:
     // its left column lies on red, its right one on the empty screen.
     struct K {

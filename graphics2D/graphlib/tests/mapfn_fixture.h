@@ -21,6 +21,15 @@ class MapFnTest : public GraphlibTest {
         return code;
     }
     static __KVZSurface2D__ *g(int code) { return graph(0, code); }
+    // A w x h graph of library 0 in the mode's depth, every pixel `v`, with
+    // or without an alpha channel.
+    int solid(int w, int h, uint32_t v, bool alpha = false) {
+        const int G = make(w, h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(g(G), x, y, v);
+        g(G)->alphachannel = alpha;
+        return G;
+    }
 
     // "name(I,...,I)" with n letters.
     static std::string sig(const std::string &name, int n) {
