@@ -27,7 +27,7 @@ fi
 root=$(pwd)
 out="$root/$dir/fuzz"
 rm -rf "$out/logs" "$out/work" "$out/findings"
-mkdir -p "$out/logs" "$out/findings" "$out/work"
+mkdir -p "$out/logs" "$out/findings" "$out/runs"
 extra=("$root/fuzz/regressions")
 if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); fi
 
@@ -35,7 +35,7 @@ if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); 
 run_one() {
     local target=$1 bpp=$2 exe work log
     if [ "$target" = flic ]; then exe="$out/fuzz_flic"; else exe="$out/kvz_fuzz_$target"; fi
-    work="$out/work/$target-$bpp"
+    work="$out/runs/$target-$bpp"
     log="$out/logs/$target-$bpp.log"
     mkdir -p "$work"
     # The PCX, BMP, TGA and FNT targets seed an empty folder themselves.
