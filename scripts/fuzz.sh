@@ -26,7 +26,7 @@ fi
 
 root=$(pwd)
 out="$root/$dir/fuzz"
-rm -rf "$out/logs" "$out/work" "$out/findings"
+rm -rf "$out/logs" "$out/runs" "$out/findings"
 mkdir -p "$out/logs" "$out/findings" "$out/runs"
 extra=("$root/fuzz/regressions")
 if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); fi
