@@ -78,7 +78,7 @@ KVZ_AVX2 static void alphachn32_row_avx2(const uint32_t *S, uint32_t *D, int w)
     }
     if (i < w) {
         static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
-        const __m256i mask = _mm256_loadu_si256((const __m256i *)(lanes + w - i - 1));
+        const __m256i mask = _mm256_loadu_si256((const __m256i *)(lanes + (w - i - 1)));
         const __m256i s = _mm256_loadu_si256((const __m256i *)(S + w - 8));
         if (!alphachn32_keeps8(_mm256_and_si256(s, mask))) {
             const __m256i d = _mm256_loadu_si256((const __m256i *)(D + w - 8));
