@@ -10,6 +10,19 @@
 
 class MapFnTest : public GraphlibTest {
   public:
+    // These tests hold the software loops to their values; where the MMX
+    // render type is chosen at load (the Windows build), the MMX members
+    // are compared with the software ones by their own tests.
+    void SetUp() override {
+        GraphlibTest::SetUp();
+        rendering2D_type = 1;
+    }
+    void TearDown() override {
+        rendering2D_type = saved_render_type;
+        GraphlibTest::TearDown();
+    }
+    const int32_t saved_render_type = rendering2D_type;
+
     // A cleared graph of library 0 in the mode's depth.
     int make(int w, int h) { return ok("map_new(I,I)", {w, h}); }
     // A cleared graph of library 0 in any depth (as one left from another
