@@ -2,7 +2,9 @@
 // widths 1 to 17 (single pixels, the block of four, blocks of eight and
 // every mix), every mirror, keyed and unkeyed, sources that wrap in a
 // tile; the 16-bit global-alpha members may be one lower per field, never
-// more; x87 arithmetic works right after each member.
+// more (the additive one is exact), the subtractive fields are one lower
+// wherever the plain field is not 0; x87 arithmetic works right after each
+// member.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,28 +30,65 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
+// Each RGB565 field of `mmx` is max(0, plain field - 1): the subtractive
+// blend takes 32 (64 for green) off the sum where the plain loop takes 31
+// (63).
+::testing::AssertionResult fields_one_below(uint16_t plain, uint16_t mmx)
+{
+    const int sh[3] = {11, 5, 0}, mk[3] = {31, 63, 31};
+    for (int f = 0; f < 3; ++f) {
+        const int p = plain >> sh[f] & mk[f], m = mmx >> sh[f] & mk[f];
+        if (m != (p > 0 ? p - 1 : 0))
+            return ::testing::AssertionFailure() << "plain " << std::hex << plain << " mmx " << mmx;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How an MMX member's pixels compare with the plain loop's.
+enum Cmp {
+    Same,        // the same pixels
+    AlphaLower,  // global alpha: each field the plain one or one lower
+    AlphaSame,   // global alpha, the same pixels
+    SubLower,    // each field max(0, plain - 1)
+};
+
 struct Member {
     const char *name;
     KVZLoopFn mmx;
     const KVZLoopFn *plain_cell; // the plain table cell of the member's first slot
     int bpp;
     int column_flags;            // 0 normal, 4 ghost, 8 no key
-    bool alpha;                  // 16-bit global alpha: a field may be one lower
+    Cmp cmp;
 };
+bool global_alpha(const Member &m) { return m.cmp == AlphaLower || m.cmp == AlphaSame; }
 
 const Member kDraws[] = {
-    {"draw_8to8_normal_mmx", draw_8to8_normal_mmx, &SOFT_drawloop8[0], 8, 0, false},
-    {"draw_8to8_ghost_mmx", draw_8to8_ghost_mmx, &SOFT_drawloop8[1], 8, 4, false},
-    {"draw_8to8_nokey_mmx", draw_8to8_nokey_mmx, &SOFT_drawloop8[2], 8, 8, false},
-    {"draw_16to16_normal_mmx", draw_16to16_normal_mmx, &SOFT_drawloop16[0], 16, 0, false},
-    {"draw_16to16_normal_alphablend_mmx", draw_16to16_normal_alphablend_mmx, &SOFT_drawloop_alpha16[0], 16, 0, true},
-    {"draw_16to16_nokey_alphablend_mmx", draw_16to16_nokey_alphablend_mmx, &SOFT_drawloop_alpha16[2], 16, 8, true},
+    {"draw_8to8_normal_mmx", draw_8to8_normal_mmx, &SOFT_drawloop8[0], 8, 0, Same},
+    {"draw_8to8_ghost_mmx", draw_8to8_ghost_mmx, &SOFT_drawloop8[1], 8, 4, Same},
+    {"draw_8to8_nokey_mmx", draw_8to8_nokey_mmx, &SOFT_drawloop8[2], 8, 8, Same},
+    {"draw_16to16_normal_mmx", draw_16to16_normal_mmx, &SOFT_drawloop16[0], 16, 0, Same},
+    {"draw_16to16_normal_alphablend_mmx", draw_16to16_normal_alphablend_mmx, &SOFT_drawloop_alpha16[0], 16, 0, AlphaLower},
+    {"draw_16to16_nokey_alphablend_mmx", draw_16to16_nokey_alphablend_mmx, &SOFT_drawloop_alpha16[2], 16, 8, AlphaLower},
+    {"draw_16to16_normalnokey_additiveblend_mmx", draw_16to16_normalnokey_additiveblend_mmx, &SOFT_drawloop16[13 * 3], 16, 0, Same},
+    {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, AlphaSame},
+    {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower},
+    {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3 + 2], 16, 8, SubLower},
+    {"draw_16to16_normal_andblend_mmx", draw_16to16_normal_andblend_mmx, &SOFT_drawloop16[24 * 3], 16, 0, Same},
+    {"draw_16to16_nokey_andblend_mmx", draw_16to16_nokey_andblend_mmx, &SOFT_drawloop16[24 * 3 + 2], 16, 8, Same},
+    {"draw_16to16_normal_alphaandblend_mmx", draw_16to16_normal_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3], 16, 0, AlphaLower},
+    {"draw_16to16_nokey_alphaandblend_mmx", draw_16to16_nokey_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3 + 2], 16, 8, AlphaLower},
+    {"draw_16to16_normalnokey_orblend_mmx", draw_16to16_normalnokey_orblend_mmx, &SOFT_drawloop16[25 * 3], 16, 0, Same},
+    {"draw_16to16_normal_alphaorblend_mmx", draw_16to16_normal_alphaorblend_mmx, &SOFT_drawloop_alpha16[25 * 3], 16, 0, AlphaLower},
+    {"draw_16to16_normalnokey_xorblend_mmx", draw_16to16_normalnokey_xorblend_mmx, &SOFT_drawloop16[26 * 3], 16, 0, Same},
+    {"draw_16to16_normal_alphaxorblend_mmx", draw_16to16_normal_alphaxorblend_mmx, &SOFT_drawloop_alpha16[26 * 3], 16, 0, AlphaLower},
 };
 
 const Member kTiles[] = {
-    {"tile_8to8_normal_mmx", tile_8to8_normal_mmx, &SOFT_tileloop8[0], 8, 0, false},
-    {"tile_8to8_nokey_mmx", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, false},
-    {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, true},
+    {"tile_8to8_normal_mmx", tile_8to8_normal_mmx, &SOFT_tileloop8[0], 8, 0, Same},
+    {"tile_8to8_nokey_mmx", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, Same},
+    {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, AlphaLower},
+    {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower},
+    {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[24 * 2 + 1], 16, 8, AlphaLower},
 };
 
 class MmxLoops : public ::testing::Test {
@@ -76,9 +115,14 @@ protected:
         const P *p = (const P *)plain.pixels.data(), *q = (const P *)mmx.pixels.data();
         const P *b = (const P *)before.pixels.data();
         for (int i = 0; i < plain.s.num_pixels; ++i) {
-            if (m.alpha && alpha == 0) {
+            if (global_alpha(m) && alpha == 0) {
                 ASSERT_EQ(q[i], b[i]) << m.name << " " << what << " pixel " << i;
-            } else if (m.alpha) {
+            } else if (m.cmp == SubLower) {
+                // pixels that both leave (keyed, or outside the rectangle) stay as they were
+                const bool kept = p[i] == b[i] && q[i] == b[i];
+                ASSERT_TRUE(kept || fields_one_below((uint16_t)p[i], (uint16_t)q[i]))
+                    << m.name << " " << what << " pixel " << i;
+            } else if (m.cmp == AlphaLower) {
                 ASSERT_TRUE(fields_close((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
             } else {
                 ASSERT_EQ(p[i], q[i]) << m.name << " " << what << " pixel " << i;
@@ -91,8 +135,8 @@ protected:
     {
         const int alphas_plain[] = {255};
         const int alphas_alpha[] = {0, 1, 77, 128, 254};
-        const int *alphas = m.alpha ? alphas_alpha : alphas_plain;
-        const int n_alpha = m.alpha ? 5 : 1;
+        const int *alphas = global_alpha(m) ? alphas_alpha : alphas_plain;
+        const int n_alpha = global_alpha(m) ? 5 : 1;
         for (int w = 1; w <= 17; ++w)
             for (int h = 1; h <= 3; ++h)
                 for (int mirror = 0; mirror < 4; ++mirror)
@@ -123,7 +167,7 @@ protected:
         struct Src {
             int w, h;
         } const sources[] = {{1, 1}, {4, 1}, {5, 2}, {8, 3}, {9, 2}, {17, 3}};
-        const int alpha = m.alpha ? 128 : 255;
+        const int alpha = global_alpha(m) ? 128 : 255;
         for (const Src &sz : sources)
             for (int w = 1; w <= 18; ++w)
                 for (int h : {1, 4})
@@ -220,6 +264,48 @@ TEST_F(MmxLoops, ZeroSourcePixelsAreKeyedOnlyInTheNormalColumn)
         draw_16to16_normal_mmx();
         for (int i = 0; i < w; ++i) EXPECT_EQ(d.px<uint16_t>()[i], 0x1234) << w;
     }
+}
+
+// Field values at the saturation edges, MMX member against the plain loop
+// of its slot, for one pixel and for a block of four.
+TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
+{
+    const KVZLoopFn add = draw_16to16_normalnokey_additiveblend_mmx, sub = draw_16to16_nokey_subtractiveblend_mmx;
+    const KVZLoopFn plain_add = SOFT_drawloop16[13 * 3 + 2], plain_sub = SOFT_drawloop16[14 * 3 + 2];
+    struct Case {
+        KVZLoopFn mmx, plain;
+        int flags;
+        uint16_t s, d, want_mmx, want_plain;
+    } const cases[] = {
+        {add, plain_add, 8, 20 << 11, 20 << 11, 31 << 11, 31 << 11},
+        {add, plain_add, 8, 40 << 5, 40 << 5, 63 << 5, 63 << 5},
+        {add, plain_add, 0, 0, 0x1234, 0x1234, 0x1234},
+        {add, plain_add, 8, 0, 0x1234, 0x1234, 0x1234},
+        {sub, plain_sub, 8, 31 << 11, 31 << 11, 30 << 11, 31 << 11},
+        {sub, plain_sub, 8, 16 << 11, 16 << 11, 0, 1 << 11},
+        {sub, plain_sub, 8, 15 << 11, 16 << 11, 0, 0},
+        {sub, plain_sub, 8, 63 << 5, 63 << 5, 62 << 5, 63 << 5},
+        {sub, plain_sub, 8, 31, 31, 30, 31},
+        {draw_16to16_nokey_andblend_mmx, SOFT_drawloop16[24 * 3 + 2], 8, 0, 0x1234, 0, 0},
+        {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[24 * 3], 0, 0, 0x1234, 0x1234, 0x1234},
+        {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[24 * 3], 0, 0xF0F0, 0x1234, 0x1030, 0x1030},
+        {draw_16to16_normalnokey_orblend_mmx, SOFT_drawloop16[25 * 3], 0, 0xF0F0, 0x1234, 0xF2F4, 0xF2F4},
+        {draw_16to16_normalnokey_xorblend_mmx, SOFT_drawloop16[26 * 3], 0, 0xF0F0, 0x1234, 0xE2C4, 0xE2C4},
+    };
+    for (const Case &c : cases)
+        for (int w : {1, 4})
+            for (KVZLoopFn f : {c.mmx, c.plain}) {
+                Surface s(w, 1, 16), d(w, 1, 16);
+                for (int i = 0; i < w; ++i) {
+                    s.px<uint16_t>()[i] = c.s;
+                    d.px<uint16_t>()[i] = c.d;
+                }
+                set_draw(s, d, 0, 0, c.flags);
+                f();
+                for (int i = 0; i < w; ++i)
+                    EXPECT_EQ(d.px<uint16_t>()[i], f == c.mmx ? c.want_mmx : c.want_plain)
+                        << std::hex << c.s << " over " << c.d << " width " << w << (f == c.mmx ? " mmx" : " plain");
+            }
 }
 
 } // namespace
