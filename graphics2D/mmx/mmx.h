@@ -53,6 +53,8 @@ void tile_8to8_normal_mmx(void);
 void tile_8to8_nokey_mmx(void);
 void tile_16to16_nokey_alphablend_mmx(void);
 void draw_16to16_normalnokey_additiveblend_mmx(void);
+void draw_32to32_normalnokey_additiveblend_mmx(void);
+void tile_32to32_normalnokey_additiveblend_mmx(void);
 void draw_16to16_normalnokey_alphaadditiveblend_mmx(void);
 void draw_16to16_normal_subtractiveblend_mmx(void);
 void draw_16to16_nokey_subtractiveblend_mmx(void);

@@ -111,6 +111,14 @@ struct AlphaOp16 : AlphaMix16 {
     __m64 operator()(__m64 s, __m64 d) const { return mix(l(s, d), d); }
 };
 
+/* 32 bits: the saturated sum of every byte; a destination with an alpha
+ * channel keeps its alpha byte, one without takes the sum of the top bytes
+ * too (it carries no meaning there). */
+struct AddOp32 {
+    const __m64 top = dst->alphachannel ? _mm_set1_pi32((int)0xFF000000u) : _mm_setzero_si64();
+    __m64 operator()(__m64 s, __m64 d) const { return keep_where(top, d, _mm_adds_pu8(s, d)); }
+};
+
 } // namespace
 
 /* ------------------------------------------------------------------ */
@@ -160,6 +168,8 @@ void tile_16to16_nokey_alphablend_mmx(void) { tile_rows<false, uint16_t, AlphaMi
 
 /* A zero source leaves the destination under the additive, OR and XOR
  * operations, so their one member serves every column without a key. */
+void draw_32to32_normalnokey_additiveblend_mmx(void) { draw_rows<true, uint32_t, AddOp32>(); }
+void tile_32to32_normalnokey_additiveblend_mmx(void) { tile_rows<false, uint32_t, AddOp32>(); }
 void draw_16to16_normalnokey_additiveblend_mmx(void) { draw_rows<false, uint16_t, AddOp16>(); }
 void draw_16to16_normalnokey_alphaadditiveblend_mmx(void) { draw_rows<false, uint16_t, AlphaAddOp16>(); }
 void draw_16to16_normal_subtractiveblend_mmx(void) { draw_rows<true, uint16_t, SubOp16>(); }
@@ -254,6 +264,8 @@ const Member kMembers[] = {
     KVZ_MMX(Tile, 8, K_NOKEY, 0, tile_8to8_nokey_mmx)
     KVZ_MMX(Tile, 16, K_NOKEY_ALPHABLEND, 0, tile_16to16_nokey_alphablend_mmx)
     KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, 13, draw_16to16_normalnokey_additiveblend_mmx)
+    KVZ_MMX(Draw, 32, K_NORMALNOKEY_M, 13, draw_32to32_normalnokey_additiveblend_mmx)
+    KVZ_MMX(Tile, 32, K_NORMALNOKEY_M, 13, tile_32to32_normalnokey_additiveblend_mmx)
     KVZ_MMX(Draw, 16, K_NORMALNOKEY_ALPHA_M, 13, draw_16to16_normalnokey_alphaadditiveblend_mmx)
     KVZ_MMX(Draw, 16, K_NORMAL_M, 14, draw_16to16_normal_subtractiveblend_mmx)
     KVZ_MMX(Draw, 16, K_NOKEY_M, 14, draw_16to16_nokey_subtractiveblend_mmx)

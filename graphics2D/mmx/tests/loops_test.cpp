@@ -50,6 +50,8 @@ enum Cmp {
     AlphaLower,  // global alpha: each field the plain one or one lower
     AlphaSame,   // global alpha, the same pixels
     SubLower,    // each field max(0, plain - 1)
+    Colour32,    // 32 bits: the same colour bytes; the top byte as well into
+                 // a destination with an alpha channel (run with and without)
 };
 
 struct Member {
@@ -69,6 +71,7 @@ const Member kDraws[] = {
     {"draw_16to16_normal_mmx", draw_16to16_normal_mmx, &SOFT_drawloop16[0], 16, 0, Same},
     {"draw_16to16_normal_alphablend_mmx", draw_16to16_normal_alphablend_mmx, &SOFT_drawloop_alpha16[0], 16, 0, AlphaLower},
     {"draw_16to16_nokey_alphablend_mmx", draw_16to16_nokey_alphablend_mmx, &SOFT_drawloop_alpha16[2], 16, 8, AlphaLower},
+    {"draw_32to32_normalnokey_additiveblend_mmx", draw_32to32_normalnokey_additiveblend_mmx, &SOFT_drawloop32[13 * 3], 32, 0, Colour32},
     {"draw_16to16_normalnokey_additiveblend_mmx", draw_16to16_normalnokey_additiveblend_mmx, &SOFT_drawloop16[13 * 3], 16, 0, Same},
     {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, AlphaSame},
     {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower},
@@ -87,6 +90,7 @@ const Member kTiles[] = {
     {"tile_8to8_normal_mmx", tile_8to8_normal_mmx, &SOFT_tileloop8[0], 8, 0, Same},
     {"tile_8to8_nokey_mmx", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, Same},
     {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, AlphaLower},
+    {"tile_32to32_normalnokey_additiveblend_mmx", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, Colour32},
     {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower},
     {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[24 * 2 + 1], 16, 8, AlphaLower},
 };
@@ -124,6 +128,8 @@ protected:
                     << m.name << " " << what << " pixel " << i;
             } else if (m.cmp == AlphaLower) {
                 ASSERT_TRUE(fields_close((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
+            } else if (m.cmp == Colour32 && !plain.s.alphachannel) {
+                ASSERT_EQ(p[i] & 0x00FFFFFFu, q[i] & 0x00FFFFFFu) << m.name << " " << what << " pixel " << i;
             } else {
                 ASSERT_EQ(p[i], q[i]) << m.name << " " << what << " pixel " << i;
             }
@@ -140,11 +146,13 @@ protected:
         for (int w = 1; w <= 17; ++w)
             for (int h = 1; h <= 3; ++h)
                 for (int mirror = 0; mirror < 4; ++mirror)
-                    for (int ai = 0; ai < n_alpha; ++ai) {
+                    for (int ai = 0; ai < n_alpha; ++ai)
+                    for (int achn = 0; achn <= (m.cmp == Colour32); ++achn) {
                         const int flags = m.column_flags | mirror, alpha = alphas[ai];
                         Surface s(w, h, m.bpp), before(w + 3, h + 2, m.bpp);
                         scatter<P>(s, 1000u * w + 10u * h + mirror);
                         scatter<P>(before, 7u * w + h, 1000);
+                        before.s.alphachannel = (uint8_t)achn;
                         Surface plain = before, mmx = before;
                         plain.s.data = plain.pixels.data();
                         mmx.s.data = mmx.pixels.data();
@@ -172,11 +180,13 @@ protected:
             for (int w = 1; w <= 18; ++w)
                 for (int h : {1, 4})
                     for (int sx : {0, sz.w / 2, sz.w - 1})
-                        for (int sy : {0, sz.h - 1}) {
+                        for (int sy : {0, sz.h - 1})
+                        for (int achn = 0; achn <= (m.cmp == Colour32); ++achn) {
                             const int tw = w == 18 ? 40 : w;
                             Surface s(sz.w, sz.h, m.bpp), before(tw + 2, h + 1, m.bpp);
                             scatter<P>(s, 31u * sz.w + 7u * sz.h + sx);
                             scatter<P>(before, 3u * tw + h, 1000);
+                            before.s.alphachannel = (uint8_t)achn;
                             Surface plain = before, mmx = before;
                             plain.s.data = plain.pixels.data();
                             mmx.s.data = mmx.pixels.data();
@@ -199,7 +209,8 @@ TEST_F(MmxLoops, DrawMembersGiveThePlainLoopsPixels)
 {
     for (const Member &m : kDraws) {
         if (m.bpp == 8) run_draw<uint8_t>(m);
-        else run_draw<uint16_t>(m);
+        else if (m.bpp == 16) run_draw<uint16_t>(m);
+        else run_draw<uint32_t>(m);
         if (HasFatalFailure()) return;
     }
 }
@@ -208,7 +219,8 @@ TEST_F(MmxLoops, TileMembersGiveThePlainLoopsPixels)
 {
     for (const Member &m : kTiles) {
         if (m.bpp == 8) run_tile<uint8_t>(m);
-        else run_tile<uint16_t>(m);
+        else if (m.bpp == 16) run_tile<uint16_t>(m);
+        else run_tile<uint32_t>(m);
         if (HasFatalFailure()) return;
     }
 }
@@ -305,6 +317,37 @@ TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
                 for (int i = 0; i < w; ++i)
                     EXPECT_EQ(d.px<uint16_t>()[i], f == c.mmx ? c.want_mmx : c.want_plain)
                         << std::hex << c.s << " over " << c.d << " width " << w << (f == c.mmx ? " mmx" : " plain");
+            }
+}
+
+// The top byte of a 32-bit additive blend: kept where the destination has
+// an alpha channel, the saturated sum of both top bytes where it has none
+// (the plain loop writes 0 there); the colour bytes saturate at 255.
+TEST_F(MmxLoops, AdditiveTopByteAt32Bits)
+{
+    struct Case {
+        uint8_t achn;
+        uint32_t s, d, want;
+    } const cases[] = {
+        {1, 0x80F01020u, 0x90203040u, 0x90FF4060u},
+        {0, 0x80F01020u, 0x90203040u, 0xFFFF4060u},
+        {0, 0x10000001u, 0x20000002u, 0x30000003u},
+        {0, 0, 0x55667788u, 0x55667788u},
+    };
+    for (const Case &c : cases)
+        for (int w : {1, 2, 4, 9})
+            for (KVZLoopFn f : {draw_32to32_normalnokey_additiveblend_mmx, tile_32to32_normalnokey_additiveblend_mmx}) {
+                Surface s(w, 1, 32), d(w, 1, 32);
+                d.s.alphachannel = c.achn;
+                for (int i = 0; i < w; ++i) {
+                    s.px<uint32_t>()[i] = c.s;
+                    d.px<uint32_t>()[i] = c.d;
+                }
+                if (f == tile_32to32_normalnokey_additiveblend_mmx) set_tile(s, d, 0, 0, w, 1, 0, 0);
+                else set_draw(s, d, 0, 0, 0);
+                f();
+                for (int i = 0; i < w; ++i)
+                    EXPECT_EQ(d.px<uint32_t>()[i], c.want) << std::hex << c.s << " over " << c.d << " width " << w;
             }
 }
 

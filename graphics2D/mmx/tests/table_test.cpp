@@ -76,6 +76,7 @@ const std::set<std::string> kBuilt = {
     "draw_16to16_normal_alphablend_mmx", "draw_16to16_nokey_alphablend_mmx",
     "tile_8to8_normal_mmx",  "tile_8to8_nokey_mmx",
     "tile_16to16_nokey_alphablend_mmx",
+    "draw_32to32_normalnokey_additiveblend_mmx", "tile_32to32_normalnokey_additiveblend_mmx",
     "draw_16to16_normalnokey_additiveblend_mmx", "draw_16to16_normalnokey_alphaadditiveblend_mmx",
     "draw_16to16_normal_subtractiveblend_mmx", "draw_16to16_nokey_subtractiveblend_mmx",
     "tile_16to16_nokey_subtractiveblend_mmx",
