@@ -92,6 +92,39 @@ struct SubOp16 {
     }
 };
 
+/* A per-field operation F::f(s, d, max, bits) on the split fields (red and
+ * blue: max 31, 5 bits; green: 63, 6 bits). */
+template <class F>
+struct FieldOp16 {
+    const __m64 m5 = _mm_set1_pi16(0x001F), m6 = _mm_set1_pi16(0x003F);
+    __m64 operator()(__m64 s, __m64 d) const
+    {
+        const __m64 r = F::f(_mm_srli_pi16(s, 11), _mm_srli_pi16(d, 11), m5, 5);
+        const __m64 g = F::f(_mm_and_si64(_mm_srli_pi16(s, 5), m6), _mm_and_si64(_mm_srli_pi16(d, 5), m6), m6, 6);
+        const __m64 b = F::f(_mm_and_si64(s, m5), _mm_and_si64(d, m5), m5, 5);
+        return _mm_or_si64(_mm_or_si64(_mm_slli_pi16(r, 11), _mm_slli_pi16(g, 5)), b);
+    }
+};
+/* (s * d) >> bits: the plain loop divides by max, so a field is its value
+ * or one lower (31 * 31 gives 30). */
+struct Mul {
+    static __m64 f(__m64 s, __m64 d, __m64, int k) { return _mm_srli_pi16(_mm_mullo_pi16(s, d), k); }
+};
+/* (s + d) >> 1 */
+struct Avg {
+    static __m64 f(__m64 s, __m64 d, __m64, int) { return _mm_srli_pi16(_mm_add_pi16(s, d), 1); }
+};
+/* max - (((max - s) * (max - d)) >> bits) */
+struct Screen {
+    static __m64 f(__m64 s, __m64 d, __m64 m, int k)
+    {
+        return _mm_sub_pi16(m, _mm_srli_pi16(_mm_mullo_pi16(_mm_sub_pi16(m, s), _mm_sub_pi16(m, d)), k));
+    }
+};
+using MulOp16 = FieldOp16<Mul>;
+using AvgOp16 = FieldOp16<Avg>;
+using ScreenOp16 = FieldOp16<Screen>;
+
 /* Bit by bit, destination AND, OR or XOR source. */
 struct AndOp {
     __m64 operator()(__m64 s, __m64 d) const { return _mm_and_si64(d, s); }
@@ -103,7 +136,7 @@ struct XorOp {
     __m64 operator()(__m64 s, __m64 d) const { return _mm_xor_si64(d, s); }
 };
 
-/* A logical operation's pixel blended into the destination by the global
+/* An operation's pixel blended into the destination by the global
  * alpha. */
 template <class L>
 struct AlphaOp16 : AlphaMix16 {
@@ -175,6 +208,17 @@ void draw_16to16_normalnokey_alphaadditiveblend_mmx(void) { draw_rows<false, uin
 void draw_16to16_normal_subtractiveblend_mmx(void) { draw_rows<true, uint16_t, SubOp16>(); }
 void draw_16to16_nokey_subtractiveblend_mmx(void) { draw_rows<false, uint16_t, SubOp16>(); }
 void tile_16to16_nokey_subtractiveblend_mmx(void) { tile_rows<false, uint16_t, SubOp16>(); }
+
+void draw_16to16_normal_multiplyblend_mmx(void) { draw_rows<true, uint16_t, MulOp16>(); }
+void draw_16to16_nokey_multiplyblend_mmx(void) { draw_rows<false, uint16_t, MulOp16>(); }
+void tile_16to16_nokey_multiplyblend_mmx(void) { tile_rows<false, uint16_t, MulOp16>(); }
+void tile_16to16_nokey_averageblend_mmx(void) { tile_rows<false, uint16_t, AvgOp16>(); }
+void draw_16to16_normal_alphaaverageblend_mmx(void) { draw_rows<true, uint16_t, AlphaOp16<AvgOp16>>(); }
+void draw_16to16_nokey_alphaaverageblend_mmx(void) { draw_rows<false, uint16_t, AlphaOp16<AvgOp16>>(); }
+void tile_16to16_nokey_alphaaverageblend_mmx(void) { tile_rows<false, uint16_t, AlphaOp16<AvgOp16>>(); }
+void draw_16to16_normal_alphascreenblend_mmx(void) { draw_rows<true, uint16_t, AlphaOp16<ScreenOp16>>(); }
+void draw_16to16_nokey_alphascreenblend_mmx(void) { draw_rows<false, uint16_t, AlphaOp16<ScreenOp16>>(); }
+void tile_16to16_nokey_alphascreenblend_mmx(void) { tile_rows<false, uint16_t, AlphaOp16<ScreenOp16>>(); }
 
 void draw_16to16_normal_andblend_mmx(void) { draw_rows<true, uint16_t, AndOp>(); }
 void draw_16to16_nokey_andblend_mmx(void) { draw_rows<false, uint16_t, AndOp>(); }
@@ -270,6 +314,16 @@ const Member kMembers[] = {
     KVZ_MMX(Draw, 16, K_NORMAL_M, 14, draw_16to16_normal_subtractiveblend_mmx)
     KVZ_MMX(Draw, 16, K_NOKEY_M, 14, draw_16to16_nokey_subtractiveblend_mmx)
     KVZ_MMX(Tile, 16, K_NOKEY_M, 14, tile_16to16_nokey_subtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, 15, draw_16to16_normal_multiplyblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, 15, draw_16to16_nokey_multiplyblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, 15, tile_16to16_nokey_multiplyblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, 16, tile_16to16_nokey_averageblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 16, draw_16to16_normal_alphaaverageblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 16, draw_16to16_nokey_alphaaverageblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 16, tile_16to16_nokey_alphaaverageblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 17, draw_16to16_normal_alphascreenblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 17, draw_16to16_nokey_alphascreenblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 17, tile_16to16_nokey_alphascreenblend_mmx)
     KVZ_MMX(Draw, 16, K_NORMAL_M, 24, draw_16to16_normal_andblend_mmx)
     KVZ_MMX(Draw, 16, K_NOKEY_M, 24, draw_16to16_nokey_andblend_mmx)
     KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 24, draw_16to16_normal_alphaandblend_mmx)

@@ -50,6 +50,7 @@ enum Cmp {
     AlphaLower,  // global alpha: each field the plain one or one lower
     AlphaSame,   // global alpha, the same pixels
     SubLower,    // each field max(0, plain - 1)
+    FieldLower,  // each field the plain one or one lower
     Colour32,    // 32 bits: the same colour bytes; the top byte as well into
                  // a destination with an alpha channel (run with and without)
 };
@@ -76,6 +77,12 @@ const Member kDraws[] = {
     {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, AlphaSame},
     {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower},
     {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3 + 2], 16, 8, SubLower},
+    {"draw_16to16_normal_multiplyblend_mmx", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[15 * 3], 16, 0, FieldLower},
+    {"draw_16to16_nokey_multiplyblend_mmx", draw_16to16_nokey_multiplyblend_mmx, &SOFT_drawloop16[15 * 3 + 2], 16, 8, FieldLower},
+    {"draw_16to16_normal_alphaaverageblend_mmx", draw_16to16_normal_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3], 16, 0, AlphaLower},
+    {"draw_16to16_nokey_alphaaverageblend_mmx", draw_16to16_nokey_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3 + 2], 16, 8, AlphaLower},
+    {"draw_16to16_normal_alphascreenblend_mmx", draw_16to16_normal_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3], 16, 0, AlphaLower},
+    {"draw_16to16_nokey_alphascreenblend_mmx", draw_16to16_nokey_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3 + 2], 16, 8, AlphaLower},
     {"draw_16to16_normal_andblend_mmx", draw_16to16_normal_andblend_mmx, &SOFT_drawloop16[24 * 3], 16, 0, Same},
     {"draw_16to16_nokey_andblend_mmx", draw_16to16_nokey_andblend_mmx, &SOFT_drawloop16[24 * 3 + 2], 16, 8, Same},
     {"draw_16to16_normal_alphaandblend_mmx", draw_16to16_normal_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3], 16, 0, AlphaLower},
@@ -92,6 +99,10 @@ const Member kTiles[] = {
     {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, AlphaLower},
     {"tile_32to32_normalnokey_additiveblend_mmx", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, Colour32},
     {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower},
+    {"tile_16to16_nokey_multiplyblend_mmx", tile_16to16_nokey_multiplyblend_mmx, &SOFT_tileloop16[15 * 2 + 1], 16, 8, FieldLower},
+    {"tile_16to16_nokey_averageblend_mmx", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[16 * 2 + 1], 16, 8, Same},
+    {"tile_16to16_nokey_alphaaverageblend_mmx", tile_16to16_nokey_alphaaverageblend_mmx, &SOFT_tileloop_alpha16[16 * 2 + 1], 16, 8, AlphaLower},
+    {"tile_16to16_nokey_alphascreenblend_mmx", tile_16to16_nokey_alphascreenblend_mmx, &SOFT_tileloop_alpha16[17 * 2 + 1], 16, 8, AlphaLower},
     {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[24 * 2 + 1], 16, 8, AlphaLower},
 };
 
@@ -126,7 +137,7 @@ protected:
                 const bool kept = p[i] == b[i] && q[i] == b[i];
                 ASSERT_TRUE(kept || fields_one_below((uint16_t)p[i], (uint16_t)q[i]))
                     << m.name << " " << what << " pixel " << i;
-            } else if (m.cmp == AlphaLower) {
+            } else if (m.cmp == AlphaLower || m.cmp == FieldLower) {
                 ASSERT_TRUE(fields_close((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
             } else if (m.cmp == Colour32 && !plain.s.alphachannel) {
                 ASSERT_EQ(p[i] & 0x00FFFFFFu, q[i] & 0x00FFFFFFu) << m.name << " " << what << " pixel " << i;
@@ -284,6 +295,8 @@ TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
 {
     const KVZLoopFn add = draw_16to16_normalnokey_additiveblend_mmx, sub = draw_16to16_nokey_subtractiveblend_mmx;
     const KVZLoopFn plain_add = SOFT_drawloop16[13 * 3 + 2], plain_sub = SOFT_drawloop16[14 * 3 + 2];
+    const KVZLoopFn mul = draw_16to16_nokey_multiplyblend_mmx, plain_mul = SOFT_drawloop16[15 * 3 + 2];
+    const KVZLoopFn avg = tile_16to16_nokey_averageblend_mmx, plain_avg = SOFT_tileloop16[16 * 2 + 1];
     struct Case {
         KVZLoopFn mmx, plain;
         int flags;
@@ -298,6 +311,12 @@ TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
         {sub, plain_sub, 8, 15 << 11, 16 << 11, 0, 0},
         {sub, plain_sub, 8, 63 << 5, 63 << 5, 62 << 5, 63 << 5},
         {sub, plain_sub, 8, 31, 31, 30, 31},
+        {mul, plain_mul, 8, 31 << 11, 31 << 11, 30 << 11, 31 << 11},
+        {mul, plain_mul, 8, 63 << 5, 63 << 5, 62 << 5, 63 << 5},
+        {mul, plain_mul, 8, 0xFFE0, 0xF81F, 0xF000, 0xF800},
+        {mul, plain_mul, 8, 0, 0xFFFF, 0, 0},
+        {avg, plain_avg, 8, 31 << 11, 0, 15 << 11, 15 << 11},
+        {avg, plain_avg, 8, 63 << 5, 0, 31 << 5, 31 << 5},
         {draw_16to16_nokey_andblend_mmx, SOFT_drawloop16[24 * 3 + 2], 8, 0, 0x1234, 0, 0},
         {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[24 * 3], 0, 0, 0x1234, 0x1234, 0x1234},
         {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[24 * 3], 0, 0xF0F0, 0x1234, 0x1030, 0x1030},
@@ -312,7 +331,8 @@ TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
                     s.px<uint16_t>()[i] = c.s;
                     d.px<uint16_t>()[i] = c.d;
                 }
-                set_draw(s, d, 0, 0, c.flags);
+                if (f == avg || f == plain_avg) set_tile(s, d, 0, 0, w, 1, 0, 0);
+                else set_draw(s, d, 0, 0, c.flags);
                 f();
                 for (int i = 0; i < w; ++i)
                     EXPECT_EQ(d.px<uint16_t>()[i], f == c.mmx ? c.want_mmx : c.want_plain)
