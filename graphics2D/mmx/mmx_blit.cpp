@@ -212,6 +212,12 @@ void tile_16to16_nokey_subtractiveblend_mmx(void) { tile_rows<false, uint16_t, S
 void draw_16to16_normal_multiplyblend_mmx(void) { draw_rows<true, uint16_t, MulOp16>(); }
 void draw_16to16_nokey_multiplyblend_mmx(void) { draw_rows<false, uint16_t, MulOp16>(); }
 void tile_16to16_nokey_multiplyblend_mmx(void) { tile_rows<false, uint16_t, MulOp16>(); }
+void draw_16to16_normal_alphasubtractiveblend_mmx(void) { draw_rows<true, uint16_t, AlphaOp16<SubOp16>>(); }
+void draw_16to16_nokey_alphasubtractiveblend_mmx(void) { draw_rows<false, uint16_t, AlphaOp16<SubOp16>>(); }
+void tile_16to16_nokey_alphasubtractiveblend_mmx(void) { tile_rows<false, uint16_t, AlphaOp16<SubOp16>>(); }
+void draw_16to16_normal_alphamultiplyblend_mmx(void) { draw_rows<true, uint16_t, AlphaOp16<MulOp16>>(); }
+void draw_16to16_nokey_alphamultiplyblend_mmx(void) { draw_rows<false, uint16_t, AlphaOp16<MulOp16>>(); }
+void tile_16to16_nokey_alphamultiplyblend_mmx(void) { tile_rows<false, uint16_t, AlphaOp16<MulOp16>>(); }
 void tile_16to16_nokey_averageblend_mmx(void) { tile_rows<false, uint16_t, AvgOp16>(); }
 void draw_16to16_normal_alphaaverageblend_mmx(void) { draw_rows<true, uint16_t, AlphaOp16<AvgOp16>>(); }
 void draw_16to16_nokey_alphaaverageblend_mmx(void) { draw_rows<false, uint16_t, AlphaOp16<AvgOp16>>(); }
@@ -317,6 +323,12 @@ const Member kMembers[] = {
     KVZ_MMX(Draw, 16, K_NORMAL_M, 15, draw_16to16_normal_multiplyblend_mmx)
     KVZ_MMX(Draw, 16, K_NOKEY_M, 15, draw_16to16_nokey_multiplyblend_mmx)
     KVZ_MMX(Tile, 16, K_NOKEY_M, 15, tile_16to16_nokey_multiplyblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 14, draw_16to16_normal_alphasubtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 14, draw_16to16_nokey_alphasubtractiveblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 14, tile_16to16_nokey_alphasubtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 15, draw_16to16_normal_alphamultiplyblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 15, draw_16to16_nokey_alphamultiplyblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 15, tile_16to16_nokey_alphamultiplyblend_mmx)
     KVZ_MMX(Tile, 16, K_NOKEY_M, 16, tile_16to16_nokey_averageblend_mmx)
     KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 16, draw_16to16_normal_alphaaverageblend_mmx)
     KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 16, draw_16to16_nokey_alphaaverageblend_mmx)

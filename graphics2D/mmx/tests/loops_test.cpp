@@ -30,6 +30,19 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
+// Each RGB565 field of `mmx` equals that of `plain` or is one or two lower:
+// an operand one lower blended with the MMX rounding.
+::testing::AssertionResult fields_within_two(uint16_t plain, uint16_t mmx)
+{
+    const int sh[3] = {11, 5, 0}, mk[3] = {31, 63, 31};
+    for (int f = 0; f < 3; ++f) {
+        const int p = plain >> sh[f] & mk[f], m = mmx >> sh[f] & mk[f];
+        if (m > p || m < p - 2)
+            return ::testing::AssertionFailure() << "plain " << std::hex << plain << " mmx " << mmx;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Each RGB565 field of `mmx` is max(0, plain field - 1): the subtractive
 // blend takes 32 (64 for green) off the sum where the plain loop takes 31
 // (63).
@@ -49,6 +62,8 @@ enum Cmp {
     Same,        // the same pixels
     AlphaLower,  // global alpha: each field the plain one or one lower
     AlphaSame,   // global alpha, the same pixels
+    AlphaLower2, // global alpha over an operand that may be one lower:
+                 // each field the plain one or up to two lower
     SubLower,    // each field max(0, plain - 1)
     FieldLower,  // each field the plain one or one lower
     Colour32,    // 32 bits: the same colour bytes; the top byte as well into
@@ -63,7 +78,7 @@ struct Member {
     int column_flags;            // 0 normal, 4 ghost, 8 no key
     Cmp cmp;
 };
-bool global_alpha(const Member &m) { return m.cmp == AlphaLower || m.cmp == AlphaSame; }
+bool global_alpha(const Member &m) { return m.cmp == AlphaLower || m.cmp == AlphaSame || m.cmp == AlphaLower2; }
 
 const Member kDraws[] = {
     {"draw_8to8_normal_mmx", draw_8to8_normal_mmx, &SOFT_drawloop8[0], 8, 0, Same},
@@ -77,6 +92,10 @@ const Member kDraws[] = {
     {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, AlphaSame},
     {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower},
     {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3 + 2], 16, 8, SubLower},
+    {"draw_16to16_normal_alphasubtractiveblend_mmx", draw_16to16_normal_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3], 16, 0, AlphaLower2},
+    {"draw_16to16_nokey_alphasubtractiveblend_mmx", draw_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3 + 2], 16, 8, AlphaLower2},
+    {"draw_16to16_normal_alphamultiplyblend_mmx", draw_16to16_normal_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3], 16, 0, AlphaLower2},
+    {"draw_16to16_nokey_alphamultiplyblend_mmx", draw_16to16_nokey_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3 + 2], 16, 8, AlphaLower2},
     {"draw_16to16_normal_multiplyblend_mmx", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[15 * 3], 16, 0, FieldLower},
     {"draw_16to16_nokey_multiplyblend_mmx", draw_16to16_nokey_multiplyblend_mmx, &SOFT_drawloop16[15 * 3 + 2], 16, 8, FieldLower},
     {"draw_16to16_normal_alphaaverageblend_mmx", draw_16to16_normal_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3], 16, 0, AlphaLower},
@@ -99,6 +118,8 @@ const Member kTiles[] = {
     {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, AlphaLower},
     {"tile_32to32_normalnokey_additiveblend_mmx", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, Colour32},
     {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower},
+    {"tile_16to16_nokey_alphasubtractiveblend_mmx", tile_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_tileloop_alpha16[14 * 2 + 1], 16, 8, AlphaLower2},
+    {"tile_16to16_nokey_alphamultiplyblend_mmx", tile_16to16_nokey_alphamultiplyblend_mmx, &SOFT_tileloop_alpha16[15 * 2 + 1], 16, 8, AlphaLower2},
     {"tile_16to16_nokey_multiplyblend_mmx", tile_16to16_nokey_multiplyblend_mmx, &SOFT_tileloop16[15 * 2 + 1], 16, 8, FieldLower},
     {"tile_16to16_nokey_averageblend_mmx", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[16 * 2 + 1], 16, 8, Same},
     {"tile_16to16_nokey_alphaaverageblend_mmx", tile_16to16_nokey_alphaaverageblend_mmx, &SOFT_tileloop_alpha16[16 * 2 + 1], 16, 8, AlphaLower},
@@ -137,6 +158,8 @@ protected:
                 const bool kept = p[i] == b[i] && q[i] == b[i];
                 ASSERT_TRUE(kept || fields_one_below((uint16_t)p[i], (uint16_t)q[i]))
                     << m.name << " " << what << " pixel " << i;
+            } else if (m.cmp == AlphaLower2) {
+                ASSERT_TRUE(fields_within_two((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
             } else if (m.cmp == AlphaLower || m.cmp == FieldLower) {
                 ASSERT_TRUE(fields_close((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
             } else if (m.cmp == Colour32 && !plain.s.alphachannel) {
@@ -338,6 +361,29 @@ TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
                     EXPECT_EQ(d.px<uint16_t>()[i], f == c.mmx ? c.want_mmx : c.want_plain)
                         << std::hex << c.s << " over " << c.d << " width " << w << (f == c.mmx ? " mmx" : " plain");
             }
+}
+
+// Half alpha over an operand the MMX member forms one lower: the lower
+// operand shows through the blend.
+TEST_F(MmxLoops, GlobalAlphaOverTheLowerOperand)
+{
+    struct Case {
+        KVZLoopFn mmx, plain;
+        uint16_t s, d, want_mmx, want_plain;
+    } const cases[] = {
+        {draw_16to16_nokey_alphasubtractiveblend_mmx, SOFT_drawloop_alpha16[14 * 3 + 2], 31 << 11, 31 << 11, 30 << 11, 31 << 11},
+        {draw_16to16_nokey_alphasubtractiveblend_mmx, SOFT_drawloop_alpha16[14 * 3 + 2], 63 << 5, 63 << 5, 62 << 5, 63 << 5},
+        {draw_16to16_nokey_alphamultiplyblend_mmx, SOFT_drawloop_alpha16[15 * 3 + 2], 31 << 11, 31 << 11, 30 << 11, 31 << 11},
+    };
+    for (const Case &c : cases)
+        for (KVZLoopFn f : {c.mmx, c.plain}) {
+            Surface s(1, 1, 16), d(1, 1, 16);
+            *s.px<uint16_t>() = c.s;
+            *d.px<uint16_t>() = c.d;
+            set_draw(s, d, 0, 0, 8, 128);
+            f();
+            EXPECT_EQ(*d.px<uint16_t>(), f == c.mmx ? c.want_mmx : c.want_plain) << std::hex << c.s << " over " << c.d;
+        }
 }
 
 // The top byte of a 32-bit additive blend: kept where the destination has
