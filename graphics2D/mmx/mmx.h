@@ -52,6 +52,38 @@ void draw_16to16_nokey_alphablend_mmx(void);
 void tile_8to8_normal_mmx(void);
 void tile_8to8_nokey_mmx(void);
 void tile_16to16_nokey_alphablend_mmx(void);
+void draw_16to16_normalnokey_additiveblend_mmx(void);
+void draw_32to32_normalnokey_additiveblend_mmx(void);
+void tile_32to32_normalnokey_additiveblend_mmx(void);
+void draw_16to16_normalnokey_alphaadditiveblend_mmx(void);
+void draw_16to16_normal_subtractiveblend_mmx(void);
+void draw_16to16_nokey_subtractiveblend_mmx(void);
+void tile_16to16_nokey_subtractiveblend_mmx(void);
+void draw_16to16_normal_multiplyblend_mmx(void);
+void draw_16to16_nokey_multiplyblend_mmx(void);
+void tile_16to16_nokey_multiplyblend_mmx(void);
+void tile_16to16_nokey_averageblend_mmx(void);
+void draw_16to16_normal_alphaaverageblend_mmx(void);
+void draw_16to16_nokey_alphaaverageblend_mmx(void);
+void tile_16to16_nokey_alphaaverageblend_mmx(void);
+void draw_16to16_normal_alphascreenblend_mmx(void);
+void draw_16to16_nokey_alphascreenblend_mmx(void);
+void tile_16to16_nokey_alphascreenblend_mmx(void);
+void draw_16to16_normal_alphasubtractiveblend_mmx(void);
+void draw_16to16_nokey_alphasubtractiveblend_mmx(void);
+void tile_16to16_nokey_alphasubtractiveblend_mmx(void);
+void draw_16to16_normal_alphamultiplyblend_mmx(void);
+void draw_16to16_nokey_alphamultiplyblend_mmx(void);
+void tile_16to16_nokey_alphamultiplyblend_mmx(void);
+void draw_16to16_normal_andblend_mmx(void);
+void draw_16to16_nokey_andblend_mmx(void);
+void draw_16to16_normal_alphaandblend_mmx(void);
+void draw_16to16_nokey_alphaandblend_mmx(void);
+void tile_16to16_nokey_alphaandblend_mmx(void);
+void draw_16to16_normalnokey_orblend_mmx(void);
+void draw_16to16_normal_alphaorblend_mmx(void);
+void draw_16to16_normalnokey_xorblend_mmx(void);
+void draw_16to16_normal_alphaxorblend_mmx(void);
 
 /* ------------------------------------------------------------------ */
 /* Fills and colour replacement                                        */

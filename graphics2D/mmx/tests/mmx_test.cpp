@@ -50,7 +50,7 @@ void set_tile(Surface &src, Surface &dst, int x, int y, int w, int h, int sx, in
     tile_lx = w < tile_mw - sx ? w : tile_mw - sx;
     tile_ly = h < tile_mh - sy ? h : tile_mh - sy;
     blt_alpha = alpha;
-    ensure_blend_tables(16);
+    ensure_blend_tables(src.s.bpp == 32 ? 32 : 16);
     FX_alpha16_tablep = FX_alpha16_table + alpha * 128 + 63;
 }
 
