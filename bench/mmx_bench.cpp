@@ -98,6 +98,24 @@ const Loop kLoops[] = {
     {"tile_8to8_normal", tile_8to8_normal_mmx, &SOFT_tileloop8[0], 8, 0, 255, true},
     {"tile_8to8_nokey", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, 255, true},
     {"tile_16to16_nokey_alphablend", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, 128, true},
+
+    /* arithmetic and logical */
+    {"draw_16to16 additive", draw_16to16_normalnokey_additiveblend_mmx, &SOFT_drawloop16[13 * 3], 16, 0, 255, false},
+    {"draw_16to16 additive alpha", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, 128, false},
+    {"draw_16to16 subtractive", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, 255, false},
+    {"draw_16to16 multiply", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[15 * 3], 16, 0, 255, false},
+    {"draw_16to16 multiply alpha", draw_16to16_normal_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3], 16, 0, 128, false},
+    {"draw_16to16 screen alpha", draw_16to16_normal_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3], 16, 0, 128, false},
+    {"draw_16to16 and", draw_16to16_normal_andblend_mmx, &SOFT_drawloop16[24 * 3], 16, 0, 255, false},
+    {"tile_16to16 average", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[16 * 2 + 1], 16, 8, 255, true},
+    {"draw_32to32 additive", draw_32to32_normalnokey_additiveblend_mmx, &SOFT_drawloop32[13 * 3], 32, 0, 255, false},
+    {"tile_32to32 additive", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, 255, true},
+
+    /* inverts */
+
+    /* channel blends and tint */
+
+    /* grey-scale and channel scales */
 };
 
 void BM_loop(benchmark::State &st)

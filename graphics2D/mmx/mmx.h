@@ -85,6 +85,12 @@ void draw_16to16_normal_alphaorblend_mmx(void);
 void draw_16to16_normalnokey_xorblend_mmx(void);
 void draw_16to16_normal_alphaxorblend_mmx(void);
 
+/* Inverts (mmx_invert.cpp) */
+
+/* Channel blends and tint (mmx_channel.cpp) */
+
+/* Grey-scale and channel scales (mmx_grey.cpp) */
+
 /* ------------------------------------------------------------------ */
 /* Fills and colour replacement                                        */
 /* ------------------------------------------------------------------ */

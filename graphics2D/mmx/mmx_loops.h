@@ -299,26 +299,61 @@ struct CopyOp {
     __m64 operator()(__m64 s, __m64) const { return s; }
 };
 
+/* The fields of four RGB565 pixels, each in the low bits of its element:
+ * red 0..31, green 0..63, blue 0..31. */
+struct Fields565 {
+    __m64 r, g, b;
+};
+static inline Fields565 split565(__m64 v)
+{
+    return {_mm_srli_pi16(v, 11), _mm_and_si64(_mm_srli_pi16(v, 5), _mm_set1_pi16(0x003F)),
+            _mm_and_si64(v, _mm_set1_pi16(0x001F))};
+}
+/* The fields packed again; each must lie within its width. */
+static inline __m64 join565(__m64 r, __m64 g, __m64 b)
+{
+    return _mm_or_si64(_mm_or_si64(_mm_slli_pi16(r, 11), _mm_slli_pi16(g, 5)), b);
+}
+
 /* 16-bit global alpha: per RGB565 field d + (((x - d) * alpha) >> 8) on
  * signed 16-bit elements (the product fits: |x - d| <= 63, alpha <= 254),
  * the shift arithmetic.  The plain loops divide by 255 rounding toward
  * zero, so each field is theirs or one lower. */
 struct AlphaMix16 {
-    const __m64 m5 = _mm_set1_pi16(0x001F), m6 = _mm_set1_pi16(0x003F);
     const __m64 a = _mm_set1_pi16((short)(blt_alpha & 0xFFFF));
 
+    /* One field toward its target. */
     __m64 field(__m64 fx, __m64 fd) const
     {
         return _mm_add_pi16(fd, _mm_srai_pi16(_mm_mullo_pi16(_mm_sub_pi16(fx, fd), a), 8));
     }
-    __m64 mix(__m64 x, __m64 d) const
+    /* Split fields toward split targets. */
+    __m64 mix(const Fields565 &x, const Fields565 &d) const
     {
-        const __m64 r = field(_mm_srli_pi16(x, 11), _mm_srli_pi16(d, 11));
-        const __m64 g = field(_mm_and_si64(_mm_srli_pi16(x, 5), m6), _mm_and_si64(_mm_srli_pi16(d, 5), m6));
-        const __m64 b = field(_mm_and_si64(x, m5), _mm_and_si64(d, m5));
-        return _mm_or_si64(_mm_or_si64(_mm_slli_pi16(r, 11), _mm_slli_pi16(g, 5)), b);
+        return join565(field(x.r, d.r), field(x.g, d.g), field(x.b, d.b));
     }
+    __m64 mix(__m64 x, __m64 d) const { return mix(split565(x), split565(d)); }
     __m64 operator()(__m64 s, __m64 d) const { return mix(s, d); }
+};
+
+/* A per-field operation F::f(s, d, max, bits) on the split fields (red and
+ * blue: max 31, 5 bits; green: 63, 6 bits). */
+template <class F>
+struct FieldOp16 {
+    const __m64 m5 = _mm_set1_pi16(0x001F), m6 = _mm_set1_pi16(0x003F);
+    __m64 operator()(__m64 s, __m64 d) const
+    {
+        const Fields565 x = split565(s), y = split565(d);
+        return join565(F::f(x.r, y.r, m5, 5), F::f(x.g, y.g, m6, 6), F::f(x.b, y.b, m5, 5));
+    }
+};
+
+/* An operation's pixel blended into the destination by the global
+ * alpha. */
+template <class L>
+struct AlphaOp16 : AlphaMix16 {
+    const L l{};
+    __m64 operator()(__m64 s, __m64 d) const { return mix(l(s, d), d); }
 };
 
 } // namespace kvzmmx

@@ -12,73 +12,21 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "mmx.h"
+#include "mmx_members.h"
 #include "mmx_test.h"
 
 using namespace mmxtest;
 
 namespace {
 
-// Each RGB565 field of `mmx` equals that of `plain` or is one lower.
-::testing::AssertionResult fields_close(uint16_t plain, uint16_t mmx)
-{
-    const int sh[3] = {11, 5, 0}, mk[3] = {31, 63, 31};
-    for (int f = 0; f < 3; ++f) {
-        const int p = plain >> sh[f] & mk[f], m = mmx >> sh[f] & mk[f];
-        if (m != p && m != p - 1)
-            return ::testing::AssertionFailure() << "plain " << std::hex << plain << " mmx " << mmx;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Each RGB565 field of `mmx` equals that of `plain` or is one or two lower:
-// an operand one lower blended with the MMX rounding.
-::testing::AssertionResult fields_within_two(uint16_t plain, uint16_t mmx)
-{
-    const int sh[3] = {11, 5, 0}, mk[3] = {31, 63, 31};
-    for (int f = 0; f < 3; ++f) {
-        const int p = plain >> sh[f] & mk[f], m = mmx >> sh[f] & mk[f];
-        if (m > p || m < p - 2)
-            return ::testing::AssertionFailure() << "plain " << std::hex << plain << " mmx " << mmx;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Each RGB565 field of `mmx` is max(0, plain field - 1): the subtractive
-// blend takes 32 (64 for green) off the sum where the plain loop takes 31
-// (63).
-::testing::AssertionResult fields_one_below(uint16_t plain, uint16_t mmx)
-{
-    const int sh[3] = {11, 5, 0}, mk[3] = {31, 63, 31};
-    for (int f = 0; f < 3; ++f) {
-        const int p = plain >> sh[f] & mk[f], m = mmx >> sh[f] & mk[f];
-        if (m != (p > 0 ? p - 1 : 0))
-            return ::testing::AssertionFailure() << "plain " << std::hex << plain << " mmx " << mmx;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// How an MMX member's pixels compare with the plain loop's.
-enum Cmp {
-    Same,        // the same pixels
-    AlphaLower,  // global alpha: each field the plain one or one lower
-    AlphaSame,   // global alpha, the same pixels
-    AlphaLower2, // global alpha over an operand that may be one lower:
-                 // each field the plain one or up to two lower
-    SubLower,    // each field max(0, plain - 1)
-    FieldLower,  // each field the plain one or one lower
-    Colour32,    // 32 bits: the same colour bytes; the top byte as well into
-                 // a destination with an alpha channel (run with and without)
-};
-
-struct Member {
-    const char *name;
-    KVZLoopFn mmx;
-    const KVZLoopFn *plain_cell; // the plain table cell of the member's first slot
-    int bpp;
-    int column_flags;            // 0 normal, 4 ghost, 8 no key
-    Cmp cmp;
-};
-bool global_alpha(const Member &m) { return m.cmp == AlphaLower || m.cmp == AlphaSame || m.cmp == AlphaLower2; }
+// The arithmetic of the members, field by field (max 31 or 63).
+int sub_field(int s, int d, int max) { return s + d > max ? s + d - (max + 1) : 0; }
+int mul_field(int s, int d, int max) { return (s * d) >> (max == 63 ? 6 : 5); }
+int avg_field(int s, int d, int) { return (s + d) >> 1; }
+int screen_field(int s, int d, int max) { return max - (((max - s) * (max - d)) >> (max == 63 ? 6 : 5)); }
+int and_field(int s, int d, int) { return s & d; }
+constexpr PixelModel kSub = per_field<sub_field>, kMul = per_field<mul_field>, kAvg = per_field<avg_field>,
+                     kScreen = per_field<screen_field>, kAnd = per_field<and_field>;
 
 const Member kDraws[] = {
     {"draw_8to8_normal_mmx", draw_8to8_normal_mmx, &SOFT_drawloop8[0], 8, 0, Same},
@@ -90,22 +38,22 @@ const Member kDraws[] = {
     {"draw_32to32_normalnokey_additiveblend_mmx", draw_32to32_normalnokey_additiveblend_mmx, &SOFT_drawloop32[13 * 3], 32, 0, Colour32},
     {"draw_16to16_normalnokey_additiveblend_mmx", draw_16to16_normalnokey_additiveblend_mmx, &SOFT_drawloop16[13 * 3], 16, 0, Same},
     {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, AlphaSame},
-    {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower},
-    {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3 + 2], 16, 8, SubLower},
-    {"draw_16to16_normal_alphasubtractiveblend_mmx", draw_16to16_normal_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3], 16, 0, AlphaLower2},
-    {"draw_16to16_nokey_alphasubtractiveblend_mmx", draw_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3 + 2], 16, 8, AlphaLower2},
-    {"draw_16to16_normal_alphamultiplyblend_mmx", draw_16to16_normal_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3], 16, 0, AlphaLower2},
-    {"draw_16to16_nokey_alphamultiplyblend_mmx", draw_16to16_nokey_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3 + 2], 16, 8, AlphaLower2},
-    {"draw_16to16_normal_multiplyblend_mmx", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[15 * 3], 16, 0, FieldLower},
-    {"draw_16to16_nokey_multiplyblend_mmx", draw_16to16_nokey_multiplyblend_mmx, &SOFT_drawloop16[15 * 3 + 2], 16, 8, FieldLower},
-    {"draw_16to16_normal_alphaaverageblend_mmx", draw_16to16_normal_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3], 16, 0, AlphaLower},
-    {"draw_16to16_nokey_alphaaverageblend_mmx", draw_16to16_nokey_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3 + 2], 16, 8, AlphaLower},
-    {"draw_16to16_normal_alphascreenblend_mmx", draw_16to16_normal_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3], 16, 0, AlphaLower},
-    {"draw_16to16_nokey_alphascreenblend_mmx", draw_16to16_nokey_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3 + 2], 16, 8, AlphaLower},
+    {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower, nullptr, kSub},
+    {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3 + 2], 16, 8, SubLower, nullptr, kSub},
+    {"draw_16to16_normal_alphasubtractiveblend_mmx", draw_16to16_normal_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3], 16, 0, AlphaLower2, nullptr, kSub},
+    {"draw_16to16_nokey_alphasubtractiveblend_mmx", draw_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3 + 2], 16, 8, AlphaLower2, nullptr, kSub},
+    {"draw_16to16_normal_alphamultiplyblend_mmx", draw_16to16_normal_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3], 16, 0, AlphaLower2, nullptr, kMul},
+    {"draw_16to16_nokey_alphamultiplyblend_mmx", draw_16to16_nokey_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3 + 2], 16, 8, AlphaLower2, nullptr, kMul},
+    {"draw_16to16_normal_multiplyblend_mmx", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[15 * 3], 16, 0, FieldLower, nullptr, kMul},
+    {"draw_16to16_nokey_multiplyblend_mmx", draw_16to16_nokey_multiplyblend_mmx, &SOFT_drawloop16[15 * 3 + 2], 16, 8, FieldLower, nullptr, kMul},
+    {"draw_16to16_normal_alphaaverageblend_mmx", draw_16to16_normal_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3], 16, 0, AlphaLower, nullptr, kAvg},
+    {"draw_16to16_nokey_alphaaverageblend_mmx", draw_16to16_nokey_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3 + 2], 16, 8, AlphaLower, nullptr, kAvg},
+    {"draw_16to16_normal_alphascreenblend_mmx", draw_16to16_normal_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3], 16, 0, AlphaLower, nullptr, kScreen},
+    {"draw_16to16_nokey_alphascreenblend_mmx", draw_16to16_nokey_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3 + 2], 16, 8, AlphaLower, nullptr, kScreen},
     {"draw_16to16_normal_andblend_mmx", draw_16to16_normal_andblend_mmx, &SOFT_drawloop16[24 * 3], 16, 0, Same},
     {"draw_16to16_nokey_andblend_mmx", draw_16to16_nokey_andblend_mmx, &SOFT_drawloop16[24 * 3 + 2], 16, 8, Same},
-    {"draw_16to16_normal_alphaandblend_mmx", draw_16to16_normal_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3], 16, 0, AlphaLower},
-    {"draw_16to16_nokey_alphaandblend_mmx", draw_16to16_nokey_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3 + 2], 16, 8, AlphaLower},
+    {"draw_16to16_normal_alphaandblend_mmx", draw_16to16_normal_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3], 16, 0, AlphaLower, nullptr, kAnd},
+    {"draw_16to16_nokey_alphaandblend_mmx", draw_16to16_nokey_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3 + 2], 16, 8, AlphaLower, nullptr, kAnd},
     {"draw_16to16_normalnokey_orblend_mmx", draw_16to16_normalnokey_orblend_mmx, &SOFT_drawloop16[25 * 3], 16, 0, Same},
     {"draw_16to16_normal_alphaorblend_mmx", draw_16to16_normal_alphaorblend_mmx, &SOFT_drawloop_alpha16[25 * 3], 16, 0, AlphaLower},
     {"draw_16to16_normalnokey_xorblend_mmx", draw_16to16_normalnokey_xorblend_mmx, &SOFT_drawloop16[26 * 3], 16, 0, Same},
@@ -117,126 +65,14 @@ const Member kTiles[] = {
     {"tile_8to8_nokey_mmx", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, Same},
     {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, AlphaLower},
     {"tile_32to32_normalnokey_additiveblend_mmx", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, Colour32},
-    {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower},
-    {"tile_16to16_nokey_alphasubtractiveblend_mmx", tile_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_tileloop_alpha16[14 * 2 + 1], 16, 8, AlphaLower2},
-    {"tile_16to16_nokey_alphamultiplyblend_mmx", tile_16to16_nokey_alphamultiplyblend_mmx, &SOFT_tileloop_alpha16[15 * 2 + 1], 16, 8, AlphaLower2},
-    {"tile_16to16_nokey_multiplyblend_mmx", tile_16to16_nokey_multiplyblend_mmx, &SOFT_tileloop16[15 * 2 + 1], 16, 8, FieldLower},
-    {"tile_16to16_nokey_averageblend_mmx", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[16 * 2 + 1], 16, 8, Same},
-    {"tile_16to16_nokey_alphaaverageblend_mmx", tile_16to16_nokey_alphaaverageblend_mmx, &SOFT_tileloop_alpha16[16 * 2 + 1], 16, 8, AlphaLower},
-    {"tile_16to16_nokey_alphascreenblend_mmx", tile_16to16_nokey_alphascreenblend_mmx, &SOFT_tileloop_alpha16[17 * 2 + 1], 16, 8, AlphaLower},
-    {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[24 * 2 + 1], 16, 8, AlphaLower},
-};
-
-class MmxLoops : public ::testing::Test {
-protected:
-    std::vector<uint8_t> ghost;
-    uint8_t *saved_ghost = nullptr;
-    void SetUp() override
-    {
-        // Any table shows whether the member looks up the right byte.
-        ghost.resize(256 * 256);
-        uint32_t seed = 99;
-        for (auto &g : ghost) g = (uint8_t)noise(seed);
-        saved_ghost = table_ghost8;
-        table_ghost8 = ghost.data();
-    }
-    void TearDown() override { table_ghost8 = saved_ghost; }
-
-    // Compares the destinations after plain and MMX; `before` for the
-    // alpha-0 check.
-    template <class P>
-    void compare(const Member &m, Surface &plain, Surface &mmx, const Surface &before, int alpha,
-                 const std::string &what)
-    {
-        const P *p = (const P *)plain.pixels.data(), *q = (const P *)mmx.pixels.data();
-        const P *b = (const P *)before.pixels.data();
-        for (int i = 0; i < plain.s.num_pixels; ++i) {
-            if (global_alpha(m) && alpha == 0) {
-                ASSERT_EQ(q[i], b[i]) << m.name << " " << what << " pixel " << i;
-            } else if (m.cmp == SubLower) {
-                // pixels that both leave (keyed, or outside the rectangle) stay as they were
-                const bool kept = p[i] == b[i] && q[i] == b[i];
-                ASSERT_TRUE(kept || fields_one_below((uint16_t)p[i], (uint16_t)q[i]))
-                    << m.name << " " << what << " pixel " << i;
-            } else if (m.cmp == AlphaLower2) {
-                ASSERT_TRUE(fields_within_two((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
-            } else if (m.cmp == AlphaLower || m.cmp == FieldLower) {
-                ASSERT_TRUE(fields_close((uint16_t)p[i], (uint16_t)q[i])) << m.name << " " << what << " pixel " << i;
-            } else if (m.cmp == Colour32 && !plain.s.alphachannel) {
-                ASSERT_EQ(p[i] & 0x00FFFFFFu, q[i] & 0x00FFFFFFu) << m.name << " " << what << " pixel " << i;
-            } else {
-                ASSERT_EQ(p[i], q[i]) << m.name << " " << what << " pixel " << i;
-            }
-        }
-    }
-
-    template <class P>
-    void run_draw(const Member &m)
-    {
-        const int alphas_plain[] = {255};
-        const int alphas_alpha[] = {0, 1, 77, 128, 254};
-        const int *alphas = global_alpha(m) ? alphas_alpha : alphas_plain;
-        const int n_alpha = global_alpha(m) ? 5 : 1;
-        for (int w = 1; w <= 17; ++w)
-            for (int h = 1; h <= 3; ++h)
-                for (int mirror = 0; mirror < 4; ++mirror)
-                    for (int ai = 0; ai < n_alpha; ++ai)
-                    for (int achn = 0; achn <= (m.cmp == Colour32); ++achn) {
-                        const int flags = m.column_flags | mirror, alpha = alphas[ai];
-                        Surface s(w, h, m.bpp), before(w + 3, h + 2, m.bpp);
-                        scatter<P>(s, 1000u * w + 10u * h + mirror);
-                        scatter<P>(before, 7u * w + h, 1000);
-                        before.s.alphachannel = (uint8_t)achn;
-                        Surface plain = before, mmx = before;
-                        plain.s.data = plain.pixels.data();
-                        mmx.s.data = mmx.pixels.data();
-                        const std::string what = "w " + std::to_string(w) + " h " + std::to_string(h) +
-                                                 " flags " + std::to_string(flags) + " alpha " +
-                                                 std::to_string(alpha);
-                        set_draw(s, plain, 3, 2, flags, alpha);
-                        (*m.plain_cell)();
-                        set_draw(s, mmx, 3, 2, flags, alpha);
-                        m.mmx();
-                        ASSERT_TRUE(x87_works()) << m.name;
-                        compare<P>(m, plain, mmx, before, alpha, what);
-                        if (HasFatalFailure()) return;
-                    }
-    }
-
-    template <class P>
-    void run_tile(const Member &m)
-    {
-        struct Src {
-            int w, h;
-        } const sources[] = {{1, 1}, {4, 1}, {5, 2}, {8, 3}, {9, 2}, {17, 3}};
-        const int alpha = global_alpha(m) ? 128 : 255;
-        for (const Src &sz : sources)
-            for (int w = 1; w <= 18; ++w)
-                for (int h : {1, 4})
-                    for (int sx : {0, sz.w / 2, sz.w - 1})
-                        for (int sy : {0, sz.h - 1})
-                        for (int achn = 0; achn <= (m.cmp == Colour32); ++achn) {
-                            const int tw = w == 18 ? 40 : w;
-                            Surface s(sz.w, sz.h, m.bpp), before(tw + 2, h + 1, m.bpp);
-                            scatter<P>(s, 31u * sz.w + 7u * sz.h + sx);
-                            scatter<P>(before, 3u * tw + h, 1000);
-                            before.s.alphachannel = (uint8_t)achn;
-                            Surface plain = before, mmx = before;
-                            plain.s.data = plain.pixels.data();
-                            mmx.s.data = mmx.pixels.data();
-                            set_tile(s, plain, 2, 1, tw, h, sx, sy, alpha);
-                            (*m.plain_cell)();
-                            set_tile(s, mmx, 2, 1, tw, h, sx, sy, alpha);
-                            m.mmx();
-                            ASSERT_TRUE(x87_works()) << m.name;
-                            const std::string what = "source " + std::to_string(sz.w) + "x" +
-                                                     std::to_string(sz.h) + " region " + std::to_string(tw) +
-                                                     "x" + std::to_string(h) + " from " + std::to_string(sx) +
-                                                     "," + std::to_string(sy);
-                            compare<P>(m, plain, mmx, before, alpha, what);
-                            if (HasFatalFailure()) return;
-                        }
-    }
+    {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower, nullptr, kSub},
+    {"tile_16to16_nokey_alphasubtractiveblend_mmx", tile_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_tileloop_alpha16[14 * 2 + 1], 16, 8, AlphaLower2, nullptr, kSub},
+    {"tile_16to16_nokey_alphamultiplyblend_mmx", tile_16to16_nokey_alphamultiplyblend_mmx, &SOFT_tileloop_alpha16[15 * 2 + 1], 16, 8, AlphaLower2, nullptr, kMul},
+    {"tile_16to16_nokey_multiplyblend_mmx", tile_16to16_nokey_multiplyblend_mmx, &SOFT_tileloop16[15 * 2 + 1], 16, 8, FieldLower, nullptr, kMul},
+    {"tile_16to16_nokey_averageblend_mmx", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[16 * 2 + 1], 16, 8, Same, nullptr, kAvg},
+    {"tile_16to16_nokey_alphaaverageblend_mmx", tile_16to16_nokey_alphaaverageblend_mmx, &SOFT_tileloop_alpha16[16 * 2 + 1], 16, 8, AlphaLower, nullptr, kAvg},
+    {"tile_16to16_nokey_alphascreenblend_mmx", tile_16to16_nokey_alphascreenblend_mmx, &SOFT_tileloop_alpha16[17 * 2 + 1], 16, 8, AlphaLower, nullptr, kScreen},
+    {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[24 * 2 + 1], 16, 8, AlphaLower, nullptr, kAnd},
 };
 
 TEST_F(MmxLoops, DrawMembersGiveThePlainLoopsPixels)
