@@ -88,6 +88,39 @@ void draw_16to16_normal_alphaxorblend_mmx(void);
 /* Inverts (mmx_invert.cpp) */
 
 /* Channel blends and tint (mmx_channel.cpp) */
+void draw_16to16_normal_rblend_mmx(void);
+void draw_16to16_normal_gblend_mmx(void);
+void draw_16to16_normal_bblend_mmx(void);
+void draw_16to16_normal_rgblend_mmx(void);
+void draw_16to16_normal_rbblend_mmx(void);
+void draw_16to16_normal_gbblend_mmx(void);
+void draw_16to16_normal_tint_mmx(void);
+void draw_16to16_nokey_tint_mmx(void);
+void draw_16to16_normal_alpharblend_mmx(void);
+void draw_16to16_nokey_alpharblend_mmx(void);
+void draw_16to16_normal_alphagblend_mmx(void);
+void draw_16to16_nokey_alphagblend_mmx(void);
+void draw_16to16_normal_alphabblend_mmx(void);
+void draw_16to16_nokey_alphabblend_mmx(void);
+void draw_16to16_normal_alphargblend_mmx(void);
+void draw_16to16_nokey_alphargblend_mmx(void);
+void draw_16to16_normal_alpharbblend_mmx(void);
+void draw_16to16_nokey_alpharbblend_mmx(void);
+void draw_16to16_normal_alphagbblend_mmx(void);
+void draw_16to16_nokey_alphagbblend_mmx(void);
+void draw_16to16_normal_alphatint_mmx(void);
+void draw_16to16_nokey_alphatint_mmx(void);
+void tile_16to16_nokey_rblend_mmx(void);
+void tile_16to16_nokey_gblend_mmx(void);
+void tile_16to16_nokey_bblend_mmx(void);
+void tile_16to16_nokey_rgblend_mmx(void);
+void tile_16to16_nokey_rbblend_mmx(void);
+void tile_16to16_nokey_gbblend_mmx(void);
+void tile_16to16_nokey_tint_mmx(void);
+void tile_16to16_nokey_alpharblend_mmx(void);
+void tile_16to16_nokey_alphagblend_mmx(void);
+void tile_16to16_nokey_alphabblend_mmx(void);
+void tile_16to16_nokey_alphatint_mmx(void);
 
 /* Grey-scale and channel scales (mmx_grey.cpp) */
 

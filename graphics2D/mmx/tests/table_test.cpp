@@ -101,6 +101,24 @@ const std::set<std::string> kBuilt = {
     "tile_16to16_nokey_alphaandblend_mmx",
     "draw_16to16_normalnokey_orblend_mmx", "draw_16to16_normal_alphaorblend_mmx",
     "draw_16to16_normalnokey_xorblend_mmx", "draw_16to16_normal_alphaxorblend_mmx",
+    /* channel blends and tint */
+    "draw_16to16_normal_rblend_mmx", "draw_16to16_normal_gblend_mmx",
+    "draw_16to16_normal_bblend_mmx", "draw_16to16_normal_rgblend_mmx",
+    "draw_16to16_normal_rbblend_mmx", "draw_16to16_normal_gbblend_mmx",
+    "draw_16to16_normal_tint_mmx", "draw_16to16_nokey_tint_mmx",
+    "draw_16to16_normal_alpharblend_mmx", "draw_16to16_nokey_alpharblend_mmx",
+    "draw_16to16_normal_alphagblend_mmx", "draw_16to16_nokey_alphagblend_mmx",
+    "draw_16to16_normal_alphabblend_mmx", "draw_16to16_nokey_alphabblend_mmx",
+    "draw_16to16_normal_alphargblend_mmx", "draw_16to16_nokey_alphargblend_mmx",
+    "draw_16to16_normal_alpharbblend_mmx", "draw_16to16_nokey_alpharbblend_mmx",
+    "draw_16to16_normal_alphagbblend_mmx", "draw_16to16_nokey_alphagbblend_mmx",
+    "draw_16to16_normal_alphatint_mmx", "draw_16to16_nokey_alphatint_mmx",
+    "tile_16to16_nokey_rblend_mmx", "tile_16to16_nokey_gblend_mmx",
+    "tile_16to16_nokey_bblend_mmx", "tile_16to16_nokey_rgblend_mmx",
+    "tile_16to16_nokey_rbblend_mmx", "tile_16to16_nokey_gbblend_mmx",
+    "tile_16to16_nokey_tint_mmx", "tile_16to16_nokey_alpharblend_mmx",
+    "tile_16to16_nokey_alphagblend_mmx", "tile_16to16_nokey_alphabblend_mmx",
+    "tile_16to16_nokey_alphatint_mmx",
 };
 
 TEST(MmxTables, ListedSlotsHoldTheirMmxMemberAndEveryOtherSlotThePlainOne)
