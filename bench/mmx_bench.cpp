@@ -114,6 +114,11 @@ const Loop kLoops[] = {
     /* inverts */
 
     /* channel blends and tint */
+    {"draw_16to16 rblend", draw_16to16_normal_rblend_mmx, &SOFT_drawloop16[18 * 3], 16, 0, 255, false},
+    {"draw_16to16 rbblend alpha", draw_16to16_normal_alpharbblend_mmx, &SOFT_drawloop_alpha16[22 * 3], 16, 0, 128, false},
+    {"draw_16to16 tint", draw_16to16_normal_tint_mmx, &SOFT_drawloop16[41 * 3], 16, 0, 255, false},
+    {"draw_16to16 tint alpha", draw_16to16_normal_alphatint_mmx, &SOFT_drawloop_alpha16[41 * 3], 16, 0, 128, false},
+    {"tile_16to16 tint", tile_16to16_nokey_tint_mmx, &SOFT_tileloop16[41 * 2 + 1], 16, 8, 255, true},
 
     /* grey-scale and channel scales */
 };
@@ -202,6 +207,9 @@ public:
 int main(int argc, char **argv)
 {
     build_blend_tables16();
+    // the tint loops' colour and intensity, as the entry point sets them
+    kvzblit::tintR = 20, kvzblit::tintG = 40, kvzblit::tintB = 10, kvzblit::blt_intensity = 160;
+    kvzblit::FX_tint16_tablep = FX_tint16_table + 160 * 128 + 63;
     const int nl = sizeof kLoops / sizeof *kLoops, nf = sizeof kFills / sizeof *kFills,
               nr = sizeof kReplaces / sizeof *kReplaces;
     for (int i = 0; i < nl; ++i)
