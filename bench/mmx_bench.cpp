@@ -121,6 +121,9 @@ const Loop kLoops[] = {
     {"tile_16to16 tint", tile_16to16_nokey_tint_mmx, &SOFT_tileloop16[41 * 2 + 1], 16, 8, 255, true},
 
     /* grey-scale and channel scales */
+    {"draw_16to16 grey-scale alpha", draw_16to16_normal_alphagrayscale_mmx, &SOFT_drawloop_alpha16[34 * 3], 16, 0, 128, false},
+    {"draw_16to16 rb-scale alpha nokey", draw_16to16_nokey_alpharbscale_mmx, &SOFT_drawloop_alpha16[39 * 3 + 2], 16, 8, 128, false},
+    {"tile_16to16 grey-scale alpha", tile_16to16_nokey_alphagrayscale_mmx, &SOFT_tileloop_alpha16[34 * 2 + 1], 16, 8, 128, true},
 };
 
 void BM_loop(benchmark::State &st)

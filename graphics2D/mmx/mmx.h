@@ -123,6 +123,27 @@ void tile_16to16_nokey_alphabblend_mmx(void);
 void tile_16to16_nokey_alphatint_mmx(void);
 
 /* Grey-scale and channel scales (mmx_grey.cpp) */
+void draw_16to16_normal_alphagrayscale_mmx(void);
+void draw_16to16_nokey_alphagrayscale_mmx(void);
+void tile_16to16_nokey_alphagrayscale_mmx(void);
+void draw_16to16_normal_alpharscale_mmx(void);
+void draw_16to16_nokey_alpharscale_mmx(void);
+void tile_16to16_nokey_alpharscale_mmx(void);
+void draw_16to16_normal_alphagscale_mmx(void);
+void draw_16to16_nokey_alphagscale_mmx(void);
+void tile_16to16_nokey_alphagscale_mmx(void);
+void draw_16to16_normal_alphabscale_mmx(void);
+void draw_16to16_nokey_alphabscale_mmx(void);
+void tile_16to16_nokey_alphabscale_mmx(void);
+void draw_16to16_normal_alphargscale_mmx(void);
+void draw_16to16_nokey_alphargscale_mmx(void);
+void tile_16to16_nokey_alphargscale_mmx(void);
+void draw_16to16_normal_alpharbscale_mmx(void);
+void draw_16to16_nokey_alpharbscale_mmx(void);
+void tile_16to16_nokey_alpharbscale_mmx(void);
+void draw_16to16_normal_alphagbscale_mmx(void);
+void draw_16to16_nokey_alphagbscale_mmx(void);
+void tile_16to16_nokey_alphagbscale_mmx(void);
 
 /* ------------------------------------------------------------------ */
 /* Fills and colour replacement                                        */

@@ -219,6 +219,27 @@ const Member kMembers[] = {
     KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 41, tile_16to16_nokey_alphatint_mmx)
 
     /* grey-scale and channel scales */
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 34, draw_16to16_normal_alphagrayscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 34, draw_16to16_nokey_alphagrayscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 34, tile_16to16_nokey_alphagrayscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 35, draw_16to16_normal_alpharscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 35, draw_16to16_nokey_alpharscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 35, tile_16to16_nokey_alpharscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 36, draw_16to16_normal_alphagscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 36, draw_16to16_nokey_alphagscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 36, tile_16to16_nokey_alphagscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 37, draw_16to16_normal_alphabscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 37, draw_16to16_nokey_alphabscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 37, tile_16to16_nokey_alphabscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 38, draw_16to16_normal_alphargscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 38, draw_16to16_nokey_alphargscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 38, tile_16to16_nokey_alphargscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 39, draw_16to16_normal_alpharbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 39, draw_16to16_nokey_alpharbscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 39, tile_16to16_nokey_alpharbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 40, draw_16to16_normal_alphagbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 40, draw_16to16_nokey_alphagbscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 40, tile_16to16_nokey_alphagbscale_mmx)
 };
 #undef KVZ_MMX
 

@@ -119,6 +119,14 @@ const std::set<std::string> kBuilt = {
     "tile_16to16_nokey_tint_mmx", "tile_16to16_nokey_alpharblend_mmx",
     "tile_16to16_nokey_alphagblend_mmx", "tile_16to16_nokey_alphabblend_mmx",
     "tile_16to16_nokey_alphatint_mmx",
+    // grey-scale and channel scales
+    "draw_16to16_normal_alphagrayscale_mmx", "draw_16to16_nokey_alphagrayscale_mmx", "tile_16to16_nokey_alphagrayscale_mmx",
+    "draw_16to16_normal_alpharscale_mmx", "draw_16to16_nokey_alpharscale_mmx", "tile_16to16_nokey_alpharscale_mmx",
+    "draw_16to16_normal_alphagscale_mmx", "draw_16to16_nokey_alphagscale_mmx", "tile_16to16_nokey_alphagscale_mmx",
+    "draw_16to16_normal_alphabscale_mmx", "draw_16to16_nokey_alphabscale_mmx", "tile_16to16_nokey_alphabscale_mmx",
+    "draw_16to16_normal_alphargscale_mmx", "draw_16to16_nokey_alphargscale_mmx", "tile_16to16_nokey_alphargscale_mmx",
+    "draw_16to16_normal_alpharbscale_mmx", "draw_16to16_nokey_alpharbscale_mmx", "tile_16to16_nokey_alpharbscale_mmx",
+    "draw_16to16_normal_alphagbscale_mmx", "draw_16to16_nokey_alphagbscale_mmx", "tile_16to16_nokey_alphagbscale_mmx",
 };
 
 TEST(MmxTables, ListedSlotsHoldTheirMmxMemberAndEveryOtherSlotThePlainOne)
@@ -181,6 +189,13 @@ TEST(MmxTables, BuiltMembersSitInTheirSlots)
         {MMX_tileloop8.data(), 4 * 2 + 0, SOFT_tileloop8[4 * 2 + 0]},
         {MMX_tileloop_alpha16.data(), 12 * 2 + 1, tile_16to16_nokey_alphablend_mmx},
         {MMX_drawloop32.data(), 0, SOFT_drawloop32[0]},
+        // grey-scale and channel scales: the ghost column holds the normal member;
+        // colour-keyed alpha tiles and blits without global alpha stay plain
+        {MMX_drawloop_alpha16.data(), 34 * 3 + 1, draw_16to16_normal_alphagrayscale_mmx},
+        {MMX_drawloop_alpha16.data(), 40 * 3 + 2, draw_16to16_nokey_alphagbscale_mmx},
+        {MMX_tileloop_alpha16.data(), 37 * 2 + 1, tile_16to16_nokey_alphabscale_mmx},
+        {MMX_tileloop_alpha16.data(), 34 * 2 + 0, SOFT_tileloop_alpha16[34 * 2 + 0]},
+        {MMX_drawloop16.data(), 35 * 3 + 0, SOFT_drawloop16[35 * 3 + 0]},
     };
     for (const Case &c : cases) EXPECT_EQ(c.table[c.index], c.member) << c.index;
 }
