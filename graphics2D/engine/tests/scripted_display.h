@@ -90,6 +90,11 @@ class ScriptedDisplay {
     }
     ~ScriptedDisplay() { kvz_d3d = kvz_d3d_real; }
 
+    // The step a full-screen mode set names, and the exit code it ends
+    // the program with, when no offered mode is large enough.
+    static constexpr const char *kNoModeStep = "CreateDevice (FULLSCREEN: FindMode)";
+    static constexpr int kNoModeExit = (int)E_FAIL;
+
     void offer(int bpp, std::initializer_list<std::pair<int, int>> sizes) {
         for (const auto &s : sizes) seam.modes.push_back(kvz_d3d9_seam::display_mode(s.first, s.second, bpp, 0));
     }
@@ -108,6 +113,9 @@ class ScriptedDisplay {
     FakeSdl sdl;
 
     ScriptedDisplay() = default;
+
+    static constexpr const char *kNoModeStep = "SetMode (FULLSCREEN)";
+    static constexpr int kNoModeExit = 1;
 
     void offer(int bpp, std::initializer_list<std::pair<int, int>> sizes) {
         for (const auto &s : sizes) sdl.modes[bpp].push_back({0, 0, (Uint16)s.first, (Uint16)s.second});

@@ -120,6 +120,47 @@ class DisplayVideo : public EngineTest {
     }
 };
 
+// Full screen takes an offered mode of the picture's size, or centres the
+// picture in a larger one; with none large enough the program ends with
+// the step named.
+TEST_F(DisplayVideo, FullScreenTakesAnOfferedModeOrCentresThePictureInALargerOne) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(apply_mode(640, 480, 8, true));
+    EXPECT_EQ(emulated_mode, 0);
+    ASSERT_FALSE(display.requests().empty());
+    EXPECT_EQ(display.requests().back().w, 640);
+    EXPECT_EQ(display.requests().back().h, 480);
+    EXPECT_TRUE(display.requests().back().full_screen);
+
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+    EXPECT_EQ(GetEmulatedMode(), 1);
+    EXPECT_EQ(GetEmulatedWidth(), 640);
+    EXPECT_EQ(GetEmulatedHeight(), 480);
+    EXPECT_EQ(GetEmulatedXOffset(), 120);
+    EXPECT_EQ(GetEmulatedYOffset(), 90);
+    EXPECT_EQ(display.requests().back().w, 640);
+    EXPECT_EQ(display.requests().back().h, 480);
+    EXPECT_TRUE(display.requests().back().full_screen);
+    // The buffer is the picture's place inside the display mode.
+    EXPECT_EQ(buffer->width, 400);
+    EXPECT_EQ(buffer->height, 300);
+    EXPECT_EQ(device2D.screen->width, 400);
+    const int presents = display.presents();
+    VID_DrawFrame();
+    EXPECT_EQ(display.presents(), presents + 1);
+
+    host.program_name = "mygame";
+    host.clear_reports();
+    host.messages.clear();
+    EXPECT_FALSE(apply_mode(2000, 2000, 8, true));
+    ASSERT_EQ(host.exit_programs.size(), 1u);
+    EXPECT_EQ(host.exit_programs[0], ScriptedDisplay::kNoModeExit);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages.back().first.find(ScriptedDisplay::kNoModeStep), std::string::npos)
+        << host.messages.back().first;
+    EXPECT_EQ(host.messages.back().second, "mygame: Critical Error");
+}
+
 TEST_F(DisplayVideo, VirtualResolutionMapsTheScreenIntoTheOutput) {
     ASSERT_TRUE(start());
     struct Case {
