@@ -55,6 +55,9 @@ void scene_input(Demo &d);
 void scene_pathfind(Demo &d);
 // Run after the main picture: the output filters, written to their own PNG.
 void scene_filters(Demo &d);
+// Called before the modules start, so that the filter scene can read the
+// output the video back end presents.
+void watch_output();
 // Run last: every blend mode over a gradient, written to its own PNG.
 void scene_blends(Demo &d);
 

@@ -115,6 +115,7 @@ int main(int argc, char **argv) {
     std::printf("modules loaded from %s:\n", kvz::Host::module_dir().c_str());
     for (const auto &m : host.modules()) print_module(*m);
 
+    watch_output();
     host.init();
     int rc = 0;
     if (host.module("graphics2D"))

@@ -1,7 +1,11 @@
 // The output filters: the same picture doubled, smoothed with Scale2x and
 // given scanlines, each written from the output buffer (the SDL video
-// surface the screen is composed into), not from the screen surface.
-#if defined(KVZ_DEMO_OUTPUT_BUFFER)
+// surface the screen is composed into, or Direct3D 9's back buffer as it
+// was presented), not from the screen surface.
+#if defined(KVZ_DEMO_OUTPUT_D3D9)
+#include <windows.h>
+#include <d3d9.h>
+#elif defined(KVZ_DEMO_OUTPUT_BUFFER)
 #include <SDL/SDL.h>
 #endif
 
@@ -21,9 +25,55 @@ int constant(const Demo &d, const char *name, int fallback) {
     return fallback;
 }
 
+#if defined(KVZ_DEMO_OUTPUT_D3D9)
+// The graphics module keeps its Direct3D device to itself.  Every
+// IDirect3D9 object of the process shares the library's one method table,
+// so the demo points that table's CreateDevice at a wrapper that notes the
+// device made, before the module starts.
+IDirect3DDevice9 *made_device = nullptr;
+typedef HRESULT(STDMETHODCALLTYPE *CreateDeviceFn)(IDirect3D9 *, UINT, D3DDEVTYPE, HWND, DWORD,
+                                                  D3DPRESENT_PARAMETERS *, IDirect3DDevice9 **);
+CreateDeviceFn real_create_device = nullptr;
+// CreateDevice's place in the table: IUnknown's three methods, then
+// RegisterSoftwareDevice to GetAdapterMonitor.
+const int kCreateDeviceSlot = 16;
+
+HRESULT STDMETHODCALLTYPE note_device(IDirect3D9 *d3d, UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags,
+                                      D3DPRESENT_PARAMETERS *pp, IDirect3DDevice9 **device) {
+    const HRESULT r = real_create_device(d3d, adapter, type, window, flags, pp, device);
+    if (SUCCEEDED(r) && device) made_device = *device;
+    return r;
+}
+
+// Writes the back buffer of the last presented frame: the copy swap
+// effect of the module's windowed device keeps it after the present.
+bool write_output(const std::string &path, int *w, int *h) {
+    if (!made_device) return false;
+    IDirect3DSurface9 *back = nullptr;
+    if (FAILED(made_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return false;
+    D3DSURFACE_DESC desc;
+    D3DLOCKED_RECT locked;
+    bool ok = false;
+    if (SUCCEEDED(back->GetDesc(&desc)) &&
+        (desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_R5G6B5) &&
+        SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        __KVZSurface2D__ s{};
+        s.is_wrapper = 1;
+        s.width = (int)desc.Width;
+        s.height = (int)desc.Height;
+        s.bpp = desc.Format == D3DFMT_R5G6B5 ? 16 : 32;
+        s.pitch = locked.Pitch;
+        s.data = locked.pBits;
+        ok = write_png(path, &s, nullptr);
+        back->UnlockRect();
+        *w = s.width, *h = s.height;
+    }
+    back->Release();
+    return ok;
+}
+#elif defined(KVZ_DEMO_OUTPUT_BUFFER)
 // Writes the SDL video surface; false when there is none or it cannot be
 // written.
-#if defined(KVZ_DEMO_OUTPUT_BUFFER)
 bool write_output(const std::string &path, int *w, int *h) {
     SDL_Surface *out = SDL_GetVideoSurface();
     if (!out || !out->pixels) return false;
@@ -79,3 +129,23 @@ void scene_filters(Demo &d) {
     }
     d.call(scene, "mode_set_filter(I,I)", {0, 0});
 }
+
+#if defined(KVZ_DEMO_OUTPUT_D3D9)
+void watch_output() {
+    HMODULE lib = LoadLibraryA("D3D9.DLL");  // held: the module's load gets the same library
+    typedef IDirect3D9 *(WINAPI * Create9Fn)(UINT);
+    Create9Fn create = lib ? (Create9Fn)(void *)GetProcAddress(lib, "Direct3DCreate9") : nullptr;
+    IDirect3D9 *d3d = create ? create(D3D_SDK_VERSION) : nullptr;
+    if (!d3d) return;
+    void **slot = *(void ***)d3d + kCreateDeviceSlot;
+    DWORD was = 0;
+    if (VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was)) {
+        real_create_device = (CreateDeviceFn)*slot;
+        *slot = (void *)note_device;
+        VirtualProtect(slot, sizeof *slot, was, &was);
+    }
+    d3d->Release();
+}
+#else
+void watch_output() {}
+#endif

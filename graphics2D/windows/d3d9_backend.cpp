@@ -323,9 +323,11 @@ int D3D9_SetMode() {
     const bool locked = lock_picture();
     if (locked) follow_back_buffer(desc);
     if (virtual_resolution) {
-        compute_virtual_resolution();
+        // The maps index the screen surface, which has the mode's own size:
+        // built from the output's size they would read past its end.
         mode.width = W;
         mode.height = H;
+        compute_virtual_resolution();
     }
     vid_follow_depth();
     set_screen_color();

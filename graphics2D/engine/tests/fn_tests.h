@@ -1,5 +1,5 @@
 // Fixture of the engine's script-function tests: the engine is linked in
-// and registered by hand, a scripted display stands in for SDL, and every
+// and registered by hand, a scripted display stands in for the real one, and every
 // call goes through the host with the argument stack watched, so that a
 // function that leaves arguments behind (or pops too many) fails its test.
 #ifndef KVZ_FN_TESTS_H
@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "fake_sdl.h"
+#include "scripted_display.h"
 
 class ScriptTest : public EngineTest {
   protected:
-    FakeSdl sdl;
+    ScriptedDisplay display;
 
     void SetUp() override {
-        for (int bpp : {8, 16, 32}) sdl.modes[bpp] = {{0, 0, 320, 200}, {0, 0, 640, 480}, {0, 0, 800, 600}};
+        for (int bpp : {8, 16, 32}) display.offer(bpp, {{320, 200}, {640, 480}, {800, 600}});
         EngineTest::SetUp();
         ASSERT_TRUE(start());
         watch_stack();

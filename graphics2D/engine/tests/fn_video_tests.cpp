@@ -54,7 +54,7 @@ TEST_F(VideoScripts, ModeSetReadsEveryForm) {
         EXPECT_EQ(device2D.screen->width, c.w);
         EXPECT_EQ(device2D.screen->bpp, c.bpp);
         EXPECT_EQ(regions[0].x1, c.w - 1);
-        EXPECT_EQ(sdl.requests.back().w, c.filter_w);
+        EXPECT_EQ(display.requests().back().w, c.filter_w);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(VideoScripts, ModeSetRefusalsChangeNothing) {
         {"mode_set(I,I,I,I,I,I)", {320, 200, 8, 0, 3, 0}},
         {"mode_set(I,I,I,I,I,I,I)", {320, 200, 8, 0, 0, -1, 0}},
     };
-    const size_t requests = sdl.requests.size();
+    const size_t requests = display.requests().size();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sig);
         EXPECT_TRUE(call(c.sig, c.args).is_fail());
@@ -83,7 +83,7 @@ TEST_F(VideoScripts, ModeSetRefusalsChangeNothing) {
         EXPECT_EQ(filter_scale, 0);
     }
     expect_no_error();
-    EXPECT_EQ(sdl.requests.size(), requests);
+    EXPECT_EQ(display.requests().size(), requests);
 }
 
 TEST_F(VideoScripts, ModeSetFlagsAndModeChange) {
@@ -98,7 +98,7 @@ TEST_F(VideoScripts, ModeSetFlagsAndModeChange) {
     EXPECT_EQ(mode_fade, 0);
     EXPECT_EQ(mode_centerwindow, 0);
     EXPECT_EQ(mode_centermouse, 0);
-    EXPECT_TRUE(sdl.requests.back().flags & SDL_FULLSCREEN);
+    EXPECT_TRUE(display.requests().back().full_screen);
     EXPECT_EQ(ci("mode_get_type()"), 2);
     EXPECT_EQ(ci("mode_get_bufferbehaviour()"), 2048);
     EXPECT_EQ(ci("mode_get_realwidth()"), 640);
@@ -119,13 +119,13 @@ TEST_F(VideoScripts, ModeSetFlagsAndModeChange) {
     EXPECT_EQ(get(ground, 3, 3), 0x1234u);
 
     // Nothing left to change: 0 and no mode set.
-    size_t requests = sdl.requests.size();
+    size_t requests = display.requests().size();
     EXPECT_EQ(ci("mode_change(I)", {1}), 0);
     EXPECT_EQ(ci("mode_change(I)", {1024}), 0);
     // A new rate is kept but only a full-screen mode is set again for it.
     EXPECT_EQ(ci("mode_change(I,I)", {0, 75}), 0);
     EXPECT_EQ(ci("mode_get_rate()"), 75);
-    EXPECT_EQ(sdl.requests.size(), requests);
+    EXPECT_EQ(display.requests().size(), requests);
     EXPECT_EQ(ci("mode_change(I)", {2048}), 1);
     EXPECT_EQ(mode.bufferbehaviour, 2048);
     EXPECT_TRUE(call("mode_change(I)", {-1}).is_fail());
@@ -149,18 +149,18 @@ TEST_F(VideoScripts, ModeExistsLooksUpTheDisplayModes) {
 }
 
 TEST_F(VideoScripts, FiltersDoubleTheOutputOrOnlySwapTheRoutine) {
-    size_t requests = sdl.requests.size();
+    size_t requests = display.requests().size();
     ASSERT_EQ(ci("mode_set_filter(I)", {1}), 1);
     EXPECT_EQ(filter_w, 640);
     EXPECT_EQ(filter_h, 400);
     EXPECT_EQ(filterNx_mode, 1);
-    EXPECT_EQ(sdl.requests.size(), requests + 1);
-    EXPECT_EQ(sdl.requests.back().w, 640);
+    EXPECT_EQ(display.requests().size(), requests + 1);
+    EXPECT_EQ(display.requests().back().w, 640);
     EXPECT_EQ(filtering_mode, 0);
     EXPECT_EQ(mode.geometry_reset, 0);
     // Another scale filter only swaps the routine.
     EXPECT_EQ(ci("mode_set_filter(I,I)", {2, 33}), 1);
-    EXPECT_EQ(sdl.requests.size(), requests + 1);
+    EXPECT_EQ(display.requests().size(), requests + 1);
     EXPECT_EQ(ci("mode_get_filter(I)", {0}), 2);
     EXPECT_EQ(ci("mode_get_filter(I)", {1}), 1);
     EXPECT_EQ(ci("mode_get_filter(I)", {2}), 32);
@@ -174,9 +174,9 @@ TEST_F(VideoScripts, FiltersDoubleTheOutputOrOnlySwapTheRoutine) {
     EXPECT_EQ(filterNx_mode, 0);
     EXPECT_EQ(filter_scanline, 0);
     EXPECT_EQ(filter_scanlinepercent, 0);
-    EXPECT_EQ(sdl.requests.size(), requests + 2);
+    EXPECT_EQ(display.requests().size(), requests + 2);
     EXPECT_EQ(ci("mode_set_filter(I,I)", {0, 16}), 1);
-    EXPECT_EQ(sdl.requests.size(), requests + 2);
+    EXPECT_EQ(display.requests().size(), requests + 2);
     EXPECT_EQ(filter_scanlinepercent, 16);
 
     for (auto &bad : std::vector<std::vector<Arg>>{{3, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 16}, {0, 0, -1}})
@@ -188,18 +188,24 @@ TEST_F(VideoScripts, FiltersDoubleTheOutputOrOnlySwapTheRoutine) {
     EXPECT_EQ(filter_scale, 0);
 }
 
-TEST_F(VideoScripts, RenderTypeStaysSoftwareWithoutMmx) {
+// The MMX type is taken only where the build has the MMX loops; a refusal
+// keeps the type in force.
+TEST_F(VideoScripts, RenderTypeTakesMmxOnlyWhereTheBuildHasIt) {
+    const int saved = rendering2D_type;
+    const int mmx = kBuildRenderType;
     struct Case {
         std::vector<Arg> args;
-        int result;
-    } const cases[] = {{{1}, 1}, {{2}, 1}, {{0}, 1}, {{0, 2}, 1}, {{3}, KVZ_FAIL}, {{-1}, KVZ_FAIL}, {{1, 3}, KVZ_FAIL}};
+        int result, type;
+    } const cases[] = {{{1}, 1, 1},   {{2}, 1, mmx},         {{1}, 1, 1},          {{0}, 1, mmx},
+                       {{0, 2}, 1, mmx}, {{3}, KVZ_FAIL, mmx}, {{-1}, KVZ_FAIL, mmx}, {{1, 3}, KVZ_FAIL, mmx}};
     for (const Case &c : cases) {
         EXPECT_EQ(ci(c.args.size() == 1 ? "mode_set_render(I)" : "mode_set_render(I,I)", c.args), c.result);
-        EXPECT_EQ(rendering2D_type, 1);
+        EXPECT_EQ(rendering2D_type, c.type);
     }
-    EXPECT_EQ(ci("mode_get_render(I)", {0}), 1);
+    EXPECT_EQ(ci("mode_get_render(I)", {0}), mmx);
     EXPECT_EQ(ci("mode_get_render(I)", {1}), 0);
     EXPECT_TRUE(call("mode_get_render(I)", {2}).is_fail());
+    ci("mode_set_render(I)", {saved});
 }
 
 TEST_F(VideoScripts, SetFpsClampsBeforeTheHostSeesIt) {
@@ -216,8 +222,8 @@ TEST_F(VideoScripts, SetFpsClampsBeforeTheHostSeesIt) {
 
 TEST_F(VideoScripts, VirtualResolutionAppliesNowOrAtTheNextModeSet) {
     ASSERT_EQ(ci("virtualresolution_set(I,I,I,I)", {640, 480, 1, 1}), 1);
-    EXPECT_EQ(sdl.requests.back().w, 640);
-    EXPECT_EQ(sdl.requests.back().h, 480);
+    EXPECT_EQ(display.requests().back().w, 640);
+    EXPECT_EQ(display.requests().back().h, 480);
     EXPECT_EQ(mode.width, 320);
     EXPECT_EQ(device2D.screen->width, 320);
     const std::pair<const char *, int> getters[] = {
@@ -232,25 +238,25 @@ TEST_F(VideoScripts, VirtualResolutionAppliesNowOrAtTheNextModeSet) {
     // Refusals leave the setting alone; one side 0 is refused too, since
     // the maps would divide by it.
     const std::vector<Arg> bad[] = {{640, 0, 0, 1}, {0, 480, 0, 1}, {-1, 480, 0, 0}, {640, 480, 2, 0}, {640, 480, 0, 2}};
-    size_t requests = sdl.requests.size();
+    size_t requests = display.requests().size();
     for (auto &b : bad) EXPECT_TRUE(call("virtualresolution_set(I,I,I,I)", b).is_fail());
-    EXPECT_EQ(sdl.requests.size(), requests);
+    EXPECT_EQ(display.requests().size(), requests);
     EXPECT_EQ(virtual_resolution_w, 640);
     EXPECT_EQ(virtual_resolution_h, 480);
 
     // 0 x 0 switches it off at once, whatever apply says.
     EXPECT_EQ(ci("virtualresolution_set(I,I,I,I)", {0, 0, 0, 0}), 1);
     EXPECT_EQ(ci("virtualresolution_is_emulated()"), 0);
-    EXPECT_EQ(sdl.requests.back().w, 320);
+    EXPECT_EQ(display.requests().back().w, 320);
     EXPECT_EQ(virtual_buffer_w, nullptr);
 
     // Stored only, then applied by the next mode set.
-    requests = sdl.requests.size();
+    requests = display.requests().size();
     EXPECT_EQ(ci("virtualresolution_set(I,I,I,I)", {800, 600, 0, 0}), 1);
-    EXPECT_EQ(sdl.requests.size(), requests);
+    EXPECT_EQ(display.requests().size(), requests);
     set_mode(320, 240, 8);
-    EXPECT_EQ(sdl.requests.back().w, 800);
-    EXPECT_EQ(sdl.requests.back().h, 600);
+    EXPECT_EQ(display.requests().back().w, 800);
+    EXPECT_EQ(display.requests().back().h, 600);
     EXPECT_EQ(mode.height, 240);
     EXPECT_EQ(ci("virtualresolution_get_ratioheight()"), 600);
     expect_no_error();

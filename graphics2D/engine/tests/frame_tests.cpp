@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "fake_sdl.h"
+#include "scripted_display.h"
 
 namespace {
 
@@ -239,23 +239,23 @@ TEST_F(Frame, LowerZIsDrawnOnTopAndEqualZKeepsQueueOrder) {
 }
 
 TEST_F(Frame, SkippedFramesDropTheQueueAndPresentNothing) {
-    FakeSdl fake;
+    ScriptedDisplay display;
     ASSERT_TRUE(apply_mode(64, 48, 32));
     settle();
     __KVZProcess__ *p = process(graph(2, 2, 0xFF), 10, 10);
     host.frame();
-    int updates = fake.updates;
+    const int presents = display.presents();
     EXPECT_EQ(at(9, 9), 0xFFu);
     host.skip_draw = 1;
     p->x = 20;
     host.frame();
-    EXPECT_EQ(fake.updates, updates);
+    EXPECT_EQ(display.presents(), presents);
     EXPECT_EQ(at(9, 9), 0xFFu);  // the last picture stays
     EXPECT_EQ(at(19, 9), 0u);
     EXPECT_EQ(GetNumsBlitOnList(), 0u);
     host.skip_draw = 0;
     host.frame();
-    EXPECT_EQ(fake.updates, updates + 1);
+    EXPECT_EQ(display.presents(), presents + 1);
     EXPECT_EQ(at(19, 9), 0xFFu);
 }
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "engine_fixture.h"
-#include "fake_sdl.h"
+#include "scripted_display.h"
 
 namespace {
 
@@ -143,8 +143,7 @@ TEST(ColourPacking, PackersClampAndUnpackersDropLowBits) {
 }
 
 TEST_F(Palette, DepthTablesWidenPaletteAndRgb565) {
-    FakeSdl fake;
-    (void)fake;
+    ScriptedDisplay display;
     palette[5] = {248, 252, 8};
     ASSERT_TRUE(VID_UpdatePalette(palette) || true);
     EXPECT_EQ(table_color8to16[5], 0xFFE1);
@@ -169,8 +168,7 @@ TEST_F(Palette, DepthTablesWidenPaletteAndRgb565) {
 // The screen colour set in one depth is rebuilt for every depth it moves
 // to, and a return to its own depth gives the value back.
 TEST_F(Palette, ScreenColourFollowsEveryDepthChange) {
-    FakeSdl fake;
-    (void)fake;
+    ScriptedDisplay display;
     ASSERT_TRUE(apply_mode(320, 200, 16));
     screen_color_set_pixel(0xF800, 16);
     ASSERT_TRUE(apply_mode(320, 200, 32));
@@ -208,24 +206,23 @@ namespace {
 // A palette change reaches the display with the next frame, at the fade
 // level in force.
 TEST_F(Palette, ChangesAreSentWithTheNextFrameAtTheCurrentFadeLevel) {
-    FakeSdl fake;
+    ScriptedDisplay display;
     ASSERT_TRUE(apply_mode(64, 32, 8));
     for (int i = 0; i < 10; i++) host.frame();
     ASSERT_EQ(host.global_int("fading"), 0);
+    const uint32_t before = display.shown_colour(5);
     device2D.set_color(5, 63, 0, 0);
     EXPECT_EQ(palette_update, 1);
-    int sent = fake.set_colors;
+    EXPECT_EQ(display.shown_colour(5), before);  // not before the frame
     host.frame();
     EXPECT_EQ(palette_update, 0);
-    EXPECT_EQ(fake.set_colors, sent + 1);
-    EXPECT_EQ(fake.last_colors[5].r, 252);
+    EXPECT_EQ(display.shown_colour(5), 0xFC0000u);
     EXPECT_EQ(table_color8to32[5], 0xFC0000u);
 
     fade_pos[0] = fade_pos[1] = fade_pos[2] = 50;  // a held fade
     device2D.set_color(6, 63, 63, 0);
     host.frame();
-    EXPECT_EQ(fake.last_colors[6].r, 126);
-    EXPECT_EQ(fake.last_colors[6].g, 126);
+    EXPECT_EQ(display.shown_colour(6), 0x7E7E00u);
     EXPECT_EQ(palette[6].r, 252);  // the palette itself is not faded
     fade_pos[0] = fade_pos[1] = fade_pos[2] = 100;
 }

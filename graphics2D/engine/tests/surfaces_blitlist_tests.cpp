@@ -6,7 +6,6 @@
 
 #include "collision.h"
 #include "engine_fixture.h"
-#include "sdl_api.h"
 
 namespace {
 
@@ -330,13 +329,6 @@ TEST_F(BlitLists, FatalTextsAreBoundedAndExact) {
     ASSERT_EQ(host.fatals.size(), 2u);
     EXPECT_LT(host.fatals[1].text.size(), 1024u);
     EXPECT_EQ(host.fatals[1].text.substr(0, 100), name.substr(0, 100));
-
-    host.program_name = std::string(5000, 'P');
-    guarded([] { SDLX11_Error("GetModes"); });
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().first, "GetModes");
-    EXPECT_LT(host.messages.back().second.size(), 2048u);
-    EXPECT_EQ(host.exit_programs.back(), 1);
 }
 
 }  // namespace

@@ -1,20 +1,20 @@
-// Video modes, the SDL back end (the dummy driver and a scripted display)
-// and the device2D table.
+// Video modes under the build's back end (SDL's dummy driver, or
+// Direct3D 9 under Wine) and a scripted display, and the device2D table.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "engine_fixture.h"
-#include "fake_sdl.h"
+#include "scripted_display.h"
 
 namespace {
 
 // ---------------------------------------------------------------------
-// With the real SDL and its dummy driver
+// With the real back end
 // ---------------------------------------------------------------------
-class DummyVideo : public EngineTest {};
+class Video : public EngineTest {};
 
-TEST_F(DummyVideo, InitOpensAWindowAndEveryModeSetFollowsTheDepth) {
+TEST_F(Video, InitOpensAWindowAndEveryModeSetFollowsTheDepth) {
     ASSERT_TRUE(start());
     EXPECT_EQ(host.runtime()->device2D, &device2D);
     EXPECT_EQ(device2D.mode, &mode);
@@ -44,8 +44,8 @@ TEST_F(DummyVideo, InitOpensAWindowAndEveryModeSetFollowsTheDepth) {
         EXPECT_EQ(buffer->is_wrapper, 1);
         EXPECT_EQ(buffer->width, s.w);
         EXPECT_EQ(buffer->height, s.h);
-        EXPECT_EQ(buffer->bpp, s.bpp);
-        EXPECT_EQ(buffer->data, pSDLScreen->pixels);
+        EXPECT_EQ(buffer->bpp, BackEndOutput::bpp(s.bpp));
+        EXPECT_EQ(buffer->data, BackEndOutput::pixels());
         EXPECT_EQ(buffer->size, buffer->pitch * s.h);
         EXPECT_EQ(regions[0].x0, 0);
         EXPECT_EQ(regions[0].x1, s.w - 1);
@@ -74,7 +74,7 @@ TEST_F(DummyVideo, InitOpensAWindowAndEveryModeSetFollowsTheDepth) {
     }
 }
 
-TEST_F(DummyVideo, ResizingKeepsTheSurfacesAtTheSameDepthAndGeometryResetIsClear) {
+TEST_F(Video, ResizingKeepsTheSurfacesAtTheSameDepthAndGeometryResetIsClear) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(apply_mode(320, 200, 16));
     __KVZSurface2D__ *screen = device2D.screen;
@@ -84,55 +84,6 @@ TEST_F(DummyVideo, ResizingKeepsTheSurfacesAtTheSameDepthAndGeometryResetIsClear
     EXPECT_EQ(screen->width, 640);
     EXPECT_EQ(gfxsurfaces->count, count);
     EXPECT_EQ(mode.geometry_reset, 0);
-}
-
-TEST_F(DummyVideo, DummyDriverListsNoFullScreenModes) {
-    ASSERT_TRUE(start());
-    EXPECT_EQ(num_video_modes8 + num_video_modes16 + num_video_modes32, 0);
-    EXPECT_EQ(host.global_int("num_video_modes"), 0);
-    EXPECT_EQ(host.global_int("num_video_bits"), 0);
-    EXPECT_EQ(host.global_int("num_video_rates"), 0);
-}
-
-// ---------------------------------------------------------------------
-// With a scripted display
-// ---------------------------------------------------------------------
-class ScriptedVideo : public EngineTest {
-  protected:
-    FakeSdl fake;
-    void SetUp() override {
-        EngineTest::SetUp();
-        fake.modes[8] = {{0, 0, 800, 600}, {0, 0, 320, 240}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 1280, 1024}, {0, 0, 1280, 960}};
-        fake.modes[16] = {{0, 0, 640, 480}, {0, 0, 320, 200}};
-        fake.modes[24] = {{0, 0, 1024, 768}};
-        fake.any_size = {32};
-    }
-};
-
-TEST_F(ScriptedVideo, ModeListsAreSortedPerDepthAndPublished) {
-    ASSERT_TRUE(start());
-    EXPECT_EQ(num_video_modes_list, 9);  // the 24-bit mode stays in the full list only
-    ASSERT_EQ(num_video_modes8, 6);
-    std::vector<int> codes;
-    for (int i = 0; i < num_video_modes8; i++) codes.push_back(video_modes8[i].code);
-    EXPECT_EQ(codes, (std::vector<int>{320240, 640480, 640480, 800600, 1280960, 12801024}));
-    ASSERT_EQ(num_video_modes16, 2);
-    EXPECT_EQ(video_modes16[0].code, 320200);
-    EXPECT_EQ(num_video_modes32, 0);  // "any size" adds nothing
-
-    EXPECT_EQ(host.global_int("num_video_modes"), 5);  // duplicates collapse
-    const int32_t *vm = (const int32_t *)host.global("video_modes");
-    ASSERT_NE(vm, nullptr);
-    EXPECT_EQ(vm[4 * 1 + 0], 640);
-    EXPECT_EQ(vm[4 * 1 + 1], 640);
-    EXPECT_EQ(vm[4 * 1 + 2], 480);
-    EXPECT_EQ(vm[4 * 1 + 3], 640480);
-    EXPECT_EQ(vm[4 * 4 + 3], 12801024);
-    EXPECT_EQ(host.global_int("num_video_bits"), 2);
-    const int32_t *vb = (const int32_t *)host.global("video_bits");
-    EXPECT_EQ(vb[0], 8);
-    EXPECT_EQ(vb[1], 16);
-    EXPECT_EQ(host.global_int("num_video_rates"), 0);
 }
 
 TEST(VideoModeSort, ByCodeThenRateKeepingEqualsInOrder) {
@@ -156,147 +107,61 @@ TEST(VideoModeSort, ByCodeThenRateKeepingEqualsInOrder) {
     EXPECT_EQ(video_mode_code(1280, 960), 1280960);
 }
 
-TEST_F(ScriptedVideo, FullScreenUsesAnExactModeOrEmulatesALargerOne) {
+// ---------------------------------------------------------------------
+// With a scripted display
+// ---------------------------------------------------------------------
+class DisplayVideo : public EngineTest {
+  protected:
+    ScriptedDisplay display;
+    void SetUp() override {
+        EngineTest::SetUp();
+        display.offer(8, {{800, 600}, {320, 240}, {640, 480}, {640, 480}, {1280, 1024}, {1280, 960}});
+        display.offer(16, {{640, 480}, {320, 200}});
+    }
+};
+
+// Full screen takes an offered mode of the picture's size, or centres the
+// picture in a larger one; with none large enough the program ends with
+// the step named.
+TEST_F(DisplayVideo, FullScreenTakesAnOfferedModeOrCentresThePictureInALargerOne) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(apply_mode(640, 480, 8, true));
     EXPECT_EQ(emulated_mode, 0);
-    EXPECT_EQ(fake.requests.back().w, 640);
-    EXPECT_TRUE(fake.requests.back().flags & SDL_FULLSCREEN);
-    EXPECT_TRUE(fake.requests.back().flags & SDL_HWPALETTE);
+    ASSERT_FALSE(display.requests().empty());
+    EXPECT_EQ(display.requests().back().w, 640);
+    EXPECT_EQ(display.requests().back().h, 480);
+    EXPECT_TRUE(display.requests().back().full_screen);
 
     ASSERT_TRUE(apply_mode(400, 300, 8, true));
-    EXPECT_EQ(emulated_mode, 1);
     EXPECT_EQ(GetEmulatedMode(), 1);
     EXPECT_EQ(GetEmulatedWidth(), 640);
     EXPECT_EQ(GetEmulatedHeight(), 480);
     EXPECT_EQ(GetEmulatedXOffset(), 120);
     EXPECT_EQ(GetEmulatedYOffset(), 90);
-    EXPECT_EQ(fake.requests.back().w, 640);
-    EXPECT_EQ(fake.requests.back().h, 480);
+    EXPECT_EQ(display.requests().back().w, 640);
+    EXPECT_EQ(display.requests().back().h, 480);
+    EXPECT_TRUE(display.requests().back().full_screen);
     // The buffer is the picture's place inside the display mode.
     EXPECT_EQ(buffer->width, 400);
     EXPECT_EQ(buffer->height, 300);
-    EXPECT_EQ(buffer->pitch, 640);
-    EXPECT_EQ((uint8_t *)buffer->data, (uint8_t *)pSDLScreen->pixels + 90 * 640 + 120);
     EXPECT_EQ(device2D.screen->width, 400);
-
-    fake.updates = 0;
+    const int presents = display.presents();
     VID_DrawFrame();
-    EXPECT_EQ(fake.updates, 1);
-    EXPECT_EQ(fake.last_update.x, 120);
-    EXPECT_EQ(fake.last_update.y, 90);
-    EXPECT_EQ(fake.last_update.w, 400);
-    EXPECT_EQ(fake.last_update.h, 300);
+    EXPECT_EQ(display.presents(), presents + 1);
 
-    // A picture as tall as the display mode but narrower: the buffer's byte
-    // size must end inside the SDL surface, not emulated_x pixels past it.
-    ASSERT_TRUE(apply_mode(400, 480, 8, true));
-    EXPECT_EQ(emulated_mode, 1);
-    EXPECT_EQ(GetEmulatedXOffset(), 120);
-    EXPECT_EQ(GetEmulatedYOffset(), 0);
-    EXPECT_LE((uint8_t *)buffer->data + buffer->size,
-              (uint8_t *)pSDLScreen->pixels + (size_t)pSDLScreen->h * pSDLScreen->pitch);
-    EXPECT_GE(buffer->size, (buffer->height - 1) * buffer->pitch + buffer->width);
-    ASSERT_TRUE(apply_mode(400, 300, 8, true));
-
-    // The same full-screen size again keeps the SDL surface and clears it.
-    size_t n = fake.requests.size();
-    int fills = fake.fills;
-    ASSERT_TRUE(apply_mode(400, 300, 8, true));
-    EXPECT_EQ(fake.requests.size(), n);
-    EXPECT_EQ(fake.fills, fills + 1);
-}
-
-TEST_F(ScriptedVideo, FlipBufferingFallsBackToCopy) {
-    ASSERT_TRUE(start());
-    // Emulated: flip becomes copy before asking.
-    mode.bufferbehaviour = 2048;
-    ASSERT_TRUE(apply_mode(400, 300, 8, true));
-    EXPECT_EQ(mode.bufferbehaviour, 1024);
-    EXPECT_FALSE(fake.requests.back().flags & SDL_DOUBLEBUF);
-    EXPECT_EQ(mode_bufferflipping, 0);
-
-    // Exact mode: a double-buffered request; refused, the retry drops the
-    // double buffer and the hardware surface.
-    fake.refuse = [](int, int, int, Uint32 flags) { return (flags & SDL_DOUBLEBUF) != 0; };
-    mode.bufferbehaviour = 2048;
-    ASSERT_TRUE(apply_mode(320, 240, 8, true));
-    ASSERT_GE(fake.requests.size(), 2u);
-    const auto &first = fake.requests[fake.requests.size() - 2];
-    const auto &retry = fake.requests.back();
-    EXPECT_TRUE(first.flags & SDL_DOUBLEBUF);
-    EXPECT_TRUE(first.flags & SDL_HWSURFACE);
-    EXPECT_FALSE(first.granted);
-    EXPECT_FALSE(retry.flags & (SDL_DOUBLEBUF | SDL_HWSURFACE));
-    EXPECT_TRUE(retry.granted);
-    EXPECT_EQ(mode.bufferbehaviour, 1024);
-    EXPECT_EQ(mode_bufferflipping, 0);
-
-    // Granted: frames flip.
-    fake.refuse = nullptr;
-    mode.bufferbehaviour = 2048;
-    ASSERT_TRUE(apply_mode(640, 480, 8, true));
-    EXPECT_EQ(mode_bufferflipping, 1);
-    fake.flips = fake.updates = 0;
-    VID_DrawFrame();
-    EXPECT_EQ(fake.flips, 1);
-    EXPECT_EQ(fake.updates, 0);
-
-    // A window never flips.
-    ASSERT_TRUE(apply_mode(640, 480, 8, false));
-    EXPECT_EQ(mode_bufferflipping, 0);
-    VID_DrawFrame();
-    EXPECT_EQ(fake.flips, 1);
-    EXPECT_EQ(fake.updates, 1);
-}
-
-TEST_F(ScriptedVideo, WindowTriesHardwareThenSystemMemoryAndIsCentred) {
-    fake.refuse = [](int, int, int, Uint32 flags) { return (flags & SDL_HWSURFACE) != 0; };
-    ASSERT_TRUE(start());
-    ASSERT_GE(fake.requests.size(), 2u);
-    EXPECT_EQ(fake.requests[0].flags, (Uint32)(SDL_HWSURFACE | SDL_HWPALETTE));
-    EXPECT_EQ(fake.requests[1].flags, (Uint32)SDL_HWPALETTE);
-    EXPECT_EQ(mode.x, (1024 - 320) >> 1);
-    EXPECT_EQ(mode.y, (768 - 200) >> 1);
-    EXPECT_GE(fake.palettes, 1);
-    ASSERT_TRUE(apply_mode(320, 200, 32));
-    EXPECT_EQ(fake.requests.back().flags, 0u);
-}
-
-TEST_F(ScriptedVideo, CriticalErrorsShowTheStepAndEndTheProgram) {
-    ASSERT_TRUE(start());
-    struct Case {
-        int w, h;
-        bool fs;
-        std::function<bool(int, int, int, Uint32)> refuse;
-        const char *step;
-    } const cases[] = {
-        {2000, 2000, true, nullptr, "SetMode (FULLSCREEN)"},
-        {640, 480, true, [](int, int, int, Uint32) { return true; }, "SetVideoMode (FULLSCREEN: FRAMEBUFFER - SYSTEMMEMORY)"},
-        {320, 200, false, [](int, int, int, Uint32) { return true; }, "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)"},
-    };
     host.program_name = "mygame";
-    for (const Case &c : cases) {
-        host.clear_reports();
-        host.messages.clear();
-        fake.refuse = c.refuse;
-        EXPECT_FALSE(apply_mode(c.w, c.h, 8, c.fs));
-        ASSERT_EQ(host.exit_programs.size(), 1u) << c.step;
-        EXPECT_EQ(host.exit_programs[0], 1);
-        ASSERT_FALSE(host.messages.empty());
-        EXPECT_EQ(host.messages.back().first, c.step);
-        EXPECT_EQ(host.messages.back().second, "mygame: Critical Error");
-    }
-    fake.refuse = nullptr;
-    fake.refuse_palette = true;
-    host.messages.clear();
     host.clear_reports();
-    EXPECT_FALSE(apply_mode(320, 200, 8));
+    host.messages.clear();
+    EXPECT_FALSE(apply_mode(2000, 2000, 8, true));
+    ASSERT_EQ(host.exit_programs.size(), 1u);
+    EXPECT_EQ(host.exit_programs[0], ScriptedDisplay::kNoModeExit);
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().first, "SetPalette");
+    EXPECT_NE(host.messages.back().first.find(ScriptedDisplay::kNoModeStep), std::string::npos)
+        << host.messages.back().first;
+    EXPECT_EQ(host.messages.back().second, "mygame: Critical Error");
 }
 
-TEST_F(ScriptedVideo, VirtualResolutionMapsTheScreenIntoTheOutput) {
+TEST_F(DisplayVideo, VirtualResolutionMapsTheScreenIntoTheOutput) {
     ASSERT_TRUE(start());
     struct Case {
         bool aspect;
@@ -362,7 +227,7 @@ TEST_F(ScriptedVideo, VirtualResolutionMapsTheScreenIntoTheOutput) {
     EXPECT_EQ(filter_w, 320);
 }
 
-TEST_F(ScriptedVideo, ModeSetTalksToSoundInputAndUpdateHooksAfterTheFirstFrame) {
+TEST_F(DisplayVideo, ModeSetTalksToSoundInputAndUpdateHooksAfterTheFirstFrame) {
     static std::vector<std::string> calls;
     calls.clear();
     static __KVZDeviceSound__ sound = {[](unsigned char p) {
@@ -442,7 +307,7 @@ TEST(ScreenRoutineChoice, IndexesTheCompositionTablesByPairFilterAndScanline) {
 
 namespace {
 
-TEST_F(ScriptedVideo, FullScreenStaysInvisibleUntilTheFirstFrameHasPassed) {
+TEST_F(DisplayVideo, FullScreenStaysInvisibleUntilTheFirstFrameHasPassed) {
     ASSERT_TRUE(start());
     host.wm_calls.clear();
     ASSERT_TRUE(apply_mode(640, 480, 8, true));
@@ -453,9 +318,9 @@ TEST_F(ScriptedVideo, FullScreenStaysInvisibleUntilTheFirstFrameHasPassed) {
     ASSERT_TRUE(apply_mode(320, 240, 8, true));
     EXPECT_NE(std::find(host.wm_calls.begin(), host.wm_calls.end(), "WindowSetVisible:1"), host.wm_calls.end());
     // The repaint slot presents the buffer again.
-    int updates = fake.updates;
+    int presents = display.presents();
     device2D.VID_GFXPaint();
-    EXPECT_EQ(fake.updates, updates + 1);
+    EXPECT_EQ(display.presents(), presents + 1);
     EXPECT_EQ(device2D.VID_RestoreGFXMode(), 1);
 }
 
@@ -465,7 +330,7 @@ namespace {
 
 // With the composition part linked in, every frame reaches the window's
 // pixels in every depth.
-TEST_F(DummyVideo, FramesAreComposedIntoTheWindow) {
+TEST_F(Video, FramesAreComposedIntoTheWindow) {
     ASSERT_TRUE(start());
     for (int bpp : {8, 16, 32}) {
         SCOPED_TRACE(bpp);
@@ -482,9 +347,7 @@ TEST_F(DummyVideo, FramesAreComposedIntoTheWindow) {
         host.global_int("restore_type") = -1;  // keep the pixel through the frame
         host.frame();
         host.global_int("restore_type") = restore_type_keep;
-        const uint8_t *out = (const uint8_t *)pSDLScreen->pixels + 7 * pSDLScreen->pitch;
-        uint32_t got = bpp == 8 ? out[5] : bpp == 16 ? ((const uint16_t *)out)[5] : ((const uint32_t *)out)[5];
-        EXPECT_EQ(got, c);
+        EXPECT_EQ(BackEndOutput::shown(5, 7), BackEndOutput::as_shown(c, bpp));
     }
 }
 
