@@ -9,6 +9,9 @@
 #include "mmx.h"
 #include "mmx_members.h"
 #include "mmx_test.h"
+#ifdef _WIN32
+#include "engine_fixture.h"
+#endif
 
 using namespace mmxtest;
 
@@ -207,5 +210,83 @@ TEST(MmxInvertSlots, MembersSitInTheirSlots)
     char name[96];
     EXPECT_STREQ(kvz_blit_cell_member(1, 27 * 3 + 2, name, sizeof name), "draw_16to16_nokey_invert");
 }
+
+#ifdef _WIN32
+// Through the module's entry points at 16 bits: the render type 2 reaches
+// the invert members (the whole-pixel invert without key stays plain, as
+// does every keyed tile), and the half-alpha red invert of red over red
+// gives 0x7800 where the software type gives 0x8000.
+class MmxInvertEntry : public EngineTest {
+protected:
+    int bpp0 = 0;
+    void SetUp() override { bpp0 = mode.bpp; }
+    void TearDown() override
+    {
+        mode.bpp = bpp0;
+        rendering2D_type = 2;
+        host.shutdown();
+    }
+    static __KVZBlit2D__ blit(Surface &s, Surface &d, int flags, int fxmode, int alpha)
+    {
+        __KVZBlit2D__ b{};
+        b.src = &s.s;
+        b.dst = &d.s;
+        b.x = 5;
+        b.y = 2;
+        b.region = -1;
+        b.flags = flags;
+        b.alpha = alpha;
+        b.fxmode = fxmode;
+        return b;
+    }
+};
+
+TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
+{
+    ASSERT_TRUE(start());
+    mode.bpp = 16;
+    struct Case {
+        bool tile;
+        int flags, fxmode, alpha;
+        KVZLoopFn mmx, plain;
+    } const cases[] = {
+        {false, 0, 1001, 255, draw_16to16_normal_invert_mmx, SOFT_drawloop16[27 * 3]},
+        {false, 8, 1001, 255, SOFT_drawloop16[27 * 3 + 2], SOFT_drawloop16[27 * 3 + 2]},
+        {false, 9, 1002, 255, draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[28 * 3 + 2]},
+        {false, 1, 1007, 128, draw_16to16_normal_alphagbinvert_mmx, SOFT_drawloop_alpha16[33 * 3]},
+        {false, 8, 1001, 100, draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[27 * 3 + 2]},
+        {true, 8, 1005, 255, tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[31 * 2 + 1]},
+        {true, 8, 1006, 77, tile_16to16_nokey_alpharbinvert_mmx, SOFT_tileloop_alpha16[32 * 2 + 1]},
+        {true, 0, 1002, 255, SOFT_tileloop16[28 * 2], SOFT_tileloop16[28 * 2]},
+        {true, 0, 1002, 128, SOFT_tileloop_alpha16[28 * 2], SOFT_tileloop_alpha16[28 * 2]},
+    };
+    for (const Case &c : cases)
+        for (int type : {2, 1}) {
+            rendering2D_type = type;
+            Surface s(10, 4, 16), d(12, 6, 16);
+            scatter<uint16_t>(s, 5);
+            __KVZBlit2D__ b = blit(s, d, c.flags, c.fxmode, c.alpha);
+            EXPECT_EQ(c.tile ? KVZGI2D_BlitTile(&b) : KVZGI2D_Blit(&b), 1);
+            EXPECT_EQ(c.tile ? kvzblit::tile : kvzblit::draw, type == 2 ? c.mmx : c.plain)
+                << "type " << type << " flags " << c.flags << " mode " << c.fxmode << " alpha " << c.alpha;
+        }
+    for (int type : {2, 1}) {
+        rendering2D_type = type;
+        Surface s(10, 4, 16), d(12, 6, 16);
+        for (int i = 0; i < 40; ++i) s.px<uint16_t>()[i] = 0xF800;
+        for (int i = 0; i < 72; ++i) d.px<uint16_t>()[i] = 0xF800;
+        __KVZBlit2D__ b = blit(s, d, 8, 1002, 128);
+        ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+        int written = 0;
+        for (int i = 0; i < 72; ++i) {
+            const uint16_t v = d.px<uint16_t>()[i];
+            if (v == 0xF800) continue;
+            ++written;
+            EXPECT_EQ(v, type == 2 ? 0x7800 : 0x8000) << "type " << type << " pixel " << i;
+        }
+        EXPECT_EQ(written, 40) << "type " << type;
+    }
+}
+#endif
 
 } // namespace
