@@ -112,6 +112,10 @@ const Loop kLoops[] = {
     {"tile_32to32 additive", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, 255, true},
 
     /* inverts */
+    {"draw_16to16 rinvert", draw_16to16_normal_rinvert_mmx, &SOFT_drawloop16[28 * 3], 16, 0, 255, false},
+    {"draw_16to16 invert", draw_16to16_normal_invert_mmx, &SOFT_drawloop16[27 * 3], 16, 0, 255, false},
+    {"draw_16to16 rbinvert alpha", draw_16to16_nokey_alpharbinvert_mmx, &SOFT_drawloop_alpha16[32 * 3 + 2], 16, 8, 128, false},
+    {"tile_16to16 ginvert", tile_16to16_nokey_ginvert_mmx, &SOFT_tileloop16[29 * 2 + 1], 16, 8, 255, true},
 
     /* channel blends and tint */
     {"draw_16to16 rblend", draw_16to16_normal_rblend_mmx, &SOFT_drawloop16[18 * 3], 16, 0, 255, false},

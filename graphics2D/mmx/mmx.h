@@ -86,6 +86,47 @@ void draw_16to16_normalnokey_xorblend_mmx(void);
 void draw_16to16_normal_alphaxorblend_mmx(void);
 
 /* Inverts (mmx_invert.cpp) */
+void draw_16to16_normal_invert_mmx(void);
+void draw_16to16_normal_alphainvert_mmx(void);
+void draw_16to16_nokey_alphainvert_mmx(void);
+void tile_16to16_nokey_invert_mmx(void);
+void tile_16to16_nokey_alphainvert_mmx(void);
+void draw_16to16_normal_rinvert_mmx(void);
+void draw_16to16_nokey_rinvert_mmx(void);
+void draw_16to16_normal_alpharinvert_mmx(void);
+void draw_16to16_nokey_alpharinvert_mmx(void);
+void tile_16to16_nokey_rinvert_mmx(void);
+void tile_16to16_nokey_alpharinvert_mmx(void);
+void draw_16to16_normal_ginvert_mmx(void);
+void draw_16to16_nokey_ginvert_mmx(void);
+void draw_16to16_normal_alphaginvert_mmx(void);
+void draw_16to16_nokey_alphaginvert_mmx(void);
+void tile_16to16_nokey_ginvert_mmx(void);
+void tile_16to16_nokey_alphaginvert_mmx(void);
+void draw_16to16_normal_binvert_mmx(void);
+void draw_16to16_nokey_binvert_mmx(void);
+void draw_16to16_normal_alphabinvert_mmx(void);
+void draw_16to16_nokey_alphabinvert_mmx(void);
+void tile_16to16_nokey_binvert_mmx(void);
+void tile_16to16_nokey_alphabinvert_mmx(void);
+void draw_16to16_normal_rginvert_mmx(void);
+void draw_16to16_nokey_rginvert_mmx(void);
+void draw_16to16_normal_alpharginvert_mmx(void);
+void draw_16to16_nokey_alpharginvert_mmx(void);
+void tile_16to16_nokey_rginvert_mmx(void);
+void tile_16to16_nokey_alpharginvert_mmx(void);
+void draw_16to16_normal_rbinvert_mmx(void);
+void draw_16to16_nokey_rbinvert_mmx(void);
+void draw_16to16_normal_alpharbinvert_mmx(void);
+void draw_16to16_nokey_alpharbinvert_mmx(void);
+void tile_16to16_nokey_rbinvert_mmx(void);
+void tile_16to16_nokey_alpharbinvert_mmx(void);
+void draw_16to16_normal_gbinvert_mmx(void);
+void draw_16to16_nokey_gbinvert_mmx(void);
+void draw_16to16_normal_alphagbinvert_mmx(void);
+void draw_16to16_nokey_alphagbinvert_mmx(void);
+void tile_16to16_nokey_gbinvert_mmx(void);
+void tile_16to16_nokey_alphagbinvert_mmx(void);
 
 /* Channel blends and tint (mmx_channel.cpp) */
 void draw_16to16_normal_rblend_mmx(void);
