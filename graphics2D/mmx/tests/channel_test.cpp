@@ -139,20 +139,6 @@ protected:
         blt_intensity = intensity;
         FX_tint16_tablep = FX_tint16_table + intensity * 128 + 63;
     }
-    // One pixel value s over d, w pixels wide, through a draw (flags) or a
-    // tile, with global alpha; the destination's pixels after it.
-    static std::vector<uint16_t> run(KVZLoopFn f, bool tile, int flags, int alpha, int w, uint16_t s, uint16_t d)
-    {
-        Surface src(w, 1, 16), dst(w, 1, 16);
-        for (int i = 0; i < w; ++i) {
-            src.px<uint16_t>()[i] = s;
-            dst.px<uint16_t>()[i] = d;
-        }
-        if (tile) set_tile(src, dst, 0, 0, w, 1, 0, 0, alpha);
-        else set_draw(src, dst, 0, 0, flags, alpha);
-        f();
-        return std::vector<uint16_t>(dst.px<uint16_t>(), dst.px<uint16_t>() + w);
-    }
 };
 
 TEST_F(MmxChannel, ChannelBlendMembersAgainstThePlainLoops)
@@ -281,7 +267,7 @@ TEST_F(MmxChannel, ChannelAndTintEdgeValues)
         for (int w : {1, 4, 9})
             for (KVZLoopFn f : {c.mmx, c.plain}) {
                 set_tint(c.tint, c.intensity);
-                const std::vector<uint16_t> got = run(f, c.tile, c.flags, c.alpha, w, c.s, c.d);
+                const std::vector<uint16_t> got = run_row(f, c.tile, c.flags, c.alpha, w, c.s, c.d);
                 for (int i = 0; i < w; ++i)
                     EXPECT_EQ(got[i], f == c.mmx ? c.want_mmx : c.want_plain)
                         << c.what << std::hex << ": width " << w << " pixel " << i << (f == c.mmx ? " mmx" : " plain");
@@ -309,9 +295,9 @@ TEST_F(MmxChannel, TintColourIsTakenInItsRgb565Fields)
             for (uint16_t s : sources)
                 for (int k : {128, 255}) {
                     set_raw_tint(colour, k);
-                    const std::vector<uint16_t> got = run(m.fn, m.tile, m.flags, m.alpha, 9, s, 0x4A69);
+                    const std::vector<uint16_t> got = run_row(m.fn, m.tile, m.flags, m.alpha, 9, s, 0x4A69);
                     set_tint((uint16_t)colour, k);
-                    const std::vector<uint16_t> want = run(m.fn, m.tile, m.flags, m.alpha, 9, s, 0x4A69);
+                    const std::vector<uint16_t> want = run_row(m.fn, m.tile, m.flags, m.alpha, 9, s, 0x4A69);
                     const uint16_t model = (uint16_t)tint_model(s, 0x4A69, m.alpha);
                     for (int i = 0; i < 9; ++i) {
                         EXPECT_EQ(got[i], want[i]) << std::hex << "colour " << colour << " source " << s << " pixel " << i;
@@ -320,9 +306,9 @@ TEST_F(MmxChannel, TintColourIsTakenInItsRgb565Fields)
                 }
     // worked: the red of 0x1F800 is 31 (not 63), of -1 is 31 (not -1)
     set_raw_tint(0x1F800, 128);
-    EXPECT_EQ(run(draw_16to16_nokey_tint_mmx, false, 8, 255, 4, 0, 0)[3], 15 << 11);
+    EXPECT_EQ(run_row(draw_16to16_nokey_tint_mmx, false, 8, 255, 4, 0, 0)[3], 15 << 11);
     set_raw_tint(-1, 128);
-    EXPECT_EQ(run(draw_16to16_nokey_tint_mmx, false, 8, 255, 4, 0, 0)[3], 0x7BEF);
+    EXPECT_EQ(run_row(draw_16to16_nokey_tint_mmx, false, 8, 255, 4, 0, 0)[3], 0x7BEF);
 }
 
 } // namespace

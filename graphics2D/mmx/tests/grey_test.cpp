@@ -71,18 +71,6 @@ const Mode kModes[] = {
 
 class MmxGrey : public MmxLoops {
 protected:
-    // One pixel value over another, `w` times in a row, by `f`.
-    static std::vector<uint16_t> draw_row(KVZLoopFn f, int flags, int w, uint16_t s, uint16_t d, int alpha)
-    {
-        Surface src(w, 1, 16), dst(w, 1, 16);
-        for (int i = 0; i < w; ++i) {
-            src.px<uint16_t>()[i] = s;
-            dst.px<uint16_t>()[i] = d;
-        }
-        set_draw(src, dst, 0, 0, flags, alpha);
-        f();
-        return std::vector<uint16_t>(dst.px<uint16_t>(), dst.px<uint16_t>() + w);
-    }
     // All 65,536 source values (256 x 256) over `dst` by `f` at `alpha`.
     static void draw_every_value(KVZLoopFn f, Surface &dst, int alpha)
     {
@@ -187,16 +175,16 @@ TEST_F(MmxGrey, WorkedValues)
             const Mode &m = kModes[c.row - 34];
             const KVZLoopFn mmx = c.flags == K ? m.nokey : m.normal;
             const KVZLoopFn plain = SOFT_drawloop_alpha16[c.row * 3 + (c.flags == K ? 2 : 0)];
-            for (uint16_t v : draw_row(mmx, c.flags, w, c.s, c.d, c.alpha))
+            for (uint16_t v : run_row(mmx, false, c.flags, c.alpha, w, c.s, c.d))
                 EXPECT_EQ(v, c.want_mmx) << m.name << std::hex << " " << c.s << " over " << c.d << std::dec << " width " << w;
-            for (uint16_t v : draw_row(plain, c.flags, w, c.s, c.d, c.alpha))
+            for (uint16_t v : run_row(plain, false, c.flags, c.alpha, w, c.s, c.d))
                 EXPECT_EQ(v, c.want_plain) << m.name << " plain" << std::hex << " " << c.s << " over " << c.d;
         }
     // White over white never reaches green 63: the 6-bit grey of white is 62.
     for (int alpha = 1; alpha <= 254; ++alpha) {
-        for (uint16_t v : draw_row(draw_16to16_nokey_alphagrayscale_mmx, K, 5, 0xFFFF, 0xFFFF, alpha))
+        for (uint16_t v : run_row(draw_16to16_nokey_alphagrayscale_mmx, false, K, alpha, 5, 0xFFFF, 0xFFFF))
             EXPECT_EQ(v, 31 << 11 | 62 << 5 | 31) << alpha;
-        for (uint16_t v : draw_row(SOFT_drawloop_alpha16[34 * 3 + 2], K, 5, 0xFFFF, 0xFFFF, alpha))
+        for (uint16_t v : run_row(SOFT_drawloop_alpha16[34 * 3 + 2], false, K, alpha, 5, 0xFFFF, 0xFFFF))
             EXPECT_EQ(v, 0xFFFF) << alpha;
     }
 }

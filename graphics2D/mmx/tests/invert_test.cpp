@@ -75,23 +75,7 @@ const Member kTiles[] = {
     {"tile_16to16_nokey_alphagbinvert_mmx", tile_16to16_nokey_alphagbinvert_mmx, &SOFT_tileloop_alpha16[33 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x07FF>},
 };
 
-class MmxInverts : public MmxLoops {
-protected:
-    // One pixel value drawn (or tiled) over one destination value, w
-    // pixels wide, by `fn`; returns the pixels written.
-    static std::vector<uint16_t> run(KVZLoopFn fn, bool tile, int flags, int alpha, int w, uint16_t s, uint16_t d)
-    {
-        Surface src(w, 1, 16), dst(w, 1, 16);
-        for (int i = 0; i < w; ++i) {
-            src.px<uint16_t>()[i] = s;
-            dst.px<uint16_t>()[i] = d;
-        }
-        if (tile) set_tile(src, dst, 0, 0, w, 1, 0, 0, alpha);
-        else set_draw(src, dst, 0, 0, flags, alpha);
-        fn();
-        return std::vector<uint16_t>(dst.px<uint16_t>(), dst.px<uint16_t>() + w);
-    }
-};
+using MmxInverts = MmxLoops;
 
 TEST_F(MmxInverts, DrawMembersMatchThePlainLoopsAndTheirModel)
 {
@@ -151,7 +135,7 @@ TEST_F(MmxInverts, EdgeValuesAgainstThePlainLoop)
     for (const Case &c : cases)
         for (int w : {1, 4, 8, 15})
             for (KVZLoopFn f : {c.mmx, c.plain}) {
-                const std::vector<uint16_t> got = run(f, c.tile, c.flags, c.alpha, w, c.s, c.d);
+                const std::vector<uint16_t> got = run_row(f, c.tile, c.flags, c.alpha, w, c.s, c.d);
                 for (int i = 0; i < w; ++i)
                     EXPECT_EQ(got[i], f == c.mmx ? c.want_mmx : c.want_plain)
                         << std::hex << c.s << " over " << c.d << std::dec << " alpha " << c.alpha << " width " << w
@@ -167,16 +151,16 @@ TEST_F(MmxInverts, KeyedZeroSourceAndAlphaZeroLeaveTheDestination)
         for (KVZLoopFn f : {draw_16to16_normal_alpharinvert_mmx, draw_16to16_normal_alphainvert_mmx,
                             draw_16to16_normal_alphagbinvert_mmx})
             for (uint16_t d : {0x0000, 0x07FF, 0xFFFF}) {
-                const std::vector<uint16_t> got = run(f, false, 0, alpha, 13, 0x0000, d);
+                const std::vector<uint16_t> got = run_row(f, false, 0, alpha, 13, 0x0000, d);
                 for (uint16_t v : got) EXPECT_EQ(v, d) << std::hex << d << std::dec << " alpha " << alpha;
             }
     for (KVZLoopFn f : {draw_16to16_nokey_alphainvert_mmx, draw_16to16_nokey_alpharbinvert_mmx})
         for (uint16_t s : {0x0000, 0x1234, 0xFFFF}) {
-            const std::vector<uint16_t> got = run(f, false, 8, 0, 13, s, 0x5A5A);
+            const std::vector<uint16_t> got = run_row(f, false, 8, 0, 13, s, 0x5A5A);
             for (uint16_t v : got) EXPECT_EQ(v, 0x5A5A) << std::hex << s;
         }
     for (uint16_t s : {0x0000, 0x1234}) {
-        const std::vector<uint16_t> got = run(tile_16to16_nokey_alphainvert_mmx, true, 8, 0, 13, s, 0x5A5A);
+        const std::vector<uint16_t> got = run_row(tile_16to16_nokey_alphainvert_mmx, true, 8, 0, 13, s, 0x5A5A);
         for (uint16_t v : got) EXPECT_EQ(v, 0x5A5A) << std::hex << s;
     }
 }

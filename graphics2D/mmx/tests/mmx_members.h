@@ -135,6 +135,21 @@ protected:
     }
     void TearDown() override { table_ghost8 = saved_ghost; }
 
+    // One 16-bit pixel value s over d, w pixels wide, through a draw (with
+    // `flags`) or a tile, with global alpha; the destination's pixels after.
+    static std::vector<uint16_t> run_row(KVZLoopFn fn, bool tile, int flags, int alpha, int w, uint16_t s, uint16_t d)
+    {
+        Surface src(w, 1, 16), dst(w, 1, 16);
+        for (int i = 0; i < w; ++i) {
+            src.px<uint16_t>()[i] = s;
+            dst.px<uint16_t>()[i] = d;
+        }
+        if (tile) set_tile(src, dst, 0, 0, w, 1, 0, 0, alpha);
+        else set_draw(src, dst, 0, 0, flags, alpha);
+        fn();
+        return std::vector<uint16_t>(dst.px<uint16_t>(), dst.px<uint16_t>() + w);
+    }
+
     // The plain unkeyed copy of a depth, draw or tile.
     template <class P>
     static KVZLoopFn copy_loop(bool tile)
