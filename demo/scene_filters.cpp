@@ -111,6 +111,7 @@ void scene_filters(Demo &d) {
     }
     struct Run { const char *suffix, *what; int scale, scanline; };
     const Run runs[] = {
+        {"_out.png", "unfiltered", 0, 0},
         {"_out_2x.png", "2x", constant(d, "filter_scale_normal2x", 1), 0},
         {"_out_scale2x.png", "Scale2x", constant(d, "filter_scale_scale2x", 2), 0},
         {"_out_scale2x_scanlines.png", "Scale2x with 50 % scanlines", constant(d, "filter_scale_scale2x", 2),

@@ -55,7 +55,7 @@ if [ -x "$linux_demo" ]; then
     KVZ_MODULE_DIR="$out/dlls" wine "$dir/demo/kvzdemo.exe" "$out/windows/demo.png" >"$out/windows.log" 2>&1 &&
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KVZ_MODULE_DIR="$out/modules" "$linux_demo" "$out/linux/demo.png" \
             >"$out/linux.log" 2>&1 || { echo "test-windows: a demo failed (logs in $out)"; status=1; }
-    for p in demo.png demo_blends.png demo_out_2x.png demo_out_scale2x.png demo_out_scale2x_scanlines.png; do
+    for p in demo.png demo_blends.png demo_out.png demo_out_2x.png demo_out_scale2x.png demo_out_scale2x_scanlines.png; do
         if cmp -s "$out/windows/$p" "$out/linux/$p"; then
             echo "test-windows: the Windows demo's $p equals the Linux demo's"
         else
