@@ -167,6 +167,8 @@ struct ScrollRoutines {
     ScrollLayerFn draw_scroll_layer_plane2;
     // moving_scroll_right n times, each column row by row in one pass
     ScrollStepsFn moving_scroll_right_n = nullptr;
+    // moving_scroll_left n times, likewise
+    ScrollStepsFn moving_scroll_left_n = nullptr;
 };
 // Members for 8, 16 and 32 bits.
 extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;
