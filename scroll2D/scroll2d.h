@@ -69,11 +69,6 @@ struct __KVZScroll2D__ {
     // Bits per pixel the buffers, pitch and routines of the window were
     // made for (0 while it has no buffers).
     int32_t depth;
-    // Columns that entered each plane's window with its last move and are
-    // not in its buffer yet: k > 0 the last k columns of every window row,
-    // k < 0 the first -k.  The renderers write them row by row just before
-    // they read the row, so that the move costs no pass of its own.
-    int32_t entered1, entered2;
 };
 
 // The per-plane fields of a window record, seen through references so that
@@ -89,7 +84,6 @@ struct ScrollPlane {
     void *&pixels;
     int32_t repeat_h, repeat_v;  // repeat bits of this plane
     int32_t &elem_x, &elem_y;    // position fields of the script element
-    int32_t &entered;            // columns not yet in the buffer
 };
 ScrollPlane scroll_plane(__KVZScroll2D__ &w, KVZScrollVars &e, int plane);
 
@@ -160,8 +154,6 @@ using ScrollStepFn = void (*)(int plane, int x, int y);
 using ScrollStepsFn = void (*)(int plane, int x, int y, int n);
 using ScrollDrawFn = void (*)(void);
 using ScrollLayerFn = int (*)(__KVZBlit2D__ *b);
-// Writes the entered columns of a plane into window rows j0 .. j1 - 1.
-using ScrollRowsFn = void (*)(int plane, int32_t j0, int32_t j1);
 
 struct ScrollRoutines {
     ScrollStepFn setting_scroll;
@@ -177,12 +169,6 @@ struct ScrollRoutines {
     ScrollStepsFn moving_scroll_right_n = nullptr;
     // moving_scroll_left n times, likewise
     ScrollStepsFn moving_scroll_left_n = nullptr;
-    // The ring steps of moving_scroll_right_n / _left_n without writing the
-    // entering columns: the caller records them in the plane's `entered`
-    // and has them written by fill_entered_rows before the rows are read.
-    ScrollStepsFn moving_scroll_right_later = nullptr;
-    ScrollStepsFn moving_scroll_left_later = nullptr;
-    ScrollRowsFn fill_entered_rows = nullptr;
 };
 // Members for 8, 16 and 32 bits.
 extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;
@@ -211,9 +197,6 @@ void set_scroll2D_drawing_routines();
 void set_scroll(int plane, int x, int y);
 void move_scroll(int planes);
 void moving_scroll(int plane, int dx, int dy);
-// Writes all columns still waiting in the current window's plane buffers
-// (both planes) and clears them.
-void scroll_fill_entered();
 
 int BlitScroll2D(__KVZBlit2D__ *b);
 void draw_scroll();

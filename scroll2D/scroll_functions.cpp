@@ -120,7 +120,6 @@ int KVZ_scroll_start(void) {
     }
     w.ring1 = w.ring_start1 = rings[0];
     w.ring2 = w.ring_start2 = rings[1];
-    w.entered1 = w.entered2 = 0;
     // The routines follow the depth the buffers are made for: that of the
     // destination, which the graphs share.
     w.depth = dst->bpp;
@@ -214,7 +213,6 @@ int KVZ_scroll_move(void) {
         if (refill[0]) set_scroll(1, w.plane1_x, w.plane1_y);
         if (refill[1]) set_scroll(2, w.plane2_x, w.plane2_y);
         move_scroll(w.planes);
-        scroll_fill_entered();
         ++count;
     }
     return push(count);

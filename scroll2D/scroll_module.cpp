@@ -97,10 +97,10 @@ ScrollPlane scroll_plane(__KVZScroll2D__ &w, KVZScrollVars &e, int plane) {
     if (plane == 2)
         return {w.ring2, w.ring_start2, w.rows_to_wrap2, w.plane2_x, w.plane2_y, w.graph2,
                 w.graph2_width, w.graph2_height, w.graph2_alpha_channel, w.graph2_pixels,
-                kRepeatPlane2H, kRepeatPlane2V, e.x1, e.y1, w.entered2};
+                kRepeatPlane2H, kRepeatPlane2V, e.x1, e.y1};
     return {w.ring1, w.ring_start1, w.rows_to_wrap1, w.plane1_x, w.plane1_y, w.graph1,
             w.graph1_width, w.graph1_height, w.graph1_alpha_channel, w.graph1_pixels,
-            kRepeatPlane1H, kRepeatPlane1V, e.x0, e.y0, w.entered1};
+            kRepeatPlane1H, kRepeatPlane1V, e.x0, e.y0};
 }
 
 int scroll_pixel_bytes() {
@@ -162,7 +162,6 @@ void scroll_free_rings(__KVZScroll2D__ &w) {
     free(w.ring1);
     free(w.ring2);
     w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;
-    w.entered1 = w.entered2 = 0;
     w.depth = 0;
 }
 
@@ -317,6 +316,5 @@ void KVZ_mod_scroll2D_release() {
         // The records stay as they are otherwise; the pointers are cleared
         // so that a later stop cannot free them twice.
         w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;
-        w.entered1 = w.entered2 = 0;
     }
 }

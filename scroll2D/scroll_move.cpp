@@ -74,40 +74,19 @@ void moving_scroll(int plane, int dx, int dy) {
         set_scroll(plane, nx, ny);
         return;
     }
-    const ScrollRoutines &r = scroll_routines(w.depth);
-    // Columns of an earlier move still waiting are written at the layout
-    // and position they were recorded for.
-    if (p.entered) {
-        r.fill_entered_rows(plane, 0, H);
-        p.entered = 0;
-    }
     p.x = nx;
     p.y = ny;
-    // The entering columns are left to the renderer, which writes each row's
-    // just before it reads the row (fill_entered_rows); the row steps below
-    // write whole rows at the final column position, so they need none.
-    if (nx > ox) {
-        r.moving_scroll_right_later(plane, ox, oy, nx - ox);
-        p.entered = nx - ox;
-    } else if (nx < ox) {
-        r.moving_scroll_left_later(plane, ox, oy, ox - nx);
-        p.entered = nx - ox;
-    }
+    const ScrollRoutines &r = scroll_routines(w.depth);
+    if (r.moving_scroll_right_n && nx > ox) r.moving_scroll_right_n(plane, ox, oy, nx - ox);
+    else
+        for (int32_t x = ox; x < nx; ++x) r.moving_scroll_right(plane, x, oy);
+    if (r.moving_scroll_left_n && nx < ox) r.moving_scroll_left_n(plane, ox, oy, ox - nx);
+    else
+        for (int32_t x = ox; x > nx; --x) r.moving_scroll_left(plane, x, oy);
     for (int32_t y = oy; y < ny; ++y) r.moving_scroll_down(plane, nx, y);
     for (int32_t y = oy; y > ny; --y) r.moving_scroll_up(plane, nx, y);
     p.elem_x = nx;
     p.elem_y = ny;
-}
-
-void scroll_fill_entered() {
-    __KVZScroll2D__ &w = *pscroll;
-    const ScrollRoutines &r = scroll_routines(w.depth);
-    for (int plane = 1; plane <= w.planes && plane <= 2; ++plane) {
-        int32_t &entered = plane == 2 ? w.entered2 : w.entered1;
-        if (!entered || !(plane == 2 ? w.ring2 : w.ring1)) continue;
-        r.fill_entered_rows(plane, 0, w.window_height);
-        entered = 0;
-    }
 }
 
 void move_scroll(int planes) {

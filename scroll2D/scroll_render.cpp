@@ -62,36 +62,6 @@ struct RingRows {
     void next() { p += (++row == R) ? W - N : W; }
 };
 
-// The columns that entered a plane with its last move, written into the
-// buffer a block of rows at a time just ahead of a walk's reading, while
-// those rows are on their way into the cache anyway; a walk over all rows
-// leaves none waiting.
-class EnteredRows {
-    static constexpr int32_t kBlock = 16;
-    ScrollRowsFn fill_ = nullptr;
-    int plane_;
-    int32_t H_, next_ = 0;
-
-  public:
-    EnteredRows(int plane) : plane_(plane), H_(pscroll->window_height) {
-        const __KVZScroll2D__ &w = *pscroll;
-        if (plane == 2 ? w.entered2 && w.ring2 : w.entered1 && w.ring1)
-            fill_ = scroll_routines(w.depth).fill_entered_rows;
-    }
-    // Before row j is read.
-    void reach(int32_t j) {
-        if (fill_ && j == next_) {
-            next_ = j + kBlock < H_ ? j + kBlock : H_;
-            fill_(plane_, j, next_);
-        }
-    }
-    ~EnteredRows() {
-        if (!fill_) return;
-        if (next_ < H_) fill_(plane_, next_, H_);
-        (plane_ == 2 ? pscroll->entered2 : pscroll->entered1) = 0;
-    }
-};
-
 template <typename T>
 T *window_origin(const __KVZScroll2D__ &w) {
     const __KVZSurface2D__ *dst = w.destination;
@@ -110,10 +80,8 @@ void walk_plane(int plane, Step step) {
     T *d = window_origin<T>(w);
     const size_t stride = (size_t)w.destination->width;
     RingRows<T> rows = plane_rows<T>(w, plane);
-    EnteredRows entered(plane);
     const int32_t W = w.window_width;
     for (int32_t j = 0; j < w.window_height; ++j, d += stride, rows.next()) {
-        entered.reach(j);
         const T *s = rows.p;
         for (int32_t i = 0; i < W; ++i) d[i] = step(d[i], s[i]);
     }
@@ -126,11 +94,8 @@ void walk_planes(Step step) {
     T *d = window_origin<T>(w);
     const size_t stride = (size_t)w.destination->width;
     RingRows<T> r1 = plane_rows<T>(w, 1), r2 = plane_rows<T>(w, 2);
-    EnteredRows e1(1), e2(2);
     const int32_t W = w.window_width;
     for (int32_t j = 0; j < w.window_height; ++j, d += stride, r1.next(), r2.next()) {
-        e1.reach(j);
-        e2.reach(j);
         const T *a = r1.p, *b = r2.p;
         for (int32_t i = 0; i < W; ++i) d[i] = step(d[i], a[i], b[i]);
     }
@@ -188,12 +153,7 @@ void walk_planes_rows32(ScrollPlanesRowFn row) {
     uint32_t *d = window_origin<uint32_t>(w);
     const size_t stride = (size_t)w.destination->width;
     RingRows<uint32_t> r1 = plane_rows<uint32_t>(w, 1), r2 = plane_rows<uint32_t>(w, 2);
-    EnteredRows e1(1), e2(2);
-    for (int32_t j = 0; j < w.window_height; ++j, d += stride, r1.next(), r2.next()) {
-        e1.reach(j);
-        e2.reach(j);
-        row(d, r1.p, r2.p, w.window_width);
-    }
+    for (int32_t j = 0; j < w.window_height; ++j, d += stride, r1.next(), r2.next()) row(d, r1.p, r2.p, w.window_width);
 }
 
 template <typename T>
@@ -202,11 +162,8 @@ void copy_plane(int plane) {
     T *d = window_origin<T>(w);
     const size_t stride = (size_t)w.destination->width;
     RingRows<T> rows = plane_rows<T>(w, plane);
-    EnteredRows entered(plane);
-    for (int32_t j = 0; j < w.window_height; ++j, d += stride, rows.next()) {
-        entered.reach(j);
+    for (int32_t j = 0; j < w.window_height; ++j, d += stride, rows.next())
         memcpy(d, rows.p, (size_t)w.window_width * sizeof(T));
-    }
 }
 
 // ---------------------------------------------------------------------
@@ -418,10 +375,6 @@ void draw_scroll() {
         if (w.draw_mode == kScrollNormal) r.draw_scroll_simple();
         else if (w.draw_mode == kScrollNormalKey) r.draw_scroll_layer_plane1(nullptr);
     }
-    // A plane this window's blit does not draw (plane 1 of the layer modes
-    // is drawn by its own blit) gets its entered columns now, from the
-    // graph pixels of this frame.
-    scroll_fill_entered();
 }
 
 int BlitScroll2D(__KVZBlit2D__ *b) {

@@ -81,7 +81,6 @@ struct Ring {
         }
         v.p.x = x;
         v.p.y = y;
-        v.p.entered = 0;
         v.set_start(0);
         v.p.rows_to_wrap = v.H;
         const int32_t sx = wrap(x, v.GW);
@@ -137,9 +136,6 @@ struct Ring {
     // lie side by side in every window row, so they are written a row at a
     // time; a step whose start crosses a row edge (its copy of the extra
     // row must see the columns before it) first writes those pending.
-    // Without Write the columns are left out: they are the last n of every
-    // window row once the steps are done, for fill_entered to write.
-    template <bool Write>
     static void right_n(int plane, int x, int y, int n) {
         View v = view(plane);
         int32_t s = v.start(), R = v.p.rows_to_wrap;
@@ -148,7 +144,7 @@ struct Ring {
         for (int k = 0; k < n; ++k) {
             s += 1;
             if (s == v.N || s % v.W == 0) {
-                if (Write) write_columns(v, first, pend_R, pend_c, pending, r0);
+                write_columns(v, first, pend_R, pend_c, pending, r0);
                 pending = 0;
                 memcpy(v.ring, v.ring + v.N, (size_t)v.W * sizeof(T));
                 if (s == v.N) {
@@ -165,7 +161,7 @@ struct Ring {
             }
             ++pending;
         }
-        if (Write) write_columns(v, first, pend_R, pend_c, pending, r0);
+        write_columns(v, first, pend_R, pend_c, pending, r0);
         v.set_start(s);
         v.p.rows_to_wrap = R;
     }
@@ -174,9 +170,6 @@ struct Ring {
     // just before the previous one in every window row, so the pending
     // columns start at the latest step's index and graph column; before a
     // step copies ring row 0 into the extra row, those pending are written.
-    // Without Write the columns, the first n of every window row once the
-    // steps are done, are left to fill_entered.
-    template <bool Write>
     static void left_n(int plane, int x, int y, int n) {
         View v = view(plane);
         int32_t s = v.start(), R = v.p.rows_to_wrap;
@@ -184,7 +177,7 @@ struct Ring {
         const int32_t r0 = wrap(y, v.GH);
         for (int k = 0; k < n; ++k) {
             if (s % v.W == 0) {
-                if (Write) write_columns(v, s, R, wrap(x - k, v.GW), pending, r0);
+                write_columns(v, s, R, wrap(x - k, v.GW), pending, r0);
                 pending = 0;
                 memcpy(v.ring + v.N, v.ring, (size_t)v.W * sizeof(T));
                 if (s == 0) {
@@ -197,48 +190,9 @@ struct Ring {
             s -= 1;
             ++pending;
         }
-        if (Write) write_columns(v, s, R, wrap(x - n, v.GW), pending, r0);
+        write_columns(v, s, R, wrap(x - n, v.GW), pending, r0);
         v.set_start(s);
         v.p.rows_to_wrap = R;
-    }
-
-    // Writes the plane's entered columns into window rows j0 .. j1 - 1 at
-    // its present position and ring layout.  A ring index of the first row
-    // of the ring or of the extra row stands for one cell held twice; both
-    // copies get the pixels, so that whichever a later step copies over
-    // the other is right.
-    static void fill_entered(int plane, int32_t j0, int32_t j1) {
-        View v = view(plane);
-        const int32_t k = v.p.entered;
-        if (k == 0) return;
-        const int32_t count = k > 0 ? k : -k;
-        const int32_t off = k > 0 ? v.W - count : 0;
-        const int32_t c = wrap(k > 0 ? v.p.x + off : v.p.x, v.GW);
-        const int32_t s = v.start(), R = v.p.rows_to_wrap;
-        // The graph rows of the next block as many rows on are asked for
-        // first: each is a cache line (and a page) of its own, and the walk
-        // between two blocks gives them the time to arrive.
-        int32_t r = wrap(v.p.y + j1, v.GH);
-        for (int32_t j = j1; j < j1 + (j1 - j0) && j < v.H; ++j) {
-            __builtin_prefetch(v.graph_row(r) + c);
-            if (++r == v.GH) r = 0;
-        }
-        r = wrap(v.p.y + j0, v.GH);
-        for (int32_t j = j0; j < j1; ++j) {
-            int32_t a = s + j * v.W + off;
-            if (j >= R) a -= v.N;
-            T *cell = v.ring + a;
-            copy_row(cell, v.graph_row(r), v.GW, c, count);
-            if (++r == v.GH) r = 0;
-            if (a < v.W) {
-                const int32_t m = v.W - a < count ? v.W - a : count;
-                memcpy(cell + v.N, cell, (size_t)m * sizeof(T));
-            }
-            if (a + count > v.N) {
-                const int32_t from = a > v.N ? a : v.N;
-                memcpy(v.ring + from - v.N, v.ring + from, (size_t)(a + count - from) * sizeof(T));
-            }
-        }
     }
 
     static void left(int plane, int x, int y) {
@@ -291,10 +245,7 @@ struct Ring {
     }
 
     static constexpr ScrollRoutines routines() {
-        return ScrollRoutines{setting,        left,           right,           up,
-                              down,           nullptr,        nullptr,         nullptr,
-                              nullptr,        right_n<true>,  left_n<true>,    right_n<false>,
-                              left_n<false>,  fill_entered};
+        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr, right_n, left_n};
     }
 };
 
