@@ -103,9 +103,15 @@ inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
 KVZScrollVars *scroll_element(int n);
 void make_current(int n);
 
-// Plane buffers are allocated through this pointer (malloc unless a test
-// replaces it to make allocations fail).
+// Plane buffers are allocated through this pointer (scroll_ring_alloc
+// unless a test replaces it to make allocations fail); free releases them.
 extern void *(*scroll_alloc)(size_t bytes);
+// Buffers of a megabyte and more start on a 2 MiB boundary and ask the
+// kernel for large pages: a frame reads every row of both planes, and with
+// small pages their translations crowd out those of the screen and of the
+// graph rows the refill fetches (measured: about 5 % off a moving 640x480
+// two-plane frame).  Smaller ones come from malloc.
+void *scroll_ring_alloc(size_t bytes);
 
 // Bytes per pixel of the current video depth (1, 2 or 4).
 int scroll_pixel_bytes();
@@ -167,6 +173,8 @@ struct ScrollRoutines {
     ScrollLayerFn draw_scroll_layer_plane2;
     // moving_scroll_right n times, each column row by row in one pass
     ScrollStepsFn moving_scroll_right_n = nullptr;
+    // moving_scroll_left n times, likewise
+    ScrollStepsFn moving_scroll_left_n = nullptr;
 };
 // Members for 8, 16 and 32 bits.
 extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "scroll2d.h"
 
 __KVZRuntime__ *kvzre = nullptr;
@@ -13,7 +15,17 @@ int32_t _scroll_offset_ = 0;
 __KVZScroll2D__ *pscroll = nullptr;
 int scroll_num = 0;
 KVZScrollVars *_scroll_ = nullptr;
-void *(*scroll_alloc)(size_t bytes) = malloc;
+void *scroll_ring_alloc(size_t bytes) {
+    constexpr size_t kLarge = (size_t)2 << 20;
+    if (bytes < kLarge / 2) return malloc(bytes);
+    void *p = nullptr;
+    if (posix_memalign(&p, kLarge, bytes) != 0) return nullptr;
+    // Only a hint: without large pages the buffer works the same.
+    madvise(p, (bytes + kLarge - 1) & ~(kLarge - 1), MADV_HUGEPAGE);
+    return p;
+}
+
+void *(*scroll_alloc)(size_t bytes) = scroll_ring_alloc;
 
 ScrollStepFn setting_scroll, moving_scroll_left, moving_scroll_right, moving_scroll_up, moving_scroll_down;
 ScrollDrawFn draw_scroll_simple, draw_scroll_parallax;

@@ -80,7 +80,9 @@ void moving_scroll(int plane, int dx, int dy) {
     if (r.moving_scroll_right_n && nx > ox) r.moving_scroll_right_n(plane, ox, oy, nx - ox);
     else
         for (int32_t x = ox; x < nx; ++x) r.moving_scroll_right(plane, x, oy);
-    for (int32_t x = ox; x > nx; --x) r.moving_scroll_left(plane, x, oy);
+    if (r.moving_scroll_left_n && nx < ox) r.moving_scroll_left_n(plane, ox, oy, ox - nx);
+    else
+        for (int32_t x = ox; x > nx; --x) r.moving_scroll_left(plane, x, oy);
     for (int32_t y = oy; y < ny; ++y) r.moving_scroll_down(plane, nx, y);
     for (int32_t y = oy; y > ny; --y) r.moving_scroll_up(plane, nx, y);
     p.elem_x = nx;

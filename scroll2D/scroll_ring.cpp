@@ -107,6 +107,31 @@ struct Ring {
         write_column(v, s + v.W - 1, R, wrap(x + v.W, v.GW), wrap(y, v.GH));
     }
 
+    // Writes `count` graph columns from column c on (wrapping), side by
+    // side in every window row from ring index `first` on, as the ring
+    // reads with R rows before its end.  Every row is a cache line of its
+    // own: the graph and ring pixels are asked for some rows ahead.
+    static void write_columns(const View &v, int32_t first, int32_t R, int32_t c, int32_t count, int32_t r0) {
+        if (count <= 0) return;
+        constexpr int32_t kAhead = 6;
+        int32_t r = r0, ra = r0;
+        for (int32_t j = 0; j < kAhead && j < v.H; ++j)
+            if (++ra == v.GH) ra = 0;
+        for (int32_t j = 0; j < v.H; ++j) {
+            __builtin_prefetch(v.graph_row(ra) + c);
+            if (++ra == v.GH) ra = 0;
+            if (j + kAhead < v.H) {
+                int32_t ahead = first + (j + kAhead) * v.W;
+                if (j + kAhead >= R) ahead -= v.N;
+                __builtin_prefetch(v.ring + ahead, 1);
+            }
+            int32_t idx = first + j * v.W;
+            if (j >= R) idx -= v.N;
+            copy_row(v.ring + idx, v.graph_row(r), v.GW, c, count);
+            if (++r == v.GH) r = 0;
+        }
+    }
+
     // right(plane, x + k, y) for k = 0 .. n - 1.  The columns that enter
     // lie side by side in every window row, so they are written a row at a
     // time; a step whose start crosses a row edge (its copy of the extra
@@ -116,33 +141,11 @@ struct Ring {
         int32_t s = v.start(), R = v.p.rows_to_wrap;
         int32_t first = 0, pend_R = 0, pend_c = 0, pending = 0;
         const int32_t r0 = wrap(y, v.GH);
-        auto flush = [&] {
-            int32_t r = r0;
-            // Every row is a cache line of its own: ask for the graph
-            // pixels some rows ahead.
-            constexpr int32_t kAhead = 6;
-            int32_t ra = r0;
-            for (int32_t j = 0; j < kAhead && j < v.H; ++j)
-                if (++ra == v.GH) ra = 0;
-            for (int32_t j = 0; j < v.H && pending; ++j) {
-                __builtin_prefetch(v.graph_row(ra) + pend_c);
-                if (++ra == v.GH) ra = 0;
-                if (j + kAhead < v.H) {
-                    int32_t ahead = first + (j + kAhead) * v.W;
-                    if (j + kAhead >= pend_R) ahead -= v.N;
-                    __builtin_prefetch(v.ring + ahead, 1);
-                }
-                int32_t idx = first + j * v.W;
-                if (j >= pend_R) idx -= v.N;
-                copy_row(v.ring + idx, v.graph_row(r), v.GW, pend_c, pending);
-                if (++r == v.GH) r = 0;
-            }
-            pending = 0;
-        };
         for (int k = 0; k < n; ++k) {
             s += 1;
             if (s == v.N || s % v.W == 0) {
-                flush();
+                write_columns(v, first, pend_R, pend_c, pending, r0);
+                pending = 0;
                 memcpy(v.ring, v.ring + v.N, (size_t)v.W * sizeof(T));
                 if (s == v.N) {
                     R = v.H;
@@ -158,7 +161,36 @@ struct Ring {
             }
             ++pending;
         }
-        flush();
+        write_columns(v, first, pend_R, pend_c, pending, r0);
+        v.set_start(s);
+        v.p.rows_to_wrap = R;
+    }
+
+    // left(plane, x - k, y) for k = 0 .. n - 1.  Each step's column lies
+    // just before the previous one in every window row, so the pending
+    // columns start at the latest step's index and graph column; before a
+    // step copies ring row 0 into the extra row, those pending are written.
+    static void left_n(int plane, int x, int y, int n) {
+        View v = view(plane);
+        int32_t s = v.start(), R = v.p.rows_to_wrap;
+        int32_t pending = 0;
+        const int32_t r0 = wrap(y, v.GH);
+        for (int k = 0; k < n; ++k) {
+            if (s % v.W == 0) {
+                write_columns(v, s, R, wrap(x - k, v.GW), pending, r0);
+                pending = 0;
+                memcpy(v.ring + v.N, v.ring, (size_t)v.W * sizeof(T));
+                if (s == 0) {
+                    R = 1;
+                    s = v.N;
+                } else {
+                    R += 1;
+                }
+            }
+            s -= 1;
+            ++pending;
+        }
+        write_columns(v, s, R, wrap(x - n, v.GW), pending, r0);
         v.set_start(s);
         v.p.rows_to_wrap = R;
     }
@@ -213,7 +245,7 @@ struct Ring {
     }
 
     static constexpr ScrollRoutines routines() {
-        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr, right_n};
+        return ScrollRoutines{setting, left, right, up, down, nullptr, nullptr, nullptr, nullptr, right_n, left_n};
     }
 };
 

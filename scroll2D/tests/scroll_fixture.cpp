@@ -3,7 +3,7 @@
 #include <cstring>
 
 void ScrollTest::start(int w, int h, int depth) {
-    scroll_alloc = malloc;
+    scroll_alloc = scroll_ring_alloc;
     host.reset();
     host = std::make_unique<kvz::Host>();
     ASSERT_TRUE(host->load("graphics2D")) << host->last_error();

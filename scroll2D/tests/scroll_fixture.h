@@ -38,7 +38,7 @@ class ScrollTest : public ::testing::Test {
 
     void SetUp() override { start(320, 200, 32); }
     void TearDown() override {
-        scroll_alloc = malloc;
+        scroll_alloc = scroll_ring_alloc;
         host.reset();
     }
 

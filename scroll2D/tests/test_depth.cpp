@@ -10,7 +10,7 @@ class ScrollDepth : public ScrollTest {
   protected:
     // The graphics module and this one, initialised, with no frame run.
     void SetUp() override {
-        scroll_alloc = malloc;
+        scroll_alloc = scroll_ring_alloc;
         host.reset();
         host = std::make_unique<kvz::Host>();
         ASSERT_TRUE(host->load("graphics2D")) << host->last_error();

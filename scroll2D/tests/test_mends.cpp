@@ -54,7 +54,7 @@ TEST_F(ScrollTest, SetDestinationFailureKeepsTheWindowWhole) {
     const __KVZScroll2D__ before = win(0);
     scroll_alloc = no_memory;
     kvz::Result r = call("scroll_set_destination(I,I,I,I)", {-1, 0, big, -1});
-    scroll_alloc = malloc;
+    scroll_alloc = scroll_ring_alloc;
     EXPECT_TRUE(r.is_fail());
     ASSERT_EQ(h().errors.size(), 1u);
     EXPECT_EQ(h().errors[0].code, 100);
@@ -102,7 +102,7 @@ TEST_F(ScrollTest, FailedReallocationIsRetried) {
     EXPECT_EQ(win(0).window_width, 50);
     h().frame();
     EXPECT_EQ(h().errors.size(), 2u);  // tried again
-    scroll_alloc = malloc;
+    scroll_alloc = scroll_ring_alloc;
     h().frame();
     EXPECT_EQ(h().errors.size(), 2u);
     EXPECT_EQ(win(0).window_width, 200);
@@ -119,7 +119,7 @@ TEST_F(ScrollTest, StartAllocationFailureLeavesTheWindowStopped) {
     EXPECT_TRUE(call("scroll_start(I,I,I,I,I,I)", {0, 0, g1, g2, -1, 0}).is_fail());
     scroll_alloc = no_memory;
     EXPECT_TRUE(call("scroll_start(I,I,I,I,I,I)", {1, 0, g1, 0, -1, 0}).is_fail());
-    scroll_alloc = malloc;
+    scroll_alloc = scroll_ring_alloc;
     ASSERT_EQ(h().errors.size(), 2u);
     EXPECT_EQ(h().errors[0].value, 0);
     EXPECT_EQ(h().errors[1].value, 201 * 320 * 4);

@@ -2,6 +2,9 @@
 // script-placed moves, in every depth, with one and two planes, repeating
 // and clamped graphs, small and odd windows, every frame's window must show
 // what a full redraw at the same plane positions shows.
+#include <cstring>
+#include <vector>
+
 #include "scroll_fixture.h"
 
 namespace {
@@ -150,3 +153,101 @@ TEST_F(ScrollTest, RepeatingPlaneWrapsNegativePositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plane buffer and its ring state, to run two step sequences from the
+// same start.
+struct RingState {
+    std::vector<uint8_t> bytes;
+    ptrdiff_t start;
+    int32_t rows_to_wrap;
+
+    static RingState take(const __KVZScroll2D__ &w) {
+        const size_t n = (size_t)(w.window_height + 1) * w.pitch;
+        return {std::vector<uint8_t>(w.ring1, w.ring1 + n), w.ring_start1 - w.ring1, w.rows_to_wrap1};
+    }
+    void put(__KVZScroll2D__ &w) const {
+        memcpy(w.ring1, bytes.data(), bytes.size());
+        w.ring_start1 = w.ring1 + start;
+        w.rows_to_wrap1 = rows_to_wrap;
+    }
+    bool operator==(const RingState &o) const {
+        return bytes == o.bytes && start == o.start && rows_to_wrap == o.rows_to_wrap;
+    }
+};
+
+}  // namespace
+
+// A move of n pixels to the right or the left fills its columns in one
+// pass; the buffer and ring state must be byte for byte those of n one-pixel
+// steps, for every distance up to half the window, from ring starts all
+// over the buffer (also just before and after its wrap), in every depth.
+TEST_F(ScrollTest, BatchedColumnStepsEqualOnePixelSteps) {
+    for (int depth : {8, 16, 32}) {
+        start(160, 120, depth);
+        const int g = random_graph(61, 37, 21 + depth, 3);
+        define_region(1, 3, 2, 23, 17);
+        ASSERT_EQ(start_scroll(0, 0, g, 0, 1, 15), 0);
+        make_current(0);
+        __KVZScroll2D__ &w = win(0);
+        const ScrollRoutines &r = scroll_routines(depth);
+        ASSERT_NE(r.moving_scroll_right_n, nullptr);
+        ASSERT_NE(r.moving_scroll_left_n, nullptr);
+        const int W = w.window_width, N = w.ring_size;
+        Lcg rnd(depth);
+        int x = 5, y = -3;
+        for (int trial = 0; trial < 60; ++trial) {
+            // An arbitrary ring start: a full fill, then steps that move
+            // the start by up to the whole ring.
+            set_scroll(1, x, y);
+            const int shift = trial < 2 ? trial * (N - 1) : rnd.range(0, N);
+            for (int k = 0; k < shift % W; ++k) r.moving_scroll_right(1, x + k, y);
+            x += shift % W;
+            for (int k = 0; k < shift / W; ++k) r.moving_scroll_down(1, x, y + k);
+            y += shift / W;
+            const RingState from = RingState::take(w);
+            for (int n = 1; n <= W / 2; ++n) {
+                for (bool right : {true, false}) {
+                    from.put(w);
+                    for (int k = 0; k < n; ++k) {
+                        if (right) r.moving_scroll_right(1, x + k, y);
+                        else r.moving_scroll_left(1, x - k, y);
+                    }
+                    const RingState single = RingState::take(w);
+                    from.put(w);
+                    if (right) r.moving_scroll_right_n(1, x, y, n);
+                    else r.moving_scroll_left_n(1, x, y, n);
+                    ASSERT_TRUE(RingState::take(w) == single)
+                        << depth << " bits, start " << from.start << ", " << n << (right ? " right" : " left");
+                }
+            }
+            from.put(w);
+        }
+    }
+}
+
+// A full-screen window's buffers are a megabyte and more: they come from the
+// large-page allocation, start on a 2 MiB boundary, and move and draw as the
+// small ones do; a stop frees them.
+TEST_F(ScrollTest, LargeBuffersOnTwoMegabyteBoundaries) {
+    start(640, 480, 32);
+    const int g1 = random_graph(700, 530, 31, 3), g2 = random_graph(650, 500, 32, 0);
+    ASSERT_EQ(start_scroll(0, 0, g1, g2, -1, 15), 0);
+    __KVZScroll2D__ &w = win(0);
+    EXPECT_EQ((uintptr_t)w.ring1 % (2u << 20), 0u);
+    EXPECT_EQ((uintptr_t)w.ring2 % (2u << 20), 0u);
+    for (int f = 0; f < 12; ++f) {
+        elem(0).x0 += f < 6 ? 3 : -5;
+        elem(0).y0 += 1;
+        elem(0).x1 += f < 6 ? 1 : -2;
+        h().frame();
+        ASSERT_EQ(compare_with_full_redraw(0), 0) << "frame " << f;
+    }
+    EXPECT_EQ(call("scroll_stop(I)", {0}).i, 1);
+    EXPECT_EQ(w.ring1, nullptr);
+    // Small buffers need no such alignment.
+    void *small = scroll_ring_alloc(1000);
+    ASSERT_NE(small, nullptr);
+    free(small);
+}
