@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "scroll2d.h"
+
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#endif
 
 __KVZRuntime__ *kvzre = nullptr;
 __KVZScroll2D__ scroll_sys[kMaxScrolls];
@@ -15,14 +17,22 @@ int32_t _scroll_offset_ = 0;
 __KVZScroll2D__ *pscroll = nullptr;
 int scroll_num = 0;
 KVZScrollVars *_scroll_ = nullptr;
+// Plane buffers of a megabyte or more start on a 2 MiB boundary and ask
+// for large pages (the refill of a column strip touches every row).  The
+// Windows build takes them from malloc as they are.
 void *scroll_ring_alloc(size_t bytes) {
+#if defined(_WIN32)
+    return malloc(bytes);
+#else
     constexpr size_t kLarge = (size_t)2 << 20;
     if (bytes < kLarge / 2) return malloc(bytes);
     void *p = nullptr;
     if (posix_memalign(&p, kLarge, bytes) != 0) return nullptr;
-    // Only a hint: without large pages the buffer works the same.
+    // Only a hint: without large pages the buffer works the same.  It
+    // names whole large pages, the last one reaching past the buffer.
     madvise(p, (bytes + kLarge - 1) & ~(kLarge - 1), MADV_HUGEPAGE);
     return p;
+#endif
 }
 
 void *(*scroll_alloc)(size_t bytes) = scroll_ring_alloc;

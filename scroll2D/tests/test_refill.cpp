@@ -235,8 +235,10 @@ TEST_F(ScrollTest, LargeBuffersOnTwoMegabyteBoundaries) {
     const int g1 = random_graph(700, 530, 31, 3), g2 = random_graph(650, 500, 32, 0);
     ASSERT_EQ(start_scroll(0, 0, g1, g2, -1, 15), 0);
     __KVZScroll2D__ &w = win(0);
+#if !defined(_WIN32)  // the Windows build takes them from malloc as they are
     EXPECT_EQ((uintptr_t)w.ring1 % (2u << 20), 0u);
     EXPECT_EQ((uintptr_t)w.ring2 % (2u << 20), 0u);
+#endif
     for (int f = 0; f < 12; ++f) {
         elem(0).x0 += f < 6 ? 3 : -5;
         elem(0).y0 += 1;
