@@ -115,6 +115,12 @@ enum : int32_t {
 // sizes are not 1..65535 or the block would not fit a surface.
 int64_t graph_pixel_bytes(int64_t w, int64_t h, int bpp);
 
+// The largest picture, in pixels, that a reader believes when the file's
+// data could not cover it (a run-length file that skips, a JPEG whose
+// scans end every block at once): above it a picture must come with data
+// in proportion.
+constexpr int64_t kUncoveredPictureLimit = (int64_t)4096 * 4096;
+
 // crc = (((crc + r) * 2 + g) * 2 + b) * 2 over 256 entries, modulo 2^32.
 uint32_t palette_checksum(const uint8_t *units768);
 // 768 bytes of 8-bit components as 6-bit units (each divided by 4).

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int64_t kFileHeader = 14;
-// The largest run-length picture, in pixels, whose data cannot cover it.
-constexpr int64_t kRleSkipLimit = (int64_t)4096 * 4096;
 
 uint32_t rd16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 uint32_t rd32(const uint8_t *p) { return rd16(p) | rd16(p + 2) << 16; }
@@ -275,8 +273,8 @@ int KVZ_LoadBMP(const char *name) {
     if (rle) {
         // Every two bytes give at most 255 pixels; a picture larger than
         // that relies on skips and the end-of-bitmap code to leave pixels
-        // unwritten, which is believed only up to kRleSkipLimit pixels.
-        if (data < 2 || (w * ht > 128 * data && w * ht > kRleSkipLimit)) return 0;
+        // unwritten, which is believed only up to kUncoveredPictureLimit pixels.
+        if (data < 2 || (w * ht > 128 * data && w * ht > kUncoveredPictureLimit)) return 0;
     } else if (data < row_bytes * (ht - 1) + (bits * w + 7) / 8) {
         return 0;  // rows missing; the last row's padding may be left out
     }

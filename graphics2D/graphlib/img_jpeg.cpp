@@ -58,6 +58,15 @@ void jpeg_read_release(JpegRead *r) {
     r->data = nullptr;
 }
 
+// Bytes of the open file; 0 when it cannot be told.
+int64_t jpeg_file_size(FILE *f) {
+    const long at = ftell(f);
+    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return 0;
+    const long end = ftell(f);
+    fseek(f, at, SEEK_SET);
+    return end < 0 ? 0 : (int64_t)end;
+}
+
 bool jpeg_read_open(JpegRead *r, const char *name) {
     memset(r, 0, sizeof *r);
     r->f = image_fopen(name, false);
@@ -112,6 +121,12 @@ int jpeg_load_session(JpegRead *r) {
     const int comps = c->output_components;
     if (comps != 1 && comps != 3 && comps != 4) return 0;
     const uint32_t w = c->output_width, h = c->output_height;
+    // A sequential file spends at least two bits on every 8 x 8 block of
+    // every component; progressive scans can end thousands of blocks with
+    // one code, so a few hundred bytes could claim a picture of gigabytes.
+    // Above kUncoveredPictureLimit pixels a picture must come with at least
+    // a byte of file for every 256 pixels.
+    if ((int64_t)w * h > kUncoveredPictureLimit && (int64_t)w * h > 256 * jpeg_file_size(r->f)) return 0;
     const int bpp = comps == 1 ? 8 : 32;
     int64_t bytes = graph_pixel_bytes(w, h, bpp);
     if (bytes < 0) return 0;
