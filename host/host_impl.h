@@ -134,6 +134,12 @@ struct Host::Impl {
     __KVZProcessNode__ *head = nullptr, *tail = nullptr;
     size_t linked_count = 0;
     std::map<int, Chain> type_chains, ctype_chains;
+    // Set when a record was created or freed from C++ (Host::spawn/kill):
+    // the next read of the lists (FirstOfType, FirstOfCtype, FirstProcess,
+    // Host::node) brings them up to date first, so that creating or
+    // killing n processes costs n steps, not n * n.  A frame, a call and
+    // DeleteProcess bring them up to date anyway.
+    bool lists_owed = false;
     bool tearing_down = false;   // the destructor frees every record
     __KVZProcess__ *caller = nullptr;
     __KVZProcess__ *main_process = nullptr;
@@ -157,6 +163,9 @@ struct Host::Impl {
     // ctype (relink), or with their ctype only (relink_ctype).
     void relink();
     void relink_ctype();
+    void relink_if_owed() {
+        if (lists_owed) relink();
+    }
     void rebuild_types();
     void rebuild_ctypes();
     void free_record(__KVZProcess__ *p);

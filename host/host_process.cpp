@@ -16,23 +16,31 @@ struct ProcessSlots : HostSlots {
         Host &h = H();
         if (!p || !h.impl()->records.count((uintptr_t)p) || p == h.impl()->main_process) return nullptr;
         // The modules that delete processes walk a coordinate-type chain
-        // (FirstOfCtype): answer the next node of that chain.
-        __KVZProcessNode__ *next = h.node(p)->nextOfCtype;
+        // (FirstOfCtype): answer the next node of that chain.  The lists
+        // are brought up to date at once, as the module walks on.
+        __KVZProcessNode__ *next = ((__KVZProcessNode__ *)(intptr_t)p->instance_pointer)->nextOfCtype;
         h.kill(p);
+        h.impl()->relink();
         return next;
     }
     static __KVZProcessNode__ *FirstOfType(int type) {
+        I().relink_if_owed();
         auto &m = I().type_chains;
         auto it = m.find(type);
         return it == m.end() ? nullptr : it->second.first;
     }
     static __KVZProcessNode__ *FirstOfCtype(int ctype) {
-        I().relink_ctype();
-        auto &m = I().ctype_chains;
+        Host::Impl &im = I();
+        if (im.lists_owed) im.relink();
+        else im.relink_ctype();
+        auto &m = im.ctype_chains;
         auto it = m.find(ctype);
         return it == m.end() ? nullptr : it->second.first;
     }
-    static __KVZProcessNode__ *FirstProcess() { return I().head; }
+    static __KVZProcessNode__ *FirstProcess() {
+        I().relink_if_owed();
+        return I().head;
+    }
     static int GetProcessCount() { return (int)I().linked_count; }
     static __KVZProcess__ *GetCallerProcess() { return H().caller(); }
     static int IsProcess(int id) {
@@ -117,9 +125,9 @@ __KVZProcess__ *Host::Impl::new_record(int type, bool linked) {
     p->instance_pointer = (int32_t)(intptr_t)n;
     records[(uintptr_t)p] = size;
     if (linked) {
-        // The others first, as they are now; the new node is the newest,
-        // so it goes at the end of every list it joins.
-        relink();
+        // The newest node goes at the end of every list it joins; the
+        // others are looked at again when the lists are next read.
+        lists_owed = true;
         n->hostData[kChainCtype] = p->ctype;
         n->prevProcess = tail;
         if (tail) tail->nextProcess = n;
@@ -149,13 +157,14 @@ void Host::Impl::free_record(__KVZProcess__ *p) {
     if (caller == p) caller = nullptr;
     free(n);
     release_record((uint8_t *)p, bytes);
-    if (!tearing_down) relink();
+    lists_owed = !tearing_down;
 }
 
 // A pass that only reads while nothing changed (the usual frame); the
 // chains of a kind are rebuilt, in creation order, once a record left its
 // chain of that kind.
 void Host::Impl::relink() {
+    lists_owed = false;
     bool types = true, ctypes = true;
     for (__KVZProcessNode__ *n = head; n && (types || ctypes); n = n->nextProcess) {
         types = types && n->typeCode == n->process->process_type;
@@ -238,6 +247,7 @@ int Host::reap_killed() {
 }
 
 __KVZProcessNode__ *Host::node(__KVZProcess__ *p) {
+    impl_->relink_if_owed();
     return p ? (__KVZProcessNode__ *)(intptr_t)p->instance_pointer : nullptr;
 }
 

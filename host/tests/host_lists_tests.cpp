@@ -1,9 +1,9 @@
 // The host's process lists, kept up to date as records come and go, against
 // a model that rebuilds them from scratch at every point where the host
-// brings them up to date: creating or killing a process, a frame, a call
-// (types and coordinate types), and FirstOfCtype (coordinate types only).
-// Between those points a changed process_type or ctype leaves the chains
-// as they were.
+// brings them up to date: a frame, a call, DeleteProcess, and a read of the
+// lists after a process was created or killed from C++ (types and
+// coordinate types); FirstOfCtype (coordinate types only).  Between those
+// points a changed process_type or ctype leaves the chains as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@ namespace {
 struct Model {
     std::vector<__KVZProcess__ *> live;   // creation order
     std::map<__KVZProcess__ *, int> type, ctype;   // keys as of the last rebuild
+    bool owed = false;   // created or killed since
 
     void rebuild_types() {
         for (auto *p : live) type[p] = p->process_type;
@@ -29,11 +30,22 @@ struct Model {
     void rebuild() {
         rebuild_types();
         rebuild_ctypes();
+        owed = false;
+    }
+    void read() {
+        if (owed) rebuild();
     }
     void forget(__KVZProcess__ *p) {
         live.erase(std::find(live.begin(), live.end(), p));
         type.erase(p);
         ctype.erase(p);
+        owed = true;
+    }
+    void add(__KVZProcess__ *p) {
+        live.push_back(p);
+        type[p] = p->process_type;
+        ctype[p] = p->ctype;
+        owed = true;
     }
     // The members of one chain, in creation order.
     std::vector<__KVZProcess__ *> chain(const std::map<__KVZProcess__ *, int> &key, int k) const {
@@ -51,9 +63,10 @@ class ProcessLists : public ::testing::Test {
         host.init();
     }
 
-    // Every link of every node, the counts and the chain heads the host
-    // answers without bringing anything up to date.
-    void expect_lists(const Model &m) {
+    // Every link of every node, the counts and the heads of the type chains
+    // (reading them brings the lists up to date when they are owed).
+    void expect_lists(Model &m) {
+        m.read();
         __KVZProcesses__ *pt = host.process_table();
         ASSERT_EQ(pt->GetProcessCount(), (int)m.live.size());
         ASSERT_EQ(host.processes(), m.live);
@@ -112,8 +125,7 @@ TEST_F(ProcessLists, FollowARebuildOverRandomSequences) {
                 case 0:
                 case 1:
                 case 2:
-                    m.live.push_back(host.spawn(1 + (int)rnd(4)));
-                    m.rebuild();
+                    m.add(host.spawn(1 + (int)rnd(4)));
                     break;
                 case 3:
                 case 4: p->process_type = 1 + (int)rnd(4); break;
@@ -121,6 +133,7 @@ TEST_F(ProcessLists, FollowARebuildOverRandomSequences) {
                 case 6: p->ctype = (int)rnd(3); break;
                 case 7: {
                     const int c = (int)rnd(3);
+                    if (m.owed) m.rebuild();
                     m.rebuild_ctypes();
                     std::vector<__KVZProcess__ *> want = m.chain(m.ctype, c);
                     __KVZProcessNode__ *h = pt->FirstOfCtype(c);
@@ -150,7 +163,6 @@ TEST_F(ProcessLists, FollowARebuildOverRandomSequences) {
                 case 11:
                     host.kill(p);
                     m.forget(p);
-                    m.rebuild();
                     break;
                 case 12: {
                     // Signals: a killed status is reaped, the others stay.
@@ -165,16 +177,18 @@ TEST_F(ProcessLists, FollowARebuildOverRandomSequences) {
                         m.forget(q);
                         ASSERT_FALSE(pt->IsProcess((int)(intptr_t)q));
                     }
-                    if (!reaped.empty()) m.rebuild();
                     break;
                 }
                 default:
                     host.kill(p);
                     m.forget(p);
-                    m.rebuild();
                     break;
             }
-            ASSERT_NO_FATAL_FAILURE(expect_lists(m)) << "step " << step << " op " << op;
+            // Not after every step, so that keys change between a creation
+            // or a kill and the next read.
+            if (rnd(3) == 0) {
+                ASSERT_NO_FATAL_FAILURE(expect_lists(m)) << "step " << step << " op " << op;
+            }
         }
         while (!m.live.empty()) {
             host.kill(m.live.back());
@@ -192,6 +206,7 @@ TEST_F(ProcessLists, FollowARebuildOverRandomSequences) {
 TEST_F(ProcessLists, ChangedKeysShowAtTheNextUpdate) {
     __KVZProcesses__ *pt = host.process_table();
     __KVZProcess__ *a = host.spawn(1), *b = host.spawn(1), *c = host.spawn(2);
+    EXPECT_EQ(pt->FirstOfType(1)->nextOfType->process, b);
     b->process_type = 2;
     b->ctype = 1;
     EXPECT_EQ(pt->FirstOfType(1)->nextOfType->process, b);
@@ -204,12 +219,19 @@ TEST_F(ProcessLists, ChangedKeysShowAtTheNextUpdate) {
     EXPECT_EQ(pt->FirstOfType(2)->process, b);
     EXPECT_EQ(pt->FirstOfType(2)->nextOfType->process, c);
     EXPECT_EQ(host.node(b)->typeCode, 2);
-    // A kill brings the others up to date too.
-    a->process_type = 3;
+    // After a kill or a creation the next read brings the others up to
+    // date too, with their keys as they are at that read.
     host.kill(c);
+    a->process_type = 3;
     EXPECT_EQ(pt->FirstOfType(3)->process, a);
     EXPECT_EQ(pt->FirstOfType(1), nullptr);
     EXPECT_EQ(pt->FirstOfType(2)->nextOfType, nullptr);
+    __KVZProcess__ *d = host.spawn(2);
+    b->ctype = 2;
+    EXPECT_EQ(host.node(b)->nextOfCtype, nullptr);
+    EXPECT_EQ(pt->FirstOfCtype(2)->process, b);
+    EXPECT_EQ(pt->FirstOfCtype(0)->nextOfCtype->process, d);
+    EXPECT_EQ(pt->FirstOfType(2)->nextOfType->process, d);
 }
 
 }  // namespace
