@@ -338,7 +338,7 @@ void Host::Impl::declare(int scope, const std::string &text, ModuleInfo *m) {
             globals_used += kGap;
             globals_used = (globals_used + 3) & ~size_t(3);
         } else {
-            if (!order.empty())
+            if (head)
                 warn("locals declared after processes were created: " + d.name);
             int off = (int)((local_template.size() + 3) & ~size_t(3));
             local_template.resize(off, 0);

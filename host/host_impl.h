@@ -119,10 +119,28 @@ struct Host::Impl {
     std::vector<Frame> frames;
     int guard_depth = 0;
 
-    // Processes: live records (address -> byte size), nodes in creation order.
+    // Processes: live records (address -> byte size).  The nodes of the
+    // linked records form a list in creation order (head .. tail through
+    // nextProcess), and a chain per type and per coordinate type, kept up
+    // to date as records come and go.  Each node remembers the keys of the
+    // chains it sits in (typeCode, and kChainCtype of hostData); a record
+    // whose process_type or ctype no longer matches them makes the chains
+    // be rebuilt at the next point where they are brought up to date.
+    struct Chain {
+        __KVZProcessNode__ *first = nullptr, *last = nullptr;
+    };
+    static constexpr int kChainCtype = 0;   // hostData slot
     std::map<uintptr_t, size_t> records;
-    std::vector<__KVZProcessNode__ *> order;
-    std::map<int, __KVZProcessNode__ *> first_of_type, first_of_ctype;
+    __KVZProcessNode__ *head = nullptr, *tail = nullptr;
+    size_t linked_count = 0;
+    std::map<int, Chain> type_chains, ctype_chains;
+    // Set when a record was created or freed from C++ (Host::spawn/kill):
+    // the next read of the lists (FirstOfType, FirstOfCtype, FirstProcess,
+    // Host::node) brings them up to date first, so that creating or
+    // killing n processes costs n steps, not n * n.  A frame, a call and
+    // DeleteProcess bring them up to date anyway.
+    bool lists_owed = false;
+    bool tearing_down = false;   // the destructor frees every record
     __KVZProcess__ *caller = nullptr;
     __KVZProcess__ *main_process = nullptr;
 
@@ -141,8 +159,15 @@ struct Host::Impl {
 
     // --- processes (host_process.cpp) ---
     __KVZProcess__ *new_record(int type, bool linked);
+    // Bring the chains up to date with the records' process_type and
+    // ctype (relink), or with their ctype only (relink_ctype).
     void relink();
     void relink_ctype();
+    void relink_if_owed() {
+        if (lists_owed) relink();
+    }
+    void rebuild_types();
+    void rebuild_ctypes();
     void free_record(__KVZProcess__ *p);
     size_t record_size() const;
     __KVZProcess__ *record_containing(const void *p, size_t *offset) const;

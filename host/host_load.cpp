@@ -197,7 +197,8 @@ Host::Host() : impl_(new Impl) {
 Host::~Host() {
     if (initialized_ && !shut_down_) shutdown();
     Impl &im = *impl_;
-    while (!im.order.empty()) im.free_record(im.order.back()->process);
+    im.tearing_down = true;
+    while (im.tail) im.free_record(im.tail->process);
     if (im.main_process) {
         free((void *)(intptr_t)im.main_process->instance_pointer);
         im.records.erase((uintptr_t)im.main_process);

@@ -16,27 +16,32 @@ struct ProcessSlots : HostSlots {
         Host &h = H();
         if (!p || !h.impl()->records.count((uintptr_t)p) || p == h.impl()->main_process) return nullptr;
         // The modules that delete processes walk a coordinate-type chain
-        // (FirstOfCtype): answer the next node of that chain.
-        __KVZProcessNode__ *next = h.node(p)->nextOfCtype;
+        // (FirstOfCtype): answer the next node of that chain.  The lists
+        // are brought up to date at once, as the module walks on.
+        __KVZProcessNode__ *next = ((__KVZProcessNode__ *)(intptr_t)p->instance_pointer)->nextOfCtype;
         h.kill(p);
+        h.impl()->relink();
         return next;
     }
     static __KVZProcessNode__ *FirstOfType(int type) {
-        auto &m = I().first_of_type;
+        I().relink_if_owed();
+        auto &m = I().type_chains;
         auto it = m.find(type);
-        return it == m.end() ? nullptr : it->second;
+        return it == m.end() ? nullptr : it->second.first;
     }
     static __KVZProcessNode__ *FirstOfCtype(int ctype) {
-        I().relink_ctype();
-        auto &m = I().first_of_ctype;
+        Host::Impl &im = I();
+        if (im.lists_owed) im.relink();
+        else im.relink_ctype();
+        auto &m = im.ctype_chains;
         auto it = m.find(ctype);
-        return it == m.end() ? nullptr : it->second;
+        return it == m.end() ? nullptr : it->second.first;
     }
     static __KVZProcessNode__ *FirstProcess() {
-        auto &o = I().order;
-        return o.empty() ? nullptr : o.front();
+        I().relink_if_owed();
+        return I().head;
     }
-    static int GetProcessCount() { return (int)I().order.size(); }
+    static int GetProcessCount() { return (int)I().linked_count; }
     static __KVZProcess__ *GetCallerProcess() { return H().caller(); }
     static int IsProcess(int id) {
         Host::Impl &im = I();
@@ -73,6 +78,36 @@ __KVZProcess__ *Host::Impl::record_containing(const void *p, size_t *offset) con
     return (__KVZProcess__ *)it->first;
 }
 
+namespace {
+
+using Node = __KVZProcessNode__;
+using Link = Node *Node::*;
+using Chains = std::map<int, Host::Impl::Chain>;
+
+// Appends n at the end of the chain of `key` (the newest node comes last).
+void chain_append(Chains &chains, int key, Node *n, Link prev, Link next) {
+    Host::Impl::Chain &c = chains[key];
+    n->*prev = c.last;
+    n->*next = nullptr;
+    if (c.last) c.last->*next = n;
+    else c.first = n;
+    c.last = n;
+}
+
+// Takes n out of the chain of `key`, which holds it; an emptied chain goes.
+void chain_remove(Chains &chains, int key, Node *n, Link prev, Link next) {
+    auto it = chains.find(key);
+    Host::Impl::Chain &c = it->second;
+    if (n->*prev) (n->*prev)->*next = n->*next;
+    else c.first = n->*next;
+    if (n->*next) (n->*next)->*prev = n->*prev;
+    else c.last = n->*prev;
+    n->*prev = n->*next = nullptr;
+    if (!c.first) chains.erase(it);
+}
+
+}  // namespace
+
 __KVZProcess__ *Host::Impl::new_record(int type, bool linked) {
     // The hidden main process keeps room for locals declared after it was
     // made; a linked record is open up to its last local, then its gap.
@@ -90,8 +125,17 @@ __KVZProcess__ *Host::Impl::new_record(int type, bool linked) {
     p->instance_pointer = (int32_t)(intptr_t)n;
     records[(uintptr_t)p] = size;
     if (linked) {
-        order.push_back(n);
-        relink();
+        // The newest node goes at the end of every list it joins; the
+        // others are looked at again when the lists are next read.
+        lists_owed = true;
+        n->hostData[kChainCtype] = p->ctype;
+        n->prevProcess = tail;
+        if (tail) tail->nextProcess = n;
+        else head = n;
+        tail = n;
+        linked_count++;
+        chain_append(type_chains, n->typeCode, n, &Node::prevOfType, &Node::nextOfType);
+        chain_append(ctype_chains, n->hostData[kChainCtype], n, &Node::prevOfCtype, &Node::nextOfCtype);
     }
     return p;
 }
@@ -101,56 +145,56 @@ void Host::Impl::free_record(__KVZProcess__ *p) {
     auto rit = records.find((uintptr_t)p);
     size_t bytes = rit->second;
     records.erase(rit);
-    auto it = std::find(order.begin(), order.end(), n);
-    if (it != order.end()) order.erase(it);
+    if (n == head || n->prevProcess) {
+        if (n->prevProcess) n->prevProcess->nextProcess = n->nextProcess;
+        else head = n->nextProcess;
+        if (n->nextProcess) n->nextProcess->prevProcess = n->prevProcess;
+        else tail = n->prevProcess;
+        linked_count--;
+        chain_remove(type_chains, n->typeCode, n, &Node::prevOfType, &Node::nextOfType);
+        chain_remove(ctype_chains, n->hostData[kChainCtype], n, &Node::prevOfCtype, &Node::nextOfCtype);
+    }
     if (caller == p) caller = nullptr;
     free(n);
     release_record((uint8_t *)p, bytes);
-    relink();
+    lists_owed = !tearing_down;
 }
 
+// A pass that only reads while nothing changed (the usual frame); the
+// chains of a kind are rebuilt, in creation order, once a record left its
+// chain of that kind.
 void Host::Impl::relink() {
-    first_of_type.clear();
-    std::map<int, __KVZProcessNode__ *> last;
-    int tail_key = 0;
-    __KVZProcessNode__ **tail_of = nullptr;
-    __KVZProcessNode__ *prev = nullptr;
-    for (__KVZProcessNode__ *n : order) {
-        n->typeCode = n->process->process_type;
-        n->prevProcess = prev;
-        n->nextProcess = nullptr;
-        if (prev) prev->nextProcess = n;
-        prev = n;
-        int t = n->typeCode;
-        // Neighbours mostly share a type: the last chain's tail is kept
-        // at hand (map references stay valid as keys are added).
-        __KVZProcessNode__ *&tail = tail_of && t == tail_key ? *tail_of : last[t];
-        n->nextOfType = nullptr;
-        n->prevOfType = tail;
-        if (tail) tail->nextOfType = n;
-        else first_of_type[t] = n;
-        tail = n;
-        tail_key = t;
-        tail_of = &tail;
+    lists_owed = false;
+    bool types = true, ctypes = true;
+    for (__KVZProcessNode__ *n = head; n && (types || ctypes); n = n->nextProcess) {
+        types = types && n->typeCode == n->process->process_type;
+        ctypes = ctypes && n->hostData[kChainCtype] == n->process->ctype;
     }
-    relink_ctype();
+    if (!types) rebuild_types();
+    if (!ctypes) rebuild_ctypes();
 }
 
 void Host::Impl::relink_ctype() {
-    first_of_ctype.clear();
-    std::map<int, __KVZProcessNode__ *> last;
-    int tail_key = 0;
-    __KVZProcessNode__ **tail_of = nullptr;
-    for (__KVZProcessNode__ *n : order) {
-        int c = n->process->ctype;
-        __KVZProcessNode__ *&tail = tail_of && c == tail_key ? *tail_of : last[c];
-        n->nextOfCtype = nullptr;
-        n->prevOfCtype = tail;
-        if (tail) tail->nextOfCtype = n;
-        else first_of_ctype[c] = n;
-        tail = n;
-        tail_key = c;
-        tail_of = &tail;
+    for (__KVZProcessNode__ *n = head; n; n = n->nextProcess)
+        if (n->hostData[kChainCtype] != n->process->ctype) {
+            rebuild_ctypes();
+            return;
+        }
+}
+
+void Host::Impl::rebuild_types() {
+    type_chains.clear();
+    for (__KVZProcessNode__ *n = head; n; n = n->nextProcess) {
+        n->typeCode = n->process->process_type;
+        chain_append(type_chains, n->typeCode, n, &Node::prevOfType, &Node::nextOfType);
+    }
+}
+
+void Host::Impl::rebuild_ctypes() {
+    ctype_chains.clear();
+    for (__KVZProcessNode__ *n = head; n; n = n->nextProcess) {
+        n->hostData[kChainCtype] = n->process->ctype;
+        chain_append(ctype_chains, n->hostData[kChainCtype], n, &Node::prevOfCtype, &Node::nextOfCtype);
     }
 }
 
@@ -168,13 +212,16 @@ void Host::init() {
 
 void Host::frame() {
     impl_->relink();
-    std::vector<KVZHookFn> order;
+    // Client modules' hooks, then the graphics module's, each module's in
+    // registration order; only the modules loaded when the frame began.
+    const size_t loaded = modules_.size();
     for (int pass = 0; pass < 2; pass++)
-        for (auto &m : modules_)
-            if (is_graphics(*m) == (pass == 1))
-                for (auto &h : m->hooks)
-                    if (h.first == KVZ_HOOK_FRAME && h.second) order.push_back(h.second);
-    for (KVZHookFn f : order) guarded(f);
+        for (size_t k = 0; k < loaded; k++) {
+            const ModuleInfo &m = *modules_[k];
+            if (is_graphics(m) != (pass == 1)) continue;
+            for (const auto &h : m.hooks)
+                if (h.first == KVZ_HOOK_FRAME && h.second) guarded(h.second);
+        }
 }
 
 void Host::shutdown() {
@@ -200,6 +247,7 @@ int Host::reap_killed() {
 }
 
 __KVZProcessNode__ *Host::node(__KVZProcess__ *p) {
+    impl_->relink_if_owed();
     return p ? (__KVZProcessNode__ *)(intptr_t)p->instance_pointer : nullptr;
 }
 
@@ -213,7 +261,8 @@ __KVZProcess__ *Host::caller() {
 
 std::vector<__KVZProcess__ *> Host::processes() const {
     std::vector<__KVZProcess__ *> v;
-    for (auto *n : impl_->order) v.push_back(n->process);
+    v.reserve(impl_->linked_count);
+    for (__KVZProcessNode__ *n = impl_->head; n; n = n->nextProcess) v.push_back(n->process);
     return v;
 }
 

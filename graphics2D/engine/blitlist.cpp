@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine.h"
 
@@ -162,6 +163,61 @@ int ChangeBlitList(uint32_t index, __KVZBlit2D__ *b) {
     return (int)index;
 }
 
+namespace {
+
+// Scratch of the sort, kept from frame to frame so that a frame allocates
+// nothing once the list has reached its size.
+std::vector<uint32_t> sort_keys, sort_keys_tmp;
+std::vector<__KVZBlit2D__ *> sort_tmp;
+
+// Sort key: ascending keys are descending z.
+inline uint32_t z_key(const __KVZBlit2D__ *b) { return ~((uint32_t)b->z ^ 0x80000000u); }
+
+// Stable sort of zo by key, least significant byte first; bytes that are
+// the same in every key (most of them: z values lie close together) need
+// no pass.
+void radix_sort(__KVZBlit2D__ **zo, uint32_t n) {
+    if (sort_keys.size() < n) {
+        sort_keys.resize(n);
+        sort_keys_tmp.resize(n);
+        sort_tmp.resize(n);
+    }
+    uint32_t *key = sort_keys.data(), *key2 = sort_keys_tmp.data();
+    __KVZBlit2D__ **from = zo, **to = sort_tmp.data();
+    uint32_t count[4][256] = {};
+    uint32_t all_or = 0, all_and = ~0u;
+    for (uint32_t i = 0; i < n; i++) {
+        const uint32_t k = z_key(zo[i]);
+        key[i] = k;
+        all_or |= k;
+        all_and &= k;
+        count[0][k & 255]++;
+        count[1][(k >> 8) & 255]++;
+        count[2][(k >> 16) & 255]++;
+        count[3][k >> 24]++;
+    }
+    const uint32_t varies = all_or ^ all_and;
+    for (int d = 0; d < 4; d++) {
+        const int shift = 8 * d;
+        if (((varies >> shift) & 255) == 0) continue;
+        uint32_t at[256], sum = 0;
+        for (int v = 0; v < 256; v++) {
+            at[v] = sum;
+            sum += count[d][v];
+        }
+        for (uint32_t i = 0; i < n; i++) {
+            const uint32_t j = at[(key[i] >> shift) & 255]++;
+            key2[j] = key[i];
+            to[j] = from[i];
+        }
+        std::swap(key, key2);
+        std::swap(from, to);
+    }
+    if (from != zo) memcpy(zo, from, (size_t)n * sizeof *zo);
+}
+
+}  // namespace
+
 void SortBlitList() {
     __KVZBlitList2D__ *l = current_blitlist;
     if (!l) return;
@@ -171,11 +227,21 @@ void SortBlitList() {
     if (n < 2) return;
     // Highest z first, equals in the order they were queued: a stable sort.
     // A list already in order (the usual frame: one z for most) costs one
-    // pass; any other n log n.
+    // pass; a short list an insertion sort; any other a linear radix sort.
     auto higher = [](const __KVZBlit2D__ *a, const __KVZBlit2D__ *b) { return a->z > b->z; };
     uint32_t i = 1;
     while (i < n && !higher(zo[i], zo[i - 1])) i++;
-    if (i < n) std::stable_sort(zo, zo + n, higher);
+    if (i == n) return;
+    if (n > 32) {
+        radix_sort(zo, n);
+        return;
+    }
+    for (; i < n; i++) {
+        __KVZBlit2D__ *b = zo[i];
+        uint32_t j = i;
+        for (; j > 0 && higher(b, zo[j - 1]); j--) zo[j] = zo[j - 1];
+        zo[j] = b;
+    }
 }
 
 void ResetBlitList() {

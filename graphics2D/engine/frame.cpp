@@ -217,6 +217,12 @@ void update_frame_zones() {
 // ---------------------------------------------------------------------
 namespace {
 
+inline void prefetch_record(const __KVZBlit2D__ *b) {
+    const char *p = (const char *)b;
+    for (size_t k = 0; k < sizeof *b; k += 64) __builtin_prefetch(p + k);
+    __builtin_prefetch(p + sizeof *b - 1);
+}
+
 // Restores the screen before drawing.  While the composition part of the
 // module is not linked in, the whole screen is restored directly.
 void restore_screen() {
@@ -248,6 +254,9 @@ void draw_frame() {
         __KVZBlitList2D__ *l = GetPtrBlitList();
         for (uint32_t i = 0; i < num_blits2D; i++) {
             __KVZBlit2D__ *b = l->zorder[i];
+            // In depth order the records are read out of queue order: ask
+            // for the next one while this one draws.
+            if (i + 1 < num_blits2D) prefetch_record(l->zorder[i + 1]);
             if (b->blit) b->blit(b);
             if (old_dump_type == 0 && num_framezones <= 127 && b->drawn && !complete_frame) update_frame_zone(b);
         }

@@ -252,15 +252,19 @@ TEST_F(BlitLists, GrowsWhenTheLastRecordIsHandedOut) {
 TEST_F(BlitLists, SortIsDescendingAndStable) {
     std::mt19937 rng(7);
     // z at random, all equal, already in order with ties, in order but
-    // for the last one
-    for (int shape = 0; shape < 4; shape++)
-    for (int n : {0, 1, 2, 3, 17, 300}) {
+    // for the last one, over the whole int range, a few values with the
+    // extremes among them
+    const int extremes[] = {INT32_MIN, INT32_MAX, -1, 0, 1, 255, 256, -256, 65536};
+    for (int shape = 0; shape < 6; shape++)
+    for (int n : {0, 1, 2, 3, 17, 33, 300, 2000}) {
         ResetBlitList();
         std::vector<std::pair<int, int>> want;  // (z, queue index)
         for (int i = 0; i < n; i++) {
             __KVZBlit2D__ *b = GetAndUpdateBlitList();
             b->z = shape == 0 ? (int)(rng() % 7) - 3 : shape == 1 ? 5 : (n - i) / 3;
             if (shape == 3 && i == n - 1) b->z = n;
+            if (shape == 4) b->z = (int)rng();
+            if (shape == 5) b->z = rng() % 4 ? (int)(rng() % 64) : extremes[rng() % 9];
             b->id = i;
             want.push_back({b->z, i});
         }
