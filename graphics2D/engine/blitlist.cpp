@@ -176,11 +176,16 @@ inline uint32_t z_key(const __KVZBlit2D__ *b) { return ~((uint32_t)b->z ^ 0x8000
 // Stable sort of zo by key, least significant byte first; bytes that are
 // the same in every key (most of them: z values lie close together) need
 // no pass.
-void radix_sort(__KVZBlit2D__ **zo, uint32_t n) {
+// False, with nothing sorted, when the scratch cannot grow.
+bool radix_sort(__KVZBlit2D__ **zo, uint32_t n) {
     if (sort_keys.size() < n) {
-        sort_keys.resize(n);
-        sort_keys_tmp.resize(n);
-        sort_tmp.resize(n);
+        try {
+            sort_keys.resize(n);
+            sort_keys_tmp.resize(n);
+            sort_tmp.resize(n);
+        } catch (...) {
+            return false;
+        }
     }
     uint32_t *key = sort_keys.data(), *key2 = sort_keys_tmp.data();
     __KVZBlit2D__ **from = zo, **to = sort_tmp.data();
@@ -214,6 +219,7 @@ void radix_sort(__KVZBlit2D__ **zo, uint32_t n) {
         std::swap(from, to);
     }
     if (from != zo) memcpy(zo, from, (size_t)n * sizeof *zo);
+    return true;
 }
 
 }  // namespace
@@ -233,7 +239,8 @@ void SortBlitList() {
     while (i < n && !higher(zo[i], zo[i - 1])) i++;
     if (i == n) return;
     if (n > 32) {
-        radix_sort(zo, n);
+        // Without memory for the scratch, the library's sort does without.
+        if (!radix_sort(zo, n)) std::stable_sort(zo, zo + n, higher);
         return;
     }
     for (; i < n; i++) {
