@@ -210,19 +210,6 @@ protected:
         rendering2D_type = 2;
         host.shutdown();
     }
-    static __KVZBlit2D__ blit(Surface &s, Surface &d, int flags, int fxmode, int alpha)
-    {
-        __KVZBlit2D__ b{};
-        b.src = &s.s;
-        b.dst = &d.s;
-        b.x = 5;
-        b.y = 2;
-        b.region = -1;
-        b.flags = flags;
-        b.alpha = alpha;
-        b.fxmode = fxmode;
-        return b;
-    }
 };
 
 TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
@@ -249,7 +236,7 @@ TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
             rendering2D_type = type;
             Surface s(10, 4, 16), d(12, 6, 16);
             scatter<uint16_t>(s, 5);
-            __KVZBlit2D__ b = blit(s, d, c.flags, c.fxmode, c.alpha);
+            __KVZBlit2D__ b = entry_blit(s, d, c.flags, c.fxmode, c.alpha);
             EXPECT_EQ(c.tile ? KVZGI2D_BlitTile(&b) : KVZGI2D_Blit(&b), 1);
             EXPECT_EQ(c.tile ? kvzblit::tile : kvzblit::draw, type == 2 ? c.mmx : c.plain)
                 << "type " << type << " flags " << c.flags << " mode " << c.fxmode << " alpha " << c.alpha;
@@ -259,7 +246,7 @@ TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
         Surface s(10, 4, 16), d(12, 6, 16);
         for (int i = 0; i < 40; ++i) s.px<uint16_t>()[i] = 0xF800;
         for (int i = 0; i < 72; ++i) d.px<uint16_t>()[i] = 0xF800;
-        __KVZBlit2D__ b = blit(s, d, 8, 1002, 128);
+        __KVZBlit2D__ b = entry_blit(s, d, 8, 1002, 128);
         ASSERT_EQ(KVZGI2D_Blit(&b), 1);
         int written = 0;
         for (int i = 0; i < 72; ++i) {

@@ -50,6 +50,22 @@ void set_draw(Surface &src, Surface &dst, int dx, int dy, int flags, int alpha =
 // Tile state of a w x h region at (x, y) starting at source pixel (sx, sy).
 void set_tile(Surface &src, Surface &dst, int x, int y, int w, int h, int sx, int sy, int alpha = 255);
 
+// A blit record for the module's entry points: the whole of s onto d at
+// (5, 2), no region.
+inline __KVZBlit2D__ entry_blit(Surface &s, Surface &d, int flags, int fxmode, int alpha)
+{
+    __KVZBlit2D__ b{};
+    b.src = &s.s;
+    b.dst = &d.s;
+    b.x = 5;
+    b.y = 2;
+    b.region = -1;
+    b.flags = flags;
+    b.alpha = alpha;
+    b.fxmode = fxmode;
+    return b;
+}
+
 // x87 arithmetic works (the MMX state was left): a stale MMX state makes
 // the first x87 load overflow the register stack and give NaN.
 bool x87_works();

@@ -123,15 +123,7 @@ TEST_F(RenderType, EntryPointsTakeTheTablesOfTheRenderType)
             rendering2D_type = type;
             Surface s(10, 4, c.bpp), d(12, 6, c.bpp);
             scatter<uint8_t>(s, 3);
-            __KVZBlit2D__ b{};
-            b.src = &s.s;
-            b.dst = &d.s;
-            b.x = 5;
-            b.y = 2;
-            b.region = -1;
-            b.flags = c.flags;
-            b.alpha = c.alpha;
-            b.fxmode = c.fxmode;
+            __KVZBlit2D__ b = entry_blit(s, d, c.flags, c.fxmode, c.alpha);
             EXPECT_EQ(c.tile ? KVZGI2D_BlitTile(&b) : KVZGI2D_Blit(&b), 1);
             EXPECT_EQ(c.tile ? kvzblit::tile : kvzblit::draw, type == 2 ? c.mmx : c.plain)
                 << "type " << type << " bpp " << c.bpp << " flags " << c.flags << " mode " << c.fxmode;
