@@ -12,53 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "bench_median.h"
 #include "blit.h"
 
 namespace blitwork {
 
-struct Surface {
-    __KVZSurface2D__ s{};
-    std::vector<uint32_t> px;
-    __KVZCPoint2D__ cp{KVZ_CPOINT_UNSET, KVZ_CPOINT_UNSET, 0};
-    Surface(int w, int h, bool alpha = false) : px((size_t)w * h)
-    {
-        s.width = w;
-        s.height = h;
-        s.bpp = 32;
-        s.pitch = w * 4;
-        s.num_pixels = w * h;
-        s.size = w * h * 4;
-        s.data = px.data();
-        s.alphachannel = alpha;
-        s.num_cpoints = 1;
-        s.cpoint = &cp;
-    }
+// 32-bit surfaces of the shared benchmark kind.
+struct Surface : kvzbench::Surface {
+    Surface(int w, int h, bool alpha = false) : kvzbench::Surface(w, h, 32, alpha) {}
 };
 
-inline uint32_t rng_state = 12345;
-inline uint32_t rnd()
-{
-    rng_state ^= rng_state << 13;
-    rng_state ^= rng_state >> 17;
-    rng_state ^= rng_state << 5;
-    return rng_state;
-}
+// One seeded sequence for every sprite and position of a program.
+inline kvzbench::Rng rng_state{12345};
+inline uint32_t rnd() { return rng_state.next(); }
 
+// The shared record (mode 0) with blit flags.
 inline __KVZBlit2D__ record(Surface &src, Surface &dst, int x, int y, int flags)
 {
-    __KVZBlit2D__ b;
-    memset(&b, 0, sizeof b);
-    b.src = &src.s;
-    b.dst = &dst.s;
-    b.x = x;
-    b.y = y;
-    b.region = -1;
-    b.alpha = 255;
+    __KVZBlit2D__ b = kvzbench::record(src, dst, x, y, 0);
     b.flags = flags;
-    b.size = 100;
-    b.size_x = 100;
-    b.size_y = 100;
     return b;
 }
 

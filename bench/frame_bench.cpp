@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_host.h"
 #include "bench_median.h"
 #include "kvz_graphics.h"
 #include "kvz_host.h"
@@ -47,22 +48,8 @@ struct Setup {
     }
 
     Setup() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        host = std::make_unique<kvz::Host>();
-        if (!host->load("graphics2D")) {
-            fprintf(stderr, "bench_frame: %s\n", host->last_error().c_str());
-            exit(1);
-        }
-        host->init();
-        host->frame();
-        host->call("mode_set(I,I,I)", {W, H, 32});
+        host = benchhost::graphics_host("bench_frame", W, H);
         d = (__KVZDevice2D__ *)host->runtime()->device2D;
-        for (int k = 0; k < 200 && host->global_int("fading") != 0; ++k) host->frame();
-        if (d->mode->bpp != 32) {
-            fprintf(stderr, "bench_frame: no 32-bit mode\n");
-            exit(1);
-        }
         uint32_t seed = 1;
         for (int w : {16, 32, 64, 96}) {
             graphs.push_back(graph(w, false, seed++));

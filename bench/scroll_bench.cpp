@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "bench_median.h"
 #include "kvz_host.h"
 #include "scroll2d.h"
@@ -50,19 +51,9 @@ struct Setup {
     }
 
     Setup() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        host = std::make_unique<kvz::Host>();
-        if (!host->load("graphics2D")) {
-            fprintf(stderr, "bench_scroll: %s\n", host->last_error().c_str());
-            exit(1);
-        }
-        KVZ_mod_scroll2D_MainLibraryExports(host->registrar());
-        host->init();
-        host->frame();
-        host->call("mode_set(I,I,I)", {W, H, 32});
+        host = benchhost::graphics_host("bench_scroll", W, H,
+                                        [](kvz::Host &h) { KVZ_mod_scroll2D_MainLibraryExports(h.registrar()); });
         d = (__KVZDevice2D__ *)host->runtime()->device2D;
-        for (int k = 0; k < 200 && host->global_int("fading") != 0; ++k) host->frame();
         const int g1 = graph(1024, 1024, 1, 3), g2 = graph(800, 600, 2, 0), g3 = graph(1024, 768, 3, 0);
         host->call("scroll_start(I,I,I,I,I,I)", {0, 0, g1, g2, -1, 15});
         host->call("scroll_start(I,I,I,I,I,I)", {1, 0, g3, 0, -1, 15});
