@@ -218,6 +218,12 @@ int SDLX11_SetFullScreenMode() {
 int SDLX11_SetMode() {
     const int W = mode.width, H = mode.height;
     update_output_size();
+    if (!vid_mode_fits(W, H)) {
+        // Refused the way SDL refuses a mode: no listed mode is that large
+        // in full screen, no window surface can be made that large.
+        SDLX11_Error(full_screen ? "SetMode (FULLSCREEN)" : "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)");
+        return 0;
+    }
     if (virtual_resolution) {
         mode.width = virtual_resolution_w;
         mode.height = virtual_resolution_h;

@@ -24,6 +24,16 @@ bool vid_start();
 // platform.
 void vid_release();
 
+// The largest mode the module makes: a mode whose game size (W x H, the
+// screen and background surfaces) or output size (filter_w x filter_h,
+// the display's surface) has a side above kMaxModeSide or more than
+// kMaxModePixels pixels is shown by no display, and its surfaces would not
+// fit in a 32-bit process.  The back ends refuse such a mode as their
+// display refuses one, before anything is allocated.
+constexpr int kMaxModeSide = 16384;
+constexpr int kMaxModePixels = 8192 * 8192;  // 256 MB at 32 bits
+bool vid_mode_fits(int W, int H);
+
 // The background and screen surfaces follow a mode set: resized to W x H
 // when they keep their depth, re-created otherwise; region 0 is the whole
 // screen.

@@ -15,6 +15,10 @@ namespace {
 
 int routines_bpp = 0;
 
+bool size_fits(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxModeSide && h <= kMaxModeSide && (int64_t)w * h <= kMaxModePixels;
+}
+
 // Re-creates or resizes one of the game's surfaces for the new mode.
 void follow_game_surface(__KVZSurface2D__ *&s, int W, int H, const char *resize_err, const char *create_err) {
     if (s && s->bpp == mode.bpp && cur_mode == mode.bpp) {
@@ -92,6 +96,8 @@ void vid_release() {
     DeleteVideoModesXList();
     DeleteVideoModesList();
 }
+
+bool vid_mode_fits(int W, int H) { return size_fits(W, H) && size_fits(filter_w, filter_h); }
 
 void vid_follow_game_surfaces(int W, int H) {
     follow_game_surface(device2D.ground, W, H, "Error to Resize Ground 2D Surface", "Error to Create Ground 2D Surface");

@@ -297,6 +297,14 @@ int D3D9_SetFullScreenMode() {
 int D3D9_SetMode() {
     const int W = mode.width, H = mode.height;
     update_output_size();
+    if (!vid_mode_fits(W, H)) {
+        // Refused the way a display refuses a mode: no listed mode is that
+        // large in full screen, no window's back buffer can be made that
+        // large.
+        if (full_screen) D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
+        else D3D9_Error(pD3DDevice ? "Reset (WINDOWED)" : "CreateDevice (WINDOWED)", E_OUTOFMEMORY);
+        return 0;
+    }
     if (virtual_resolution) {
         mode.width = filter_w;
         mode.height = filter_h;

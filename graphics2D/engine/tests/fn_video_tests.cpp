@@ -86,6 +86,65 @@ TEST_F(VideoScripts, ModeSetRefusalsChangeNothing) {
     EXPECT_EQ(display.requests().size(), requests);
 }
 
+// A mode no display shows and whose surfaces a 32-bit process cannot hold
+// (a side above 16,384 or more than 8,192 x 8,192 pixels, in the game or
+// the output) ends the program as a refused mode set does, before the
+// display is asked for it or any surface is made.
+TEST_F(VideoScripts, ModeSetTooLargeForAnyDisplayEndsTheProgramFirst) {
+    struct Case {
+        const char *sig;
+        std::vector<Arg> args;
+        int virtual_w, virtual_h;  // a virtual resolution stored before, or 0
+        bool full_screen;
+    } const cases[] = {
+        {"mode_set(I)", {0x7FFFFFFF}, 0, 0, false},  // 214,748 x 3,647
+        {"mode_set(I,I)", {1000, 1000000}, 0, 0, false},
+        {"mode_set(I,I)", {16385, 32}, 0, 0, false},
+        {"mode_set(I,I)", {32, 16385}, 0, 0, false},
+        {"mode_set(I,I,I)", {8192, 8193, 32}, 0, 0, false},
+        {"mode_set(I,I,I,I,I,I)", {16384, 32, 8, 0, 1, 0}, 0, 0, false},  // doubled to 32,768
+        {"mode_set(I,I)", {1000, 1000000}, 320, 200, false},              // a small output
+        {"virtualresolution_set(I,I,I,I)", {100000, 100, 0, 1}, 0, 0, false},
+        {"mode_set(I,I,I,I)", {214748, 3647, 8, 2}, 0, 0, true},
+    };
+    host.program_name = "mygame";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sig + std::string(" ") + std::to_string(c.args[0].i));
+        ASSERT_EQ(ci("mode_set(I,I,I,I,I,I,I)", {320, 200, 8, 1, 0, 0, 0}), 1);
+        if (c.virtual_w) {
+            ASSERT_EQ(ci("virtualresolution_set(I,I,I,I)", {c.virtual_w, c.virtual_h, 0, 0}), 1);
+        }
+        host.clear_reports();
+        host.messages.clear();
+        const size_t requests = display.requests().size();
+        const int surfaces = gfxsurfaces->count;
+        __KVZSurface2D__ *const screen = device2D.screen;
+        EXPECT_TRUE(call(c.sig, c.args).ended);
+        ASSERT_EQ(host.exit_programs.size(), 1u);
+        EXPECT_EQ(host.exit_programs[0], c.full_screen ? ScriptedDisplay::kNoModeExit : ScriptedDisplay::kTooLargeWindowExit);
+        ASSERT_EQ(host.messages.size(), 1u);
+        const char *step = c.full_screen ? ScriptedDisplay::kNoModeStep : ScriptedDisplay::kTooLargeWindowStep;
+        EXPECT_NE(host.messages[0].first.find(step), std::string::npos) << host.messages[0].first;
+        EXPECT_EQ(host.messages[0].second, "mygame: Critical Error");
+        EXPECT_TRUE(host.fatals.empty());
+        EXPECT_EQ(display.requests().size(), requests);
+        EXPECT_EQ(gfxsurfaces->count, surfaces);
+        EXPECT_EQ(device2D.screen, screen);
+        EXPECT_EQ(device2D.screen->width, 320);
+        // The program would have ended; the test carries on from a plain
+        // mode.
+        virtual_resolution = 0;
+    }
+    host.clear_reports();
+    // The largest sides are made.
+    ASSERT_EQ(ci("mode_set(I,I,I,I,I,I,I)", {16384, 32, 8, 1, 0, 0, 0}), 1);
+    EXPECT_EQ(display.requests().back().w, 16384);
+    EXPECT_EQ(device2D.screen->width, 16384);
+    ASSERT_EQ(ci("mode_set(I,I,I)", {32, 16384, 8}), 1);
+    EXPECT_EQ(device2D.screen->height, 16384);
+    EXPECT_TRUE(host.exit_programs.empty());
+}
+
 TEST_F(VideoScripts, ModeSetFlagsAndModeChange) {
     // Full screen, flip, vsync, no fading: each pair's first bit wins.
     ASSERT_EQ(ci("mode_set(I,I,I,I)", {640, 480, 16, 2 | 2048 | 8192 | 64 | 4 | 16}), 1);

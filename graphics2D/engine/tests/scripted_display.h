@@ -94,6 +94,10 @@ class ScriptedDisplay {
     // the program with, when no offered mode is large enough.
     static constexpr const char *kNoModeStep = "CreateDevice (FULLSCREEN: FindMode)";
     static constexpr int kNoModeExit = (int)E_FAIL;
+    // The same for a window too large for any back buffer, once a device
+    // exists.
+    static constexpr const char *kTooLargeWindowStep = "Reset (WINDOWED)";
+    static constexpr int kTooLargeWindowExit = (int)E_OUTOFMEMORY;
 
     void offer(int bpp, std::initializer_list<std::pair<int, int>> sizes) {
         for (const auto &s : sizes) seam.modes.push_back(kvz_d3d9_seam::display_mode(s.first, s.second, bpp, 0));
@@ -116,6 +120,8 @@ class ScriptedDisplay {
 
     static constexpr const char *kNoModeStep = "SetMode (FULLSCREEN)";
     static constexpr int kNoModeExit = 1;
+    static constexpr const char *kTooLargeWindowStep = "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)";
+    static constexpr int kTooLargeWindowExit = 1;
 
     void offer(int bpp, std::initializer_list<std::pair<int, int>> sizes) {
         for (const auto &s : sizes) sdl.modes[bpp].push_back({0, 0, (Uint16)s.first, (Uint16)s.second});

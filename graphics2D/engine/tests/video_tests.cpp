@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "scripted_display.h"
+#include "video_backend.h"
 
 namespace {
 
@@ -105,6 +106,28 @@ TEST(VideoModeSort, ByCodeThenRateKeepingEqualsInOrder) {
     DeleteVideoModesXList();
     EXPECT_EQ(video_mode_code(1280, 1024), 12801024);
     EXPECT_EQ(video_mode_code(1280, 960), 1280960);
+}
+
+// The largest mode the back ends make: sides up to 16,384 and up to
+// 8,192 x 8,192 pixels, for the game's surfaces and the output alike.
+TEST(VideoModeLimit, SidesAndPixelsOfTheGameAndTheOutput) {
+    struct Case {
+        int w, h, out_w, out_h;
+        bool fits;
+    } const cases[] = {
+        {320, 200, 320, 200, true},        {16384, 4096, 16384, 4096, true}, {8192, 8192, 8192, 8192, true},
+        {8192, 8193, 320, 200, false},     {320, 200, 8193, 8192, false},    {16385, 1, 320, 200, false},
+        {320, 200, 1, 16385, false},       {0, 200, 320, 200, false},        {320, 200, 320, 0, false},
+        {320, 200, -2147483008, 400, false},  // a doubled width that wrapped
+    };
+    const int saved_w = filter_w, saved_h = filter_h;
+    for (const Case &c : cases) {
+        filter_w = c.out_w;
+        filter_h = c.out_h;
+        EXPECT_EQ(vid_mode_fits(c.w, c.h), c.fits) << c.w << " x " << c.h << ", output " << c.out_w << " x " << c.out_h;
+    }
+    filter_w = saved_w;
+    filter_h = saved_h;
 }
 
 // ---------------------------------------------------------------------
