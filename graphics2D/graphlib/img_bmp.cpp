@@ -83,9 +83,15 @@ int64_t given_offset(const std::vector<uint8_t> &b, const BmpHeader &h, int64_t 
 
 bool indexed(int bits) { return bits == 1 || bits == 4 || bits == 8; }
 
+// Whether the header gives the colour table's length: a colours-used
+// count of at most 2^bits.  The table then ends where the count says, and
+// a pixel offset inside it is wrong.
+bool counted_table(const BmpHeader &h) { return h.colours_used && h.colours_used <= (uint32_t)1 << h.bits; }
+
 // Reads the colour table into image_palette; the position after it.  The
 // table holds 2^bits entries, or the colours-used count when that is
-// smaller, and never more than fit before the pixel offset the file gives.
+// smaller; when the header gives no count, never more than fit before the
+// pixel offset the file gives.
 int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h) {
     Bytes f{b};
     int64_t entries = (int64_t)1 << h.bits;
@@ -94,7 +100,7 @@ int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h) {
         stored = h.colours_used;
         if (h.colours_used < entries) entries = h.colours_used;
     }
-    const int64_t offset = given_offset(b, h, h.table_pos);
+    const int64_t offset = counted_table(h) ? -1 : given_offset(b, h, h.table_pos);
     if (offset >= 0 && (offset - h.table_pos) / h.entry_size < entries) entries = (offset - h.table_pos) / h.entry_size;
     image_palette[0] = {0, 0, 0};
     for (int64_t i = 0; i < entries; i++) {
@@ -250,21 +256,26 @@ int KVZ_LoadBMP(const char *name) {
     // coding, not to bit fields.
     if (h.compression == 3 && (h.size == 16 || h.size == 64)) return 0;
     int64_t pos = h.table_pos;
+    // The pixels cannot start inside a colour table of known length (a
+    // true-colour file has none to read).
+    const bool table_known = !indexed(bits) || counted_table(h);
     if (indexed(bits)) pos = read_colour_table(b, h);
     uint32_t masks[4];
     memcpy(masks, h.masks, sizeof masks);
-    int64_t headers_end = h.table_pos;
+    int64_t headers_end = table_known ? pos : h.table_pos;
     if (h.compression == 3 && !h.header_masks) {
         Bytes f{b};
         if (!f.has(pos, 12)) return 0;
         for (int i = 0; i < 3; i++) masks[i] = rd32(&b[(size_t)(pos + 4 * i)]);
         masks[3] = 0;
         pos += 12;
-        if (!indexed(bits)) headers_end = pos;
+        if (table_known) headers_end = pos;
     }
     if (h.compression == 3 && !converted_fields(bits, masks)) return 0;
     // The pixels start where the file header says, when that can be
-    // believed; else right after the colour table or the masks.
+    // believed (not before the end of the headers, of a counted colour
+    // table and of the masks); else right after the colour table or the
+    // masks.
     const int64_t offset = given_offset(b, h, headers_end);
     if (offset >= 0) pos = offset;
     const int64_t data = (int64_t)b.size() - pos;

@@ -189,6 +189,12 @@ TEST_F(Bmp, PixelOffsetsAndOs2TablesAreFollowed) {
         // An OS/2 1.x table shorter than 2^bits entries, as the offset says.
         {"OS/2 1.x short table", {12, 2, 1, 8, 0, 0, {ramp[0], ramp[1]}, {}, {1, 0, 0, 0}, 26 + 6},
          {1, 0}, {ramp[0], ramp[1], 0x010101}},
+        // A table whose length the header gives ends there: an offset
+        // inside it is wrong, one at or after its end is followed.
+        {"offset inside a counted table", {40, 2, 1, 8, 0, 4, pal4, {}, {2, 3, 0, 0}, 54 + 8}, {2, 3}, pal4},
+        {"offset inside a counted 4-bit table", {40, 2, 1, 4, 0, 2, {ramp[0], ramp[1]}, {}, {0x10, 0, 0, 0}, 54 + 4},
+         {1, 0}, {ramp[0], ramp[1]}},
+        {"counted table after a gap", {40, 2, 1, 8, 0, 4, pal4, {}, {2, 3, 0, 0}, 54 + 16 + 2, 2}, {2, 3}, pal4},
         // An offset that cannot be right is not followed.
         {"offset past the end", {40, 1, 1, 24, 0, 0, {}, {}, {1, 2, 3, 0}, 4000}, {0x030201}, {}},
         {"offset inside the header", {40, 1, 1, 24, 0, 0, {}, {}, {1, 2, 3, 0}, 20}, {0x030201}, {}},
