@@ -3,7 +3,8 @@
 # (fuzz/regressions), the shared reproducers (../shared/findings beside the
 # source folder, skipped when absent) and the failing inputs of a local
 # fuzzing run (build-fuzz/fuzz/findings, when present) through the targets
-# built without libFuzzer, in 8, 16 and 32 bits:
+# built without libFuzzer, in 8, 16 and 32 bits (the FLI/FLC reader and
+# the strings module's expression evaluator once, having no depth):
 #   fuzz/replay.sh <folder of the replay programs> <source folder>
 set -euo pipefail
 bin=$1
@@ -37,11 +38,19 @@ for target in map fpg palette png jpeg pcx bmp tga fnt; do
         echo "== $target, $bpp bits: ${out##*$'\n'}"
     done
 done
-if [ -x "$bin/kvz_replay_flic" ]; then
-    if ! out=$("$bin/kvz_replay_flic" "${extra[@]}" 2>"$work/log"); then
-        echo "== flic: FAILED"
+# The targets with no depth, when built: name and folders.
+replay_solo() {
+    local target=$1
+    shift
+    if [ ! -x "$bin/kvz_replay_$target" ]; then return 0; fi
+    if ! out=$("$bin/kvz_replay_$target" "$@" 2>"$work/log"); then
+        echo "== $target: FAILED"
         tail -n 40 "$work/log"
         exit 1
     fi
-    echo "== flic: ${out##*$'\n'}"
-fi
+    echo "== $target: ${out##*$'\n'}"
+}
+replay_solo flic "${extra[@]}"
+# The evaluator writes its seeds into the empty folder named first.
+mkdir -p "$work/eval"
+replay_solo eval "$work/eval" "${extra[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures a clang build with the fuzz targets, builds them with their
-# seed corpus, and runs every target for a given time in each video depth,
-# several runs at once:
+# seed corpus, and runs every target for a given time in each video depth
+# (once for the FLI/FLC reader and the strings module's expression
+# evaluator, which have none), several runs at once:
 #   scripts/fuzz.sh [build folder] [seconds per run] [parallel runs] [targets...]
 # Defaults: build-fuzz, 60 seconds, 6 runs at once, every target.  Each
 # run's log goes to <build>/fuzz/logs/<target>-<bits>.log; an input that
@@ -15,14 +16,18 @@ secs=${2:-60}
 jobs=${3:-6}
 shift $(($# < 3 ? $# : 3))
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(map fpg palette png jpeg pcx bmp tga fnt flic); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(map fpg palette png jpeg pcx bmp tga fnt flic eval); fi
 
 cmake -S . -B "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build "$dir" -j "$jobs" --target kvz_fuzz
-if printf '%s\n' "${targets[@]}" | grep -qx flic; then
-    cmake --build "$dir" -j "$jobs" --target fuzz_flic >/dev/null
-fi
+# The targets with no video depth, and their programs.
+solo_program() { case $1 in flic) echo fuzz_flic ;; eval) echo kvz_fuzz_eval ;; esac; }
+export -f solo_program
+for target in "${targets[@]}"; do
+    program=$(solo_program "$target")
+    if [ -n "$program" ]; then cmake --build "$dir" -j "$jobs" --target "$program" >/dev/null; fi
+done
 
 root=$(pwd)
 out="$root/$dir/fuzz"
@@ -31,14 +36,16 @@ mkdir -p "$out/logs" "$out/findings" "$out/runs"
 extra=("$root/fuzz/regressions")
 if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); fi
 
-# One run: target and depth ("-" for the FLI/FLC reader, which has none).
+# One run: target and depth ("-" for a target with none).
 run_one() {
-    local target=$1 bpp=$2 exe work log
-    if [ "$target" = flic ]; then exe="$out/fuzz_flic"; else exe="$out/kvz_fuzz_$target"; fi
+    local target=$1 bpp=$2 exe work log program
+    program=$(solo_program "$target")
+    exe="$out/${program:-kvz_fuzz_$target}"
     work="$out/runs/$target-$bpp"
     log="$out/logs/$target-$bpp.log"
     mkdir -p "$work"
-    # The PCX, BMP, TGA and FNT targets seed an empty folder themselves.
+    # The PCX, BMP, TGA, FNT and evaluator targets seed an empty folder
+    # themselves.
     if [ -d "$out/corpus/$target" ]; then cp "$out/corpus/$target"/* "$work"/; fi
     local max_len=8192
     if [ "$target" = fnt ]; then max_len=16384; fi
@@ -60,7 +67,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 
 for target in "${targets[@]}"; do
-    if [ "$target" = flic ]; then echo "flic -"; else printf '%s 8\n%s 16\n%s 32\n' "$target" "$target" "$target"; fi
+    if [ -n "$(solo_program "$target")" ]; then echo "$target -"; else printf '%s 8\n%s 16\n%s 32\n' "$target" "$target" "$target"; fi
 done | xargs -P "$jobs" -L 1 bash -c 'extra=($extra_list); run_one "$0" "$1"'
 
 if ls "$out/findings"/* >/dev/null 2>&1; then
