@@ -170,8 +170,8 @@ struct KVZBlitTableInfo {
     const KVZLoopFn *cells;
 };
 extern const KVZBlitTableInfo kvz_blit_tables[28];
-/* Name of the member in a cell ("" for row 2, the empty row), whether or not
- * its loop is built. */
+/* Name of the member in a cell ("" for row 2, the empty row), from the
+ * selection rules, not from the loop the cell holds. */
 const char *kvz_blit_cell_member(int table, int index, char *buf, int len);
 /* Number of distinct members the tables name. */
 int kvz_blit_member_count(void);

@@ -14,7 +14,7 @@ class Frame : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(start());
-        ASSERT_NE(device2D.Blit, nullptr) << "the blitter is not linked in";
+        ASSERT_NE(device2D.Blit, nullptr);
     }
     // A mode with the start-up fade finished.
     void open(int w, int h, int bpp) {

@@ -494,10 +494,6 @@ const Record kRecords[] = {
     {"KVZ_graphiclib_get_regionsdefined", "graphiclib_get_regionsdefined()", "I", 0},
 };
 
-// Implementations other parts of the module have not delivered yet: their
-// records are expected to be absent, and nothing else may be.
-const std::set<std::string> kNotYetBuilt = {};
-
 const kvz::ModuleInfo *load_graphics(kvz::Host &host) {
     if (!host.load("graphics2D")) return nullptr;
     return host.module("graphics2D");
@@ -517,43 +513,28 @@ TEST(GraphicsRegistration, RegistersExactlyTheIntegerConstants) {
     EXPECT_TRUE(m->double_constants.empty());
 }
 
-TEST(GraphicsRegistration, RegistersEveryBuiltRecordInOrder) {
+TEST(GraphicsRegistration, RegistersEveryRecordInOrder) {
     static_assert(sizeof kRecords / sizeof kRecords[0] == 310, "310 records");
     kvz::Host host;
     const kvz::ModuleInfo *m = load_graphics(host);
     ASSERT_NE(m, nullptr) << host.last_error();
 
-    // The expected table without the records of the implementations that
-    // are not built yet, and the report of what is missing.
-    std::vector<const Record *> expected;
-    std::set<std::string> known;
-    for (const Record &r : kRecords) {
-        known.insert(r.function);
-        if (!kNotYetBuilt.count(r.function)) expected.push_back(&r);
-    }
-    for (const std::string &f : kNotYetBuilt) EXPECT_TRUE(known.count(f)) << f << " is not a function of the table";
-
+    // The records missing from the registered table, all named at once.
     std::set<std::string> registered;
     for (const kvz::FunctionRecord &f : m->functions) registered.insert(f.signature);
-    std::vector<std::string> missing, now_built;
-    for (const Record &r : kRecords) {
-        bool present = registered.count(r.signature) > 0;
-        if (!present && !kNotYetBuilt.count(r.function)) missing.push_back(std::string(r.function) + " " + r.signature);
-        if (present && kNotYetBuilt.count(r.function)) now_built.push_back(r.signature);
-    }
-    std::string missing_text;
-    for (const std::string &s : missing) missing_text += "\n  " + s;
-    EXPECT_TRUE(missing.empty()) << "records missing:" << missing_text;
-    for (const std::string &s : now_built)
-        ADD_FAILURE() << s << " is registered now: take its function off the not-yet-built list";
+    std::string missing;
+    for (const Record &r : kRecords)
+        if (!registered.count(r.signature)) missing += std::string("\n  ") + r.function + " " + r.signature;
+    EXPECT_TRUE(missing.empty()) << "records missing:" << missing;
 
     // The registered table is the expected one, record for record.
-    ASSERT_EQ(m->functions.size(), expected.size());
+    const size_t n = sizeof kRecords / sizeof kRecords[0];
+    ASSERT_EQ(m->functions.size(), n);
     std::map<std::string, KVZScriptFn> by_function;
     std::map<KVZScriptFn, std::string> owner;
-    for (size_t i = 0; i < expected.size(); i++) {
+    for (size_t i = 0; i < n; i++) {
         const kvz::FunctionRecord &got = m->functions[i];
-        const Record &want = *expected[i];
+        const Record &want = kRecords[i];
         SCOPED_TRACE(want.signature);
         EXPECT_EQ(got.signature, want.signature) << "record " << i;
         EXPECT_EQ(got.result, want.result);
