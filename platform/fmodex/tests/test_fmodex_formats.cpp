@@ -29,8 +29,8 @@ std::vector<float> sine(int frames, float amp) {
 // Whether the engine finds a SoundFont, where it looks for one.
 bool soundfont_present() {
     struct stat st;
-    for (const char *p : {std::getenv("KVZ_FMODEX_SOUNDFONT"), "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-                          "/usr/share/sounds/sf2/default-GM.sf2"})
+    const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+    for (const char *p : {env, "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
         if (p && *p && stat(p, &st) == 0) return true;
     return false;
 }
