@@ -9,6 +9,7 @@
 #include "flic_writer.h"
 #include "kvz_graphics.h"
 #include "kvz_host.h"
+#include "registration_table.h"
 
 namespace {
 
@@ -81,6 +82,10 @@ class FlicTest : public ::testing::Test {
     }
 };
 
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
+
 Bytes TenFrames(int w, int h) {
     FlicWriter wr(flic::kTypeFli, w, h);
     for (int f = 0; f < 10; f++) wr.Frame({CopyChunk(Pattern(w, h, f))});
@@ -93,16 +98,7 @@ TEST_F(FlicTest, RegistersExactlyItsTables) {
     const kvz::ModuleInfo *m = h.module("flic");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{24, 28, 32, 36}));
-    const char *const sigs[] = {"end_fli()",  "frame_fli()", "reset_fli()", "start_fli(S,I,I)",
-                                "fli_end()",  "fli_frame()", "fli_reset()", "fli_start(S,I,I)"};
-    ASSERT_EQ(m->functions.size(), 8u);
-    for (size_t k = 0; k < 8; k++) {
-        EXPECT_EQ(m->functions[k].signature, sigs[k]);
-        EXPECT_EQ(m->functions[k].result, "I");
-        EXPECT_EQ(m->functions[k].flags, 0);
-        EXPECT_EQ(m->functions[k].function, m->functions[k % 4].function) << sigs[k];
-        for (size_t j = 0; j < k % 4; j++) EXPECT_NE(m->functions[k].function, m->functions[j].function);
-    }
+    kvz::expect_registration(*m, kRegistration);
     ASSERT_EQ(m->hooks.size(), 3u);
     EXPECT_EQ(m->hooks[0].first, 1);
     EXPECT_EQ(m->hooks[1].first, 2);
@@ -110,7 +106,6 @@ TEST_F(FlicTest, RegistersExactlyItsTables) {
     EXPECT_TRUE(m->has_priority);
     EXPECT_EQ(m->priority, -256);
     EXPECT_EQ(m->dependencies, std::vector<std::string>{"KVZ_mod_graphics2D"});
-    EXPECT_TRUE(m->int_constants.empty() && m->globals.empty() && m->locals.empty() && m->types.empty());
 }
 
 TEST_F(FlicTest, TenFramesThenTheEndThenFrameOneAgain) {

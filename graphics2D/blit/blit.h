@@ -140,8 +140,9 @@ void ensure_blend_tables(int depth);
 /* ------------------------------------------------------------------ */
 /* Draw, scale and rotscale: row * 3 + variant (0 normal, 1 ghost, 2 no key).
  * Tile: row * 2 + column (0 normal, 1 no key); alpha-channel tile tables:
- * row.  The row is the blend mode, minus 974 above 26.  A NULL cell is a
- * loop not available: the entry points refuse such blits. */
+ * row.  The row is the blend mode, minus 974 above 26.  The NULL cells
+ * are those of row 2: there is no blend mode 2, and the entry points refuse
+ * it before reading a table. */
 
 extern const std::array<KVZLoopFn, 13 * 3> SOFT_drawloop8;
 extern const std::array<KVZLoopFn, 42 * 3> SOFT_drawloop16, SOFT_drawloop32,
@@ -170,8 +171,8 @@ struct KVZBlitTableInfo {
     const KVZLoopFn *cells;
 };
 extern const KVZBlitTableInfo kvz_blit_tables[28];
-/* Name of the member in a cell ("" for row 2, the empty row), whether or not
- * its loop is built. */
+/* Name of the member in a cell ("" for row 2, the empty row), from the
+ * selection rules, not from the loop the cell holds. */
 const char *kvz_blit_cell_member(int table, int index, char *buf, int len);
 /* Number of distinct members the tables name. */
 int kvz_blit_member_count(void);

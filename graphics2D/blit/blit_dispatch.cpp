@@ -90,9 +90,8 @@ struct BaseFamily {
 
 static KVZLoopFn base_loop(Op op, int depth, Form f) { return family_loop<BaseFamily>(op, depth, f); }
 
-/* The loop of a member, or NULL while its family is not built: the base
- * forms and the logical rows here, every other row in its family's own
- * source file. */
+/* The loop of a member, or NULL for an empty cell: the base forms and the
+ * logical rows here, every other row in its family's own source file. */
 static KVZLoopFn loop_for(Op op, int depth, Form f)
 {
     switch (f.kind) {

@@ -63,8 +63,8 @@ KVZLoopFn family_loop(Op op, int depth, Form f)
     }
 }
 
-/* The plain loop of a member form (NULL while its family is not built);
- * the MMX tables take it wherever they have no member of their own. */
+/* The plain loop of a member form (NULL for an empty cell); the MMX
+ * tables take it wherever they have no member of their own. */
 KVZLoopFn plain_loop(Op op, int depth, Form f);
 
 KVZLoopFn porterduff_loop(Op op, int depth, Form f);

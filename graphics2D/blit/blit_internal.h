@@ -38,7 +38,8 @@ kvzclip::Box clip_rect();
 void source_centre(__KVZSurface2D__ *s, int *cx, int *cy);
 
 /* Chooses the loop of `T` for variant blt_variant and sets the alpha and
- * tint state it reads; NULL when that loop is not available. */
+ * tint state it reads; NULL for an 8-bit ghost blit while there is no
+ * ghost table. */
 KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b);
 /* Tint state for row 41. */
 void prepare_tint(const __KVZBlit2D__ *b, int depth);

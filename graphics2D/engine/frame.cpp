@@ -223,8 +223,8 @@ inline void prefetch_record(const __KVZBlit2D__ *b) {
     __builtin_prefetch(p + sizeof *b - 1);
 }
 
-// Restores the screen before drawing.  While the composition part of the
-// module is not linked in, the whole screen is restored directly.
+// Restores the screen before drawing.  Until a video mode has chosen the
+// restore routines, the whole screen is restored directly.
 void restore_screen() {
     __KVZSurface2D__ *screen = device2D.screen;
     if (ground_puting) {

@@ -40,7 +40,7 @@ extern const KVZMmxTableInfo kvz_mmx_tables[8];
 const char *kvz_mmx_member_name(KVZLoopFn fn);
 
 /* ------------------------------------------------------------------ */
-/* Members built so far                                                */
+/* Members: each fills the slots of the plain member of its form       */
 /* ------------------------------------------------------------------ */
 
 void draw_8to8_normal_mmx(void);

@@ -2,11 +2,10 @@
  * The MMX draw and tile members and the eight MMX dispatch tables.
  *
  * The tables come from two lists: the slots that take an MMX member
- * (kSlots), and the members built (kMembers), each known by the form of the
+ * (kSlots), and the members (kMembers), each known by the form of the
  * plain member whose slots it fills.  A listed slot holds the MMX member of
- * the form the plain table has there, while that member is built; every
- * other slot, and a listed slot whose member is not built yet, holds the
- * plain member of the same slot.  Adding a member is one line in kMembers.
+ * the form the plain table has there; every other slot holds the plain
+ * member of the same slot.  A member is one line in kMembers.
  */
 #include "mmx.h"
 
@@ -129,7 +128,7 @@ constexpr Form slot_form(int t, int row, int col)
     return cell_form(d.op, d.cls, d.cols, row, col);
 }
 
-/* The members built, by operation, depth and form. */
+/* The members, by operation, depth and form. */
 struct Member {
     Op op;
     int depth;
@@ -284,7 +283,7 @@ const Member kMembers[] = {
 };
 #undef KVZ_MMX
 
-KVZLoopFn built_member(Op op, int depth, Form f)
+KVZLoopFn member_for(Op op, int depth, Form f)
 {
     for (const Member &m : kMembers)
         if (m.op == op && m.depth == depth && m.f.kind == f.kind && m.f.row == f.row) return m.fn;
@@ -298,7 +297,7 @@ std::array<KVZLoopFn, N> make_table()
     std::array<KVZLoopFn, N> t{};
     for (int r = 0; r < d.rows; ++r)
         for (int c = 0; c < d.cols; ++c) {
-            KVZLoopFn fn = mmx_slot(T, r, c) ? built_member(d.op, d.depth, slot_form(T, r, c)) : nullptr;
+            KVZLoopFn fn = mmx_slot(T, r, c) ? member_for(d.op, d.depth, slot_form(T, r, c)) : nullptr;
             t[r * d.cols + c] = fn ? fn : plain_loop(d.op, d.depth, cell_form(d.op, d.cls, d.cols, r, c));
         }
     return t;

@@ -16,6 +16,7 @@
 
 #include "kvz_graphics.h"
 #include "kvz_host.h"
+#include "surface_pixels.h"
 
 namespace m7ref {
 
@@ -282,16 +283,8 @@ class Mode7Test : public ::testing::Test {
         uint32_t v = rng();
         return bpp == 8 ? v & 0xFF : bpp == 16 ? v & 0xFFFF : v;
     }
-    static void set_px(__KVZSurface2D__ *s, int k, uint32_t v) {
-        if (s->bpp == 8) ((uint8_t *)s->data)[k] = (uint8_t)v;
-        else if (s->bpp == 16) ((uint16_t *)s->data)[k] = (uint16_t)v;
-        else ((uint32_t *)s->data)[k] = v;
-    }
-    static uint32_t get_px(const __KVZSurface2D__ *s, int k) {
-        if (s->bpp == 8) return ((const uint8_t *)s->data)[k];
-        if (s->bpp == 16) return ((const uint16_t *)s->data)[k];
-        return ((const uint32_t *)s->data)[k];
-    }
+    static void set_px(__KVZSurface2D__ *s, int k, uint32_t v) { kvz::put_pixel(s, k % s->width, k / s->width, v); }
+    static uint32_t get_px(const __KVZSurface2D__ *s, int k) { return kvz::get_pixel(s, k % s->width, k / s->width); }
     std::vector<uint32_t> pixels(const __KVZSurface2D__ *s) {
         std::vector<uint32_t> v((size_t)s->width * s->height);
         for (size_t k = 0; k < v.size(); k++) v[k] = get_px(s, (int)k);

@@ -1,37 +1,13 @@
-// What the module registers with the host, checked whole against the
-// published lists, and what its init hook installs in device2D.
-
-#include <map>
-#include <set>
-
+// What the module registers with the host, checked whole against
+// registration.inc, and what its init hook installs in device2D.
 #include "host_platform.h"
 #include "mode7_fixture.h"
+#include "registration_table.h"
 
 namespace {
 
-const std::vector<std::pair<std::string, int32_t>> kConstants = {
-    {"c_m7", 2},         {"all_mode7", -1},   {"m7fog_none", 0}, {"m7fog_linear", 1},
-    {"m7fog_quad", 2},   {"m7fog_cubic", 3},  {"m7fog_quart", 4}, {"m7fog_quint", 5},
-    {"m7fog_sine", 6},   {"m7fog_exp", 7},    {"m7fog_circ", 8},
-};
-
-const char kGlobals[] =
-    "struct m7[10] int   camera     = 0;int   height     = 32;int   distance   = 64;int   horizon    = 0;"
-    "int   focus      = 256;int   z          = 256;int   color      = 0;int   flags      = 8;"
-    "int   visible    = 1;int   fog        = 0;int   fogcolor   = 0;float fogdensity = 0.5f;end ";
-
-const char kLocals[] = "int height   = 0;int m7_angle = 0;int m7_fog   = 1;";
-
-// Signature and the implementation group (records of one group share it).
-const std::vector<std::pair<std::string, int>> kFunctions = {
-    {"start_mode7(I,I,I,I,I,I)", 0},
-    {"stop_mode7(I)", 1},
-    {"mode7_get_scalefactor(I,I,I,I,I)", 2},
-    {"mode7_set_destination(I,I,I,I)", 3},
-    {"mode7_start(I,I,I,I,I,I)", 0},
-    {"mode7_stop(I)", 1},
-    {"mode7_to_screen(I,I,I,I,IP,IP)", 4},
-    {"screen_to_mode7(I,I,I,IP,IP)", 5},
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
 };
 
 }  // namespace
@@ -43,30 +19,10 @@ TEST_F(Mode7Test, RegistersExactlyItsTables) {
     // RegisterIntConstants, DeclareGlobals, DeclareLocals, RegisterFunctions,
     // RegisterHooks, GetRuntime, each once.
     EXPECT_EQ(m->slots_called, (std::vector<int>{0, 16, 20, 24, 28, 36}));
-    EXPECT_EQ(m->int_constants, kConstants);
-    EXPECT_TRUE(m->float_constants.empty());
-    EXPECT_TRUE(m->double_constants.empty());
-    EXPECT_EQ(m->types, "");
-    EXPECT_EQ(m->globals, kGlobals);
-    EXPECT_EQ(m->locals, kLocals);
     EXPECT_FALSE(m->has_priority);
     EXPECT_EQ(m->dependencies, (std::vector<std::string>{"KVZ_mod_graphics2D"}));
 
-    ASSERT_EQ(m->functions.size(), kFunctions.size());
-    std::map<int, KVZScriptFn> impl;
-    std::set<KVZScriptFn> distinct;
-    for (size_t k = 0; k < kFunctions.size(); k++) {
-        const kvz::FunctionRecord &r = m->functions[k];
-        EXPECT_EQ(r.signature, kFunctions[k].first) << k;
-        EXPECT_EQ(r.result, "I") << r.signature;
-        EXPECT_EQ(r.flags, 0) << r.signature;
-        ASSERT_NE(r.function, nullptr) << r.signature;
-        auto it = impl.find(kFunctions[k].second);
-        if (it == impl.end()) impl[kFunctions[k].second] = r.function;
-        else EXPECT_EQ(it->second, r.function) << r.signature;
-        distinct.insert(r.function);
-    }
-    EXPECT_EQ(distinct.size(), 6u);
+    kvz::expect_registration(*m, kRegistration);
 
     ASSERT_EQ(m->hooks.size(), 4u);
     for (int k = 0; k < 4; k++) {

@@ -8,6 +8,8 @@
 
 #include "kvz_graphics.h"
 #include "kvz_host.h"
+#include "registration_table.h"
+#include "surface_pixels.h"
 
 namespace {
 
@@ -37,12 +39,7 @@ class PathTest : public ::testing::Test {
         d->RecMAPCode(0, code, s);
         return code;
     }
-    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t v) {
-        uint8_t *row = (uint8_t *)s->data + (size_t)y * s->pitch;
-        if (s->bpp == 8) row[x] = (uint8_t)v;
-        else if (s->bpp == 16) ((uint16_t *)row)[x] = (uint16_t)v;
-        else ((uint32_t *)row)[x] = v;
-    }
+    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t v) { kvz::put_pixel(s, x, y, v); }
     __KVZSurface2D__ *surface(int code) { return d->GetMAP(0, code)->surface; }
 
     kvz::Result call(const std::string &sig, const std::vector<kvz::Arg> &args) {
@@ -61,6 +58,10 @@ class PathTest : public ::testing::Test {
     }
 };
 
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
+
 // The corner map of 10-unit cells: two way points from (5, 5) to (45, 35).
 const std::vector<std::string> kCorner = {
     "S....#",
@@ -75,24 +76,7 @@ TEST_F(PathTest, RegistersExactlyItsTables) {
     const kvz::ModuleInfo *m = h.module("pathfind2D");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{0, 24, 28, 36}));
-    EXPECT_EQ(m->int_constants, (std::vector<std::pair<std::string, int32_t>>{
-                                    {"pf_fast", 0}, {"pf_accurate", 1}, {"pf_fast_nodiag", 2}, {"pf_accurate_nodiag", 3}}));
-    const char *const signatures[] = {
-        "path_find(I,I,I,I,I,VP,I)", "path_find(I,I,I,I,I,I,VP,I)", "path_find(I,I,I,I,I,I,I,VP,I)",
-        "path_find(I,I,I,I,I,I,I,I,VP,I)", "path_free(I,I,I,I,I)", "path_line(I,I,I,I)",
-        "path_line(I,I,I,I,I)", "path_line(I,I,I,I,I,I)", "path_line(I,I,I,I,I,I,I)",
-    };
-    ASSERT_EQ(m->functions.size(), 9u);
-    for (size_t k = 0; k < 9; k++) {
-        EXPECT_EQ(m->functions[k].signature, signatures[k]);
-        EXPECT_EQ(m->functions[k].result, "I");
-        EXPECT_EQ(m->functions[k].flags, 0);
-        // One implementation per name.
-        const kvz::FunctionRecord &first = m->functions[k < 4 ? 0 : k < 5 ? 4 : 5];
-        EXPECT_EQ(m->functions[k].function, first.function) << signatures[k];
-    }
-    EXPECT_NE(m->functions[0].function, m->functions[4].function);
-    EXPECT_NE(m->functions[4].function, m->functions[5].function);
+    kvz::expect_registration(*m, kRegistration);
     ASSERT_EQ(m->hooks.size(), 3u);
     EXPECT_EQ(m->hooks[0].first, 1);
     EXPECT_EQ(m->hooks[1].first, 3);

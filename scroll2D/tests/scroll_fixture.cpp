@@ -1,4 +1,5 @@
 #include "scroll_fixture.h"
+#include "surface_pixels.h"
 
 #include <cstring>
 
@@ -24,23 +25,9 @@ void ScrollTest::set_mode(int w, int h, int depth) {
     ASSERT_EQ(host->global_int("fading"), 0);
 }
 
-uint32_t ScrollTest::get(const __KVZSurface2D__ *s, int x, int y) {
-    const size_t i = (size_t)y * s->width + x;
-    switch (s->bpp) {
-    case 8: return ((const uint8_t *)s->data)[i];
-    case 16: return ((const uint16_t *)s->data)[i];
-    default: return ((const uint32_t *)s->data)[i];
-    }
-}
+uint32_t ScrollTest::get(const __KVZSurface2D__ *s, int x, int y) { return kvz::get_pixel(s, x, y); }
 
-void ScrollTest::put(__KVZSurface2D__ *s, int x, int y, uint32_t v) {
-    const size_t i = (size_t)y * s->width + x;
-    switch (s->bpp) {
-    case 8: ((uint8_t *)s->data)[i] = (uint8_t)v; break;
-    case 16: ((uint16_t *)s->data)[i] = (uint16_t)v; break;
-    default: ((uint32_t *)s->data)[i] = v; break;
-    }
-}
+void ScrollTest::put(__KVZSurface2D__ *s, int x, int y, uint32_t v) { kvz::put_pixel(s, x, y, v); }
 
 int ScrollTest::random_graph(int w, int h, uint32_t seed, int zero_every, uint32_t alpha_mask) {
     Lcg r(seed);

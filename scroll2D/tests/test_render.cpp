@@ -119,41 +119,46 @@ TEST_F(ScrollTest, RoutinesFollowTheDepth) {
 
 namespace {
 
-// Each row form of the two-plane window in 32 bits against the pixel rule
+// A row form of the two-plane window in 32 bits against the pixel rule
 // (plane 1 unless 0, else plane 2, keyed: else the destination) over rows
 // of every width 0..40 whose pixels are 0 half of the time, with guard
 // pixels on both sides of the destination row.
-TEST(PlanesRow, EveryFormFollowsThePixelRule) {
-    for (const char *unit : {"plain", "avx2"})
-        for (bool keyed : {false, true}) {
-            SCOPED_TRACE(std::string(unit) + (keyed ? " keyed" : ""));
-            const ScrollPlanesRowFn row = scroll_planes_row32_for(unit, keyed);
-            if (!row) {
-                printf("  (this processor has no %s: that form is not checked)\n", unit);
-                continue;
+void check_planes_row(const char *unit) {
+    for (bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "unkeyed");
+        const ScrollPlanesRowFn row = scroll_planes_row32_for(unit, keyed);
+        ASSERT_NE(row, nullptr);
+        uint32_t seed = 99;
+        auto rnd = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        auto px = [&rnd] { return (rnd() & 1) ? 0u : rnd() | (rnd() << 24); };
+        for (int n = 0; n < 4000; ++n) {
+            const int w = n % 41;
+            std::vector<uint32_t> a(w + 1), b(w + 1), d(w + 2), want;
+            for (int i = 0; i < w; ++i) {
+                a[i] = px();
+                b[i] = px();
+                d[i + 1] = rnd();
             }
-            uint32_t seed = 99;
-            auto rnd = [&seed] {
-                seed = seed * 1103515245u + 12345u;
-                return seed >> 8;
-            };
-            auto px = [&rnd] { return (rnd() & 1) ? 0u : rnd() | (rnd() << 24); };
-            for (int n = 0; n < 4000; ++n) {
-                const int w = n % 41;
-                std::vector<uint32_t> a(w + 1), b(w + 1), d(w + 2), want;
-                for (int i = 0; i < w; ++i) {
-                    a[i] = px();
-                    b[i] = px();
-                    d[i + 1] = rnd();
-                }
-                d[0] = d[w + 1] = 0xDEADBEEFu;
-                want = d;
-                for (int i = 0; i < w; ++i)
-                    want[i + 1] = a[i] ? a[i] : b[i] ? b[i] : keyed ? d[i + 1] : 0u;
-                row(d.data() + 1, a.data(), b.data(), w);
-                ASSERT_EQ(d, want) << "width " << w;
-            }
+            d[0] = d[w + 1] = 0xDEADBEEFu;
+            want = d;
+            for (int i = 0; i < w; ++i)
+                want[i + 1] = a[i] ? a[i] : b[i] ? b[i] : keyed ? d[i + 1] : 0u;
+            row(d.data() + 1, a.data(), b.data(), w);
+            ASSERT_EQ(d, want) << "width " << w;
         }
+    }
+}
+
+TEST(PlanesRow, ThePlainFormFollowsThePixelRule) { check_planes_row("plain"); }
+
+TEST(PlanesRow, TheAvx2FormFollowsThePixelRule) {
+    if (!scroll_planes_row32_for("avx2", false))
+        GTEST_SKIP() << "this processor has no AVX2, so the AVX2 row form cannot run here; its windows take "
+                        "the plain form, checked by ThePlainFormFollowsThePixelRule";
+    check_planes_row("avx2");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "kvz_graphics.h"
 #include "kvz_host.h"
+#include "surface_pixels.h"
 
 // One glyph of a test font.
 struct TestGlyph {
@@ -132,12 +133,7 @@ class TextTest : public ::testing::Test {
         return n;
     }
 
-    static uint32_t pixel(const __KVZSurface2D__ *s, int x, int y) {
-        const uint8_t *row = (const uint8_t *)s->data + (size_t)y * s->pitch;
-        if (s->bpp == 8) return row[x];
-        if (s->bpp == 16) return ((const uint16_t *)row)[x];
-        return ((const uint32_t *)row)[x];
-    }
+    static uint32_t pixel(const __KVZSurface2D__ *s, int x, int y) { return kvz::get_pixel(s, x, y); }
     // The x of every pixel of a row of a rectangle that is not 0.
     static std::string row_mask(const __KVZSurface2D__ *s, int x0, int y, int w) {
         std::string m;

@@ -1,19 +1,20 @@
 // Allocation failure on demand for the tests of the module's out-of-memory
 // paths.  The module is loaded into this program, so its calloc calls bind
-// to the definition below, which forwards to the C library's allocator
-// unless a failure has been requested.  Sanitizer builds keep their own
-// allocator and cannot inject failures.
+// to the definition below, which makes the requested one fail and hands
+// every other to the allocator the build runs on: the C library's, or the
+// AddressSanitizer's in the sanitizer build (its calloc, which this one
+// stands in front of, is still reached under its interceptor name).
 #include <cstddef>
 
 #include "tween_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-
-bool tween_fail_next_calloc(size_t) { return false; }
-
+extern "C" void *__interceptor_calloc(size_t count, size_t size);
+#define KVZ_NEXT_CALLOC __interceptor_calloc
 #else
-
 extern "C" void *__libc_calloc(size_t count, size_t size);
+#define KVZ_NEXT_CALLOC __libc_calloc
+#endif
 
 namespace {
 size_t fail_size = 0;
@@ -24,12 +25,7 @@ extern "C" __attribute__((visibility("default"))) void *calloc(size_t count, siz
         fail_size = 0;
         return nullptr;
     }
-    return __libc_calloc(count, size);
+    return KVZ_NEXT_CALLOC(count, size);
 }
 
-bool tween_fail_next_calloc(size_t size) {
-    fail_size = size;
-    return true;
-}
-
-#endif
+void tween_fail_next_calloc(size_t size) { fail_size = size; }

@@ -396,9 +396,6 @@ TEST_F(GroupTest, EveryMoveRestartsTheMovedTween) {
 
 TEST_F(GroupTest, AllocationFailuresLeaveEverythingAsItWas) {
     int32_t t = 5;
-    if (!tween_fail_next_calloc(kListRecordSize)) GTEST_SKIP() << "allocation failure cannot be injected here";
-    tween_fail_next_calloc(0);
-
     // tween_new: the tween record, then the list record.
     for (size_t size : {kTweenRecordSize, kListRecordSize}) {
         tween_fail_next_calloc(size);

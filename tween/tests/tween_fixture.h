@@ -12,10 +12,8 @@
 
 #include "kvz_host.h"
 
-// Makes the next calloc of `size` bytes fail (plain builds only; see
-// alloc_failure.cpp).  Returns false where allocation failure cannot be
-// injected.
-bool tween_fail_next_calloc(size_t size);
+// Makes the next calloc of `size` bytes fail, 0 none (alloc_failure.cpp).
+void tween_fail_next_calloc(size_t size);
 
 // Sizes of the module's two records, as the allocation tests need them.
 constexpr size_t kTweenRecordSize = 60;

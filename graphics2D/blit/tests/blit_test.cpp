@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -34,6 +37,19 @@ std::string member_of(KVZLoopFn f)
             if (ti.cells[i] == f && f) return kvz_blit_cell_member(t, i, buf, sizeof buf);
     }
     return "";
+}
+
+void write_golden(const char *file, const std::string &text)
+{
+    const char *dir = getenv("KVZ_BLIT_GOLDEN_DIR");
+    if (!dir || !*dir) return;
+    const std::string path = std::string(dir) + "/" + file;
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << "cannot write " << path;
+    const bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    EXPECT_EQ(fclose(f), 0);
+    EXPECT_TRUE(ok) << "cannot write " << path;
+    printf("wrote %s\n", path.c_str());
 }
 
 int blit_with(int op, __KVZBlit2D__ *b)

@@ -171,6 +171,11 @@ void set_mode(int bpp, int w = 320, int h = 200);
 // Name of the member a loop pointer belongs to ("" when not found).
 std::string member_of(KVZLoopFn f);
 
+// Writes `text` as `file` into the folder KVZ_BLIT_GOLDEN_DIR names, when
+// it names one: how a test's committed table (golden/) is made anew, on
+// purpose.  Nothing happens without the variable.
+void write_golden(const char *file, const std::string &text);
+
 }  // namespace blittest
 
 #endif

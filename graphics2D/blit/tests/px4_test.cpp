@@ -157,48 +157,54 @@ void check_row(AlphachnRowFn row, const std::vector<uint32_t> &S, const std::vec
                                        << " src " << S[i] << " dst " << D0[i];
 }
 
-} // namespace
-
-// Every row form of the alpha-channel step the processor has, against the
-// one-pixel step: every (source alpha, source colour, destination colour)
-// triple in rows of one alpha, then rows of every width 4..40 with mixed
-// alphas (0, 255 and anything), which end in partial blocks.
-TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
+// A row form of the alpha-channel step against the one-pixel step: every
+// (source alpha, source colour, destination colour) triple in rows of one
+// alpha, then rows of every width 4..40 with mixed alphas (0, 255 and
+// anything), which end in partial blocks.
+void check_row_form(AlphachnRowFn row)
 {
     set_mode(32);
-    for (const char *unit : {"sse2", "avx2"}) {
-        SCOPED_TRACE(unit);
-        const AlphachnRowFn row = alphachn32_row_for(unit);
-        if (!row) {
-            printf("  (this processor has no %s: that form is not checked)\n", unit);
-            continue;
-        }
-        std::vector<uint32_t> S(256), D(256);
-        for (int a = 0; a < 256; ++a)
-            for (int t = 0; t < 256; ++t) {
-                for (uint32_t d = 0; d < 256; ++d) {
-                    S[d] = (uint32_t)a << 24 | (uint32_t)t << 16 | d << 8 | ((uint32_t)t ^ d);
-                    D[d] = (d * 0x9Du & 0xFFu) << 24 | d << 16 | (uint32_t)t << 8 | (255u - d);
-                }
-                check_row(row, S, D);
-                if (HasFatalFailure()) return;
+    std::vector<uint32_t> S(256), D(256);
+    for (int a = 0; a < 256; ++a)
+        for (int t = 0; t < 256; ++t) {
+            for (uint32_t d = 0; d < 256; ++d) {
+                S[d] = (uint32_t)a << 24 | (uint32_t)t << 16 | d << 8 | ((uint32_t)t ^ d);
+                D[d] = (d * 0x9Du & 0xFFu) << 24 | d << 16 | (uint32_t)t << 8 | (255u - d);
             }
-        Rng r(23);
-        for (int n = 0; n < 20000; ++n) {
-            const int w = 4 + n % 37;
-            std::vector<uint32_t> Sr(w), Dr(w);
-            for (int i = 0; i < w; ++i) {
-                uint32_t v = r.next();
-                const uint32_t shape = r.next() & 3;
-                if (shape == 0) v &= 0x00FFFFFFu;
-                else if (shape == 1) v |= 0xFF000000u;
-                Sr[i] = v;
-                Dr[i] = r.next();
-            }
-            check_row(row, Sr, Dr);
-            if (HasFatalFailure()) return;
+            check_row(row, S, D);
+            if (::testing::Test::HasFatalFailure()) return;
         }
+    Rng r(23);
+    for (int n = 0; n < 20000; ++n) {
+        const int w = 4 + n % 37;
+        std::vector<uint32_t> Sr(w), Dr(w);
+        for (int i = 0; i < w; ++i) {
+            uint32_t v = r.next();
+            const uint32_t shape = r.next() & 3;
+            if (shape == 0) v &= 0x00FFFFFFu;
+            else if (shape == 1) v |= 0xFF000000u;
+            Sr[i] = v;
+            Dr[i] = r.next();
+        }
+        check_row(row, Sr, Dr);
+        if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+} // namespace
+
+TEST(Px4, AlphaChannelSse2RowEqualsTheOnePixelStep)
+{
+    check_row_form(alphachn32_row_for("sse2"));
+}
+
+TEST(Px4, AlphaChannelAvx2RowEqualsTheOnePixelStep)
+{
+    const AlphachnRowFn row = alphachn32_row_for("avx2");
+    if (!row)
+        GTEST_SKIP() << "this processor has no AVX2, so the AVX2 row form cannot run here; its blits take "
+                        "the SSE2 form, checked by AlphaChannelSse2RowEqualsTheOnePixelStep";
+    check_row_form(row);
 }
 
 // The form every blit uses is one of the checked ones.

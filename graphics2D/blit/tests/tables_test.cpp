@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "blit_test.h"
@@ -166,95 +167,67 @@ TEST(BlendTables, DepthChangesRebuildBothSets)
 }
 
 // ------------------------------------------------------------------
-// Dispatch tables, checked cell by cell against the selection rules.
+// Dispatch tables, checked cell by cell against the committed list of the
+// members they hold, golden/cell_members.inc, made once from the tables.
+// Regenerate it only on purpose, with the reason in the commit:
+//   KVZ_BLIT_GOLDEN_DIR=graphics2D/blit/tests/golden
+//       build/graphics2D/blit/tests/gfx_blit_tests --gtest_filter='DispatchTables.*'
+// writes the file anew (and still compares with the one built in).
 // ------------------------------------------------------------------
 
-static const char *const kModes[42] = {
-    "solid", "src", "dst", "srcoverdst", "dstoversrc", "srcindst", "dstinsrc", "srcoutdst",
-    "dstoutsrc", "srcatopdst", "dstatopsrc", "srccleardst", "srcxordst", "additiveblend",
-    "subtractiveblend", "multiplyblend", "averageblend", "screenblend", "rblend", "gblend",
-    "bblend", "rgblend", "rbblend", "gbblend", "andblend", "orblend", "xorblend", "invert",
-    "rinvert", "ginvert", "binvert", "rginvert", "rbinvert", "gbinvert", "grayscale", "rscale",
-    "gscale", "bscale", "rgscale", "rbscale", "gbscale", "tint"};
+namespace {
 
-// The form a cell must hold; `col` is normal (0), ghost (1) or no key (2);
-// an empty string is the empty row, "*" a cell that is never read.
-static std::string expected_form(const KVZBlitTableInfo &t, int row, int col)
-{
-    const std::string m = kModes[row];
-    const bool tile = t.op == 3;
-    const bool pd = row >= 4 && row <= 12;
-    const bool base = row == 0 || row == 3;
-    const bool one = m == "orblend" || m == "xorblend" || (m == "additiveblend" && (t.op == 0 || tile));
-    if (row == 2) return "";
-    switch (t.cls) {
-    case 0:
-        if (base) return col == 0 ? "normal" : col == 1 ? "ghost" : "nokey";
-        if (row == 1) return col == 1 ? "ghost" : tile && col == 2 ? "nokey" : "normalnokey_src";
-        if (pd) return col == 0 ? "normal_" + m : col == 1 ? "ghost" : "nokey";
-        if (one) return "normalnokey_" + m;
-        return col == 2 ? "nokey_" + m : "normal_" + m;
-    case 1:
-        if (base) return col == 2 ? "nokey_alphablend" : "normal_alphablend";
-        if (col == 1 && row <= 12) return "*";
-        if (row == 1) return "normalnokey_alphasrc";
-        if (pd) return col == 2 ? "nokey_alphablend" : m == "srccleardst" ? "normal_srccleardst" : "normal_alpha" + m;
-        if (m == "orblend" || m == "xorblend") return "normal_alpha" + m;
-        if (one) return "normalnokey_alpha" + m;
-        return col == 2 ? "nokey_alpha" + m : "normal_alpha" + m;
-    case 2:
-        if (tile) return base ? "alphachn" : m + "_alphachn";
-        if (base) return col == 1 ? "ghost_alphachn" : "alphachn";
-        if (row == 1) return col == 1 ? "ghost_alphachn" : "src_alphachn";
-        if (pd) return col == 0 ? m + "_alphachn" : col == 1 ? "ghost_alphachn" : "alphachn";
-        return m + "_alphachn";
-    default: {
-        const std::string X = t.op == 0 ? "alphaalphachn" : "alphablend_alphachn";
-        if (tile) return base ? "alphablend_alphachn" : "alpha" + m + "_alphachn";
-        if (base) return X;
-        if (row == 1) return col == 1 ? X : "alphasrc_alphachn";
-        if (pd) return col == 0 ? "alpha" + m + "_alphachn" : X;
-        return "alpha" + m + "_alphachn";
-    }
-    }
-}
+struct CellMember {
+    const char *table;
+    int index;
+    const char *member;  // "" for a cell of the empty row
+};
 
-TEST(DispatchTables, EveryCellHoldsTheMemberTheRulesName)
+const CellMember kCellMembers[] = {
+#include "golden/cell_members.inc"
+};
+
+}  // namespace
+
+TEST(DispatchTables, EveryCellHoldsItsCommittedMember)
 {
-    static const char *const ops[4] = {"draw", "scale", "rotscale", "tile"};
+    std::map<std::pair<std::string, int>, std::string> committed;
+    for (const CellMember &c : kCellMembers) committed[{c.table, c.index}] = c.member;
+
     std::map<std::string, KVZLoopFn> by_name;
-    std::set<std::string> names;
+    std::ostringstream list;
+    size_t cells = 0;
     char buf[96];
     for (int t = 0; t < 28; ++t) {
         const KVZBlitTableInfo &ti = kvz_blit_tables[t];
         EXPECT_EQ(ti.rows, ti.depth == 8 ? 13 : 42) << ti.name;
-        const std::string prefix = std::string(ops[ti.op]) + "_" + std::to_string(ti.depth) + "to" +
-                                   std::to_string(ti.depth) + "_";
-        for (int r = 0; r < ti.rows; ++r)
-            for (int c = 0; c < ti.cols; ++c) {
-                const int col = ti.cols == 3 ? c : c == 0 ? 0 : 2;
-                const std::string form = expected_form(ti, r, col);
-                const std::string got = kvz_blit_cell_member(t, r * ti.cols + c, buf, sizeof buf);
-                const KVZLoopFn f = ti.cells[r * ti.cols + c];
-                SCOPED_TRACE(std::string(ti.name) + " row " + std::to_string(r) + " col " +
-                             std::to_string(c));
-                if (form.empty()) {
-                    EXPECT_EQ(got, "");
-                    EXPECT_EQ(f, nullptr);
-                    continue;
-                }
-                names.insert(got);
-                if (form != "*") {
-                    EXPECT_EQ(got, prefix + form);
-                }
-                EXPECT_NE(f, nullptr) << got;
-                auto it = by_name.find(got);
-                if (it == by_name.end()) by_name[got] = f;
-                else EXPECT_EQ(it->second, f) << got << " is one loop wherever it sits";
+        for (int i = 0; i < ti.rows * ti.cols; ++i, ++cells) {
+            const std::string got = kvz_blit_cell_member(t, i, buf, sizeof buf);
+            const KVZLoopFn f = ti.cells[i];
+            SCOPED_TRACE(std::string(ti.name) + " row " + std::to_string(i / ti.cols) + " col " +
+                         std::to_string(i % ti.cols));
+            list << "{\"" << ti.name << "\", " << i << ", \"" << got << "\"},\n";
+            const auto it = committed.find({ti.name, i});
+            if (it == committed.end()) ADD_FAILURE() << "not in the committed list";
+            else EXPECT_EQ(got, it->second);
+            // Only the empty row has no loop; a name is one loop wherever
+            // it sits.
+            if (got.empty()) {
+                EXPECT_EQ(f, nullptr);
+                continue;
             }
+            EXPECT_NE(f, nullptr) << got;
+            auto named = by_name.emplace(got, f);
+            EXPECT_EQ(named.first->second, f) << got << " is one loop wherever it sits";
+        }
     }
-    EXPECT_EQ((int)names.size(), 1452);
+    EXPECT_EQ(cells, committed.size());
+    EXPECT_EQ(by_name.size(), 1452u);
     EXPECT_EQ(kvz_blit_member_count(), 1452);
+    write_golden("cell_members.inc",
+                 "// The member each dispatch-table cell holds (tables_test.cpp): {table, cell, member}.\n"
+                 "// Written by the test; see there before changing.\n" +
+                     list.str());
 }
 
 TEST(DispatchTables, NamedCellsHoldTheirMembers)

@@ -14,6 +14,7 @@
 #include "collision.h"
 #include "drawobjects.h"
 #include "engine_fixture.h"
+#include "surface_pixels.h"
 
 struct MouseView {
     int32_t file, graph, x, y, z, angle, size, flags;
@@ -69,18 +70,8 @@ class DrawTest : public EngineTest {
     }
     __KVZSurface2D__ *surface(int code) { return GetMAP(0, code)->surface; }
 
-    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t v) {
-        const int i = y * s->width + x;
-        if (s->bpp == 8) ((uint8_t *)s->data)[i] = (uint8_t)v;
-        else if (s->bpp == 16) ((uint16_t *)s->data)[i] = (uint16_t)v;
-        else ((uint32_t *)s->data)[i] = v;
-    }
-    static uint32_t get(const __KVZSurface2D__ *s, int x, int y) {
-        const int i = y * s->width + x;
-        if (s->bpp == 8) return ((const uint8_t *)s->data)[i];
-        if (s->bpp == 16) return ((const uint16_t *)s->data)[i];
-        return ((const uint32_t *)s->data)[i];
-    }
+    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t v) { kvz::put_pixel(s, x, y, v); }
+    static uint32_t get(const __KVZSurface2D__ *s, int x, int y) { return kvz::get_pixel(s, x, y); }
     uint32_t screen(int x, int y) { return get(device2D.screen, x, y); }
 
     __KVZProcess__ *process(int code, int x, int y, int type = 1) {

@@ -12,6 +12,7 @@
 
 #include "engine_fixture.h"
 #include "scripted_display.h"
+#include "surface_pixels.h"
 
 class ScriptTest : public EngineTest {
   protected:
@@ -69,18 +70,8 @@ class ScriptTest : public EngineTest {
     }
     __KVZSurface2D__ *graph(int code) { return GetMAP(0, code)->surface; }
 
-    static uint32_t get(const __KVZSurface2D__ *s, int x, int y) {
-        size_t i = (size_t)y * s->width + x;
-        if (s->bpp == 8) return ((const uint8_t *)s->data)[i];
-        if (s->bpp == 16) return ((const uint16_t *)s->data)[i];
-        return ((const uint32_t *)s->data)[i];
-    }
-    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t c) {
-        size_t i = (size_t)y * s->width + x;
-        if (s->bpp == 8) ((uint8_t *)s->data)[i] = (uint8_t)c;
-        else if (s->bpp == 16) ((uint16_t *)s->data)[i] = (uint16_t)c;
-        else ((uint32_t *)s->data)[i] = c;
-    }
+    static uint32_t get(const __KVZSurface2D__ *s, int x, int y) { return kvz::get_pixel(s, x, y); }
+    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t c) { kvz::put_pixel(s, x, y, c); }
 
     // A file in the test's working directory, removed at the end.
     std::string temp_file(const std::string &name, const std::vector<uint8_t> &bytes) {

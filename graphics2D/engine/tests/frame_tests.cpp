@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "scripted_display.h"
+#include "surface_pixels.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class Frame : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(start());
-        ASSERT_NE(device2D.Blit, nullptr) << "the blitter is not linked in";
+        ASSERT_NE(device2D.Blit, nullptr);
     }
     // A mode with the start-up fade finished.
     void open(int w, int h, int bpp) {
@@ -36,22 +37,8 @@ class Frame : public EngineTest {
         EXPECT_EQ(device2D.RecMAPCode(0, code, s), 1);
         return code;
     }
-    static uint32_t get(const __KVZSurface2D__ *s, int x, int y) {
-        const uint8_t *row = (const uint8_t *)s->data + y * s->pitch;
-        switch (s->bpp) {
-        case 8: return row[x];
-        case 16: return ((const uint16_t *)row)[x];
-        default: return ((const uint32_t *)row)[x];
-        }
-    }
-    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t c) {
-        uint8_t *row = (uint8_t *)s->data + y * s->pitch;
-        switch (s->bpp) {
-        case 8: row[x] = (uint8_t)c; break;
-        case 16: ((uint16_t *)row)[x] = (uint16_t)c; break;
-        default: ((uint32_t *)row)[x] = c; break;
-        }
-    }
+    static uint32_t get(const __KVZSurface2D__ *s, int x, int y) { return kvz::get_pixel(s, x, y); }
+    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t c) { kvz::put_pixel(s, x, y, c); }
     uint32_t at(int x, int y) { return get(device2D.screen, x, y); }
     __KVZProcess__ *process(int code, int x, int y, int z = 0) {
         __KVZProcess__ *p = host.spawn();

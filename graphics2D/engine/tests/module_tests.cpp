@@ -12,21 +12,7 @@
 
 namespace {
 
-const char kGlobals[] =
-    "int dump_type              = 1;int restore_type           = 1;int fading                 = 0;int fps      "
-    "              = 0;int num_video_modes        = 0;int num_video_bits         = 0;int num_video_rates      "
-    "  = 0;int vsync                  = 0;int draw_z                 = -255;int draw_destination_file  = 0;int "
-    "draw_destination_graph = 0;int draw_visible           = 1;struct video_modes[64] int wide   = 0;int width  = "
-    "0;int height = 0;int mode   = 0;end struct video_bits[3] int bpp = 0;end struct video_rates[32] int rate = 0;end ";
-
-const char kLocals[] =
-    "int  file              = 0;int  graph             = 0;int *xgraph            = 0;int  x                 = "
-    "0;int  y                 = 0;int  z                 = 0;int  visible           = 1;int  region            "
-    "= 0;int  resolution        = 0;int  destination_file  = 0;int  destination_graph = 0;int  tfmorder          "
-    "= 0;int  angle             = 0;int  size              = 100;int  size_x            = 100;int  size_y       "
-    "     = 100;int  shear_x           = 0;int  shear_y           = 0;int  flags             = 0;int  alpha      "
-    "       = 255;int  fxmode            = 0;int  fxcolor           = 0;int  fxintensity       = 0;";
-
+// The tables themselves: registration_table_tests.cpp.
 TEST(GraphicsModule, RegistersItsFrameExactly) {
     kvz::Host host;
     ASSERT_TRUE(host.load("graphics2D")) << host.last_error();
@@ -37,31 +23,9 @@ TEST(GraphicsModule, RegistersItsFrameExactly) {
     EXPECT_TRUE(m->has_priority);
     EXPECT_EQ(m->priority, 32768);
     EXPECT_TRUE(m->dependencies.empty());
-    EXPECT_EQ(m->globals, kGlobals);
-    EXPECT_EQ(m->locals, kLocals);
-    EXPECT_TRUE(m->types.empty());
-    EXPECT_TRUE(m->float_constants.empty());
-    EXPECT_TRUE(m->double_constants.empty());
     std::vector<int> hook_ids;
     for (auto &h : m->hooks) hook_ids.push_back(h.first);
     EXPECT_EQ(hook_ids, (std::vector<int>{1, 2, 4}));
-
-    ASSERT_EQ(m->int_constants.size(), 152u);
-    EXPECT_EQ(m->int_constants.front(), (std::pair<std::string, int32_t>{"m320x200", 320200}));
-    EXPECT_EQ(m->int_constants.back(), (std::pair<std::string, int32_t>{"c_screen", 0}));
-    std::map<std::string, int32_t> c(m->int_constants.begin(), m->int_constants.end());
-    EXPECT_EQ(c.size(), 152u);
-    const std::pair<const char *, int32_t> samples[] = {
-        {"m1280x1024", 12801024}, {"m1280x960", 1280960}, {"mode_16bits", 16},       {"mode_waitvsync", 8192},
-        {"mode_rate_200", 200},   {"filter_scanline_100percent", 128},            {"rendering3D_sse", 2},
-        {"max_fps", 0},           {"max_jump", 100},      {"no_restore", -1},        {"g_wide", 0},
-        {"g_width", 0},           {"g_alphachannel", 5},  {"flg_nokey_hvmirror", 11}, {"fx_xorblend", 26},
-        {"fx_grayscale", 1008},   {"fx_greyscale", 1008}, {"fx_tint", 1015},         {"tfm_rsh", 5},
-        {"img_format_tga", 6},    {"all_image", -1},
-    };
-    for (auto &s : samples) EXPECT_EQ(c[s.first], s.second) << s.first;
-    // Script functions join the table only once they work.
-    for (auto &f : m->functions) EXPECT_NE(f.function, nullptr) << f.signature;
 
     // The declared data as the host laid it out.
     EXPECT_EQ(host.global_int("dump_type"), 1);

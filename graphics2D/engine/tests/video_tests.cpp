@@ -351,8 +351,8 @@ TEST_F(DisplayVideo, FullScreenStaysInvisibleUntilTheFirstFrameHasPassed) {
 
 namespace {
 
-// With the composition part linked in, every frame reaches the window's
-// pixels in every depth.
+// Every frame reaches the window's pixels in every depth, through the
+// mode's composition routine.
 TEST_F(Video, FramesAreComposedIntoTheWindow) {
     ASSERT_TRUE(start());
     for (int bpp : {8, 16, 32}) {

@@ -17,6 +17,7 @@
 #include "engine_fixture.h"
 #include "host_platform.h"
 #include "graphlib.h"
+#include "surface_pixels.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -93,22 +94,8 @@ class GraphlibTest : public EngineTest {
         __KVZMap2D__ *m = GetMAP(file, code);
         return m ? m->surface : nullptr;
     }
-    static uint32_t pixel(const __KVZSurface2D__ *s, int x, int y) {
-        const uint8_t *row = (const uint8_t *)s->data + y * s->pitch;
-        switch (s->bpp) {
-        case 8: return row[x];
-        case 16: return ((const uint16_t *)row)[x];
-        default: return ((const uint32_t *)row)[x];
-        }
-    }
-    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t c) {
-        uint8_t *row = (uint8_t *)s->data + y * s->pitch;
-        switch (s->bpp) {
-        case 8: row[x] = (uint8_t)c; break;
-        case 16: ((uint16_t *)row)[x] = (uint16_t)c; break;
-        default: ((uint32_t *)row)[x] = c; break;
-        }
-    }
+    static uint32_t pixel(const __KVZSurface2D__ *s, int x, int y) { return kvz::get_pixel(s, x, y); }
+    static void put(__KVZSurface2D__ *s, int x, int y, uint32_t c) { kvz::put_pixel(s, x, y, c); }
     // Fills a graph with a pattern that depends on position and `seed`.
     static void pattern(__KVZSurface2D__ *s, uint32_t seed) {
         for (int y = 0; y < s->height; y++)

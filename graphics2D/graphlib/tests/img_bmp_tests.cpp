@@ -9,7 +9,7 @@ namespace {
 
 using Bmp = GraphlibTest;
 
-struct BmpSpec {
+struct BmpLayout {
     int header = 40;
     int32_t w = 1, h = 1;
     int bits = 8, compression = 0;
@@ -21,7 +21,7 @@ struct BmpSpec {
     size_t gap = 0;                  // bytes of 0xEE before the pixels
 };
 
-Bytes bmp_file(const BmpSpec &s) {
+Bytes bmp_file(const BmpLayout &s) {
     Bytes b = {'B', 'M'};
     put32(b, 0);
     put32(b, 0);
@@ -89,7 +89,7 @@ TEST(BmpCoder, RowsEncodeAsRunsAndLiteralBlocks) {
 
 struct LoadCase {
     const char *label;
-    BmpSpec spec;
+    BmpLayout layout;
     int bpp;
     uint8_t alpha;
     std::vector<uint32_t> want;  // the staged pixels, top row first
@@ -138,7 +138,7 @@ TEST_F(Bmp, EveryDepthAndCompressionLoads) {
     };
     for (const LoadCase &c : cases) {
         SCOPED_TRACE(c.label);
-        write_file("case.bmp", bmp_file(c.spec));
+        write_file("case.bmp", bmp_file(c.layout));
         ASSERT_NE(KVZ_CheckBMPHeader("case.bmp"), 0);
         ASSERT_EQ(KVZ_LoadBMP("case.bmp"), 1);
         EXPECT_EQ(image_bpp, c.bpp);
@@ -163,7 +163,7 @@ TEST_F(Bmp, PixelOffsetsAndOs2TablesAreFollowed) {
     depth(32);
     struct Case {
         const char *label;
-        BmpSpec spec;
+        BmpLayout layout;
         std::vector<uint32_t> want;     // staged pixels, top row first
         std::vector<uint32_t> palette;  // leading image_palette entries, 0xRRGGBB
     };
@@ -204,7 +204,7 @@ TEST_F(Bmp, PixelOffsetsAndOs2TablesAreFollowed) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         for (int i = 0; i < 256; i++) image_palette[i] = {1, 1, 1};
-        write_file("case.bmp", bmp_file(c.spec));
+        write_file("case.bmp", bmp_file(c.layout));
         ASSERT_EQ(KVZ_LoadBMP("case.bmp"), 1);
         EXPECT_EQ(staged_pixels(), c.want);
         for (size_t i = 0; i < c.palette.size(); i++) {
@@ -236,7 +236,7 @@ TEST_F(Bmp, BadHeadersDepthsAndShortFilesAreRefused) {
     struct Bad {
         const char *label;
         int mode;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     const Bad bad[] = {
         {"108-byte header", 32, {108, 1, 1, 24, 0, 0, {}, {}, {0, 0, 0, 0}}},
@@ -265,7 +265,7 @@ TEST_F(Bmp, BadHeadersDepthsAndShortFilesAreRefused) {
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.label);
         depth(b.mode);
-        write_file("bad.bmp", bmp_file(b.spec));
+        write_file("bad.bmp", bmp_file(b.layout));
         refused("image_load(S)", {"bad.bmp"}, 144, "IMAGE_LOAD", 1);
         EXPECT_EQ(image_data, nullptr);
         EXPECT_EQ(surfaces(), before);

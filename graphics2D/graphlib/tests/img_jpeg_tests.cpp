@@ -14,7 +14,7 @@ namespace {
 
 // Pixels of a fixture: `comps` bytes per pixel in the colour space the
 // file is written in.
-struct JpegSpec {
+struct JpegLayout {
     int w, h, comps;
     J_COLOR_SPACE in_space, file_space;
     std::vector<uint8_t> px = {};
@@ -22,7 +22,7 @@ struct JpegSpec {
     int quality = 100;
 };
 
-Bytes encode_jpeg(const JpegSpec &s) {
+Bytes encode_jpeg(const JpegLayout &s) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -122,7 +122,7 @@ class Jpeg : public GraphlibTest {
         aligned_free(image_data);
         image_data = nullptr;
     }
-    int load(const JpegSpec &s, const char *name = "t.jpg") {
+    int load(const JpegLayout &s, const char *name = "t.jpg") {
         write_file(name, encode_jpeg(s));
         free_staged();
         return KVZ_LoadJPEG(name);
@@ -158,7 +158,7 @@ TEST_F(Jpeg, ColourSpacesByVideoDepth) {
         depth(bpp);
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << " in mode " << bpp);
-            JpegSpec s{w, h, c.comps, c.in, c.file, blocks(w, h, c.comps, 3)};
+            JpegLayout s{w, h, c.comps, c.in, c.file, blocks(w, h, c.comps, 3)};
             int r = load(s);
             if (c.comps > 1 && bpp != 32) {
                 EXPECT_EQ(r, 0);
@@ -194,7 +194,7 @@ TEST_F(Jpeg, ColourSpacesByVideoDepth) {
 TEST_F(Jpeg, CmykFormulaExactValues) {
     depth(32);
     // (255, 0, 255, 255) is red 255, green 0, blue 255; K 0 is black.
-    JpegSpec s{16, 8, 4, JCS_CMYK, JCS_CMYK, {}};
+    JpegLayout s{16, 8, 4, JCS_CMYK, JCS_CMYK, {}};
     for (int i = 0; i < 16 * 8; i++) {
         bool left = i % 16 < 8;
         uint8_t px[4] = {255, 0, 255, (uint8_t)(left ? 255 : 0)};
@@ -242,7 +242,7 @@ TEST_F(Jpeg, CmykThroughEmbeddedProfile) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        JpegSpec s{16, 16, 4, JCS_CMYK, JCS_CMYK, blocks(16, 16, 4, 9), k.markers};
+        JpegLayout s{16, 16, 4, JCS_CMYK, JCS_CMYK, blocks(16, 16, 4, 9), k.markers};
         ASSERT_EQ(load(s), 1);
         for (int i = 0; i < 16 * 16; i++) {
             const uint8_t *p = staged() + 4 * i;
@@ -429,7 +429,7 @@ TEST_F(JpegWriter, QualityOption) {
 
 TEST_F(Jpeg, CutOrLyingFilesAreRefusedQuietly) {
     depth(32);
-    JpegSpec s{40, 24, 3, JCS_RGB, JCS_YCbCr, blocks(40, 24, 3, 1)};
+    JpegLayout s{40, 24, 3, JCS_RGB, JCS_YCbCr, blocks(40, 24, 3, 1)};
     s.app2 = {icc_marker(1, 1, (const uint8_t *)"not really a profile", 20)};
     Bytes good = encode_jpeg(s);
     testing::internal::CaptureStderr();
@@ -487,7 +487,7 @@ TEST_F(Jpeg, PicturesFarLargerThanTheirDataAreRefused) {
     EXPECT_EQ(KVZ_LoadJPEG("bomb.jpg"), 0);
     EXPECT_EQ(image_data, nullptr);
 
-    JpegSpec flat{4097, 4096, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, std::vector<uint8_t>((size_t)4097 * 4096, 0x5A)};
+    JpegLayout flat{4097, 4096, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, std::vector<uint8_t>((size_t)4097 * 4096, 0x5A)};
     flat.quality = 50;
     const Bytes file = encode_jpeg(flat);
     ASSERT_GT((int64_t)file.size() * 256, (int64_t)4097 * 4096);
@@ -504,9 +504,9 @@ TEST_F(Jpeg, PicturesFarLargerThanTheirDataAreRefused) {
 namespace {
 
 TEST_F(Jpeg, ImageLoadByVideoDepth) {
-    JpegSpec grey{16, 16, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, std::vector<uint8_t>(256, 200)};
+    JpegLayout grey{16, 16, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, std::vector<uint8_t>(256, 200)};
     write_file("grey.jpg", encode_jpeg(grey));
-    JpegSpec colour{16, 16, 3, JCS_RGB, JCS_YCbCr, blocks(16, 16, 3, 2)};
+    JpegLayout colour{16, 16, 3, JCS_RGB, JCS_YCbCr, blocks(16, 16, 3, 2)};
     write_file("colour.jpg", encode_jpeg(colour));
     depth(16);
     refused("image_load(S)", {"colour.jpg"}, 144, "IMAGE_LOAD", 1);

@@ -14,7 +14,7 @@ namespace {
 
 // A PNG written with libpng's low-level interface: `samples` holds one
 // value per channel per pixel (0 to 2^depth - 1), rows top to bottom.
-struct PngSpec {
+struct PngLayout {
     int w, h, depth, type;
     bool interlace = false;
     std::vector<uint32_t> samples = {};
@@ -32,7 +32,7 @@ int channels(int type) {
     }
 }
 
-Bytes encode_png(const PngSpec &s) {
+Bytes encode_png(const PngLayout &s) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -144,8 +144,8 @@ class Png : public GraphlibTest {
         aligned_free(image_data);
         image_data = nullptr;
     }
-    // Loads a file written from spec; returns the loader's result.
-    int load(const PngSpec &s, const char *name = "t.png") {
+    // Loads a file written from the layout; returns the loader's result.
+    int load(const PngLayout &s, const char *name = "t.png") {
         write_file(name, encode_png(s));
         free_staged();
         return KVZ_LoadPNG(name);
@@ -184,7 +184,7 @@ TEST_F(Png, EveryColourTypeAndDepthStagesItsPixelsAndPalette) {
         for (const LoadCase &c : cases) {
             SCOPED_TRACE(testing::Message() << "mode " << bpp << " type " << c.type << " depth " << c.depth
                                             << (c.interlace ? " interlaced" : ""));
-            PngSpec s{13, 7, c.depth, c.type, c.interlace};
+            PngLayout s{13, 7, c.depth, c.type, c.interlace};
             const int ch = channels(c.type);
             s.samples = samples(s.w * s.h * ch, c.depth, (uint32_t)(c.type * 31 + c.depth));
             if (c.type == PNG_COLOR_TYPE_PALETTE) s.plte_entries = 1 << c.depth;
@@ -235,13 +235,13 @@ TEST_F(Png, EveryColourTypeAndDepthStagesItsPixelsAndPalette) {
 
 TEST_F(Png, TransparencyChunkDoesNotBecomeAlpha) {
     depth(32);
-    PngSpec rgb{4, 2, 8, PNG_COLOR_TYPE_RGB};
+    PngLayout rgb{4, 2, 8, PNG_COLOR_TYPE_RGB};
     rgb.samples = samples(4 * 2 * 3, 8, 5);
     rgb.trns = true;
     ASSERT_EQ(load(rgb), 1);
     EXPECT_EQ(image_alphachannel, 0);
     EXPECT_EQ(staged()[3], 0);
-    PngSpec pal{4, 2, 8, PNG_COLOR_TYPE_PALETTE};
+    PngLayout pal{4, 2, 8, PNG_COLOR_TYPE_PALETTE};
     pal.samples = samples(8, 2, 1);
     pal.plte_entries = 4;
     pal.trns = true;
@@ -251,14 +251,14 @@ TEST_F(Png, TransparencyChunkDoesNotBecomeAlpha) {
 }
 
 TEST_F(Png, SignatureTestAndPaletteReader) {
-    PngSpec grey{3, 3, 4, PNG_COLOR_TYPE_GRAY};
+    PngLayout grey{3, 3, 4, PNG_COLOR_TYPE_GRAY};
     grey.samples = samples(9, 4, 0);
     write_file("grey.png", encode_png(grey));
-    PngSpec pal{3, 3, 8, PNG_COLOR_TYPE_PALETTE};
+    PngLayout pal{3, 3, 8, PNG_COLOR_TYPE_PALETTE};
     pal.samples = samples(9, 4, 0);
     pal.plte_entries = 16;
     write_file("pal.png", encode_png(pal));
-    PngSpec rgb{3, 3, 8, PNG_COLOR_TYPE_RGB};
+    PngLayout rgb{3, 3, 8, PNG_COLOR_TYPE_RGB};
     rgb.samples = samples(27, 8, 0);
     write_file("rgb.png", encode_png(rgb));
     write_file("short.png", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A});
@@ -376,7 +376,7 @@ TEST_F(Png, CompressionOption) {
 
 TEST_F(Png, CutOrLyingFilesAreRefusedQuietly) {
     depth(32);
-    PngSpec s{20, 12, 8, PNG_COLOR_TYPE_RGB_ALPHA, true};
+    PngLayout s{20, 12, 8, PNG_COLOR_TYPE_RGB_ALPHA, true};
     s.samples = samples(20 * 12 * 4, 8, 77);
     Bytes good = encode_png(s);
     testing::internal::CaptureStderr();
@@ -391,7 +391,7 @@ TEST_F(Png, CutOrLyingFilesAreRefusedQuietly) {
     crc[29] ^= 1;  // the IHDR checksum
     write_file("crc.png", crc);
     EXPECT_EQ(KVZ_LoadPNG("crc.png"), 0);
-    PngSpec wide{70000, 1, 1, PNG_COLOR_TYPE_GRAY};
+    PngLayout wide{70000, 1, 1, PNG_COLOR_TYPE_GRAY};
     wide.samples.assign(70000, 1);
     write_file("wide.png", encode_png(wide));
     EXPECT_EQ(KVZ_LoadPNG("wide.png"), 0);
@@ -417,7 +417,7 @@ namespace {
 // mode's depth, and a refused load is reported.
 TEST_F(Png, ImageLoadAndSaveThroughTheScriptFunctions) {
     depth(32);
-    PngSpec pal{4, 2, 8, PNG_COLOR_TYPE_PALETTE};
+    PngLayout pal{4, 2, 8, PNG_COLOR_TYPE_PALETTE};
     pal.samples = {0, 1, 2, 3, 3, 2, 1, 0};
     pal.plte_entries = 4;
     write_file("pal.png", encode_png(pal));
@@ -429,7 +429,7 @@ TEST_F(Png, ImageLoadAndSaveThroughTheScriptFunctions) {
     EXPECT_EQ(pixel(s, 2, 0), 0x0007FD0Eu);
 
     depth(16);
-    PngSpec deep{3, 3, 16, PNG_COLOR_TYPE_RGB};
+    PngLayout deep{3, 3, 16, PNG_COLOR_TYPE_RGB};
     deep.samples = samples(27, 16, 4);
     write_file("deep.png", encode_png(deep));
     refused("image_load(S)", {"deep.png"}, 144, "IMAGE_LOAD", 1);

@@ -7,7 +7,7 @@ namespace {
 
 using Tga = GraphlibTest;
 
-struct TgaSpec {
+struct TgaLayout {
     int map_type = 0, type = 2;
     int map_first = 0, map_length = 0, map_bits = 0;
     int w = 1, h = 1, depth = 24, descriptor = 0;
@@ -15,7 +15,7 @@ struct TgaSpec {
     Bytes map, pixels;
 };
 
-Bytes tga_file(const TgaSpec &s) {
+Bytes tga_file(const TgaLayout &s) {
     Bytes b;
     b.push_back((uint8_t)s.id.size());
     b.push_back((uint8_t)s.map_type);
@@ -75,7 +75,7 @@ TEST(TgaCoder, RowsEncodeAsRunAndRawPackets) {
 struct LoadCase {
     const char *label;
     int mode;
-    TgaSpec spec;
+    TgaLayout layout;
     int bpp;
     uint8_t alpha;
     std::vector<uint32_t> want;
@@ -102,7 +102,7 @@ TEST_F(Tga, EveryTypeDepthAndOrderLoads) {
     for (const LoadCase &c : cases) {
         SCOPED_TRACE(c.label);
         depth(c.mode);
-        write_file("case.tga", tga_file(c.spec));
+        write_file("case.tga", tga_file(c.layout));
         ASSERT_NE(KVZ_CheckTGAHeader("case.tga"), 0);
         ASSERT_EQ(KVZ_LoadTGA("case.tga"), 1);
         EXPECT_EQ(image_bpp, c.bpp);
@@ -114,7 +114,7 @@ TEST_F(Tga, EveryTypeDepthAndOrderLoads) {
 
 TEST_F(Tga, ColourMapsAndGreyRampsFillThePalette) {
     for (int i = 0; i < 256; i++) image_palette[i] = {9, 9, 9};
-    TgaSpec s{1, 1, 10, 2, 16, 1, 1, 8, 0, "", {0xFF, 0x7F, 0x1F, 0x00}, {10}};
+    TgaLayout s{1, 1, 10, 2, 16, 1, 1, 8, 0, "", {0xFF, 0x7F, 0x1F, 0x00}, {10}};
     write_file("map16.tga", tga_file(s));
     ASSERT_EQ(KVZ_LoadTGAPalette("map16.tga"), 1);
     EXPECT_EQ(image_palette[0].r, 0);
@@ -135,7 +135,7 @@ TEST_F(Tga, BadHeadersAndDeepFilesAreRefused) {
     struct Bad {
         const char *label;
         int mode;
-        TgaSpec spec;
+        TgaLayout layout;
     };
     const Bad bad[] = {
         {"24 bits in 16", 16, {0, 2, 0, 0, 0, 1, 1, 24, 0, "", {}, {0, 0, 0}}},
@@ -156,7 +156,7 @@ TEST_F(Tga, BadHeadersAndDeepFilesAreRefused) {
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.label);
         depth(b.mode);
-        write_file("bad.tga", tga_file(b.spec));
+        write_file("bad.tga", tga_file(b.layout));
         EXPECT_EQ(KVZ_LoadTGA("bad.tga"), 0);
         EXPECT_EQ(image_data, nullptr);
         EXPECT_EQ(surfaces(), before);
@@ -168,7 +168,7 @@ TEST_F(Tga, BadHeadersAndDeepFilesAreRefused) {
 
 TEST_F(Tga, TheIdentificationFieldBecomesTheDescription) {
     depth(32);
-    TgaSpec s{0, 2, 0, 0, 0, 1, 1, 24, 0, "a rather long description", {}, {1, 2, 3}};
+    TgaLayout s{0, 2, 0, 0, 0, 1, 1, 24, 0, "a rather long description", {}, {1, 2, 3}};
     write_file("long.tga", tga_file(s));
     int a = ok("image_load(S)", {"long.tga"});
     EXPECT_STREQ(fpg[0].maps[a].desc, "a rather long description");

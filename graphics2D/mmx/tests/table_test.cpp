@@ -1,6 +1,6 @@
 // The eight MMX tables: the slots listed for MMX members hold the MMX
-// version of the plain member of that slot (its name with _mmx) once that
-// member is built; every other slot holds the plain table's member.
+// version of the plain member of that slot (its name with _mmx); every
+// other slot holds the plain table's member.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -69,108 +69,6 @@ std::string mmx_name(int t, int row, int col)
     return std::string(buf) + "_mmx";
 }
 
-// Members built so far.
-const std::set<std::string> kBuilt = {
-    "draw_8to8_normal_mmx",  "draw_8to8_ghost_mmx",
-    "draw_8to8_nokey_mmx",   "draw_16to16_normal_mmx",
-    "draw_16to16_normal_alphablend_mmx", "draw_16to16_nokey_alphablend_mmx",
-    "tile_8to8_normal_mmx",  "tile_8to8_nokey_mmx",
-    "tile_16to16_nokey_alphablend_mmx",
-    "draw_32to32_normalnokey_additiveblend_mmx", "tile_32to32_normalnokey_additiveblend_mmx",
-    "draw_16to16_normalnokey_additiveblend_mmx", "draw_16to16_normalnokey_alphaadditiveblend_mmx",
-    "draw_16to16_normal_subtractiveblend_mmx", "draw_16to16_nokey_subtractiveblend_mmx",
-    "tile_16to16_nokey_subtractiveblend_mmx",
-    "draw_16to16_normal_multiplyblend_mmx",
-    "draw_16to16_nokey_multiplyblend_mmx",
-    "tile_16to16_nokey_multiplyblend_mmx",
-    "tile_16to16_nokey_averageblend_mmx",
-    "draw_16to16_normal_alphaaverageblend_mmx",
-    "draw_16to16_nokey_alphaaverageblend_mmx",
-    "tile_16to16_nokey_alphaaverageblend_mmx",
-    "draw_16to16_normal_alphascreenblend_mmx",
-    "draw_16to16_nokey_alphascreenblend_mmx",
-    "tile_16to16_nokey_alphascreenblend_mmx",
-    "draw_16to16_normal_alphasubtractiveblend_mmx",
-    "draw_16to16_nokey_alphasubtractiveblend_mmx",
-    "tile_16to16_nokey_alphasubtractiveblend_mmx",
-    "draw_16to16_normal_alphamultiplyblend_mmx",
-    "draw_16to16_nokey_alphamultiplyblend_mmx",
-    "tile_16to16_nokey_alphamultiplyblend_mmx",
-    "draw_16to16_normal_andblend_mmx", "draw_16to16_nokey_andblend_mmx",
-    "draw_16to16_normal_alphaandblend_mmx", "draw_16to16_nokey_alphaandblend_mmx",
-    "tile_16to16_nokey_alphaandblend_mmx",
-    "draw_16to16_normalnokey_orblend_mmx", "draw_16to16_normal_alphaorblend_mmx",
-    "draw_16to16_normalnokey_xorblend_mmx", "draw_16to16_normal_alphaxorblend_mmx",
-    /* channel blends and tint */
-    "draw_16to16_normal_rblend_mmx", "draw_16to16_normal_gblend_mmx",
-    "draw_16to16_normal_bblend_mmx", "draw_16to16_normal_rgblend_mmx",
-    "draw_16to16_normal_rbblend_mmx", "draw_16to16_normal_gbblend_mmx",
-    "draw_16to16_normal_tint_mmx", "draw_16to16_nokey_tint_mmx",
-    "draw_16to16_normal_alpharblend_mmx", "draw_16to16_nokey_alpharblend_mmx",
-    "draw_16to16_normal_alphagblend_mmx", "draw_16to16_nokey_alphagblend_mmx",
-    "draw_16to16_normal_alphabblend_mmx", "draw_16to16_nokey_alphabblend_mmx",
-    "draw_16to16_normal_alphargblend_mmx", "draw_16to16_nokey_alphargblend_mmx",
-    "draw_16to16_normal_alpharbblend_mmx", "draw_16to16_nokey_alpharbblend_mmx",
-    "draw_16to16_normal_alphagbblend_mmx", "draw_16to16_nokey_alphagbblend_mmx",
-    "draw_16to16_normal_alphatint_mmx", "draw_16to16_nokey_alphatint_mmx",
-    "tile_16to16_nokey_rblend_mmx", "tile_16to16_nokey_gblend_mmx",
-    "tile_16to16_nokey_bblend_mmx", "tile_16to16_nokey_rgblend_mmx",
-    "tile_16to16_nokey_rbblend_mmx", "tile_16to16_nokey_gbblend_mmx",
-    "tile_16to16_nokey_tint_mmx", "tile_16to16_nokey_alpharblend_mmx",
-    "tile_16to16_nokey_alphagblend_mmx", "tile_16to16_nokey_alphabblend_mmx",
-    "tile_16to16_nokey_alphatint_mmx",
-    // grey-scale and channel scales
-    "draw_16to16_normal_alphagrayscale_mmx", "draw_16to16_nokey_alphagrayscale_mmx", "tile_16to16_nokey_alphagrayscale_mmx",
-    "draw_16to16_normal_alpharscale_mmx", "draw_16to16_nokey_alpharscale_mmx", "tile_16to16_nokey_alpharscale_mmx",
-    "draw_16to16_normal_alphagscale_mmx", "draw_16to16_nokey_alphagscale_mmx", "tile_16to16_nokey_alphagscale_mmx",
-    "draw_16to16_normal_alphabscale_mmx", "draw_16to16_nokey_alphabscale_mmx", "tile_16to16_nokey_alphabscale_mmx",
-    "draw_16to16_normal_alphargscale_mmx", "draw_16to16_nokey_alphargscale_mmx", "tile_16to16_nokey_alphargscale_mmx",
-    "draw_16to16_normal_alpharbscale_mmx", "draw_16to16_nokey_alpharbscale_mmx", "tile_16to16_nokey_alpharbscale_mmx",
-    "draw_16to16_normal_alphagbscale_mmx", "draw_16to16_nokey_alphagbscale_mmx", "tile_16to16_nokey_alphagbscale_mmx",
-    // inverts
-    "draw_16to16_normal_invert_mmx",
-    "draw_16to16_normal_alphainvert_mmx",
-    "draw_16to16_nokey_alphainvert_mmx",
-    "tile_16to16_nokey_invert_mmx",
-    "tile_16to16_nokey_alphainvert_mmx",
-    "draw_16to16_normal_rinvert_mmx",
-    "draw_16to16_nokey_rinvert_mmx",
-    "draw_16to16_normal_alpharinvert_mmx",
-    "draw_16to16_nokey_alpharinvert_mmx",
-    "tile_16to16_nokey_rinvert_mmx",
-    "tile_16to16_nokey_alpharinvert_mmx",
-    "draw_16to16_normal_ginvert_mmx",
-    "draw_16to16_nokey_ginvert_mmx",
-    "draw_16to16_normal_alphaginvert_mmx",
-    "draw_16to16_nokey_alphaginvert_mmx",
-    "tile_16to16_nokey_ginvert_mmx",
-    "tile_16to16_nokey_alphaginvert_mmx",
-    "draw_16to16_normal_binvert_mmx",
-    "draw_16to16_nokey_binvert_mmx",
-    "draw_16to16_normal_alphabinvert_mmx",
-    "draw_16to16_nokey_alphabinvert_mmx",
-    "tile_16to16_nokey_binvert_mmx",
-    "tile_16to16_nokey_alphabinvert_mmx",
-    "draw_16to16_normal_rginvert_mmx",
-    "draw_16to16_nokey_rginvert_mmx",
-    "draw_16to16_normal_alpharginvert_mmx",
-    "draw_16to16_nokey_alpharginvert_mmx",
-    "tile_16to16_nokey_rginvert_mmx",
-    "tile_16to16_nokey_alpharginvert_mmx",
-    "draw_16to16_normal_rbinvert_mmx",
-    "draw_16to16_nokey_rbinvert_mmx",
-    "draw_16to16_normal_alpharbinvert_mmx",
-    "draw_16to16_nokey_alpharbinvert_mmx",
-    "tile_16to16_nokey_rbinvert_mmx",
-    "tile_16to16_nokey_alpharbinvert_mmx",
-    "draw_16to16_normal_gbinvert_mmx",
-    "draw_16to16_nokey_gbinvert_mmx",
-    "draw_16to16_normal_alphagbinvert_mmx",
-    "draw_16to16_nokey_alphagbinvert_mmx",
-    "tile_16to16_nokey_gbinvert_mmx",
-    "tile_16to16_nokey_alphagbinvert_mmx",
-};
-
 TEST(MmxTables, ListedSlotsHoldTheirMmxMemberAndEveryOtherSlotThePlainOne)
 {
     std::map<std::pair<int, int>, std::string> expect; // (table, index) -> member
@@ -195,7 +93,7 @@ TEST(MmxTables, ListedSlotsHoldTheirMmxMemberAndEveryOtherSlotThePlainOne)
             const auto e = expect.find({t, i});
             const KVZLoopFn cell = ti.cells[i];
             const char *got = kvz_mmx_member_name(cell);
-            if (e != expect.end() && kBuilt.count(e->second)) {
+            if (e != expect.end()) {
                 ASSERT_NE(got, nullptr) << ti.name << " slot " << i << " wants " << e->second;
                 EXPECT_EQ(std::string(got), e->second) << ti.name << " slot " << i;
                 seen.insert(got);
@@ -205,10 +103,12 @@ TEST(MmxTables, ListedSlotsHoldTheirMmxMemberAndEveryOtherSlotThePlainOne)
             }
         }
     }
-    EXPECT_EQ(seen, kBuilt);
+    std::set<std::string> named = draws;
+    named.insert(tiles.begin(), tiles.end());
+    EXPECT_EQ(seen, named);
 }
 
-// The slots of the members built so far, as they are used.
+// A few slots of the members, as the entry points use them.
 TEST(MmxTables, BuiltMembersSitInTheirSlots)
 {
     struct Case {

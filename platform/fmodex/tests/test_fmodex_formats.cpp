@@ -26,6 +26,15 @@ std::vector<float> sine(int frames, float amp) {
     return s;
 }
 
+// Whether the engine finds a SoundFont, where it looks for one.
+bool soundfont_present() {
+    struct stat st;
+    const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+    for (const char *p : {env, "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
+        if (p && *p && stat(p, &st) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 TEST(FmodexFormats, LibsndfileFilesAsSamplesAndStreams) {
@@ -167,9 +176,10 @@ TEST(FmodexFormats, MidiFile) {
     unsigned ms = 0;
     ASSERT_EQ(FMOD_Sound_GetLength(probe, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
     EXPECT_EQ(ms, 1000u);
-    struct stat st;
-    if (stat("/usr/share/sounds/sf2/FluidR3_GM.sf2", &st) != 0 && !std::getenv("KVZ_FMODEX_SOUNDFONT"))
-        GTEST_SKIP() << "no SoundFont";
+    if (!soundfont_present())
+        GTEST_SKIP() << "no SoundFont to play MIDI with: KVZ_FMODEX_SOUNDFONT is unset and "
+                        "/usr/share/sounds/sf2 has neither FluidR3_GM.sf2 nor default-GM.sf2 "
+                        "(scripts/setup.sh installs them with fluid-soundfont-gm)";
     FMOD_SOUND *snd = e.load(p, FMOD_CREATESTREAM | FMOD_LOOP_OFF | FMOD_2D);
     ASSERT_NE(snd, nullptr);
     int n = 0;

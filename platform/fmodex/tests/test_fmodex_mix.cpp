@@ -330,27 +330,38 @@ TEST(FmodexMix, RawPcmWithReadCallback) {
               FMOD_ERR_FILE_NOTFOUND);
 }
 
-// Raw PCM widened to floats is held to the same cap as decoded sounds, and
-// only the part the creation record names is read.  Memory that runs out
-// while a sound is made is an error code, never an exception.
-TEST(FmodexMix, RawPcmIsCappedAndOutOfMemoryIsAnError) {
-    Engine e;
-    std::string dir = temp_dir("rawcap");
-    auto sparse = [&](const char *name, off_t size) {
-        std::string p = dir + "/" + name;
-        FILE *f = std::fopen(p.c_str(), "wb");
-        EXPECT_TRUE(f && ftruncate(fileno(f), size) == 0);
-        if (f) std::fclose(f);
-        return p;
-    };
+namespace {
+
+// A file of `size` zero bytes that takes no room on disk.
+std::string sparse_file(const std::string &dir, const char *name, off_t size) {
+    std::string p = dir + "/" + name;
+    FILE *f = std::fopen(p.c_str(), "wb");
+    EXPECT_TRUE(f && ftruncate(fileno(f), size) == 0);
+    if (f) std::fclose(f);
+    return p;
+}
+
+// The creation record of raw 8-bit mono PCM at 11025 Hz.
+FMOD_CREATESOUNDEXINFO raw_pcm8() {
     FMOD_CREATESOUNDEXINFO ex;
     std::memset(&ex, 0, sizeof ex);
     ex.cbsize = sizeof ex;
     ex.numchannels = 1;
     ex.defaultfrequency = 11025;
     ex.format = FMOD_SOUND_FORMAT_PCM8;
+    return ex;
+}
+
+}  // namespace
+
+// Raw PCM widened to floats is held to the same cap as decoded sounds, and
+// only the part the creation record names is read.
+TEST(FmodexMix, RawPcmIsCapped) {
+    Engine e;
+    std::string dir = temp_dir("rawcap");
+    FMOD_CREATESOUNDEXINFO ex = raw_pcm8();
     const off_t over = (64 << 20) + 1;   // one 8-bit sample more than 64 Mi floats
-    const std::string big = sparse("big.raw", over);
+    const std::string big = sparse_file(dir, "big.raw", over);
     FMOD_SOUND *snd = (FMOD_SOUND *)1;
     EXPECT_EQ(FMOD_System_CreateSound(e.sys, big.c_str(), FMOD_OPENRAW, &ex, &snd), FMOD_ERR_MEMORY);
     EXPECT_EQ(snd, nullptr);
@@ -361,15 +372,22 @@ TEST(FmodexMix, RawPcmIsCappedAndOutOfMemoryIsAnError) {
     EXPECT_EQ(FMOD_Sound_GetLength(snd, &len, FMOD_TIMEUNIT_PCMBYTES), FMOD_OK);
     EXPECT_EQ(len, 600u);
     EXPECT_EQ(FMOD_Sound_Release(snd), FMOD_OK);
+}
 
+// Memory that runs out while a sound is made is an error code, never an
+// exception, and the engine carries on.
+TEST(FmodexMix, OutOfMemoryIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+    GTEST_SKIP() << "not in the sanitizer build: AddressSanitizer's operator new ends the program when memory "
+                    "runs out instead of throwing, so the engine's handling of the failure cannot be reached";
 #else
+    Engine e;
+    std::string dir = temp_dir("rawmem");
+    FMOD_CREATESOUNDEXINFO ex = raw_pcm8();
+    FMOD_SOUND *snd = (FMOD_SOUND *)1;
     // 40 MiB of samples under the cap, with far less memory left than the
     // floats take.
-    const std::string mid = sparse("mid.raw", 40 << 20);
-    ex.length = 0;
-    ex.fileoffset = 0;
+    const std::string mid = sparse_file(dir, "mid.raw", 40 << 20);
     FILE *st = std::fopen("/proc/self/status", "r");
     char line[256];
     unsigned long kb = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvz_host.h"
+#include "registration_table.h"
 #include "rnd_coder.h"
 
 using kvz::Arg;
@@ -73,6 +74,10 @@ int shuffle_hash(const uint8_t *table, const uint8_t *k)
     return x;
 }
 
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
+
 }  // namespace
 
 TEST_F(SortTest, RegistersExactlyItsTable)
@@ -80,12 +85,8 @@ TEST_F(SortTest, RegistersExactlyItsTable)
     const kvz::ModuleInfo *m = h->module("algorithm");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{24, 36}));
-    ASSERT_EQ(m->functions.size(), 1u);
-    EXPECT_EQ(m->functions[0].signature, "qsort(ST,I)");
-    EXPECT_EQ(m->functions[0].result, "I");
-    EXPECT_EQ(m->functions[0].flags, 1);
+    kvz::expect_registration(*m, kRegistration);
     EXPECT_TRUE(m->hooks.empty());
-    EXPECT_TRUE(m->int_constants.empty());
 }
 
 TEST_F(SortTest, ByIntAscendingAndDescendingInEitherUnit)

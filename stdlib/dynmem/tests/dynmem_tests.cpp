@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvz_host.h"
+#include "registration_table.h"
 
 using kvz::Arg;
 
@@ -36,6 +37,10 @@ class DynMemTest : public ::testing::Test {
     }
 };
 
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
+
 }  // namespace
 
 TEST_F(DynMemTest, RegistersExactlyItsTable)
@@ -43,17 +48,7 @@ TEST_F(DynMemTest, RegistersExactlyItsTable)
     const kvz::ModuleInfo *m = h.module("dynmem");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{0, 24, 28, 36}));
-    EXPECT_EQ(m->int_constants, (std::vector<std::pair<std::string, int32_t>>{{"all_free", 0}}));
-    struct { const char *sig, *result; } records[] = {
-        {"malloc(I)", "VP"}, {"free(V)", "I"}, {"memory_free()", "I"},
-        {"memory_system()", "I"}, {"encode(VP,I,S)", "I"},
-    };
-    ASSERT_EQ(m->functions.size(), std::size(records));
-    for (size_t k = 0; k < std::size(records); k++) {
-        EXPECT_EQ(m->functions[k].signature, records[k].sig);
-        EXPECT_EQ(m->functions[k].result, records[k].result);
-        EXPECT_EQ(m->functions[k].flags, 0);
-    }
+    kvz::expect_registration(*m, kRegistration);
     std::vector<int> ids;
     for (auto &hk : m->hooks) ids.push_back(hk.first);
     EXPECT_EQ(ids, (std::vector<int>{1, 4}));

@@ -5,41 +5,15 @@
 #include <tuple>
 
 #include "file_fixture.h"
+#include "registration_table.h"
 
 using kvz::Arg;
 
 namespace {
 
-struct Record {
-    const char *signature, *result;
-    int flags;
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
 };
-
-// The module's whole function table, in registration order.
-const Record kFileRecords[] = {
-    {"save(S,VP,I)", "I", 1}, {"load(S,VP)", "I", 1}, {"fopen(S,S)", "I", 1},
-    {"fopen(S,S,S)", "I", 1}, {"fopen(S,S,S,S)", "I", 1}, {"fwrite(VP,I,I)", "I", 1},
-    {"fread(VP,I,I)", "I", 1}, {"fgetc(I)", "I", 1}, {"fgethandle(I)", "I", 1},
-    {"fgets(S,I)", "S", 1}, {"fputc(I,I)", "I", 1}, {"fputs(S,I)", "S", 1},
-    {"ftell(I)", "I", 1}, {"fseek(I,I,I)", "I", 1}, {"flush()", "I", 0},
-    {"filelength(I)", "I", 0}, {"flength(I)", "I", 0}, {"feof(I)", "I", 0},
-    {"fclose(I)", "I", 0}, {"disk_free(I)", "I", 0}, {"disk_size(I)", "I", 0},
-    {"get_dirinfo(S,I)", "I", 0}, {"get_fileinfo(S)", "I", 0}, {"setdrive(I)", "I", 0},
-    {"getdrive()", "I", 0}, {"mkdir(S)", "I", 0}, {"chdir(S)", "I", 0},
-    {"rmdir(S)", "I", 0}, {"remove(S)", "I", 1}, {"compress_file(S)", "I", 1},
-    {"encode_file(S,S)", "I", 1}, {"decode_file(S,S)", "I", 1}, {"uncompress_file(S)", "I", 1},
-    {"file_compress(S)", "I", 1}, {"file_decode(S,S)", "I", 1}, {"file_encode(S,S)", "I", 1},
-    {"file_exists(I)", "I", 0}, {"file_uncompress(S)", "I", 1}, {"getcwd(S)", "S", 0},
-    {"getwpath()", "S", 0},
-};
-
-const char kFileGlobals[] =
-    "int unit_size = 4;struct dirinfo int   files = 0;void *name  = 0;end struct fileinfo "
-    "string fullpath[1024] = \"\";int    drive          = 0;string dir            = \"\";"
-    "string name           = \"\";string ext            = \"\";int    size           = 0;"
-    "int    day            = 0;int    month          = 0;int    year           = 0;"
-    "int    hour           = 0;int    min            = 0;int    sec            = 0;"
-    "int    attrib         = 0;end ";
 
 }  // namespace
 
@@ -48,23 +22,7 @@ TEST_F(FileTest, RegistersExactlyItsTable)
     const kvz::ModuleInfo *m = h.module("file");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{0, 16, 24, 28, 36}));
-    std::vector<std::pair<std::string, int32_t>> constants = {
-        {"seek_set", 0}, {"seek_cur", 1}, {"seek_end", 2}, {"byte_unit", 1}, {"int_unit", 4},
-        {"all_file", 0}, {"_normal", 0}, {"_rdonly", 1}, {"_hidden", 2}, {"_system", 4},
-        {"_volid", 8}, {"_subdir", 16}, {"_arch", 32}};
-    using ConstantSet = std::multiset<std::pair<std::string, int32_t>>;
-    EXPECT_EQ(ConstantSet(m->int_constants.begin(), m->int_constants.end()),
-              ConstantSet(constants.begin(), constants.end()));
-    EXPECT_EQ(m->globals, kFileGlobals);
-    ASSERT_EQ(m->functions.size(), std::size(kFileRecords));
-    for (size_t k = 0; k < std::size(kFileRecords); k++) {
-        EXPECT_EQ(m->functions[k].signature, kFileRecords[k].signature);
-        EXPECT_EQ(m->functions[k].result, kFileRecords[k].result) << kFileRecords[k].signature;
-        EXPECT_EQ(m->functions[k].flags, kFileRecords[k].flags) << kFileRecords[k].signature;
-    }
-    // Aliases share their implementation.
-    EXPECT_EQ(h.find_function("flength(I)", 1)->function, h.find_function("filelength(I)", 1)->function);
-    EXPECT_EQ(h.find_function("compress_file(S)", 1)->function, h.find_function("file_compress(S)", 1)->function);
+    kvz::expect_registration(*m, kRegistration);
     std::vector<int> hook_ids;
     for (auto &hk : m->hooks) hook_ids.push_back(hk.first);
     EXPECT_EQ(hook_ids, (std::vector<int>{1, 2, 4}));

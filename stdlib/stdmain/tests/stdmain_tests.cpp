@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kvz_host.h"
+#include "registration_table.h"
 
 using kvz::Arg;
 using kvz::Host;
@@ -41,6 +42,10 @@ class Stdmain : public ::testing::Test {
     Host host;
 };
 
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
+
 std::string slurp(const std::string &path) {
     std::ifstream f(path);
     std::stringstream s;
@@ -52,20 +57,7 @@ TEST_F(Stdmain, Registration) {
     const kvz::ModuleInfo *m = host.module("stdmain");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{0, 16, 20, 24, 28, 32, 36}));
-    ASSERT_EQ(m->int_constants.size(), 62u);
-    struct { size_t at; const char *name; int32_t value; } expect[] = {
-        {0, "_max_process", 0}, {17, "_use_always_int2string_conversions", 17}, {18, "c_0", 1},
-        {27, "c_9", 512}, {28, "null", 0}, {29, "true", 1}, {39, "min_int", INT32_MIN},
-        {42, "max_dword", -1}, {43, "all_process", -1}, {47, "s_freeze", 3}, {48, "s_kill_tree", 100},
-        {52, "s_behaviour_unknown", -1}, {56, "_p_nowait", 1}, {61, "os_android", 4}};
-    for (auto &e : expect) {
-        EXPECT_EQ(m->int_constants[e.at].first, e.name);
-        EXPECT_EQ(m->int_constants[e.at].second, e.value) << e.name;
-    }
-    EXPECT_EQ(m->functions.size(), 14u);
-    for (auto &f : m->functions)
-        EXPECT_EQ(f.flags, (f.name == "system" || f.name == "exec") ? KVZ_FN_SLOW : 0) << f.signature;
-    EXPECT_EQ(host.find_function("getenv(S)", 1)->result, "S");
+    kvz::expect_registration(*m, kRegistration);
     EXPECT_EQ(m->priority, 65536);
     EXPECT_EQ(m->hooks.size(), 1u);
     // The locals are the host's reserved 27 ints, with their defaults.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "registration_table.h"
 #include "strings_fixture.h"
 
 using kvz::Arg;
@@ -36,35 +37,8 @@ void run_table(kvz::Host &host, const std::vector<Case> &cases)
     }
 }
 
-// The module's records, in registration order: signature, result.
-const std::vector<std::pair<std::string, std::string>> kRecords = {
-    {"asccode(B)", "S"}, {"chr(S)", "S"}, {"asc(S)", "I"},
-    {"char(S)", "I"}, {"atof(S)", "D"}, {"atoi(S)", "I"},
-    {"btoi(S)", "I"}, {"calculate(S)", "I"}, {"calculatef(S)", "D"},
-    {"ftoa(D)", "S"}, {"ftoa(D,I)", "S"}, {"isalnum(S)", "I"},
-    {"isalpha(S)", "I"}, {"isbindigit(S)", "I"}, {"isdigit(S)", "I"},
-    {"islower(S)", "I"}, {"isnumdigit(S)", "I"}, {"isoctdigit(S)", "I"},
-    {"isstralnum(S)", "I"}, {"isstralnumspace(S)", "I"}, {"isstralpha(S)", "I"},
-    {"isstrbindigit(S)", "I"}, {"isstrdigit(S)", "I"}, {"isstrlower(S)", "I"},
-    {"isspace(S)", "I"}, {"isstroctdigit(S)", "I"}, {"isstrhexdigit(S)", "I"},
-    {"issimb(S)", "I"}, {"isstrsimb(S)", "I"}, {"isstrspace(S)", "I"},
-    {"isstrupper(S)", "I"}, {"isupper(S)", "I"}, {"ishexdigit(S)", "I"},
-    {"ishexlower(S)", "I"}, {"ishexupper(S)", "I"}, {"itoa(I)", "S"},
-    {"itob(S)", "S"}, {"lower(S)", "S"}, {"strcat(S,S)", "S"},
-    {"strcatnums(S,I,I,I,I)", "S"}, {"strcatrev(S,S)", "S"}, {"strchr(S,S)", "I"},
-    {"strchrcount(S,S)", "I"}, {"strchrstr(S,S,S)", "S"}, {"strchrtochr(S,S,S)", "S"},
-    {"strcmp(S,S)", "I"}, {"strcpy(S,S)", "S"}, {"strcpyrev(S,S)", "S"},
-    {"strdel(S,I,I)", "I"}, {"strdelchr(S,S)", "I"}, {"strdup(B,I)", "S"},
-    {"strdupcount(S,I)", "S"}, {"strfmt(S,S)", "S"}, {"strlen(S)", "I"},
-    {"strlft(S,I)", "S"}, {"strltrm(S)", "S"}, {"strmid(S,I,I)", "S"},
-    {"strncat(S,S,I)", "S"}, {"strnchr(S,S,I)", "I"}, {"strncmp(S,S,I)", "I"},
-    {"strncpy(S,S,I)", "S"}, {"strneqchrs(S,S)", "I"}, {"strneqlen(S,S)", "I"},
-    {"strneqspn(S,S)", "I"}, {"strnset(S,S,I)", "S"}, {"strnstr(S,S,I)", "I"},
-    {"strrht(S,I)", "S"}, {"strrev(S)", "S"}, {"strrtrm(S)", "S"},
-    {"strsection(S,S,I)", "S"}, {"strset(S,S)", "S"}, {"strstr(S,S)", "I"},
-    {"strstr(S,S,I)", "I"}, {"strtokcount(S)", "I"}, {"strtrm(S)", "S"},
-    {"strttrm(S)", "S"}, {"strunique(S)", "S"}, {"struniquechr(S,S)", "S"},
-    {"strxfmt(S,S,I,I,I)", "S"}, {"uitoa(DW)", "S"}, {"upper(S)", "S"},
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
 };
 
 }  // namespace
@@ -74,22 +48,9 @@ TEST_F(StringsTest, RegistersExactlyItsRecords)
     const kvz::ModuleInfo *m = host.module("strings");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{24, 36}));
-    ASSERT_EQ(m->functions.size(), kRecords.size());
-    ASSERT_EQ(kRecords.size(), 81u);
-    for (size_t k = 0; k < kRecords.size(); k++) {
-        EXPECT_EQ(m->functions[k].signature, kRecords[k].first) << k;
-        EXPECT_EQ(m->functions[k].result, kRecords[k].second) << k;
-        EXPECT_EQ(m->functions[k].flags, 0) << k;
-        EXPECT_NE(m->functions[k].function, nullptr) << k;
-    }
-    EXPECT_TRUE(m->int_constants.empty() && m->globals.empty() && m->locals.empty() && m->hooks.empty());
+    kvz::expect_registration(*m, kRegistration);
+    EXPECT_TRUE(m->hooks.empty());
     EXPECT_FALSE(m->has_priority);
-    // Shared implementations.
-    auto fn = [&](const char *sig) { return host.find_function(sig, 0)->function; };
-    EXPECT_EQ(fn("asccode(B)"), fn("chr(S)"));
-    EXPECT_EQ(fn("asc(S)"), fn("char(S)"));
-    EXPECT_EQ(fn("ftoa(D)"), fn("ftoa(D,I)"));
-    EXPECT_EQ(fn("strstr(S,S)"), fn("strstr(S,S,I)"));
 }
 
 TEST_F(StringsTest, Conversions)

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 
 #include "kvz_host.h"
+#include "registration_table.h"
 #include "timers_core.h"
 
 namespace {
@@ -28,6 +29,10 @@ void sleep_ms(int ms)
     struct timespec ts = {0, ms * 1000L * 1000L};
     nanosleep(&ts, nullptr);
 }
+
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
 
 class TimersTest : public ::testing::Test {
   protected:
@@ -52,24 +57,7 @@ TEST_F(TimersTest, RegistersExactlyItsRecords)
     const kvz::ModuleInfo *m = host.module("timers");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{0, 16, 24, 28, 32, 36}));
-    const std::vector<std::pair<std::string, int32_t>> constants = {
-        {"timer_status_off", 0}, {"timer_status_on", 1}, {"clocks_sec", 1000},
-        {"date_digit", 1}, {"date_fulldigit", 2}, {"date_monthname", 3},
-        {"date_fullmonthname", 4}, {"date_weekdaymonthname", 5},
-        {"date_weekdayfullmonthname", 6}, {"date_fullweekdaymonthname", 7},
-    };
-    EXPECT_EQ(m->int_constants, constants);
-    EXPECT_EQ(m->globals, "int timer_status = timer_status_on;int timer[10];");
-    const std::vector<std::pair<std::string, std::string>> records = {
-        {"clock()", "I"}, {"get_secs()", "I"}, {"get_millisecs()", "I"},
-        {"get_time()", "S"}, {"get_date(I)", "S"},
-    };
-    ASSERT_EQ(m->functions.size(), records.size());
-    for (size_t k = 0; k < records.size(); k++) {
-        EXPECT_EQ(m->functions[k].signature, records[k].first);
-        EXPECT_EQ(m->functions[k].result, records[k].second);
-        EXPECT_EQ(m->functions[k].flags, 0);
-    }
+    kvz::expect_registration(*m, kRegistration);
     ASSERT_EQ(m->hooks.size(), 2u);
     EXPECT_EQ(m->hooks[0].first, KVZ_HOOK_INIT);
     EXPECT_EQ(m->hooks[1].first, KVZ_HOOK_FRAME);

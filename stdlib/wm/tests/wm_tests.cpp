@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvz_host.h"
+#include "registration_table.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ class WmTest : public ::testing::Test {
     kvz::Host host;
 };
 
+const kvz::RegistrationRow kRegistration[] = {
+#include "registration.inc"
+};
+
 }  // namespace
 
 TEST_F(WmTest, RegistersExactlyItsRecords)
@@ -28,20 +33,8 @@ TEST_F(WmTest, RegistersExactlyItsRecords)
     const kvz::ModuleInfo *m = host.module("wm");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->slots_called, (std::vector<int>{24, 36}));
-    const std::vector<std::string> records = {
-        "desktop_get_size(IP,IP)", "window_close()", "window_get_pos(IP,IP)",
-        "window_get_size(IP,IP)", "window_hide()", "window_hide_frame()",
-        "window_is_frameless()", "window_is_minimized()", "window_is_visible()",
-        "window_minimize()", "window_move(I,I)", "window_restore()",
-        "window_show()", "window_show_frame()", "window_set_title(S)",
-    };
-    ASSERT_EQ(m->functions.size(), records.size());
-    for (size_t k = 0; k < records.size(); k++) {
-        EXPECT_EQ(m->functions[k].signature, records[k]);
-        EXPECT_EQ(m->functions[k].result, "I");
-        EXPECT_EQ(m->functions[k].flags, 0);
-    }
-    EXPECT_TRUE(m->hooks.empty() && m->int_constants.empty() && m->globals.empty());
+    kvz::expect_registration(*m, kRegistration);
+    EXPECT_TRUE(m->hooks.empty());
 }
 
 // Each command calls its slot once and answers what the slot answered.
