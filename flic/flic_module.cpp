@@ -7,6 +7,7 @@
 #include "flic_player.h"
 #include "kvz_api.h"
 #include "kvz_graphics.h"
+#include "kvz_module.h"
 
 __KVZRuntime__ *kvzre = nullptr;
 
@@ -117,8 +118,11 @@ int KVZ_fli_start(void) {
     if (!EightBitMode()) return Result(KVZ_FAIL);
     int y = kvzre->PopInt();
     int x = kvzre->PopInt();
-    const char *name = kvzre->PopString();
-    if (!name || x < 0 || y < 0) return Result(KVZ_FAIL);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
+    // The null text is refused without a report; a one-character text is
+    // a name like any other.
+    if (!name_arg.word() || x < 0 || y < 0) return Result(KVZ_FAIL);
     if (g_player) CloseFliPlayer();
     __KVZFile__ *f = sys()->FileOpen(name, KVZ_FILE_READ, 1, nullptr);
     if (!f) {

@@ -9,6 +9,7 @@
 #include "fmod_standin.h"
 #include "kvz_api.h"
 #include "kvz_graphics.h"
+#include "kvz_module.h"
 
 extern __KVZRuntime__ *kvzre;
 

@@ -157,7 +157,8 @@ SND_SCRIPT_FN(song_load) {
     int loopcount = 0, loop = 0;
     if (argc >= 3) loopcount = kvzre->PopInt();
     if (argc >= 2) loop = kvzre->PopInt();
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     if ((loop != 0 && loop != 1) || loopcount < 0 || audio_setup.songsloaded >= kMaxSongs) return push_int(KVZ_FAIL);
     int slot = -1;
     for (int i = 0; i < kMaxSongs && slot < 0; i++)

@@ -141,7 +141,8 @@ SND_SCRIPT_FN(sound_load) {
     int loopcount = 0, loop = 0;
     if (argc >= 3) loopcount = kvzre->PopInt();
     if (argc >= 2) loop = kvzre->PopInt();
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     int loader = snd_loader;
     set_loader(loader);
     auto fail = [](void) {

@@ -296,16 +296,15 @@ LoadResult read_font(FntFile &file, const char *name, const char *key, int vbpp,
 namespace {
 
 int fnt_load() {
-    const char *key = nullptr;
-    if (kvzre->GetArgCount() == 2) key = kvzre->PopString();
-    const char *name = kvzre->PopString();
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kvzre->GetArgCount() == 2);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int vbpp = d2d()->mode->bpp;
     int slot = fnt_find_free_slot();
     if (slot < 0) {
         kvzre->RuntimeError(113, "FNT_LOAD", 1, 1, name);
         return KVZ_FAIL;
     }
-    if (!name) name = "";
 
     FntFile file;
     std::unique_ptr<FontBuild> build(new FontBuild);

@@ -141,18 +141,18 @@ int fnt_get_memoryusage() {
 }
 
 int fnt_get_strwidth() {
-    const char *s = kvzre->PopString();
+    const kvz::TextArg s = kvz::pop_text(kvzre);
     int font = kvzre->PopInt();
     if (!font_ok(font, "FNT_GET_STRWIDTH")) return KVZ_FAIL;
-    if ((uintptr_t)s < 256 || !*s) return KVZ_FAIL;
-    return text_measure(fnt[font], s, fnt[font].newformat != 0);
+    if (!*s.c_str()) return KVZ_FAIL;
+    return text_measure(fnt[font], s.c_str(), fnt[font].newformat != 0);
 }
 
 int fnt_get_strheight() {
-    const char *s = kvzre->PopString();
+    const kvz::TextArg s = kvz::pop_text(kvzre);
     int font = kvzre->PopInt();
     if (font < 0 || font >= max_fnt) return refuse(116, "FNT_GET_STRHEIGHT", 1, font);
-    if (!fnt[font].used || (uintptr_t)s < 256 || !*s) return KVZ_FAIL;
+    if (!fnt[font].used || !*s.c_str()) return KVZ_FAIL;
     return fnt[font].height;
 }
 

@@ -13,6 +13,7 @@
 
 #include "kvz_api.h"
 #include "kvz_graphics.h"
+#include "kvz_module.h"
 
 // ---------------------------------------------------------------------
 // Fonts

@@ -40,7 +40,7 @@ bool copy_listed(const char *p) {
 // Settings of an immediate drawing, with their defaults.
 struct PutArgs {
     int font = 0;
-    const char *str = nullptr;
+    kvz::TextArg text{0};
     int align = 0;
     int file = 0, graph = 0;
     int x = 0, y = 0, z = 0;
@@ -69,13 +69,12 @@ void take_ten(PutArgs &a, const int32_t *v, int n) {
     }
 }
 
-bool text_empty(const char *s) { return (uintptr_t)s < 256 || !s[0]; }
 
 // Checks shared by the three drawing functions: font, text, alignment and
 // region (reported at argument region_arg).  0 when they pass.
 int common_checks(const char *name, const PutArgs &a, int region_arg) {
     if (!fnt_valid(a.font)) return refuse(116, name, 1, a.font);
-    if (text_empty(a.str)) return KVZ_FAIL;
+    if (!a.text.c_str()[0]) return KVZ_FAIL;
     if ((uint32_t)a.align > 8) return refuse(117, name, 3, a.align);
     __KVZDevice2D__ *d = d2d();
     if (a.region < 0 || a.region >= d->GetMaxREGION() || !d->RegionExists(a.region))
@@ -108,7 +107,7 @@ int put_text(const char *name, const PutArgs &a, __KVZSurface2D__ *dst) {
     __KVZDevice2D__ *d = d2d();
     const __KVZFnt2D__ &f = fnt[a.font];
     bool raw = f.newformat != 0;
-    int w = text_measure(f, a.str, raw);
+    int w = text_measure(f, a.text.c_str(), raw);
     if (w < 1 || f.height < 1) return KVZ_FAIL;
     __KVZSurface2D__ *s = d->CreateGFXSurface(w, f.height, text2D_cur_bpp, 1);
     if (!s) {
@@ -117,7 +116,7 @@ int put_text(const char *name, const PutArgs &a, __KVZSurface2D__ *dst) {
     }
     s->alphachannel = f.alpha;
     text_align_surface(s, a.align);
-    text_layout(s, f, a.str, raw);
+    text_layout(s, f, a.text.c_str(), raw);
     fill_record(bltText2D, a);
     bltText2D.src = s;
     bltText2D.dst = dst;
@@ -135,7 +134,7 @@ PutArgs pop_put_args(int32_t *v, int &n, int at) {
     pop_args(v, n, 1u << 1);
     PutArgs a;
     a.font = v[0];
-    a.str = (const char *)(intptr_t)v[1];
+    a.text = kvz::TextArg(v[1]);
     a.align = v[2];
     a.x = v[at];
     a.y = v[at + 1];
@@ -187,7 +186,7 @@ int screen_draw_text() {
         ptxtmap_draw = d->CreateGFXSurface(1, 1, text2D_cur_bpp, 1);
         if (!ptxtmap_draw) return refuse(100, NAME, 0, 0);
     }
-    char *copy = strdup(a.str);
+    char *copy = strdup(a.text.c_str());
     if (!copy) return refuse(100, NAME, 0, 0);
     __KVZBlit2D__ *b = d->GetAndUpdateBlitList();
     if (!b) {
@@ -218,8 +217,8 @@ int write_in_map() {
     if ((uint32_t)align > 8) return refuse(117, NAME, 3, align);
     int code = d->GetMAPCode(0);
     if (code == 0) return KVZ_FAIL;
-    char one[2] = {(char)word, 0};
-    const char *str = (uint32_t)word < 256 ? one : (const char *)(intptr_t)word;
+    const kvz::TextArg text(word);
+    const char *str = text.c_str();
     const __KVZFnt2D__ &f = fnt[font];
     bool raw = f.newformat != 0;
     int w = text_measure(f, str, raw);

@@ -193,13 +193,13 @@ bool follow(__KVZText2D__ &t) {
         if (!t.var) return true;
         int64_t v, old;
         if (t.type == kTextInt8) {
-            v = t.is_unsigned ? (int64_t) * (uint8_t *)t.var : *(int8_t *)t.var;
+            v = t.is_unsigned ? (int64_t)kvz::read_var<uint8_t>(t.var) : kvz::read_var<int8_t>(t.var);
             old = t.is_unsigned ? (int64_t)(uint8_t)t.value.i8 : t.value.i8;
         } else if (t.type == kTextInt16) {
-            v = t.is_unsigned ? (int64_t) * (uint16_t *)t.var : *(int16_t *)t.var;
+            v = t.is_unsigned ? (int64_t)kvz::read_var<uint16_t>(t.var) : kvz::read_var<int16_t>(t.var);
             old = t.is_unsigned ? (int64_t)(uint16_t)t.value.i16 : t.value.i16;
         } else {
-            v = t.is_unsigned ? (int64_t) * (uint32_t *)t.var : *(int32_t *)t.var;
+            v = t.is_unsigned ? (int64_t)kvz::read_var<uint32_t>(t.var) : kvz::read_var<int32_t>(t.var);
             old = t.is_unsigned ? (int64_t)(uint32_t)t.value.i32 : t.value.i32;
         }
         if (v != old || t.dirty) {
@@ -214,10 +214,10 @@ bool follow(__KVZText2D__ &t) {
     case kTextFloat:
     case kTextDouble: {
         if (!t.var) return true;
-        double v = t.type == kTextFloat ? (double)*(float *)t.var : *(double *)t.var;
+        double v = t.type == kTextFloat ? (double)kvz::read_var<float>(t.var) : kvz::read_var<double>(t.var);
         double old = t.type == kTextFloat ? (double)t.value.f : t.value.d;
         if (!(v == old) || t.dirty) {
-            if (t.type == kTextFloat) t.value.f = *(float *)t.var;
+            if (t.type == kTextFloat) t.value.f = kvz::read_var<float>(t.var);
             else t.value.d = v;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

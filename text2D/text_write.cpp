@@ -118,14 +118,14 @@ int write_value(Kind kind) {
     KindInfo info = info_of(kind);
     bool ok = true;
     if (kind == Kind::String) {
-        char one[2] = {(char)word, 0};
-        const char *content = (uint32_t)word < 256 ? one : str;
+        const kvz::TextArg given(word);
+        const char *content = given.c_str();
         size_t len = strlen(content);
         size_t want = followed ? (size_t)kvzre->GetStringCapacity(str) + 1 : len + 1 < 257 ? 257 : len + 1;
         if (want < len + 1) want = len + 1;
         ok = text_reserve(w, want) && text_set_buffer(w, content);
         w.type = mode == 0 ? kTextFixed0 : followed ? kTextStrVar : kTextFixed1;
-        w.strvar = (uint32_t)word < 256 ? nullptr : str;
+        w.strvar = given.is_char() ? nullptr : str;
         w.var = nullptr;
         w.value.s = w.strvar;
     } else if (real) {
@@ -136,8 +136,8 @@ int write_value(Kind kind) {
             ok = text_set_buffer(w, "");
         } else {
             double v;
-            if (kind == Kind::Float) w.value.f = *(float *)ptr, v = w.value.f;
-            else w.value.d = *(double *)ptr, v = w.value.d;
+            if (kind == Kind::Float) w.value.f = kvz::read_var<float>(ptr), v = w.value.f;
+            else w.value.d = kvz::read_var<double>(ptr), v = w.value.d;
             ok = print(w, w.format, v);
         }
         w.type = mode != 0 ? info.type : kTextFixed0;
@@ -148,12 +148,12 @@ int write_value(Kind kind) {
         uint32_t u = 0;
         int32_t s = 0;
         if (ptr) switch (kind) {
-            case Kind::SByte: w.value.i8 = *(int8_t *)ptr, s = w.value.i8; break;
-            case Kind::Byte: w.value.i8 = *(int8_t *)ptr, u = *(uint8_t *)ptr; break;
-            case Kind::Short: w.value.i16 = *(int16_t *)ptr, s = w.value.i16; break;
-            case Kind::Word: w.value.i16 = *(int16_t *)ptr, u = *(uint16_t *)ptr; break;
-            case Kind::Int: w.value.i32 = *(int32_t *)ptr, s = w.value.i32; break;
-            default: w.value.i32 = *(int32_t *)ptr, u = *(uint32_t *)ptr; break;
+            case Kind::SByte: w.value.i8 = kvz::read_var<int8_t>(ptr), s = w.value.i8; break;
+            case Kind::Byte: w.value.i8 = kvz::read_var<int8_t>(ptr), u = (uint8_t)w.value.i8; break;
+            case Kind::Short: w.value.i16 = kvz::read_var<int16_t>(ptr), s = w.value.i16; break;
+            case Kind::Word: w.value.i16 = kvz::read_var<int16_t>(ptr), u = (uint16_t)w.value.i16; break;
+            case Kind::Int: w.value.i32 = kvz::read_var<int32_t>(ptr), s = w.value.i32; break;
+            default: w.value.i32 = kvz::read_var<int32_t>(ptr), u = (uint32_t)w.value.i32; break;
             }
         ok = text_reserve(w, 65) && (info.is_unsigned ? print(w, "%u", u) : print(w, "%d", s));
         w.type = mode != 0 ? info.type : kTextFixed0;

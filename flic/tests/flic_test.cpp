@@ -252,12 +252,14 @@ TEST_F(FlicTest, StartRefusals) {
     } cases[] = {
         {{ok.c_str(), -1, 0}, 0},
         {{ok.c_str(), 0, -1}, 0},
-        {{"no such file.fli", 0, 0}, 147},
         {{ok.c_str(), 305, 0}, 0},    // 16 + 305 = 321 > 320
         {{ok.c_str(), 0, 193}, 0},    // 8 + 193 = 201 > 200
+        {{"no such file.fli", 0, 0}, 147},
+        {{kvz::Arg::word('Z'), 0, 0}, 147},   // the file "Z"
+        {{kvz::Arg::word(0), 0, 0}, 0},       // the null text
     };
+    cases[2].error = 130;
     cases[3].error = 130;
-    cases[4].error = 130;
     for (const Case &c : cases) {
         h.clear_reports();
         EXPECT_EQ(call("start_fli(S,I,I)", c.args), KVZ_FAIL);
@@ -270,7 +272,8 @@ TEST_F(FlicTest, StartRefusals) {
         EXPECT_EQ(h.errors[0].name, "FLI_START");
         EXPECT_EQ(h.errors[0].is_text, 1);
         EXPECT_EQ(h.errors[0].argument, 1);
-        EXPECT_EQ(h.errors[0].text, c.args[0].text);
+        const kvz::Arg &name = c.args[0];
+        EXPECT_EQ(h.errors[0].text, name.kind == kvz::Arg::Word ? std::string(1, (char)name.i) : name.text);
     }
     EXPECT_EQ(call("start_fli(S,I,I)", {ok.c_str(), 304, 192}), 10);  // fits exactly
     // Not a flic, a short header, a 321-pixel-wide animation at x 0.

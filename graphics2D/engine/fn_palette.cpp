@@ -6,6 +6,7 @@
 
 #include "fn_common.h"
 #include "graphlib/images.h"
+#include "kvz_module.h"
 
 using namespace kvzfn;
 
@@ -68,7 +69,8 @@ int KVZ_palette_load(void) {
         pop_and_drop();
         return fail();
     }
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     if (palette_forced) {
         report_text(183, "PALETTE_LOAD", 1, name);
         return fail();
@@ -100,7 +102,8 @@ int KVZ_palette_load(void) {
 }
 
 int KVZ_palette_save(void) {
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     if (mode.bpp != 8 || !palette) return fail();
     __KVZDeviceSystem__ *s = sys();
     if (!s || (s->FileCheckName && s->FileCheckName(name, "PAL") == -1)) return fail();

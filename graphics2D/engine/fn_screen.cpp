@@ -6,6 +6,7 @@
 
 #include "fn_common.h"
 #include "graphlib/images.h"
+#include "kvz_module.h"
 #include "script_functions.h"
 
 using namespace kvzfn;
@@ -46,8 +47,9 @@ void show_and_drop(int code) {
 
 int KVZ_screen_load(void) {
     const int n = argc();
-    const char *key = n == 2 ? kvzre->PopString() : nullptr;
-    const char *name = kvzre->PopString();
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, n == 2);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     kvzre->UnpopArgs(n);
     // The loader pops the arguments; every path that does not call one
     // pops them itself so that the stack stays balanced.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphlib.h"
+#include "kvz_module.h"
 
 namespace {
 
@@ -84,8 +85,9 @@ int KVZ_fpg_new() {
 }
 
 int KVZ_fpg_load() {
-    const char *key = kvzre->GetArgCount() >= 2 ? kvzre->PopString() : nullptr;
-    const char *name = kvzre->PopString();
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kvzre->GetArgCount() >= 2);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int n = find_free_library();
     if (n < 0) {
         kvzre->RuntimeError(104, "FPG_LOAD", 1, 1, name);
@@ -112,8 +114,9 @@ int KVZ_fpg_load() {
 int KVZ_fpg_load_map() {
     int32_t a[2];
     pop_ints(a, 2);
-    const char *key = kvzre->GetArgCount() >= 4 ? kvzre->PopString() : nullptr;
-    const char *name = kvzre->PopString();
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kvzre->GetArgCount() >= 4);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int file = a[0], graph = a[1];
     if (!library_in_range(file)) {
         kvzre->RuntimeError(109, "FPG_LOAD_MAP", 0, 2, file);
@@ -148,13 +151,11 @@ int KVZ_fpg_load_map() {
 }
 
 int KVZ_fpg_save() {
-    const char *key = nullptr;
-    int32_t compression = 0;
-    if (kvzre->GetArgCount() >= 4) {
-        key = kvzre->PopString();
-        compression = kvzre->PopInt();
-    }
-    const char *name = kvzre->PopString();
+    const bool keyed = kvzre->GetArgCount() >= 4;
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, keyed);
+    const int32_t compression = keyed ? kvzre->PopInt() : 0;
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int32_t file = kvzre->PopInt();
     if (!library_in_range(file)) {
         kvzre->RuntimeError(109, "FPG_SAVE", 0, 1, file);

@@ -6,6 +6,7 @@
 
 #include "graphlib.h"
 #include "images.h"
+#include "kvz_module.h"
 
 
 // ---------------------------------------------------------------------
@@ -239,8 +240,9 @@ const ImageFormat *probe_image_format(const char *name) {
 }
 
 int KVZ_image_load() {
-    const char *key = kvzre->GetArgCount() >= 2 ? kvzre->PopString() : nullptr;
-    const char *name = kvzre->PopString();
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kvzre->GetArgCount() >= 2);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int code = GetMAPCode(0);
     if (!code) return fail();
     __KVZDeviceSystem__ *sys = deviceSystem_graphics2D;
@@ -277,10 +279,11 @@ int KVZ_image_load() {
 
 int KVZ_image_save() {
     int count = kvzre->GetArgCount();
-    const char *key = count >= 6 ? kvzre->PopString() : nullptr;
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, count >= 6);
     int32_t option = count >= 5 ? kvzre->PopInt() : -1;
     int32_t format = kvzre->PopInt();
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int32_t graph = kvzre->PopInt();
     int32_t file = kvzre->PopInt();
     if (!check_graph_range("IMAGE_SAVE", file, graph, 1, 2)) return fail();
@@ -316,7 +319,8 @@ int KVZ_image_unload() {
 }
 
 int KVZ_load_pcx() {
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     int code = GetMAPCode(0);
     if (!code) return fail();
     if (!KVZ_CheckPCXHeader(name)) {
@@ -334,7 +338,8 @@ int KVZ_load_pcx() {
 }
 
 int KVZ_save_pcx() {
-    const char *name = kvzre->PopString();
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     int32_t graph = kvzre->PopInt();
     int32_t file = kvzre->PopInt();
     __KVZMap2D__ *m = lookup_graph("SAVE_PCX", file, graph, 1, 2);

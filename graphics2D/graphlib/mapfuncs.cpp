@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphlib.h"
+#include "kvz_module.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ int text_query(const char *name, bool desc) {
 }
 
 int text_set(const char *name, bool desc) {
-    const char *text = kvzre->PopString();
+    const kvz::TextArg text = kvz::pop_text(kvzre);
     int32_t a[2];
     pop_ints(a, 2);
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     if (!m) return fail();
-    copy_text(desc ? m->desc : m->name, 256, text);
+    copy_text(desc ? m->desc : m->name, 256, text.c_str());
     return push(1);
 }
 
@@ -189,8 +190,9 @@ int KVZ_map_new() {
 }
 
 int KVZ_map_load() {
-    const char *key = kvzre->GetArgCount() >= 2 ? kvzre->PopString() : nullptr;
-    const char *name = kvzre->PopString();
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kvzre->GetArgCount() >= 2);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int code = GetMAPCode(0);
     if (!code) return fail();
     if (!KVZ_CheckMAPHeader(name, key)) {
@@ -251,13 +253,11 @@ int KVZ_map_load() {
 }
 
 int KVZ_map_save() {
-    const char *key = nullptr;
-    int32_t compression = 0;
-    if (kvzre->GetArgCount() >= 5) {
-        key = kvzre->PopString();
-        compression = kvzre->PopInt();
-    }
-    const char *name = kvzre->PopString();
+    const bool keyed = kvzre->GetArgCount() >= 5;
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, keyed);
+    const int32_t compression = keyed ? kvzre->PopInt() : 0;
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int32_t a[2];
     pop_ints(a, 2);
     if (!check_graph_range("MAP_SAVE", a[0], a[1], 1, 2)) return fail();

@@ -94,6 +94,12 @@ TEST_F(Sounds, MissingFilesAreReportedWithTheCallersName) {
         EXPECT_EQ(host.errors[0].argument, 1);
         EXPECT_EQ(host.errors[0].text, c.args[0].text);
     }
+    // A character code is the one-character name.
+    host.clear_reports();
+    EXPECT_EQ(ci("sound_load(S)", {kvz::Arg::word('Z')}), KVZ_FAIL);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].code, 192);
+    EXPECT_EQ(host.errors[0].text, "Z");
     EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 0);
 }
 

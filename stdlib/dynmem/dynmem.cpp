@@ -12,6 +12,7 @@
 #include <sys/sysinfo.h>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 #include "rnd_coder.h"
 
 static __KVZRuntime__ *kvzre;
@@ -127,11 +128,11 @@ static const DynMemBlock *block_of(uintptr_t addr)
 
 static int KVZ_encode(void)
 {
-    int32_t keyword = kvzre->PopInt();
+    const kvz::TextArg keyword(kvzre->PopInt());
     int32_t count = kvzre->PopInt();
     uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
-    const char *key = (const char *)(uintptr_t)(uint32_t)keyword;
-    if ((uint32_t)keyword < 256 || kvzre->IsNullString(key)) return fail();
+    const char *key = keyword.c_str();
+    if (keyword.is_char() || kvzre->IsNullString(key)) return fail();
     int64_t bytes = (int64_t)count * kvzre->GetSizeUnit();
     if (bytes < 0) bytes = 0;
     if (bytes > 0 && !buffer) return fail();

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 
 extern __KVZRuntime__ *kvzre;
 
@@ -59,9 +60,6 @@ int file_unit(void);
 
 int push_int(int v);
 int push_fail(void);
-// A popped S word as a text: a value below 256 is the one-character text
-// of that code, written into buf (2 bytes).
-const char *text_word(int32_t w, char *buf);
 
 // Directory list and working directory (file_query.cpp).
 void dirinfo_create(void);

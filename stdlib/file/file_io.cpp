@@ -28,18 +28,6 @@ static __KVZDeviceSystem__ *sys() { return kvzre->deviceSystem; }
 int push_int(int v) { kvzre->PushInt(v); return v; }
 int push_fail(void) { return push_int(KVZ_FAIL); }
 
-const char *text_word(int32_t w, char *buf)
-{
-    if ((uint32_t)w < 256) {
-        buf[0] = (char)w;
-        buf[1] = 0;
-        return buf;
-    }
-    return (const char *)(uintptr_t)(uint32_t)w;
-}
-
-static const char *pop_text(char *buf) { return text_word((int32_t)(uintptr_t)kvzre->PopString(), buf); }
-
 int file_unit(void)
 {
     int32_t *g = file_globals.unit_size;
@@ -108,12 +96,13 @@ static int mode_code(const char *m)
 
 static int KVZ_fopen(void)
 {
-    char b1[2], b2[2], b3[2], b4[2];
     int argc = kvzre->GetArgCount();
-    const char *pack = argc >= 4 ? pop_text(b4) : NULL;
-    const char *type = argc >= 3 ? pop_text(b3) : "b";
-    const char *mode = pop_text(b2);
-    const char *name = pop_text(b1);
+    const kvz::TextArg pack_arg = kvz::pop_text_if(kvzre, argc >= 4);
+    const kvz::TextArg type_arg = kvz::pop_text_if(kvzre, argc >= 3);
+    const kvz::TextArg mode_arg = kvz::pop_text(kvzre);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *pack = pack_arg.c_str(), *type = argc >= 3 ? type_arg.c_str() : "b";
+    const char *mode = mode_arg.c_str(), *name = name_arg.c_str();
 
     if (strspn(mode, "arwz+") != strlen(mode) || !mode_code(mode)) {
         kvzre->RuntimeError(FILE_ERR_MODE, "FOPEN", 1, 2, mode);
@@ -243,9 +232,9 @@ static int KVZ_fgets(void)
 // or the null text when the host could not write it.
 static int KVZ_fputs(void)
 {
-    char b[2];
     int32_t h = kvzre->PopInt();
-    const char *text = pop_text(b);
+    const kvz::TextArg text_arg = kvz::pop_text(kvzre);
+    const char *text = text_arg.c_str();
     __KVZFile__ *r = checked(h, "FPUTS", 2);
     if (!r) return push_fail();
     int rc = sys()->FilePutText(text, text_flag(r), r);
@@ -291,10 +280,10 @@ static int KVZ_flush(void) { return push_int(num_files); }
 // A short write or a failed close is a failed save.
 static int KVZ_save(void)
 {
-    char b[2];
     int32_t count = kvzre->PopInt();
     void *buffer = kvzre->PopIntPtr();
-    const char *name = pop_text(b);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     if (count < 0 || (count > 0 && !buffer)) return push_fail();
     __KVZFile__ *r = sys()->FileOpen(name, 2, 1, NULL);
     if (!r) {
@@ -315,9 +304,9 @@ static int KVZ_save(void)
 // other buffer is not known here and the file must fit.
 static int KVZ_load(void)
 {
-    char b[2];
     uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
-    const char *name = pop_text(b);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const char *name = name_arg.c_str();
     __KVZFile__ *r = sys()->FileOpen(name, 1, 1, NULL);
     if (!r) {
         kvzre->RuntimeError(FILE_ERR_LOAD_OPEN, "LOAD", 1, 1, name);
@@ -348,9 +337,8 @@ static int KVZ_load(void)
 
 static int KVZ_file_exists(void)
 {
-    char b[2];
-    const char *name = pop_text(b);
-    __KVZFile__ *r = sys()->FileOpen(name, 1, 1, NULL);
+    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    __KVZFile__ *r = sys()->FileOpen(name_arg.c_str(), 1, 1, NULL);
     if (!r) return push_int(0);
     sys()->FileClose(r);
     return push_int(1);

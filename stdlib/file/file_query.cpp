@@ -168,9 +168,9 @@ void dirinfo_publish(void)
 
 int KVZ_get_dirinfo(void)
 {
-    char b[2];
     int32_t attrib = kvzre->PopInt();
-    const char *pattern = text_word((int32_t)(uintptr_t)kvzre->PopString(), b);
+    const kvz::TextArg pattern_arg = kvz::pop_text(kvzre);
+    const char *pattern = pattern_arg.c_str();
     if (attrib == FILE_ATTR_VOLID) return push_int(0);
 
     dirinfo_files = 0;
@@ -204,12 +204,11 @@ int KVZ_get_dirinfo(void)
 // ---------------------------------------------------------------------------
 int KVZ_get_fileinfo(void)
 {
-    char b[2];
-    int32_t w = (int32_t)(uintptr_t)kvzre->PopString();
-    const char *path = text_word(w, b);
+    const kvz::TextArg path_text = kvz::pop_text(kvzre);
+    const char *path = path_text.c_str();
     char resolved[PATH_MAX];
     glob_t g;
-    if (!w || !realpath(path, resolved) || !match_files(path, 0, &g)) return push_int(0);
+    if (!path_text.word() || !realpath(path, resolved) || !match_files(path, 0, &g)) return push_int(0);
     globfree(&g);
 
     char drive[PART_BYTES], dir[PART_BYTES], name[PART_BYTES], ext[PART_BYTES];
@@ -257,9 +256,9 @@ int KVZ_get_fileinfo(void)
 // A path argument: NULL for a one-character value or an unusable text.
 static const char *path_arg()
 {
-    const char *t = (const char *)(uintptr_t)(uint32_t)kvzre->PopInt();
-    if ((uintptr_t)t < 256 || kvzre->IsNullString(t)) return NULL;
-    return t;
+    const kvz::TextArg t(kvzre->PopInt());
+    if (t.is_char() || kvzre->IsNullString(t.c_str())) return NULL;
+    return t.c_str();   // the script's own text, not t's
 }
 
 // A copy of the path with slashes for backslashes; the caller frees it.
@@ -554,9 +553,9 @@ static int rewrite_file(RewriteOp op, const char *path, const char *key)
 // file that is not rewritten.
 static int rewrite_files(RewriteOp op)
 {
-    char kb[2], pb[2];
-    const char *key = kRewrite[op].keyed ? text_word((int32_t)(uintptr_t)kvzre->PopString(), kb) : NULL;
-    const char *pattern = text_word((int32_t)(uintptr_t)kvzre->PopString(), pb);
+    const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kRewrite[op].keyed);
+    const kvz::TextArg pattern_arg = kvz::pop_text(kvzre);
+    const char *key = key_arg.c_str(), *pattern = pattern_arg.c_str();
 
     glob_t g;
     bool matched = match_files(pattern, 0, &g);

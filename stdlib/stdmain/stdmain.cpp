@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ __KVZProcessNode__ *node_of(const __KVZProcess__ *p) {
 }
 
 int32_t id_of(const __KVZProcess__ *p) { return (int32_t)(intptr_t)p; }
-
-// A text argument: a word below 256 is the one-character text of that code
-// (0 the empty text), anything else the address of the text.
-struct TextArg {
-    char small[2] = {0, 0};
-    const char *text = nullptr;
-    explicit TextArg(uint32_t w) {
-        if (w < 256) {
-            small[0] = (char)w;
-            text = small;
-        } else {
-            text = (const char *)(uintptr_t)w;
-        }
-    }
-};
 
 // A son whose f_count is non-zero shields its father from signals.
 bool shielded(const __KVZProcess__ *p) {
@@ -335,8 +321,8 @@ void VID_System(const char *command) {
 }
 
 int KVZ_system() {
-    TextArg command((uint32_t)(uintptr_t)kvzre->PopString());
-    VID_System(command.text);
+    const kvz::TextArg command = kvz::pop_text(kvzre);
+    VID_System(command.c_str());
     kvzre->PushInt(1);
     return 0;
 }
@@ -402,22 +388,20 @@ int VID_Execute(int mode, const char *program, const char *arguments) {
 }
 
 int KVZ_exec() {
-    uint32_t arguments = (uint32_t)(uintptr_t)kvzre->PopString();
-    uint32_t program = (uint32_t)(uintptr_t)kvzre->PopString();
+    const kvz::TextArg args = kvz::pop_text(kvzre);
+    const kvz::TextArg prog = kvz::pop_text(kvzre);
     int32_t mode = kvzre->PopInt();
-    if (program == 0 || (program >= 256 && !*(const char *)(uintptr_t)program)) {
+    if (!*prog.c_str()) {
         kvzre->PushInt(KVZ_FAIL);
         return 0;
     }
-    TextArg prog(program);
-    TextArg args(arguments);
-    kvzre->PushInt(VID_Execute(mode, prog.text, arguments ? args.text : nullptr));
+    kvzre->PushInt(VID_Execute(mode, prog.c_str(), args.word() ? args.c_str() : nullptr));
     return 0;
 }
 
 int KVZ_getenv() {
-    TextArg name((uint32_t)(uintptr_t)kvzre->PopString());
-    const char *value = getenv(name.text);
+    const kvz::TextArg name = kvz::pop_text(kvzre);
+    const char *value = getenv(name.c_str());
     if (!value) return kvzre->PushInt(0), 0;
     char *b = kvzre->GetStringBuffer();
     size_t n = strlen(value);
@@ -436,12 +420,12 @@ int KVZ_get_os() {
 
 int KVZ_exit() {
     int32_t code = kvzre->PopInt();
-    TextArg message((uint32_t)kvzre->PopInt());
+    const kvz::TextArg message(kvzre->PopInt());
     char *out = kvzre->deviceSystem->exitMessage;
     const size_t cap = sizeof kvzre->deviceSystem->exitMessage;
-    size_t n = strlen(message.text);
+    size_t n = strlen(message.c_str());
     if (n > cap - 1) n = cap - 1;
-    memcpy(out, message.text, n);
+    memcpy(out, message.c_str(), n);
     out[n] = 0;
     kvzre->deviceSystem->RequestExit(code);
     kvzre->PushInt(1);

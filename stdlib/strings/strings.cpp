@@ -16,6 +16,7 @@
 #include <array>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 #include "strings_eval.h"
 
 namespace {
@@ -123,20 +124,19 @@ bool is_char_value(int32_t raw) { return (uint32_t)raw < 256; }
 // A text argument: a one-character value or the address of a text.
 class Text {
   public:
-    explicit Text(int32_t raw) : raw_(raw), one_{(uchar)raw, 0} {}
+    explicit Text(int32_t raw) : t_(raw) {}
     Text(const Text &) = delete;
-    bool is_char() const { return is_char_value(raw_); }
-    const uchar *s() const { return is_char() ? one_ : (const uchar *)(uintptr_t)(uint32_t)raw_; }
-    const char *c_str() const { return (const char *)s(); }
+    bool is_char() const { return t_.is_char(); }
+    const uchar *s() const { return (const uchar *)t_.c_str(); }
+    const char *c_str() const { return t_.c_str(); }
     size_t len() const { return strlen(c_str()); }
     // The character a one-character argument stands for: the value itself,
     // or the first character of a text.
     uchar first() const { return s()[0]; }
-    int32_t raw() const { return raw_; }
+    int32_t raw() const { return t_.word(); }
 
   private:
-    int32_t raw_;
-    uchar one_[2];
+    kvz::TextArg t_;
 };
 
 // The host's own test of a text value (it may or may not refuse values

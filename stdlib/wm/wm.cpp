@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ int KVZ_window_move()
 
 int KVZ_window_set_title()
 {
-    int32_t raw = kvzre->PopInt();
-    if ((uint32_t)raw < 256) return push_int(KVZ_FAIL);
+    const kvz::TextArg title(kvzre->PopInt());
+    if (title.is_char()) return push_int(KVZ_FAIL);
     kvzre->CommitStringBuffer();
-    return push_int(wm()->WindowSetTitle((const char *)(uintptr_t)(uint32_t)raw));
+    return push_int(wm()->WindowSetTitle(title.c_str()));
 }
 
 typedef __KVZWindowManager__ W;

@@ -233,6 +233,27 @@ TEST_F(TextTest, MapAndGroundPutText) {
     }
 }
 
+// A text given as a character code is the one-character text; 0 is the
+// empty text.
+TEST_F(TextTest, CharacterCodesAreOneCharacterTexts) {
+    int font = load_font(block_font());
+    const kvz::Arg a = kvz::Arg::word('a'), empty = kvz::Arg::word(0);
+    int code = d->GetMAPCode(0);
+    __KVZSurface2D__ *g = d->CreateGFXSurface(30, 20, 8, 1);
+    ASSERT_EQ(d->RecMAPCode(0, code, g), 1);
+    EXPECT_EQ(call_i("map_put_text(I,S,I,I,I,I,I)", {font, a, 0, 0, code, 2, 3}), 1);
+    EXPECT_EQ(drawn(g), (Box{2, 3, 8, 10}));
+    EXPECT_EQ(call_i("screen_draw_text(I,S,I,I,I,I)", {font, a, 0, 5, 6, 0}), 1);
+    h.frame();
+    EXPECT_EQ(drawn(d->screen), (Box{5, 6, 11, 13}));
+    EXPECT_EQ(call_i("fnt_get_strwidth(I,S)", {font, a}), 7);
+    EXPECT_EQ(call_i("fnt_get_strheight(I,S)", {font, a}), 8);
+    EXPECT_EQ(call_i("fnt_get_strwidth(I,S)", {font, empty}), KVZ_FAIL);
+    EXPECT_EQ(call_i("fnt_get_strheight(I,S)", {font, empty}), KVZ_FAIL);
+    EXPECT_EQ(call_i("map_put_text(I,S,I,I,I,I,I)", {font, empty, 0, 0, code, 2, 3}), KVZ_FAIL);
+    EXPECT_TRUE(h.errors.empty());
+}
+
 TEST_F(TextTest, WriteInMapMakesACentredGraph) {
     int code = call_i("write_in_map(I,V,I)", {0, "Hello", 4});
     ASSERT_GE(code, 1000);

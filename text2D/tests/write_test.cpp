@@ -64,18 +64,13 @@ TEST_F(TextTest, WriteChecksItsArguments) {
     EXPECT_GE(call_i("write(I,I,I,I,FP,I,I)", {0, 0, 0, 0, &f, 7, 128}), 1);
 }
 
-// Every typed form shows its variable and, with mode 1, follows it.
+// Every typed form shows its variable and, with mode 1, follows it, also
+// when the variable does not start on a multiple of its size (a script may
+// point anywhere; the sanitizer build catches a misaligned read).
 TEST_F(TextTest, TypedWritesFollowTheirVariables) {
-    union {
-        int8_t i8;
-        uint8_t u8;
-        int16_t i16;
-        uint16_t u16;
-        int32_t i32;
-        uint32_t u32;
-        float f;
-        double d;
-    } var;
+    alignas(8) uint8_t bytes[16];
+    uint8_t *at = bytes;   // the variable
+    auto put = [&](auto v) { memcpy(at, &v, sizeof v); };
     struct Case {
         const char *sig;
         int type;
@@ -83,36 +78,39 @@ TEST_F(TextTest, TypedWritesFollowTheirVariables) {
         const char *want1, *want2;
     };
     std::vector<Case> cases = {
-        {"write(I,I,I,I,SBP)", 2, [&] { var.i8 = -5; }, [&] { var.i8 = 100; }, "-5", "100"},
-        {"write(I,I,I,I,BP)", 2, [&] { var.u8 = 200; }, [&] { var.u8 = 7; }, "200", "7"},
-        {"write(I,I,I,I,SWP)", 3, [&] { var.i16 = -300; }, [&] { var.i16 = 32767; }, "-300", "32767"},
-        {"write(I,I,I,I,WP)", 3, [&] { var.u16 = 65535; }, [&] { var.u16 = 1; }, "65535", "1"},
-        {"write(I,I,I,I,IP)", 4, [&] { var.i32 = 5; }, [&] { var.i32 = 12; }, "5", "12"},
-        {"write_int(I,I,I,I,VP)", 4, [&] { var.i32 = -7; }, [&] { var.i32 = 8; }, "-7", "8"},
-        {"write(I,I,I,I,DWP)", 4, [&] { var.u32 = 4000000000u; }, [&] { var.u32 = 3; }, "4000000000", "3"},
-        {"write(I,I,I,I,VP)", 4, [&] { var.u32 = 0xFFFFFFFFu; }, [&] { var.u32 = 9; }, "4294967295", "9"},
-        {"write(I,I,I,I,FP)", 5, [&] { var.f = 3.14159f; }, [&] { var.f = -1.5f; }, "3.141590", "-1.500000"},
-        {"write(I,I,I,I,DP)", 6, [&] { var.d = 2.5; }, [&] { var.d = 1e-3; }, "2.500000", "0.001000"},
+        {"write(I,I,I,I,SBP)", 2, [&] { put((int8_t)-5); }, [&] { put((int8_t)100); }, "-5", "100"},
+        {"write(I,I,I,I,BP)", 2, [&] { put((uint8_t)200); }, [&] { put((uint8_t)7); }, "200", "7"},
+        {"write(I,I,I,I,SWP)", 3, [&] { put((int16_t)-300); }, [&] { put((int16_t)32767); }, "-300", "32767"},
+        {"write(I,I,I,I,WP)", 3, [&] { put((uint16_t)65535); }, [&] { put((uint16_t)1); }, "65535", "1"},
+        {"write(I,I,I,I,IP)", 4, [&] { put((int32_t)5); }, [&] { put((int32_t)12); }, "5", "12"},
+        {"write_int(I,I,I,I,VP)", 4, [&] { put((int32_t)-7); }, [&] { put((int32_t)8); }, "-7", "8"},
+        {"write(I,I,I,I,DWP)", 4, [&] { put(4000000000u); }, [&] { put(3u); }, "4000000000", "3"},
+        {"write(I,I,I,I,VP)", 4, [&] { put(0xFFFFFFFFu); }, [&] { put(9u); }, "4294967295", "9"},
+        {"write(I,I,I,I,FP)", 5, [&] { put(3.14159f); }, [&] { put(-1.5f); }, "3.141590", "-1.500000"},
+        {"write(I,I,I,I,DP)", 6, [&] { put(2.5); }, [&] { put(1e-3); }, "2.500000", "0.001000"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sig);
-        var.d = 0;
-        c.first();
-        int t = call_i(c.sig, {0, 0, 0, 0, (const void *)&var});
-        ASSERT_GE(t, 1);
-        EXPECT_EQ(call_i("text_get_type(I)", {t}), c.type);
-        EXPECT_EQ(h.call("text_get_value(I)", {t}).str(), c.want1);
-        std::string sig = c.sig;
-        std::string with_mode = sig.substr(0, sig.size() - 1) + ",I)";
-        if (sig == "write_int(I,I,I,I,VP)") with_mode = "write(I,I,I,I,IP,I)";
-        int fixed = call_i(with_mode, {0, 0, 10, 0, (const void *)&var, 0});
-        EXPECT_EQ(call_i("text_get_type(I)", {fixed}), 0);
-        c.second();
-        h.frame();
-        EXPECT_EQ(h.call("text_get_value(I)", {t}).str(), c.want2);
-        EXPECT_EQ(h.call("text_get_value(I)", {fixed}).str(), c.want1);
-        EXPECT_EQ(call_i("text_get_width(I)", {t}), 6 * (int)strlen(c.want2));
-        call_i("text_delete(I)", {0});
+    for (int offset : {0, 1, 3}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.sig) + " at offset " + std::to_string(offset));
+            at = bytes + offset;
+            memset(bytes, 0, sizeof bytes);
+            c.first();
+            int t = call_i(c.sig, {0, 0, 0, 0, (const void *)at});
+            ASSERT_GE(t, 1);
+            EXPECT_EQ(call_i("text_get_type(I)", {t}), c.type);
+            EXPECT_EQ(h.call("text_get_value(I)", {t}).str(), c.want1);
+            std::string sig = c.sig;
+            std::string with_mode = sig.substr(0, sig.size() - 1) + ",I)";
+            if (sig == "write_int(I,I,I,I,VP)") with_mode = "write(I,I,I,I,IP,I)";
+            int fixed = call_i(with_mode, {0, 0, 10, 0, (const void *)at, 0});
+            EXPECT_EQ(call_i("text_get_type(I)", {fixed}), 0);
+            c.second();
+            h.frame();
+            EXPECT_EQ(h.call("text_get_value(I)", {t}).str(), c.want2);
+            EXPECT_EQ(h.call("text_get_value(I)", {fixed}).str(), c.want1);
+            EXPECT_EQ(call_i("text_get_width(I)", {t}), 6 * (int)strlen(c.want2));
+            call_i("text_delete(I)", {0});
+        }
     }
 }
 

@@ -108,6 +108,12 @@ TEST_F(PaletteScripts, LoadAndSaveReportTheirErrors) {
     };
     EXPECT_TRUE(call("palette_load(I)", {"missing.pal"}).is_fail());
     expect_text_error(102, "PALETTE_LOAD", "missing.pal");
+    // A character code is the one-character name.
+    EXPECT_TRUE(call("palette_load(I)", {Arg::word('Q')}).is_fail());
+    expect_text_error(102, "PALETTE_LOAD", "Q");
+    ASSERT_EQ(ci("palette_save(I)", {Arg::word('Q')}), 1);
+    EXPECT_EQ(read_file("Q").size(), 1352u);
+    remove("Q");
     std::string junk = temp_file("junk.bin", std::vector<uint8_t>(100, 'x'));
     EXPECT_TRUE(call("palette_load(I)", {junk}).is_fail());
     expect_text_error(103, "PALETTE_LOAD", junk);

@@ -305,6 +305,24 @@ TEST_F(Maps, DescriptionsAndNamesFitTheirFields) {
     refused("map_set_name(I,I,S)", {0, 1500, "x"}, 110, "MAP_SET_NAME", 2);
 }
 
+// A text given as a character code is the one-character text: the file
+// "A", the name "A"; 0 is the empty text.
+TEST_F(Maps, CharacterCodesAreOneCharacterTexts) {
+    int code = sample_graph(*this, 4, 3, 1);
+    EXPECT_EQ(ok("map_set_name(I,I,S)", {0, code, kvz::Arg::word('A')}), 1);
+    EXPECT_EQ(call("map_get_name(I,I)", {0, code}).str(), "A");
+    EXPECT_EQ(ok("map_set_desc(I,I,S)", {0, code, kvz::Arg::word(0)}), 1);
+    EXPECT_EQ(call("map_get_desc(I,I)", {0, code}).str(), "");
+    EXPECT_EQ(ok("map_save(I,I,S)", {0, code, kvz::Arg::word('A')}), 1);
+    EXPECT_TRUE(exists("A"));
+    int back = ok("map_load(S)", {kvz::Arg::word('A')});
+    ASSERT_GT(back, code);
+    EXPECT_TRUE(same_pixels(graph(0, code), graph(0, back)));
+    EXPECT_STREQ(fpg[0].maps[back].name, "A");
+    refused("map_load(S)", {kvz::Arg::word('B')}, 144, "MAP_LOAD", 1);
+    EXPECT_EQ(host.errors[0].text, "B");
+}
+
 TEST_F(Maps, ExistsUnloadAndClone) {
     int code = sample_graph(*this, 5, 3, 9);
     EXPECT_EQ(ok("map_exists(I,I)", {0, code}), 1);

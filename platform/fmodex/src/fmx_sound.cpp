@@ -246,7 +246,8 @@ extern "C" FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM *system, const char *
     if (sound) *sound = nullptr;
     System *s = sys_of(system);
     if (!s) return FMOD_ERR_INVALID_HANDLE;
-    if (!name_or_data || !sound) return FMOD_ERR_INVALID_PARAM;
+    // No name or data lies below 256: such a word is not an address.
+    if ((uintptr_t)name_or_data < 256 || !sound) return FMOD_ERR_INVALID_PARAM;
     if (!s->inited) return FMOD_ERR_UNINITIALIZED;
     if (exinfo && exinfo->cbsize != (int)sizeof(FMOD_CREATESOUNDEXINFO)) return FMOD_ERR_INVALID_PARAM;
     if ((mode & FMOD_LOOP_OFF) && (mode & FMOD_LOOP_NORMAL)) return FMOD_ERR_INVALID_PARAM;

@@ -343,6 +343,8 @@ TEST(FmodexFiles, MissingUnknownAndCorrupt) {
     ex.cbsize = 100;
     EXPECT_EQ(FMOD_System_CreateSound(e.sys, (dir + "/text").c_str(), FMOD_OPENRAW, &ex, &s), FMOD_ERR_INVALID_PARAM);
     EXPECT_EQ(FMOD_System_CreateSound(e.sys, (dir + "/text").c_str(), FMOD_OPENRAW, nullptr, &s), FMOD_ERR_INVALID_PARAM);
+    // A word below 256 is no address of a name.
+    EXPECT_EQ(FMOD_System_CreateSound(e.sys, (const char *)65, FMOD_OPENONLY, nullptr, &s), FMOD_ERR_INVALID_PARAM);
 }
 
 TEST(FmodexGroups, TreeReleaseAndStop) {

@@ -1,0 +1,210 @@
+// Hostile text arguments across every module.  A script may hand any word
+// to a text argument; the words below 256 are not addresses but character
+// codes (0 the empty text).  Every script function any module registers
+// with a text argument is called with 0, 65 and 255 for each of its texts,
+// in 8, 16 and 32-bit video modes, and must answer without a fault.
+//
+// The functions come from the registration tables themselves, so that a
+// function added later cannot escape; the few that read a text from an
+// argument registered under another letter are listed below.  Each one runs in a child process:
+// a fault then names its function and the walk goes on to the others.
+// The program works in a fresh temporary folder, so that the savers that
+// write a file named "A" leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <ftw.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kvz_host.h"
+
+namespace {
+
+// The words below 256 a script can pass as a text: the empty text and two
+// one-character texts.
+constexpr int32_t kTextWords[] = {0, 65, 255};
+
+// These end the program or start other programs.
+const std::set<std::string> kSkipped = {"exit", "system", "exec"};
+
+// Functions that read a text from an argument registered under another
+// letter (positions from 0).
+const std::map<std::string, std::vector<size_t>> kOtherTexts = {
+    {"load_pal(I)", {0}}, {"palette_load(I)", {0}}, {"palette_save(I)", {0}}, {"write_in_map(I,V,I)", {1}}};
+
+// Every module the build makes: a walk over fewer would pass too easily.
+const char *const kModules[] = {"graphics2D", "input",  "sound",   "text2D",  "scroll2D", "mode72D",
+                                "pathfind2D", "flic",   "math",    "tween",   "stdmain",  "strings",
+                                "timers",     "wm",     "file",    "dynmem",  "algorithm"};
+
+// What pointer arguments point at: a zeroed area, large and aligned enough
+// for any variable a function reads or writes.
+alignas(16) uint8_t scratch[4096];
+
+// The positions of f's text arguments.
+std::vector<size_t> texts_of(const kvz::FunctionRecord &f) {
+    auto other = kOtherTexts.find(f.signature);
+    if (other != kOtherTexts.end()) return other->second;
+    std::vector<size_t> at;
+    for (size_t k = 0; k < f.letters.size(); k++)
+        if (f.letters[k] == "S") at.push_back(k);
+    return at;
+}
+
+bool is_pointer(const std::string &l) { return l == "V" || l == "T" || l.back() == 'P' || l.rfind("T(", 0) == 0; }
+
+// The arguments of one call: the texts as given, every other argument the
+// small value `other` (pointers: the scratch area).
+std::vector<kvz::Arg> arguments(const kvz::FunctionRecord &f, int other, const std::vector<int32_t> &texts) {
+    std::vector<kvz::Arg> a;
+    const std::vector<size_t> at = texts_of(f);
+    size_t t = 0;
+    for (size_t k = 0; k < f.letters.size(); k++) {
+        const std::string &l = f.letters[k];
+        if (t < at.size() && at[t] == k) a.push_back(kvz::Arg::word(texts[t++]));
+        else if (l == "F") a.push_back((float)other);
+        else if (l == "D") a.push_back((double)other);
+        else if (l == "ST") a.push_back(kvz::Arg::words({0, 0, other, 1, (int32_t)(intptr_t)scratch}));
+        else if (is_pointer(l)) a.push_back(kvz::Arg((const void *)scratch));
+        else a.push_back(other);
+    }
+    return a;
+}
+
+// Calls f with every combination of the hostile words in its texts, the
+// other arguments 0 and then 1.  Returns the number of calls that did not
+// answer (found nothing or set no result and did not end).
+int call_all(kvz::Host &h, const kvz::FunctionRecord &f) {
+    int n = (int)texts_of(f).size(), combos = 1, bad = 0;
+    for (int k = 0; k < n; k++) combos *= 3;
+    for (int other : {0, 1}) {
+        for (int c = 0; c < combos; c++) {
+            std::vector<int32_t> texts;
+            for (int k = 0, r = c; k < n; k++, r /= 3) texts.push_back(kTextWords[r % 3]);
+            memset(scratch, 0, sizeof scratch);
+            kvz::Result r = h.call(f.signature, arguments(f, other, texts));
+            if (!r.found || (!r.pushed && !r.ended)) {
+                fprintf(stderr, "%s (others %d): no answer\n", f.signature.c_str(), other);
+                bad++;
+            }
+        }
+    }
+    return bad;
+}
+
+// A fresh temporary folder as the working folder, removed at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        char t[] = "/tmp/kvz_hostile_XXXXXX";
+        path_ = mkdtemp(t) ? t : "";
+        if (getcwd(old_, sizeof old_) && !path_.empty() && chdir(path_.c_str()) == 0) ok_ = true;
+    }
+    ~TempFolder() {
+        if (chdir(old_) != 0) return;
+        if (!path_.empty()) remove_tree(path_);
+    }
+    bool ok() const { return ok_; }
+    // Empties the folder between two functions: each one finds no file.
+    void clear() const {
+        for (const std::string &e : entries()) remove_tree(path_ + "/" + e);
+    }
+
+  private:
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        if (DIR *d = opendir(path_.c_str())) {
+            while (dirent *e = readdir(d))
+                if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    }
+    static void remove_tree(const std::string &p) {
+        nftw(p.c_str(), [](const char *f, const struct stat *, int, struct FTW *) { return ::remove(f); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
+    std::string path_;
+    char old_[PATH_MAX] = {};
+    bool ok_ = false;
+};
+
+// Runs f in a child process; "" when every call answered, else what went
+// wrong (the signal or status of the child).
+std::string run_in_child(kvz::Host &h, const kvz::FunctionRecord &f) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) _exit(call_all(h, f) ? 3 : 0);
+    if (pid < 0) return "fork failed";
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    pid_t r;
+    while ((r = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (r == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return "did not return";
+    }
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    if (WEXITSTATUS(status) == 3) return "no answer";
+    if (WEXITSTATUS(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "";
+}
+
+class HostileTexts : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostileTexts, EveryTextArgumentTakesCharacterCodes) {
+    const int depth = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    kvz::Host h;
+    h.load_all();
+    for (const char *m : kModules) ASSERT_NE(h.module(m), nullptr) << m;
+    for (const auto &o : kOtherTexts) ASSERT_NE(h.find_function(o.first, 0), nullptr) << o.first;
+    h.init();
+    h.frame();
+    ASSERT_NE(h.call("mode_set(I,I,I)", {320, 240, depth}).i, KVZ_FAIL);
+    h.frame();
+    // A graph 1 in the system library and in library 1, so that functions
+    // given file and graph 1 reach their texts.
+    int lib = h.call("fpg_new()").i;
+    if (lib == 0) lib = h.call("fpg_new()").i;
+    ASSERT_EQ(lib, 1);
+    ASSERT_EQ(h.call("fpg_new_map(I,I,I,I)", {0, 1, 8, 8}).i, 1);
+    ASSERT_EQ(h.call("fpg_new_map(I,I,I,I)", {1, 1, 8, 8}).i, 1);
+    h.clear_reports();
+
+    int walked = 0;
+    std::vector<std::string> faulted;
+    for (const auto &m : h.modules())
+        for (const kvz::FunctionRecord &f : m->functions) {
+            if (texts_of(f).empty() || kSkipped.count(f.name)) continue;
+            walked++;
+            std::string what = run_in_child(h, f);
+            folder.clear();
+            if (!what.empty()) faulted.push_back(f.signature + " [" + m->name + "]: " + what);
+        }
+    EXPECT_GT(walked, 100);
+    std::string list;
+    for (const std::string &s : faulted) list += "\n  " + s;
+    EXPECT_TRUE(faulted.empty()) << faulted.size() << " of " << walked << " functions faulted in " << depth
+                                 << " bits:" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, HostileTexts, ::testing::Values(8, 16, 32),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::to_string(i.param) + "bit"; });
+
+}  // namespace
