@@ -93,9 +93,13 @@ class MatchFolder : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        // Three folders deep, so that patterns climbing with ".." stay
+        // among folders nothing else changes while the two expansions run.
         char tmpl[] = "/tmp/kvzmatchXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        base = tmpl;
+        dir = base + "/up/up/here";
+        std::filesystem::create_directories(dir);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         for (const char *d : {"sub", "sub/deep", ".hd", ".hd/in", "Data", "a,b", "123", "empty"})
             ASSERT_EQ(mkdir(d, 0777), 0) << d;
@@ -107,13 +111,13 @@ class MatchFolder : public ::testing::Test {
     void TearDown() override
     {
         ASSERT_EQ(chdir("/"), 0);
-        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(base);
     }
     void same(const std::string &pattern)
     {
         for (int flags = 0; flags < 4; flags++) expect_same(pattern, flags);
     }
-    std::string dir;
+    std::string base, dir;
 };
 
 }  // namespace
@@ -180,15 +184,17 @@ TEST_F(MatchFolder, PathsAsGlob)
 TEST_F(MatchFolder, GeneratedPathsAsGlob)
 {
     const char *parts[] = {"*", "?", "??", "s*", "[sx]*", "{sub,x}", "{,a}", ".*", "x", "sub", "..", ".",
-                           "deep", "[!.]*", "*.t*", "[dD]*", "123", "{a,b}*", "", "nope"};
+                           "deep", "[!.]*", "*.t*", "[dD]*", "123", "{a,b}*", "nope", ""};
     std::mt19937 rng(777);
+    const size_t count = sizeof parts / sizeof parts[0];
     for (int k = 0; k < 3000; k++) {
-        std::string p;
-        if (rng() % 8 == 0) p = dir;
+        // Relative to the working folder or to its full path (never the
+        // system's own folders, which may change meanwhile).
+        std::string p = rng() % 8 == 0 ? dir + "/" : "";
         int n = 1 + rng() % 3;
         for (int j = 0; j < n; j++) {
-            if (j || !p.empty()) p += '/';
-            p += parts[rng() % (sizeof parts / sizeof parts[0])];
+            if (j) p += '/';
+            p += parts[rng() % (j ? count : count - 1)];   // no empty first part: that would be the root
         }
         if (rng() % 5 == 0) p += '/';
         expect_same(p, rng() % 4);
