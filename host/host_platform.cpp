@@ -99,7 +99,13 @@ bool is_path(const std::string &s) {
 #if defined(_WIN32)
 
 void *open_library(const std::string &path, std::string *error) {
-    HMODULE h = LoadLibraryA(path.c_str());
+    // The DLLs a module imports are looked for beside it first (the
+    // altered search order, which wants a full path), so that a module
+    // folder carries its own.
+    char full[MAX_PATH + 1];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    HMODULE h = n > 0 && n <= MAX_PATH ? LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                                       : LoadLibraryA(path.c_str());
     if (!h && error) *error = "error " + std::to_string((unsigned long)GetLastError());
     return (void *)h;
 }

@@ -7,10 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(realpath -m "${1:-build-win}")
+jobs=${KVZ_JOBS:-$(nproc)}   # parallel build and test jobs
 start=$(date +%s)
 bash scripts/windows-deps.sh "$dir/deps"
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-w64-mingw32.cmake" -DKVZ_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$jobs"
 
 # A virtual display on a free number, stopped by its own process id.
 display=""
@@ -34,23 +35,37 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 wineboot -i >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 status=0
-(cd "$dir" && ctest --output-on-failure -j "$(nproc)") || status=$?
+(cd "$dir" && ctest --output-on-failure -j "$jobs") || status=$?
 
 # The demo through Direct3D 9 draws what the Linux demo draws with the
 # same modules: every picture, byte for byte, the output-filter ones as
 # presented (read back from Direct3D's back buffer, and from the SDL video
-# surface on Linux).  The input module stays out
-# of both: its pointer follows the real mouse, which only Wine's display
-# has.
+# surface on Linux), and it prints the same registration of every module.
+# The input module stays out of both: its pointer follows the real mouse,
+# which only Wine's display has.  The Linux demo and modules come from the
+# Linux build (build/), brought up to date here.
 linux_demo=$PWD/build/demo/kvzdemo
-if [ -x "$linux_demo" ]; then
+if ! { cmake -S . -B build >/dev/null && cmake --build build -j "$jobs" --target kvzdemo >/dev/null; }; then
+    echo "test-windows: cannot build the Linux demo in build/ to compare the Windows demo with" \
+         "(bash scripts/setup.sh installs what it needs)" >&2
+    status=1
+elif [ ! -x "$linux_demo" ]; then
+    echo "test-windows: the Linux build has no demo ($linux_demo) to compare the Windows demo with" >&2
+    status=1
+else
     out="$dir/demo-compare"
     rm -rf "$out" && mkdir -p "$out/windows" "$out/linux" "$out/modules" "$out/dlls"
     for m in "$dir"/modules/*.dll; do
-        n=$(basename "$m" .dll)
+        [ "$(basename "$m")" = KVZ_mod_input.dll ] || cp "$m" "$out/dlls/"
+    done
+    # Every Linux module, so that one the Windows build lacks shows in the
+    # comparison; sound only once the Windows build has it.
+    for m in "$PWD"/build/modules/libKVZ_mod_*.so; do
+        n=$(basename "$m" .so)
+        n=${n#lib}
         [ "$n" = KVZ_mod_input ] && continue
-        cp "$m" "$out/dlls/"
-        case "$n" in KVZ_mod_*) ln -s "$PWD/build/modules/lib$n.so" "$out/modules/lib$n.so" ;; esac
+        [ "$n" = KVZ_mod_sound ] && [ ! -e "$dir/modules/$n.dll" ] && continue
+        ln -s "$m" "$out/modules/lib$n.so"
     done
     KVZ_MODULE_DIR="$out/dlls" wine "$dir/demo/kvzdemo.exe" "$out/windows/demo.png" >"$out/windows.log" 2>&1 &&
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KVZ_MODULE_DIR="$out/modules" "$linux_demo" "$out/linux/demo.png" \
@@ -63,6 +78,16 @@ if [ -x "$linux_demo" ]; then
             status=1
         fi
     done
+    # The same modules registered the same way: the two outputs agree but
+    # for the lines that name a path, and for the addresses they print.
+    printed() { tr -d '\r' <"$1" | grep -v -F "$out" | sed -E 's/\b[0-9a-f]{8}\b/<address>/g'; }
+    if diff <(printed "$out/linux.log") <(printed "$out/windows.log") >"$out/output.diff"; then
+        echo "test-windows: the Windows demo loads and registers the modules as the Linux demo does" \
+             "($(grep -c '^KVZ_mod_' "$out/windows.log") modules)"
+    else
+        echo "test-windows: the Windows demo's output differs from the Linux demo's ($out/output.diff)"
+        status=1
+    fi
 fi
 echo "test-windows: the Windows build and its tests took $(( $(date +%s) - start )) s"
 exit $status

@@ -9,8 +9,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/sysinfo.h>
 
+#include "dynmem_platform.h"
 #include "kvz_api.h"
 #include "kvz_module.h"
 #include "rnd_coder.h"
@@ -156,28 +156,14 @@ static int32_t kib(uint64_t bytes)
 
 static int32_t system_kib()
 {
-    struct sysinfo si;
-    if (sysinfo(&si) != 0) return 0;
-    return kib((uint64_t)si.totalram * (si.mem_unit ? si.mem_unit : 1));
+    uint64_t total, available;
+    return physical_memory(&total, &available) ? kib(total) : 0;
 }
 
 static int32_t free_kib()
 {
-    FILE *f = fopen("/proc/meminfo", "r");
-    if (f) {
-        char line[256];
-        unsigned long long v;
-        while (fgets(line, sizeof line, f)) {
-            if (sscanf(line, "MemAvailable: %llu kB", &v) == 1) {
-                fclose(f);
-                return kib((uint64_t)v * 1024);
-            }
-        }
-        fclose(f);
-    }
-    struct sysinfo si;
-    if (sysinfo(&si) != 0) return 0;
-    return kib((uint64_t)si.freeram * (si.mem_unit ? si.mem_unit : 1));
+    uint64_t total, available;
+    return physical_memory(&total, &available) ? kib(available) : 0;
 }
 
 static int KVZ_memory_system(void)

@@ -2,18 +2,22 @@
 // deleting by pattern, the working directory, and the four operations that
 // rewrite files in place (compression through the host's compressor and
 // encoding with the byte generator).
-#include <glob.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "file.h"
+#include "file_platform.h"
 #include "rnd_coder.h"
+
+using namespace kvzfile;
+using Matches = std::vector<std::string>;
 
 static __KVZDeviceSystem__ *sys() { return kvzre->deviceSystem; }
 
@@ -51,29 +55,24 @@ static char *create_matchpattern_path(const char *pattern)
 
 enum { MATCH_SORTED = 1, MATCH_HIDDEN = 2 };
 
-// Expands a file pattern; false when nothing matches (g is then empty).
-static bool match_files(const char *pattern, int how, glob_t *g)
+// Expands a file pattern; false when nothing matches (m is then empty).
+static bool match_files(const char *pattern, int how, Matches *m)
 {
-    memset(g, 0, sizeof *g);
+    m->clear();
     char *mp = create_matchpattern_path(pattern);
     if (!mp) return false;
-    int flags = GLOB_BRACE | GLOB_ERR;
-    if (!(how & MATCH_SORTED)) flags |= GLOB_NOSORT;
-    if (how & MATCH_HIDDEN) flags |= GLOB_PERIOD;
-    int rc = glob(mp, flags, NULL, g);
+    bool found = glob_paths(mp, how & MATCH_SORTED, how & MATCH_HIDDEN, m);
     free(mp);
-    if (rc != 0) {
-        globfree(g);
-        memset(g, 0, sizeof *g);
-        return false;
-    }
-    return g->gl_pathc > 0;
+    if (!found) m->clear();
+    return found;
 }
 
 static const char *base_name(const char *path)
 {
-    const char *s = strrchr(path, '/');
-    return s ? s + 1 : path;
+    const char *b = path;
+    for (const char *c = path; *c; c++)
+        if (is_separator(*c)) b = c + 1;
+    return b;
 }
 
 // "." and "..": the directory itself and its parent, never an entry.
@@ -85,8 +84,8 @@ static bool is_dot_entry(const char *path)
 
 static bool is_dir(const char *path)
 {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    PathStatus st;
+    return path_status(path, &st) && st.dir;
 }
 
 // Copies src into a script string, as much as the string holds.
@@ -177,10 +176,10 @@ int KVZ_get_dirinfo(void)
     if (dirinfo_names) memset(dirinfo_names, 0, (size_t)dirinfo_capacity * DIRINFO_ENTRY);
     if (dirinfo_name) memset(dirinfo_name, 0, (size_t)dirinfo_capacity * sizeof(char *));
 
-    glob_t g;
+    Matches g;
     if (match_files(pattern, MATCH_SORTED | MATCH_HIDDEN, &g)) {
-        for (size_t i = 0; i < g.gl_pathc; i++) {
-            const char *path = g.gl_pathv[i];
+        for (size_t i = 0; i < g.size(); i++) {
+            const char *path = g[i].c_str();
             if (is_dot_entry(path)) continue;
             const char *name = base_name(path);
             bool dir = is_dir(path);
@@ -192,7 +191,6 @@ int KVZ_get_dirinfo(void)
             strncpy(entry, name, DIRINFO_NAME_MAX);
             dirinfo_files++;
         }
-        globfree(&g);
     }
     for (int i = 0; i < dirinfo_files; i++) dirinfo_name[i] = dirinfo_names + (size_t)i * DIRINFO_ENTRY;
     dirinfo_publish();
@@ -206,34 +204,31 @@ int KVZ_get_fileinfo(void)
 {
     const kvz::TextArg path_text = kvz::pop_text(kvzre);
     const char *path = path_text.c_str();
-    char resolved[PATH_MAX];
-    glob_t g;
-    if (!path_text.word() || !realpath(path, resolved) || !match_files(path, 0, &g)) return push_int(0);
-    globfree(&g);
+    std::string resolved;
+    Matches g;
+    if (!path_text.word() || !resolve_path(path, &resolved) || !match_files(path, 0, &g)) return push_int(0);
 
     char drive[PART_BYTES], dir[PART_BYTES], name[PART_BYTES], ext[PART_BYTES];
-    sys()->PathSplit(resolved, drive, dir, name, ext);
+    sys()->PathSplit(resolved.c_str(), drive, dir, name, ext);
     // The file the resolved path names (the match may differ in case only).
-    struct stat st;
-    if (stat(resolved, &st) != 0) return push_int(0);
+    PathStatus st;
+    if (!path_status(resolved.c_str(), &st)) return push_int(0);
 
     int u = file_unit();
-    int64_t units = ((int64_t)st.st_size + u - 1) / u;
-    struct tm tmv;
-    time_t mt = st.st_mtime;
-    localtime_r(&mt, &tmv);
+    int64_t units = (st.size + u - 1) / u;
+    struct tm tmv = {};
+    local_time(st.modified, &tmv);
 
     // Hidden is a property of the file's own name, not of how the path
     // was written ("./x" and "../x" are not hidden files).
     int attrib = 0;
-    if (S_ISREG(st.st_mode)) attrib |= FILE_ATTR_ARCH;
-    if (S_ISDIR(st.st_mode)) attrib |= FILE_ATTR_SUBDIR;
-    if (base_name(resolved)[0] == '.') attrib |= FILE_ATTR_HIDDEN;
-    int perm = st.st_mode & 0777;
-    if (perm == 0444 || perm == 0544) attrib |= FILE_ATTR_RDONLY;
+    if (st.regular) attrib |= FILE_ATTR_ARCH;
+    if (st.dir) attrib |= FILE_ATTR_SUBDIR;
+    if (base_name(resolved.c_str())[0] == '.') attrib |= FILE_ATTR_HIDDEN;
+    if (st.perm == 0444 || st.perm == 0544) attrib |= FILE_ATTR_RDONLY;
 
     FileGlobals &fg = file_globals;
-    put_text(fg.fullpath, resolved);
+    put_text(fg.fullpath, resolved.c_str());
     put_int(fg.drive, 0);
     put_text(fg.dir, dir);
     put_text(fg.name, name);
@@ -280,19 +275,19 @@ static int dir_op()
     if (!arg) return push_fail();
     char *p = slashed(arg);
     if (!p) return push_int(0);
-    int rc;
+    bool ok;
     if (Op == DIR_MAKE) {
         // The caller's text is left alone; only the copy loses its slash.
         size_t n = strlen(p);
         if (n && p[n - 1] == '/') p[n - 1] = 0;
-        rc = mkdir(p, 0777);
+        ok = make_dir(p);
     } else if (Op == DIR_CHANGE) {
-        rc = chdir(p);
+        ok = change_dir(p);
     } else {
-        rc = rmdir(p);
+        ok = remove_dir(p);
     }
     free(p);
-    return push_int(rc == 0);
+    return push_int(ok);
 }
 
 int KVZ_mkdir(void) { return dir_op<DIR_MAKE>(); }
@@ -303,20 +298,19 @@ int KVZ_remove(void)
 {
     const char *pattern = path_arg();
     if (!pattern) return push_fail();
-    glob_t g;
+    Matches g;
     if (!match_files(pattern, 0, &g)) return push_int(0);
     int ok = 0;
     size_t first = 0;
-    while (first < g.gl_pathc && is_dot_entry(g.gl_pathv[first])) first++;
-    if (first < g.gl_pathc && is_dir(g.gl_pathv[first])) {
-        ok = rmdir(g.gl_pathv[first]) == 0;
+    while (first < g.size() && is_dot_entry(g[first].c_str())) first++;
+    if (first < g.size() && is_dir(g[first].c_str())) {
+        ok = remove_dir(g[first].c_str());
     } else {
-        for (size_t i = first; i < g.gl_pathc; i++) {
-            if (is_dot_entry(g.gl_pathv[i])) continue;
-            ok = unlink(g.gl_pathv[i]) == 0;
+        for (size_t i = first; i < g.size(); i++) {
+            if (is_dot_entry(g[i].c_str())) continue;
+            ok = remove_file(g[i].c_str());
         }
     }
-    globfree(&g);
     return push_int(ok);
 }
 
@@ -328,7 +322,7 @@ static char program_dir[PART_BYTES];
 
 void workdir_read(void)
 {
-    if (!getcwd(program_path, sizeof program_path)) program_path[0] = 0;
+    work_dir(program_path, sizeof program_path);
     sys()->PathSplit(program_path, NULL, program_dir, NULL, NULL);
 }
 
@@ -512,8 +506,7 @@ static bool safety_name(const char *path, const char *ext, char *out)
         if (strlen(out) <= dir_len || strncmp(out, path, dir_len) != 0 ||
             strpbrk(out + dir_len, "/\\"))
             return false;
-        struct stat st;
-        if (lstat(out, &st) != 0) return true;
+        if (!path_exists(out)) return true;
     }
     return false;
 }
@@ -529,22 +522,23 @@ static int rewrite_file(RewriteOp op, const char *path, const char *key)
     rc = transform(op, in, key, out);
     if (rc) return rc;
 
-    char safety[PATH_MAX];
+    // PathMake writes at most a part's length.
+    char safety[PART_BYTES];
     if (!safety_name(path, kRewrite[op].safety_ext, safety)) return FILE_ERR_REWRITE;
-    if (rename(path, safety) != 0) return FILE_ERR_REWRITE;
+    if (!rename_path(path, safety)) return FILE_ERR_REWRITE;
     __KVZFile__ *w = sys()->FileOpen(path, 2, 1, NULL);
     if (!w) {
-        rename(safety, path);
+        rename_path(safety, path);
         return FILE_ERR_REWRITE;
     }
     int n = out.size ? sys()->FileWrite(out.data, 1, (int)out.size, 0, w) : 0;
     int closed = sys()->FileClose(w);
     if (n != (int)out.size || closed != 0) {
-        unlink(path);
-        rename(safety, path);
+        remove_file(path);
+        rename_path(safety, path);
         return FILE_ERR_REWRITE;
     }
-    unlink(safety);
+    remove_file(safety);
     return REWRITE_DONE;
 }
 
@@ -557,19 +551,17 @@ static int rewrite_files(RewriteOp op)
     const kvz::TextArg pattern_arg = kvz::pop_text(kvzre);
     const char *key = key_arg.c_str(), *pattern = pattern_arg.c_str();
 
-    glob_t g;
-    bool matched = match_files(pattern, 0, &g);
-    const char *only[1] = {pattern};
-    const char *const *list = matched ? g.gl_pathv : only;
-    size_t count = matched ? g.gl_pathc : 1;
+    Matches list;
+    bool matched = match_files(pattern, 0, &list);
+    if (!matched) list.assign(1, pattern);
 
     int done = 0, rc = REWRITE_DONE;
-    for (size_t i = 0; i < count && rc == REWRITE_DONE; i++) {
-        if (matched && (is_dot_entry(list[i]) || is_dir(list[i]))) continue;
-        rc = rewrite_file(op, list[i], key);
+    for (size_t i = 0; i < list.size() && rc == REWRITE_DONE; i++) {
+        const char *p = list[i].c_str();
+        if (matched && (is_dot_entry(p) || is_dir(p))) continue;
+        rc = rewrite_file(op, p, key);
         if (rc == REWRITE_DONE) done++;
     }
-    if (matched) globfree(&g);
 
     if (rc == REWRITE_STOP) return push_fail();
     if (rc != REWRITE_DONE) {

@@ -1,11 +1,6 @@
 // KVZ_mod_stdmain: the first 27 ints of every process record, process ids
 // and scans, signals and signal behaviours, shell commands and programs,
 // the environment, the exit request and the list of ignored error codes.
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +10,7 @@
 
 #include "kvz_api.h"
 #include "kvz_module.h"
+#include "stdmain_platform.h"
 
 namespace {
 
@@ -23,9 +19,8 @@ __KVZRuntime__ *kvzre = nullptr;
 int32_t errors_ignored[128];
 int32_t nums_err_ignored = 0;
 __KVZFunctionObject__ fobj_signal_instance;
-int32_t os_id = 1;
+int32_t os_id = stdmain_platform::kOsCode;
 
-constexpr int kOsLinux = 1;
 constexpr int kStringBufferChars = 1023;   // the host guarantees at least 1024 bytes
 
 // --- helpers ---------------------------------------------------------------
@@ -361,27 +356,9 @@ int VID_Execute(int mode, const char *program, const char *arguments) {
     }
     argv[w] = nullptr;
 
-    int result = -1;
     // Buffered output must not be written twice, nor after the child's.
     fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execvp(program, argv);
-        // Not runnable: end the child at once, without the host's shut-down
-        // (its release hooks belong to the parent).  255 reads as -1.
-        _exit(255);
-    }
-    if (pid > 0) {
-        if (mode == 0) {
-            int status = 0;
-            pid_t r;
-            do r = waitpid(pid, &status, 0);
-            while (r < 0 && errno == EINTR);
-            if (r == pid && WIFEXITED(status)) result = (int8_t)WEXITSTATUS(status);
-        } else {
-            result = (int)pid;
-        }
-    }
+    int result = stdmain_platform::start_program(mode == 0, program, argv);
     free(argv);
     free(buffer);
     return result;
@@ -433,7 +410,7 @@ int KVZ_exit() {
 }
 
 void KVZ_mod_stdmain_init() {
-    os_id = kOsLinux;
+    os_id = stdmain_platform::kOsCode;
     memset(errors_ignored, 0, sizeof errors_ignored);
     nums_err_ignored = 0;
     kvzre->errorsIgnored = errors_ignored;

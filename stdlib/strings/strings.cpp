@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <array>
+#include <cmath>
 
 #include "kvz_api.h"
 #include "kvz_module.h"
@@ -336,7 +337,11 @@ int KVZ_ftoa()
     int32_t decimals = kvzre->GetArgCount() >= 2 ? kvzre->PopInt() : 0;
     double x = kvzre->PopDouble();
     Out o;
-    if (decimals > 0) {
+    if (std::isnan(x)) {
+        // Not a number is written with its sign, as the GNU C library
+        // writes it (the MinGW run time would drop it).
+        o.format("%s", std::signbit(x) ? "-nan" : "nan");
+    } else if (decimals > 0) {
         // More decimals than the buffer holds could never be shown.
         int d = decimals > (int)kResultChars ? (int)kResultChars : decimals;
         o.format("%.*f", d, x);
@@ -356,7 +361,10 @@ int KVZ_ftoa()
 int KVZ_atof()
 {
     Text t(kvzre->PopInt());
-    double v = t.is_char() ? 0.0 : atof(t.c_str());
+    // atof is strtod without the end pointer; the MinGW run time's own
+    // strtod also reads infinities, not-a-number and hexadecimal numbers,
+    // where the Windows C library's atof answers 0.
+    double v = t.is_char() ? 0.0 : strtod(t.c_str(), nullptr);
     kvzre->PushDouble(v);
     return 0;
 }

@@ -2,11 +2,11 @@
 // themselves every frame while the script's timer_status is 1, and the
 // current time and date as numbers and texts.
 #include <stdint.h>
-#include <sys/time.h>
 #include <time.h>
 
 #include "kvz_api.h"
 #include "timers_core.h"
+#include "timers_platform.h"
 
 namespace {
 
@@ -43,23 +43,12 @@ void KVZ_mod_timers_frame()
     if (timer_status && timer) kvztimers::timers_frame(state, timer_status, timer);
 }
 
-// The C library's processor time, scaled to clocks_sec (1000) ticks a
-// second so that clock() / clocks_sec gives seconds.
-int KVZ_clock()
-{
-    long long c = (long long)clock();
-    return push_int((int32_t)(c * 1000 / CLOCKS_PER_SEC));
-}
+// The processor time in clocks_sec (1000) ticks a second, so that
+// clock() / clocks_sec gives seconds.
+int KVZ_clock() { return push_int(kvztimers::processor_millisecs()); }
 
-uint32_t millisecs()
-{
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    return (uint32_t)tv.tv_sec * 1000u + (uint32_t)(tv.tv_usec / 1000);
-}
-
-int KVZ_get_millisecs() { return push_int((int32_t)millisecs()); }
-int KVZ_get_secs() { return push_int((int32_t)(millisecs() / 1000u)); }
+int KVZ_get_millisecs() { return push_int((int32_t)kvztimers::epoch_millisecs()); }
+int KVZ_get_secs() { return push_int((int32_t)(kvztimers::epoch_millisecs() / 1000u)); }
 
 int KVZ_get_time()
 {

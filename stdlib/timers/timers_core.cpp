@@ -1,15 +1,10 @@
 #include "timers_core.h"
 
+#include "timers_platform.h"
+
 namespace kvztimers {
 
-int32_t system_hundredths(void)
-{
-    // A monotonic clock: setting the wall clock does not make the timers
-    // jump.
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int32_t)((uint32_t)ts.tv_sec * 100u + (uint32_t)(ts.tv_nsec / 10000000));
-}
+int32_t system_hundredths(void) { return monotonic_hundredths(); }
 
 ClockFn clock_hundredths = system_hundredths;
 
@@ -38,7 +33,7 @@ size_t format_time(time_t t, char *out, size_t size)
     struct tm tm;
     if (!size) return 0;
     out[0] = 0;
-    if (!localtime_r(&t, &tm)) return 0;
+    if (!local_time(t, &tm)) return 0;
     return strftime(out, size, "%H:%M:%S", &tm);
 }
 
@@ -51,7 +46,7 @@ bool format_date(int kind, time_t t, char *out, size_t size)
     if (kind < 1 || kind > 7 || !size) return false;
     struct tm tm;
     out[0] = 0;
-    if (!localtime_r(&t, &tm)) return true;
+    if (!local_time(t, &tm)) return true;
     if (!strftime(out, size, formats[kind - 1], &tm)) out[0] = 0;
     return true;
 }

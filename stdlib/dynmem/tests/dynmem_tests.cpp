@@ -3,7 +3,11 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/sysinfo.h>
+#endif
 
 #include <algorithm>
 #include <vector>
@@ -168,21 +172,37 @@ TEST_F(DynMemTest, EncodeStaysInsideTheModulesBlocks)
     release(a);
 }
 
-TEST_F(DynMemTest, MemoryFiguresInKiB)
+// The system's own figures, in KiB: sysinfo and /proc/meminfo on Linux,
+// the global memory status on Windows.
+void system_figures(uint64_t *total_kib, unsigned long long *avail_kib)
 {
+#if defined(_WIN32)
+    MEMORYSTATUSEX ms;
+    ms.dwLength = sizeof ms;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&ms));
+    *total_kib = ms.ullTotalPhys / 1024;
+    *avail_kib = ms.ullAvailPhys / 1024;
+#else
     struct sysinfo si;
     ASSERT_EQ(sysinfo(&si), 0);
-    uint64_t total = (uint64_t)si.totalram * si.mem_unit / 1024;
-    int32_t expect_total = total > INT_MAX ? INT_MAX : (int32_t)total;
-    EXPECT_EQ(h.call("memory_system()").i, expect_total);
-
-    unsigned long long avail = 0;
+    *total_kib = (uint64_t)si.totalram * si.mem_unit / 1024;
     FILE *f = fopen("/proc/meminfo", "r");
     ASSERT_NE(f, nullptr);
     char line[256];
     while (fgets(line, sizeof line, f))
-        if (sscanf(line, "MemAvailable: %llu kB", &avail) == 1) break;
+        if (sscanf(line, "MemAvailable: %llu kB", avail_kib) == 1) break;
     fclose(f);
+#endif
+}
+
+TEST_F(DynMemTest, MemoryFiguresInKiB)
+{
+    uint64_t total = 0;
+    unsigned long long avail = 0;
+    system_figures(&total, &avail);
+    int32_t expect_total = total > INT_MAX ? INT_MAX : (int32_t)total;
+    EXPECT_EQ(h.call("memory_system()").i, expect_total);
+
     int32_t got = h.call("memory_free()").i;
     EXPECT_GT(got, 0);
     EXPECT_LE(got, expect_total);

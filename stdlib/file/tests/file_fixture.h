@@ -4,34 +4,42 @@
 #define FILE_FIXTURE_H
 
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kvz_host.h"
 
+// The separator of the paths the system hands out (the working directory,
+// full paths).
+#if defined(_WIN32)
+const char kSep = '\\';
+#else
+const char kSep = '/';
+#endif
+
 class FileTest : public ::testing::Test {
   protected:
     kvz::Host h;
-    std::string dir;      // the temporary directory (the working directory)
-    std::string old_cwd;
+    std::string dir;      // the temporary directory (the working directory), as the system names it
+    std::filesystem::path old_cwd;
 
     void SetUp() override
     {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd = cwd;
-        char tmpl[] = "/tmp/kvzfileXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        dir = real;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        namespace fs = std::filesystem;
+        old_cwd = fs::current_path();
+        std::random_device rd;
+        fs::path d;
+        do d = fs::temp_directory_path() / ("kvzfile" + std::to_string(rd()));
+        while (!fs::create_directory(d));
+        fs::current_path(d);
+        dir = fs::current_path().string();
         ASSERT_TRUE(h.load("file")) << h.last_error();
         ASSERT_TRUE(h.load(FILE_TESTVARS)) << h.last_error();
         h.init();
@@ -40,22 +48,33 @@ class FileTest : public ::testing::Test {
     void TearDown() override
     {
         h.shutdown();
-        if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd;
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+        std::error_code e;
+        std::filesystem::current_path(old_cwd, e);
+        if (e) ADD_FAILURE() << "cannot return to " << old_cwd;
+        std::filesystem::remove_all(dir, e);
+        if (e) ADD_FAILURE() << "cannot remove " << dir << ": " << e.message();
     }
 
-    static void write_file(const std::string &name, const std::string &bytes)
+    static void write_file(const std::filesystem::path &name, const std::string &bytes)
     {
         std::ofstream o(name, std::ios::binary);
         o << bytes;
     }
-    static std::string read_file(const std::string &name)
+    static std::string read_file(const std::filesystem::path &name)
     {
         std::ifstream i(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(i), std::istreambuf_iterator<char>());
     }
-    static bool exists(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
+    static bool exists(const std::string &name) { return std::filesystem::exists(name); }
+    static void make_dir(const std::filesystem::path &name) { ASSERT_TRUE(std::filesystem::create_directory(name)) << name; }
+    // The names in the working directory, sorted.
+    static std::vector<std::string> files()
+    {
+        std::vector<std::string> out;
+        for (const auto &e : std::filesystem::directory_iterator(".")) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     // The last RuntimeError as (code, name, is_text, argument), and its text
     // or value.

@@ -1,8 +1,13 @@
 // File and directory queries of the file module.
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/utime.h>
+#else
+#include <utime.h>
+#endif
 
 #include <algorithm>
 
@@ -30,14 +35,21 @@ class FileQueryTest : public FileTest {
 
 using Names = std::vector<std::string>;
 
+void set_mtime(const char *path, time_t when)
+{
+    struct utimbuf t = {when, when};
+    ASSERT_EQ(utime(path, &t), 0) << path;
+}
+
 }  // namespace
 
 TEST_F(FileQueryTest, DirectoryListingsBySortedPatternAndAttributes)
 {
     for (const char *f : {"b.txt", "A.txt", "c.dat", "data1.txt", ".hidden"}) write_file(f, "x");
-    mkdir("sub", 0777);
-    mkdir(".hdir", 0777);
+    make_dir("sub");
+    make_dir(".hdir");
     write_file("sub/inner.txt", "y");
+    write_file(".hdir/in.txt", "z");
 
     struct { const char *pattern; int attrib; Names names; } cases[] = {
         {"*.*", 0, {"A.txt", "b.txt", "c.dat", "data1.txt"}},
@@ -47,13 +59,28 @@ TEST_F(FileQueryTest, DirectoryListingsBySortedPatternAndAttributes)
         {"DATA?.TXT", 0, {"data1.txt"}},
         {"*.TXT", 0, {"A.txt", "b.txt", "data1.txt"}},
         {"{a,c}.*", 0, {"A.txt", "c.dat"}},
+        {"*.{txt,dat}", 0, {"A.txt", "b.txt", "data1.txt", "c.dat"}},
+        {"{c,a,b}.*", 0, {"c.dat", "A.txt", "b.txt"}},
+        {"?.txt", 0, {"A.txt", "b.txt"}},
+        {"[!_]*.dat", 0, {"c.dat"}},
+        {"*[0-9]*", 0, {"data1.txt"}},
+        {"[ab]*", 0, {}},   // letters become classes: "[[aA][bB]]*" wants a "[", a or A first
         {"SUB\\*", 0, {"inner.txt"}},
+        {"*/*.txt", 0, {"inner.txt"}},   // hidden folders are never searched by a wildcard
+        {"*/*.txt", 2, {"inner.txt"}},
+        {".h*/*", 2, {"in.txt"}},
+        {"sub/", 16, {""}},
+        {".*", 18, {".hdir", ".hidden"}},
         {"nothing*", 0, {}},
+        {"nofolder/*", 0, {}},
     };
     for (auto &c : cases) {
         EXPECT_EQ(dirinfo(c.pattern, c.attrib), (int)c.names.size()) << c.pattern << " " << c.attrib;
         EXPECT_EQ(listing(), c.names) << c.pattern << " " << c.attrib;
     }
+    // A pattern with the full path, as the system writes it.
+    EXPECT_EQ(dirinfo((dir + kSep + "*.TXT").c_str(), 0), 3);
+    EXPECT_EQ(listing(), (Names{"A.txt", "b.txt", "data1.txt"}));
     // _volid answers 0 and keeps the previous list.
     dirinfo("*.*", 0);
     EXPECT_EQ(dirinfo("*.*", 8), 0);
@@ -97,13 +124,17 @@ TEST_F(FileQueryTest, FileInfoOfFilesAndDirectories)
     struct tm t = {};
     t.tm_year = 2021 - 1900; t.tm_mon = 2; t.tm_mday = 14; t.tm_hour = 15; t.tm_min = 9; t.tm_sec = 26;
     t.tm_isdst = -1;
-    time_t when = mktime(&t);
-    struct timespec ts[2] = {{when, 0}, {when, 0}};
-    utimensat(AT_FDCWD, "info.dat", ts, 0);
+    set_mtime("info.dat", mktime(&t));
 
     EXPECT_EQ(h.call("get_fileinfo(S)", {"./info.dat"}).i, 1);
-    EXPECT_STREQ(str("fileinfo.fullpath"), (dir + "/info.dat").c_str());
-    EXPECT_STREQ(str("fileinfo.dir"), (dir + "/").c_str());
+    EXPECT_STREQ(str("fileinfo.fullpath"), (dir + kSep + "info.dat").c_str());
+#if defined(_WIN32)
+    // The drive stands apart from the directory (and drive is always 0).
+    ASSERT_EQ(dir[1], ':');
+    EXPECT_STREQ(str("fileinfo.dir"), (dir.substr(2) + kSep).c_str());
+#else
+    EXPECT_STREQ(str("fileinfo.dir"), (dir + kSep).c_str());
+#endif
     EXPECT_STREQ(str("fileinfo.name"), "info");
     EXPECT_STREQ(str("fileinfo.ext"), ".dat");
     EXPECT_EQ(h.global_int("fileinfo.drive"), 0);
@@ -117,12 +148,24 @@ TEST_F(FileQueryTest, FileInfoOfFilesAndDirectories)
     EXPECT_EQ(h.global_int("fileinfo.attrib"), 32);   // a relative path is not hidden
 
     write_file(".secret", "");
-    mkdir("folder", 0777);
+    make_dir("folder");
     write_file("ro", "");
-    struct { const char *path; mode_t mode; int attrib; } cases[] = {
+    // Read-only is the permission bits 0444 or 0544; the Windows C library's
+    // chmod only sets or clears the read-only attribute (0555 makes the file
+    // read-only there too), which reads back as 0444.
+#if defined(_WIN32)
+    const int kRo555 = 32 | 1;
+#else
+    const int kRo555 = 32;
+#endif
+    struct { const char *path; int mode; int attrib; } cases[] = {
         {".secret", 0644, 32 | 2}, {"folder", 0755, 16}, {"../" , 0, -1},
-        {"ro", 0444, 32 | 1}, {"ro", 0544, 32 | 1}, {"ro", 0555, 32}, {"ro", 0644, 32},
+#if defined(_WIN32)
+        {"sub\\..\\ro", 0, 32},   // backslashes separate path parts
+#endif
+        {"ro", 0444, 32 | 1}, {"ro", 0544, 32 | 1}, {"ro", 0555, kRo555}, {"ro", 0644, 32},
     };
+    make_dir("sub");
     for (auto &c : cases) {
         if (c.mode) chmod(c.path, c.mode);
         EXPECT_EQ(h.call("get_fileinfo(S)", {c.path}).i, 1) << c.path;
@@ -149,12 +192,16 @@ TEST_F(FileQueryTest, DirectoriesAndTheWorkingDirectory)
     EXPECT_EQ(h.call("mkdir(S)", {"made\\deep\\"}).i, 1);
     EXPECT_TRUE(exists("made/deep"));
     EXPECT_EQ(h.call("mkdir(S)", {"no/parent/x"}).i, 0);
+    EXPECT_EQ(h.call("mkdir(S)", {"made/../made/other"}).i, 1);
+    EXPECT_TRUE(exists("made/other"));
+    EXPECT_EQ(h.call("rmdir(S)", {"made\\other"}).i, 1);
 
     EXPECT_EQ(h.call("chdir(S)", {"made\\deep"}).i, 1);
-    EXPECT_EQ(h.call("getcwd(S)", {Arg::word(0)}).str(), dir + "/made/deep");
+    const std::string deep = dir + kSep + "made" + kSep + "deep";
+    EXPECT_EQ(h.call("getcwd(S)", {Arg::word(0)}).str(), deep);
     char *other = str("other");
     EXPECT_EQ(h.call("getcwd(S)", {other}).i, (int32_t)(intptr_t)other);
-    EXPECT_STREQ(other, (dir + "/made/deep").c_str());
+    EXPECT_STREQ(other, deep.c_str());
     EXPECT_EQ(h.call("getcwd(S)", {"literal"}).i, 0);
     EXPECT_EQ(h.call("chdir(S)", {"../.."}).i, 1);
     EXPECT_EQ(h.call("chdir(S)", {"missing"}).i, 0);
@@ -182,9 +229,23 @@ TEST_F(FileQueryTest, RemoveByPattern)
     EXPECT_FALSE(exists("B.TMP"));
     EXPECT_TRUE(exists("keep.txt"));
     EXPECT_EQ(h.call("remove(S)", {"*.tmp"}).i, 0);
-    mkdir("adir", 0777);
+    make_dir("adir");
     EXPECT_EQ(h.call("remove(S)", {"adir"}).i, 1);
     EXPECT_FALSE(exists("adir"));
+    // A read-only file goes too; hidden files only by their own name.
+    write_file("locked.tmp", "x");
+    write_file(".dot.tmp", "x");
+    chmod("locked.tmp", 0444);
+    EXPECT_EQ(h.call("remove(S)", {"*.tmp"}).i, 1);
+    EXPECT_FALSE(exists("locked.tmp"));
+    EXPECT_TRUE(exists(".dot.tmp"));
+    EXPECT_EQ(h.call("remove(S)", {".DOT.TMP"}).i, 1);
+    EXPECT_FALSE(exists(".dot.tmp"));
+    // Backslashes separate path parts.
+    make_dir("bdir");
+    write_file("bdir/in.tmp", "x");
+    EXPECT_EQ(h.call("remove(S)", {"BDIR\\*.tmp"}).i, 1);
+    EXPECT_FALSE(exists("bdir/in.tmp"));
 }
 
 TEST_F(FileQueryTest, DrivesAreUnknown)

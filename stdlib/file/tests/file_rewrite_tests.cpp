@@ -1,8 +1,9 @@
 // Files rewritten in place: compression and encoding.
 #include <signal.h>
 #include <string.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
-#include <sys/stat.h>
+#endif
 
 #include "file_fixture.h"
 
@@ -30,6 +31,7 @@ uint32_t u32_at(const std::string &s, size_t at)
     return v;
 }
 
+#if !defined(_WIN32)
 // Bytes of the process's data segment (private writable mappings) now.
 rlim_t data_in_use()
 {
@@ -41,24 +43,10 @@ rlim_t data_in_use()
     if (f) fclose(f);
     return (rlim_t)kb * 1024;
 }
+#endif
 
-class RewriteTest : public FileTest {
-  protected:
-    // Names of the directory's files, to see that no safety copy is left.
-    std::vector<std::string> files()
-    {
-        std::vector<std::string> out;
-        std::string cmd = "ls -A '" + dir + "'";
-        FILE *p = popen(cmd.c_str(), "r");
-        char line[512];
-        while (p && fgets(line, sizeof line, p)) {
-            line[strcspn(line, "\n")] = 0;
-            out.push_back(line);
-        }
-        if (p) pclose(p);
-        return out;
-    }
-};
+// files() (the fixture's) shows that no safety copy is left.
+using RewriteTest = FileTest;
 
 using Names = std::vector<std::string>;
 
@@ -152,7 +140,7 @@ TEST_F(RewriteTest, PatternsRewriteEveryMatch)
 {
     for (int k = 0; k < 3; k++) write_file("part" + std::to_string(k) + ".txt", sample(400, k));
     write_file("other.dat", "left alone");
-    mkdir("folder.txt", 0777);
+    make_dir("folder.txt");
     EXPECT_EQ(h.call("file_encode(S,S)", {"PART*.TXT", "k"}).i, 3);
     EXPECT_EQ(h.call("file_decode(S,S)", {"*.txt", "k"}).i, 3);
     for (int k = 0; k < 3; k++) EXPECT_EQ(read_file("part" + std::to_string(k) + ".txt"), sample(400, k));
@@ -185,31 +173,44 @@ TEST_F(RewriteTest, SafetyCopyNeverTakesAnExistingName)
 // A directory part longer than the host's path functions hold: the safety
 // copy cannot be named beside the file, so the file is not rewritten (a cut
 // directory part would name another directory, which exists here).
+// (In the Windows build the system's own limit of 260 characters on a path
+// refuses such a file already when it is opened.)
 TEST_F(RewriteTest, OverlongPathsAreRefusedNotCut)
 {
+    namespace fs = std::filesystem;
     const std::string a(200, 'a'), b(100, 'b');
-    ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((a + "/" + b).c_str(), 0755), 0);
-    const std::string cut = a + "/" + b.substr(0, 58);   // the directory part cut at 260
-    ASSERT_EQ(mkdir(cut.c_str(), 0755), 0);
+    make_dir(a);
+    make_dir(fs::path(a) / b);
+    make_dir(fs::path(a) / b.substr(0, 58));   // the directory part cut at 260
     const std::string path = a + "/" + b + "/data.txt";
+    const fs::path native = fs::current_path() / a / b / "data.txt";
     const std::string plain = sample(2000, 6);
-    write_file(path, plain);
+    write_file(native, plain);
+    ASSERT_EQ(read_file(native), plain);
     for (const char *op : {"file_compress(S)", "file_uncompress(S)"}) {
         h.clear_reports();
         EXPECT_TRUE(h.call(op, {path.c_str()}).is_fail()) << op;
-        EXPECT_EQ(read_file(path), plain) << op;
+        EXPECT_EQ(read_file(native), plain) << op;
     }
     h.clear_reports();
     EXPECT_TRUE(h.call("file_encode(S,S)", {path.c_str(), "k"}).is_fail());
     expect_error(105, "FILE_ENCODE", 1, 1);
-    EXPECT_EQ(read_file(path), plain);
-    std::string cmd = "find '" + dir + "' -type f | wc -l";
-    FILE *p = popen(cmd.c_str(), "r");
-    int n = -1;
-    ASSERT_TRUE(p && fscanf(p, "%d", &n) == 1);
-    pclose(p);
+    EXPECT_EQ(read_file(native), plain);
+    // No safety copy, neither beside the file nor in the cut directory.
+    for (const fs::path &d : {fs::path(a) / b, fs::path(a) / b.substr(0, 58)})
+        for (const char *name : {"data.ZX!", "data.dj!", "data.txt"})
+            EXPECT_EQ(fs::exists(fs::current_path() / d / name), d.filename() == b && name == std::string("data.txt"))
+                << d << " " << name;
+#if !defined(_WIN32)
+    int n = 0;
+    for (const auto &e : fs::recursive_directory_iterator(fs::current_path())) n += e.is_regular_file();
     EXPECT_EQ(n, 1);
+#endif
+    // (Windows lists no folder this deep: the fixture could not remove it.)
+    fs::remove(native);
+    fs::remove(fs::current_path() / a / b);
+    fs::remove(fs::current_path() / a / b.substr(0, 58));
+    fs::remove(fs::current_path() / a);
 }
 
 // Damaged compressed files: a header that states another length than the
@@ -238,12 +239,15 @@ TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
     };
     // A length the stream cannot produce is refused before it is allocated:
     // with the data segment capped, such an allocation would fail (and the
-    // sanitizer's allocator ends the program on it).
+    // sanitizer's allocator ends the program on it).  The Windows build has
+    // no such cap to set: there the answers and the files are checked.
+#if !defined(_WIN32)
     struct rlimit old;
     getrlimit(RLIMIT_DATA, &old);
     struct rlimit capped = old;
     capped.rlim_cur = data_in_use() + (256u << 20);
     ASSERT_EQ(setrlimit(RLIMIT_DATA, &capped), 0);
+#endif
     for (auto &c : cases) {
         write_file("bad.txt", c);
         h.clear_reports();
@@ -251,11 +255,16 @@ TEST_F(RewriteTest, DamagedCompressedFilesStayAsTheyAre)
         expect_error(100, "FILE_UNCOMPRESS", 1, 1);
         EXPECT_EQ(read_file("bad.txt"), c);
     }
+#if !defined(_WIN32)
     setrlimit(RLIMIT_DATA, &old);
+#endif
     EXPECT_EQ(files(), (Names{"bad.txt", "good.txt"}));
 }
 
-// When the new content cannot be written, the file keeps its old content.
+// When the new content cannot be written, the file keeps its old content:
+// a write the system cuts short (a file size limit, Linux only) and one the
+// host's file layer reports short.
+#if !defined(_WIN32)
 TEST_F(RewriteTest, FailedWriteRestoresTheOriginal)
 {
     const std::string plain = sample(96, 5);
@@ -269,6 +278,31 @@ TEST_F(RewriteTest, FailedWriteRestoresTheOriginal)
     kvz::Result r = h.call("file_encode(S,S)", {"limit.txt", "k"});   // 104 bytes to write
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(r.is_fail());
+    expect_error(105, "FILE_ENCODE", 1, 1);
+    EXPECT_EQ(read_file("limit.txt"), plain);
+    EXPECT_EQ(files(), (Names{"limit.txt"}));
+}
+#endif
+
+namespace {
+
+decltype(__KVZDeviceSystem__::FileWrite) real_write;
+int short_write(const void *buffer, int size, int count, int flag, __KVZFile__ *f)
+{
+    return real_write(buffer, size, count > 0 ? count - 1 : 0, flag, f);
+}
+
+}  // namespace
+
+TEST_F(RewriteTest, ShortWriteRestoresTheOriginal)
+{
+    const std::string plain = sample(96, 5);
+    write_file("limit.txt", plain);
+    real_write = h.system()->FileWrite;
+    h.system()->FileWrite = short_write;
+    kvz::Result r = h.call("file_encode(S,S)", {"limit.txt", "k"});
+    h.system()->FileWrite = real_write;
     EXPECT_TRUE(r.is_fail());
     expect_error(105, "FILE_ENCODE", 1, 1);
     EXPECT_EQ(read_file("limit.txt"), plain);

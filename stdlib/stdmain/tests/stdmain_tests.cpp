@@ -1,13 +1,18 @@
 // KVZ_mod_stdmain through the stand-in host.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,11 +52,35 @@ const kvz::RegistrationRow kRegistration[] = {
 };
 
 std::string slurp(const std::string &path) {
-    std::ifstream f(path);
+    std::ifstream f(path, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
 }
+
+#if defined(_WIN32)
+constexpr int kOs = 0;   // os_windows
+void set_env(const char *name, const char *value) { _putenv_s(name, value); }
+void unset_env(const char *name) { _putenv_s(name, ""); }
+int current_pid() { return (int)GetCurrentProcessId(); }
+// Waits for a process that exec started without waiting; one that cannot
+// be opened any more has ended.
+void wait_for(int pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, (DWORD)pid);
+    if (!h) return;
+    EXPECT_EQ(WaitForSingleObject(h, 60000), WAIT_OBJECT_0);
+    CloseHandle(h);
+}
+#else
+constexpr int kOs = 1;   // os_linux
+void set_env(const char *name, const char *value) { setenv(name, value, 1); }
+void unset_env(const char *name) { unsetenv(name); }
+int current_pid() { return (int)getpid(); }
+void wait_for(int pid) {
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+}
+#endif
 
 TEST_F(Stdmain, Registration) {
     const kvz::ModuleInfo *m = host.module("stdmain");
@@ -71,7 +100,7 @@ TEST_F(Stdmain, Registration) {
     ASSERT_NE(host.runtime()->errorsIgnored, nullptr);
     ASSERT_NE(host.runtime()->numErrorsIgnored, nullptr);
     EXPECT_EQ(*host.runtime()->numErrorsIgnored, 0);
-    EXPECT_EQ(call("get_os()"), 1);
+    EXPECT_EQ(call("get_os()"), kOs);
 }
 
 TEST_F(Stdmain, ExistsAndType) {
@@ -311,12 +340,12 @@ TEST_F(Stdmain, ExitCopiesTheMessage) {
 }
 
 TEST_F(Stdmain, Getenv) {
-    setenv("KVZ_STDMAIN_T", "some value", 1);
+    set_env("KVZ_STDMAIN_T", "some value");
     kvz::Result r = host.call("getenv(S)", {"KVZ_STDMAIN_T"});
     EXPECT_EQ(r.kind, 'S');
     EXPECT_EQ(r.str(), "some value");
     EXPECT_EQ(host.commit_calls, 1);
-    unsetenv("KVZ_STDMAIN_T");
+    unset_env("KVZ_STDMAIN_T");
     r = host.call("getenv(S)", {"KVZ_STDMAIN_T"});
     EXPECT_EQ(r.kind, 'I');
     EXPECT_EQ(r.i, 0);
@@ -326,39 +355,59 @@ class Exec : public Stdmain {
   protected:
     void SetUp() override {
         Stdmain::SetUp();
-        out = testing::TempDir() + "stdmain_exec_" + std::to_string(getpid()) + ".txt";
+        out = testing::TempDir() + "stdmain_exec_" + std::to_string(current_pid()) + ".txt";
         remove(out.c_str());
-        setenv("KVZ_EXEC_OUT", out.c_str(), 1);
-        unsetenv("KVZ_EXEC_CODE");
-        unsetenv("KVZ_EXEC_SIGNAL");
+        set_env("KVZ_EXEC_OUT", out.c_str());
+        unset_env("KVZ_EXEC_CODE");
+        unset_env("KVZ_EXEC_SIGNAL");
     }
     void TearDown() override {
         remove(out.c_str());
-        unsetenv("KVZ_EXEC_OUT");
-        unsetenv("KVZ_EXEC_CODE");
-        unsetenv("KVZ_EXEC_SIGNAL");
+        unset_env("KVZ_EXEC_OUT");
+        unset_env("KVZ_EXEC_CODE");
+        unset_env("KVZ_EXEC_SIGNAL");
+    }
+    // Starts the helper without waiting, waits for it and answers what it
+    // wrote.
+    std::string run_nowait(const std::string &program, const char *args) {
+        remove(out.c_str());
+        int pid = call("exec(I,S,S)", {1, program, args});
+        EXPECT_GT(pid, 0) << args;
+        if (pid > 0) wait_for(pid);
+        return slurp(out);
     }
     std::string out;
 };
 
+// The exit code as a signed 8-bit value: 255 and -2 come back as -1 and -2
+// in both builds (an exit status byte on Linux, the low byte of the exit
+// code on Windows).
 TEST_F(Exec, WaitGivesTheExitCode) {
-    struct { const char *code, *signal; int want; } cases[] = {
-        {"0", nullptr, 0}, {"3", nullptr, 3}, {"200", nullptr, -56}, {"255", nullptr, -1},
-        {nullptr, "9", -1}, {nullptr, "15", -1}};
+    struct { const char *code; int want; } cases[] = {
+        {"0", 0}, {"3", 3}, {"-2", -2}, {"200", -56}, {"255", -1}};
     for (auto &c : cases) {
-        if (c.code) setenv("KVZ_EXEC_CODE", c.code, 1); else unsetenv("KVZ_EXEC_CODE");
-        if (c.signal) setenv("KVZ_EXEC_SIGNAL", c.signal, 1); else unsetenv("KVZ_EXEC_SIGNAL");
-        EXPECT_EQ(call("exec(I,S,S)", {0, EXEC_HELPER, "x"}), c.want)
-            << (c.code ? c.code : "") << (c.signal ? c.signal : "");
+        set_env("KVZ_EXEC_CODE", c.code);
+        EXPECT_EQ(call("exec(I,S,S)", {0, EXEC_HELPER, "x"}), c.want) << c.code;
     }
-    EXPECT_EQ(slurp(out), std::string("1[x]1[x]1[x]1[x]1[x]1[x]"));
+    EXPECT_EQ(slurp(out), std::string("1[x]1[x]1[x]1[x]1[x]"));
 }
 
+#if !defined(_WIN32)
+// A child ended by a signal has no exit code.
+TEST_F(Exec, SignalledChildGivesMinusOne) {
+    for (const char *sig : {"9", "15"}) {
+        set_env("KVZ_EXEC_SIGNAL", sig);
+        EXPECT_EQ(call("exec(I,S,S)", {0, EXEC_HELPER, "x"}), -1) << sig;
+    }
+    EXPECT_EQ(slurp(out), std::string("1[x]1[x]"));
+}
+#endif
+
 TEST_F(Exec, ProgramThatCannotRun) {
-    const pid_t me = getpid();
+    const int me = current_pid();
     kvz::Result r = host.call("exec(I,S,S)", {0, "/nonexistent/kvz_program", ""});
-    // A child that came back here instead of ending would report 77.
-    if (getpid() != me) _exit(77);
+    // A forked child that came back here instead of ending would report 77.
+    if (current_pid() != me) _exit(77);
     EXPECT_EQ(r.i, -1);
     EXPECT_FALSE(r.ended);
     EXPECT_TRUE(host.exit_programs.empty());
@@ -369,18 +418,32 @@ TEST_F(Exec, ProgramThatCannotRun) {
     EXPECT_TRUE(host.errors.empty());
 }
 
+// The argument text is split at runs of spaces only; every word reaches
+// the program unchanged, tabs, quotes and backslashes included (the
+// Windows build quotes them for the command line).
 TEST_F(Exec, NoWaitSplitsArgumentsAtRunsOfSpaces) {
     struct { const char *args; const char *want; } cases[] = {
         {"a  b", "2[a][b]"}, {" a", "2[][a]"}, {"a ", "2[a][]"}, {"one", "1[one]"}, {"", "0"},
-        {"x   y z", "3[x][y][z]"}};
-    for (auto &c : cases) {
-        remove(out.c_str());
-        int pid = call("exec(I,S,S)", {1, EXEC_HELPER, c.args});
-        ASSERT_GT(pid, 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_EQ(slurp(out), c.want) << "'" << c.args << "'";
-    }
+        {"x   y z", "3[x][y][z]"}, {"a\tb c", "2[a\tb][c]"}, {"say \"hi\"", "2[say][\"hi\"]"},
+        {"\"\"", "1[\"\"]"}, {"x\\\"y", "1[x\\\"y]"}, {"end\\ c:\\dir\\", "2[end\\][c:\\dir\\]"},
+        {"two\\\\\" \\\\", "2[two\\\\\"][\\\\]"}, {"'q'", "1['q']"}};
+    for (auto &c : cases) EXPECT_EQ(run_nowait(EXEC_HELPER, c.args), c.want) << "'" << c.args << "'";
+}
+
+// A program whose path holds spaces.
+TEST_F(Exec, ProgramInAFolderWithSpaces) {
+    namespace fs = std::filesystem;
+    const fs::path helper(EXEC_HELPER);
+    const fs::path folder = fs::path(testing::TempDir()) / ("kvz exec " + std::to_string(current_pid()));
+    fs::create_directories(folder);
+    const fs::path copy = folder / helper.filename();
+    fs::copy_file(helper, copy, fs::copy_options::overwrite_existing);
+    set_env("KVZ_EXEC_CODE", "3");
+    EXPECT_EQ(call("exec(I,S,S)", {0, copy.string(), "in  folder"}), 3);
+    EXPECT_EQ(slurp(out), "2[in][folder]");
+    EXPECT_EQ(run_nowait(copy.string(), "again"), "1[again]");
+    std::error_code e;
+    fs::remove_all(folder, e);
 }
 
 TEST_F(Exec, BufferedOutputIsWrittenBeforeTheChild) {
@@ -392,11 +455,19 @@ TEST_F(Exec, BufferedOutputIsWrittenBeforeTheChild) {
     EXPECT_EQ(slurp(out), "parent:1[child]");
 }
 
+// The command goes through the system's command interpreter (the shell,
+// or the Windows command interpreter), whose own syntax it may use.
 TEST_F(Exec, System) {
-    std::string cmd = "printf ran >> " + out;
+#if defined(_WIN32)
+    std::string cmd = "if 1==1 echo ran>> \"" + out + "\"";
+    const char *want = "ran\r\n";
+#else
+    std::string cmd = "[ 1 = 1 ] && printf ran >> '" + out + "'";
+    const char *want = "ran";
+#endif
     EXPECT_EQ(call("system(S)", {cmd}), 1);
     EXPECT_EQ(call("system(S)", {"exit 3"}), 1);
-    EXPECT_EQ(slurp(out), "ran");
+    EXPECT_EQ(slurp(out), want);
 }
 
 }  // namespace

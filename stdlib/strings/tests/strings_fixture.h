@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ inline void expect_result(const kvz::Result &r, const Expect &e, const std::stri
         EXPECT_TRUE(r.kind == 'I' && r.i == 0) << what << ": expected the null string, got " << describe(r);
         break;
     case Expect::DBL:
-        EXPECT_TRUE(r.kind == 'D' && r.d == e.d) << what << ": expected " << e.d << ", got " << describe(r);
+        // The same value, or both not a number.
+        EXPECT_TRUE(r.kind == 'D' && (r.d == e.d || (std::isnan(r.d) && std::isnan(e.d))))
+            << what << ": expected " << e.d << ", got " << describe(r);
         break;
     }
 }

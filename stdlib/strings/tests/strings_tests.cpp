@@ -103,6 +103,46 @@ TEST_F(StringsTest, Conversions)
     });
 }
 
+// Number texts come out and are read alike in every build, whatever the C
+// library's own conventions for infinities, not-a-number, hexadecimal
+// numbers and exact decimal expansions.
+TEST_F(StringsTest, NumberTextsOfEveryBuild)
+{
+    const double inf = HUGE_VAL, nan = std::nan("");
+    run_table(host, {
+        {"ftoa(D)", {1e23}, T("99999999999999991611392")},
+        {"ftoa(D)", {inf}, T("inf")},
+        {"ftoa(D)", {-inf}, T("-inf")},
+        {"ftoa(D)", {nan}, T("nan")},
+        {"ftoa(D)", {-nan}, T("-nan")},
+        {"ftoa(D)", {-0.0}, T("-0")},
+        {"ftoa(D)", {5e-324}, T("0")},
+        {"ftoa(D)", {123456789.125}, T("123456789.125")},
+        {"ftoa(D,I)", {123456789.125, 2}, T("123456789.12")},
+        {"ftoa(D,I)", {2.675, 2}, T("2.67")},
+        {"ftoa(D,I)", {0.1, 20}, T("0.10000000000000000555")},
+        {"ftoa(D,I)", {1e-7, 10}, T("0.0000001000")},
+        {"ftoa(D,I)", {inf, 3}, T("inf")},
+        {"ftoa(D,I)", {-nan, -1}, T("-nan")},
+        {"atof(S)", {"inf"}, D(inf)},
+        {"atof(S)", {"-Infinity"}, D(-inf)},
+        {"atof(S)", {"nan"}, D(nan)},
+        {"atof(S)", {"0x10"}, D(16.0)},
+        {"atof(S)", {"0x1p3"}, D(8.0)},
+        {"atof(S)", {"1e400"}, D(inf)},
+        {"atof(S)", {"-1e-400"}, D(-0.0)},
+        {"atof(S)", {" 12abc"}, D(12.0)},
+        {"atof(S)", {"1,5"}, D(1.0)},
+        {"atof(S)", {".5"}, D(0.5)},
+        {"atof(S)", {"4.9406564584124654e-324"}, D(5e-324)},
+        {"atof(S)", {"0.1000000000000000055511151231257827"}, D(0.1)},
+    });
+    EXPECT_EQ(host.call("ftoa(D)", {1e300}).str(),
+              "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864"
+              "0437044438328838781769425232353604305756447921847867069828483872009265758037378302337947880900593689"
+              "53234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160");
+}
+
 TEST_F(StringsTest, CaseTablesOfCharacterCodes)
 {
     run_table(host, {

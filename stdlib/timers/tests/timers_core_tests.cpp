@@ -2,8 +2,10 @@
 // texts of fixed instants under fixed time zones.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "timers_core.h"
 
@@ -100,8 +102,7 @@ TEST_F(TimerCore, ClockWrapKeepsDifferences)
 TEST(TimerClock, SystemClockCountsHundredths)
 {
     int32_t a = system_hundredths();
-    struct timespec ts = {0, 30 * 1000 * 1000};
-    nanosleep(&ts, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     int32_t d = system_hundredths() - a;
     EXPECT_GE(d, 2);
     EXPECT_LT(d, 100);
@@ -111,7 +112,11 @@ namespace {
 
 void set_tz(const char *tz)
 {
+#if defined(_WIN32)
+    _putenv_s("TZ", tz);
+#else
     setenv("TZ", tz, 1);
+#endif
     tzset();
 }
 

@@ -2,10 +2,12 @@
 // their status over frames, and the time and date functions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <sys/time.h>
+#include <thread>
 
 #include "kvz_host.h"
 #include "registration_table.h"
@@ -24,10 +26,13 @@ bool shaped(const std::string &text, const std::string &pattern)
     return true;
 }
 
-void sleep_ms(int ms)
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Wall-clock milliseconds of a monotonic clock.
+long long wall_ms()
 {
-    struct timespec ts = {0, ms * 1000L * 1000L};
-    nanosleep(&ts, nullptr);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 const kvz::RegistrationRow kRegistration[] = {
@@ -38,7 +43,11 @@ class TimersTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
+#if defined(_WIN32)
+        _putenv_s("TZ", "UTC0");
+#else
         setenv("TZ", "UTC0", 1);
+#endif
         tzset();
         ASSERT_TRUE(host.load("timers")) << host.last_error();
         host.init();
@@ -141,10 +150,35 @@ TEST_F(TimersTest, MillisecondsSecondsAndClock)
     uint32_t s = (uint32_t)host.call("get_secs()").i;
     uint32_t m = (uint32_t)host.call("get_millisecs()").i;
     EXPECT_LE(m / 1000u - s, 1u);
-    // clock() in thousandths of a second of processor time.
+#if !defined(_WIN32)
+    // clock() is the C library's processor time in thousandths of a second
+    // (the Windows C library's clock() counts wall time instead).
     long long c0 = (long long)std::clock() * 1000 / CLOCKS_PER_SEC;
     int32_t c = host.call("clock()").i;
     long long c1 = (long long)std::clock() * 1000 / CLOCKS_PER_SEC;
     EXPECT_GE(c, c0);
     EXPECT_LE(c, c1);
+#endif
+}
+
+// clock() counts this program's processor time in thousandths of a second:
+// a sleep adds (almost) nothing, work adds at most the wall time it took.
+TEST_F(TimersTest, ClockCountsProcessorTime)
+{
+    int32_t before = host.call("clock()").i;
+    sleep_ms(300);
+    EXPECT_LT(host.call("clock()").i - before, 150);
+
+    const long long start = wall_ms();
+    before = host.call("clock()").i;
+    int32_t now = before;
+    volatile uint32_t work = 0;
+    while (now - before < 100 && wall_ms() - start < 30000) {
+        for (int k = 0; k < 100000; k++) work = work * 3 + 1;
+        now = host.call("clock()").i;
+    }
+    EXPECT_GE(now - before, 100);
+    // One thread cannot use more processor time than wall time (up to the
+    // granularity of both clocks).
+    EXPECT_GE(wall_ms() - start, now - before - 40);
 }

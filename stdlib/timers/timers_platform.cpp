@@ -1,0 +1,81 @@
+// The timers module's operating-system layer (timers_platform.h): the
+// POSIX clocks (clock_gettime, gettimeofday, clock, localtime_r), or their
+// Windows counterparts (the performance counter, the system time as a file
+// time, the process times, localtime_s), in the same units.
+#include "timers_platform.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/time.h>
+#endif
+
+namespace kvztimers {
+
+#if defined(_WIN32)
+
+namespace {
+
+// A FILETIME as one number of 100-nanosecond steps.
+uint64_t ticks(const FILETIME &f) { return (uint64_t)f.dwHighDateTime << 32 | f.dwLowDateTime; }
+
+// 100-nanosecond steps from 1601 to 1970.
+const uint64_t kEpochTicks = 116444736000000000ull;
+
+}  // namespace
+
+int32_t monotonic_hundredths(void)
+{
+    LARGE_INTEGER c, f;
+    QueryPerformanceCounter(&c);
+    QueryPerformanceFrequency(&f);
+    uint64_t n = (uint64_t)c.QuadPart, hz = (uint64_t)f.QuadPart;
+    return (int32_t)(uint32_t)(n / hz * 100 + n % hz * 100 / hz);
+}
+
+uint32_t epoch_millisecs(void)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (uint32_t)((ticks(now) - kEpochTicks) / 10000);
+}
+
+int32_t processor_millisecs(void)
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return -1;
+    return (int32_t)(uint32_t)((ticks(kernel) + ticks(user)) / 10000);
+}
+
+bool local_time(time_t t, struct tm *out) { return localtime_s(out, &t) == 0; }
+
+#else
+
+int32_t monotonic_hundredths(void)
+{
+    // A monotonic clock: setting the wall clock does not make the timers
+    // jump.
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int32_t)((uint32_t)ts.tv_sec * 100u + (uint32_t)(ts.tv_nsec / 10000000));
+}
+
+uint32_t epoch_millisecs(void)
+{
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return (uint32_t)tv.tv_sec * 1000u + (uint32_t)(tv.tv_usec / 1000);
+}
+
+int32_t processor_millisecs(void)
+{
+    // The C library's processor time, scaled to 1000 ticks a second.
+    long long c = (long long)clock();
+    return (int32_t)(c * 1000 / CLOCKS_PER_SEC);
+}
+
+bool local_time(time_t t, struct tm *out) { return localtime_r(&t, out) != nullptr; }
+
+#endif
+
+}  // namespace kvztimers
