@@ -35,13 +35,21 @@
 
 namespace kvzblit {
 
-/* A row of w pixels of the alpha-channel step into a destination without
- * alpha: alphachn32_row is the widest form the processor runs, chosen
- * once; alphachn32_row_for("sse2" or "avx2") one form by name, NULL where
- * the processor lacks it. */
-typedef void (*AlphachnRowFn)(const uint32_t *S, uint32_t *D, int w);
-extern const AlphachnRowFn alphachn32_row;
-AlphachnRowFn alphachn32_row_for(const char *unit);
+/* h rows of w pixels of one step into a destination without alpha, in
+ * the vector forms of blit_wide.cpp: S and D are the first row's pixels,
+ * sstep and dstep the distances (in pixels) from one row's start to the
+ * next. */
+typedef void (*RowsFn)(const void *S, void *D, int w, int h, int sstep, int dstep);
+/* The alpha-channel step (w >= 4): alphachn32_rows is the widest form the
+ * processor runs, chosen once; alphachn32_rows_for("sse2" or "avx2") one
+ * form by name, NULL where the processor lacks it. */
+extern const RowsFn alphachn32_rows;
+RowsFn alphachn32_rows_for(const char *unit);
+/* The keyed copy (a source pixel of 0 leaves the destination pixel, any
+ * other replaces it; w >= 1) for pixels of 1, 2 and 4 bytes: keyed_rows[0],
+ * [1] and [2]; keyed_rows_for(unit, bytes) one form by name. */
+extern const RowsFn keyed_rows[3];
+RowsFn keyed_rows_for(const char *unit, int bytes);
 
 /* ------------------------------------------------------------------ */
 /* Walks                                                               */
@@ -92,10 +100,26 @@ template <class St, bool A = false>
 static inline void px4_row(const St &, const uint32_t *, uint32_t *, int) {}
 #endif
 
+/* True when the source rectangle's memory and the destination's do not
+ * meet: then every row of the walk is a row the vector forms take. */
+template <class P>
+static inline bool rects_apart(const P *S, const P *D, int w, int h, int sinc, int dinc)
+{
+    const intptr_t ss = (intptr_t)(w + sinc) * (h - 1), ds = (intptr_t)(w + dinc) * (h - 1);
+    const uintptr_t s0 = (uintptr_t)(ss < 0 ? S + ss : S), s1 = (uintptr_t)((ss < 0 ? S : S + ss) + w);
+    return (uintptr_t)(D + ds + w) <= s0 || (uintptr_t)D >= s1;
+}
+
 template <class St, bool A, bool M>
 static inline void draw_rows(const St &st, const typename St::P *S, typename St::P *D)
 {
     const int w = blt_w, sinc = src_inc, dinc = dst_inc;
+    if constexpr (St::has_wide_rows && !A && !M) {
+        if (w >= 4 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
+            St::wide_rows(S, D, w, blt_h, w + sinc, w + dinc);
+            return;
+        }
+    }
     for (int j = blt_h; j > 0; --j) {
         if constexpr (St::row_copy && !A && !M) {
             /* A plain copy equals memmove unless the destination row starts
@@ -123,7 +147,7 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
                     for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
                 }
 #endif
-                if constexpr (St::has_wide_row && !A) St::wide_row(S, D, w);
+                if constexpr (St::has_wide_rows && !A) St::wide_rows(S, D, w, 1, 0, 0);
                 else px4_row<St, A>(st, S, D, w);
                 S += w + sinc;
                 D += w + dinc;
@@ -388,9 +412,9 @@ struct StepBase {
     static constexpr bool has_px4 = false;
     /* the step has px4_alpha: four pixels into a destination with alpha */
     static constexpr bool has_px4_alpha = false;
-    /* the step has wide_row(S, D, w): a whole row (w >= 4) into a
-     * destination without alpha, on the widest vector unit there is */
-    static constexpr bool has_wide_row = false;
+    /* the step has wide_rows(S, D, w, h, sstep, dstep): rows (w >= 4) into
+     * a destination without alpha, on the widest vector unit there is */
+    static constexpr bool has_wide_rows = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their
@@ -473,8 +497,10 @@ template <class T, bool Key>
 struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool row_copy = !Key;
 #if defined(__SSE2__)
-    /* keyed 32-bit pixels four at a time: blocks of 0 are skipped */
-    static constexpr bool has_px4 = Key && sizeof(T) == 4;
+    /* keyed rows: a compare and a select, a vector of pixels at a time */
+    static constexpr bool has_px4 = Key;
+    static constexpr bool has_wide_rows = Key;
+    static void wide_rows(const T *S, T *D, int w, int h, int ss, int ds) { keyed_rows[sizeof(T) / 2](S, D, w, h, ss, ds); }
     bool keeps4(__m128i s) const { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
@@ -577,8 +603,8 @@ struct Alpha32 : StepBase<uint32_t, true> {
 struct Alphachn32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    static constexpr bool has_wide_row = true;
-    static void wide_row(const uint32_t *S, uint32_t *D, int w) { alphachn32_row(S, D, w); }
+    static constexpr bool has_wide_rows = true;
+    static void wide_rows(const uint32_t *S, uint32_t *D, int w, int h, int ss, int ds) { alphachn32_rows(S, D, w, h, ss, ds); }
     /* whole blocks of opaque or transparent pixels need no arithmetic */
     bool keeps4(__m128i s) const { return ChnWeight<false>::transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const

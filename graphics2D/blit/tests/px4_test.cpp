@@ -142,12 +142,12 @@ namespace {
 
 // Runs one row through `row` and pixel by pixel through px<false>, with
 // guard pixels on both sides that must stay as they were.
-void check_row(AlphachnRowFn row, const std::vector<uint32_t> &S, const std::vector<uint32_t> &D0)
+void check_row(RowsFn row, const std::vector<uint32_t> &S, const std::vector<uint32_t> &D0)
 {
     const int w = (int)S.size();
     std::vector<uint32_t> got(w + 2, 0xDEADBEEFu), want(D0);
     std::copy(D0.begin(), D0.end(), got.begin() + 1);
-    row(S.data(), got.data() + 1, w);
+    row(S.data(), got.data() + 1, w, 1, 0, 0);
     const kvzblit::Alphachn32 st;
     for (int i = 0; i < w; ++i) st.px<false>(S[i], &want[i]);
     ASSERT_EQ(got[0], 0xDEADBEEFu) << "wrote before the row, width " << w;
@@ -168,7 +168,7 @@ TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
     set_mode(32);
     for (const char *unit : {"sse2", "avx2"}) {
         SCOPED_TRACE(unit);
-        const AlphachnRowFn row = alphachn32_row_for(unit);
+        const RowsFn row = alphachn32_rows_for(unit);
         if (!row) {
             printf("  (this processor has no %s: that form is not checked)\n", unit);
             continue;
@@ -201,10 +201,90 @@ TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
     }
 }
 
-// The form every blit uses is one of the checked ones.
-TEST(Px4, AlphaChannelRowIsTheWidestFormThereIs)
+// The forms every blit uses are the checked ones.
+TEST(Px4, RowFormsAreTheWidestThereAre)
 {
-    const AlphachnRowFn avx2 = alphachn32_row_for("avx2");
-    EXPECT_EQ(alphachn32_row, avx2 ? avx2 : alphachn32_row_for("sse2"));
+    const RowsFn avx2 = alphachn32_rows_for("avx2");
+    EXPECT_EQ(alphachn32_rows, avx2 ? avx2 : alphachn32_rows_for("sse2"));
+    for (int b : {1, 2, 4}) {
+        const RowsFn k = keyed_rows_for("avx2", b);
+        EXPECT_EQ(keyed_rows[b / 2], k ? k : keyed_rows_for("sse2", b)) << b;
+    }
+}
+
+namespace {
+
+// A keyed rectangle of w x h pixels of type T through `rows` and pixel by
+// pixel through Copy<T, true>::px<false>, in one buffer holding both, the
+// destination `gap` pixels after the source (rows `pitch` apart; negative
+// gaps put it before), with guard pixels all round.
+template <class T>
+void check_keyed(RowsFn rows, const std::vector<T> &buf, int src, int dst, int w, int h, int pitch)
+{
+    std::vector<T> got(buf), want(buf);
+    rows(got.data() + src, got.data() + dst, w, h, pitch, pitch);
+    const Copy<T, true> st;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) st.template px<false>(want[src + j * pitch + i], &want[dst + j * pitch + i]);
+    for (size_t i = 0; i < buf.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "width " << w << " height " << h << " source at " << src << " destination at "
+                                   << dst << ": pixel " << i;
+}
+
+template <class T>
+void keyed_forms(uint32_t seed)
+{
+    const int bytes = (int)sizeof(T);
+    for (const char *unit : {"sse2", "avx2"}) {
+        SCOPED_TRACE(unit);
+        const RowsFn rows = keyed_rows_for(unit, bytes);
+        if (!rows) {
+            printf("  (this processor has no %s: that form is not checked)\n", unit);
+            continue;
+        }
+        // Every source value over every destination value class, in rows
+        // of 256 (8 bits) or of every 16-bit value.
+        {
+            const int n = bytes == 4 ? 4096 : 1 << (8 * bytes);
+            std::vector<T> b(2 * (size_t)n);
+            Rng r(seed);
+            for (int i = 0; i < n; ++i) {
+                b[i] = bytes == 4 ? (T)(i % 3 ? r.next() : 0) : (T)i;
+                b[n + i] = (T)r.next();
+            }
+            check_keyed(rows, b, 0, n, n, 1, 0);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        // Every width to three blocks and then some, every pattern of
+        // transparent pixels at random, several rows; and rectangles that
+        // share their memory, the destination behind the source or far
+        // ahead of it (the walk hands over no other).
+        Rng r(seed + 1);
+        for (int w = 1; w <= 3 * 32 / bytes + 3; ++w)
+            for (int rep = 0; rep < 40; ++rep) {
+                const int h = 1 + rep % 3, pitch = w + 5;
+                std::vector<T> b((size_t)(4 * h + 4) * pitch);
+                for (auto &p : b) p = (T)(r.next() & 1 ? r.next() : 0);
+                const int src = 2 * pitch, far = src + h * pitch + 1;
+                check_keyed(rows, b, src, far, w, h, pitch);
+                check_keyed(rows, b, far, src, w, h, pitch);
+                check_keyed(rows, b, src, src - 1 - rep % 7, w, h, pitch);
+                check_keyed(rows, b, src, src + pitch * (1 + rep % 2), w, 1, pitch);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+    }
+}
+
+} // namespace
+
+// Every vector form of the keyed copy, at every depth, against the
+// one-pixel step.
+TEST(Px4, KeyedCopyRowFormsEqualTheOnePixelStep)
+{
+    keyed_forms<uint8_t>(41);
+    if (HasFatalFailure()) return;
+    keyed_forms<uint16_t>(43);
+    if (HasFatalFailure()) return;
+    keyed_forms<uint32_t>(47);
 }
 #endif
