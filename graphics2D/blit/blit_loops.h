@@ -95,6 +95,33 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
     if (i < w)
         px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
+/* A row of w >= 4 RGB565 pixels through the step's px8(s, d) (eight
+ * source and destination pixels in, their new values out), eight at a
+ * time; the last w % 8 go through one block of eight overlapping the row,
+ * whose lanes before them keep the values just written (rows under eight
+ * pixels go pixel by pixel). */
+template <class St>
+static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w)
+{
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
+        const __m128i d = _mm_loadu_si128((const __m128i *)(D + i));
+        _mm_storeu_si128((__m128i *)(D + i), st.px8(s, d));
+    }
+    if (i == w) return;
+    if (w < 8) {
+        for (; i < w; ++i) st.template px<false>(S[i], D + i);
+        return;
+    }
+    /* lanes 0 .. i - k - 1 of the block at k are done */
+    static const int16_t done[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int k = w - 8;
+    const __m128i m = _mm_loadu_si128((const __m128i *)(done + 8 - (i - k)));
+    const __m128i s = _mm_loadu_si128((const __m128i *)(S + k));
+    const __m128i d = _mm_loadu_si128((const __m128i *)(D + k));
+    _mm_storeu_si128((__m128i *)(D + k), select4(m, d, st.px8(s, d)));
+}
 #else
 template <class St, bool A = false>
 static inline void px4_row(const St &, const uint32_t *, uint32_t *, int) {}
@@ -148,6 +175,7 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
                 }
 #endif
                 if constexpr (St::has_wide_rows && !A) St::wide_rows(S, D, w, 1, 0, 0);
+                else if constexpr (St::has_px8) px8_row16(st, S, D, w);
                 else px4_row<St, A>(st, S, D, w);
                 S += w + sinc;
                 D += w + dinc;
@@ -343,6 +371,26 @@ static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 
+/* lerp16 of eight RGB565 pixels, field by field, with the delta table's
+ * entry computed: d + trunc(a * (t - d) / 255), a the 16-bit lanes' alpha
+ * (0..255).  With x = a * |t - d| (at most 16065), (x * 0x8081) >> 23 is
+ * x / 255 rounded down, and the sign goes back on after. */
+static inline __m128i delta16x8(__m128i t, __m128i d, __m128i a)
+{
+    const __m128i k = _mm_sub_epi16(t, d), m = _mm_srai_epi16(k, 15);
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(k, m), m), a);
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16((short)0x8081)), 7);
+    return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(q, m), m));
+}
+static inline __m128i lerp16x8(__m128i t, __m128i d, __m128i a)
+{
+    const __m128i g6 = _mm_set1_epi16(63), b5 = _mm_set1_epi16(31);
+    const __m128i r = delta16x8(_mm_srli_epi16(t, 11), _mm_srli_epi16(d, 11), a);
+    const __m128i g = delta16x8(_mm_and_si128(_mm_srli_epi16(t, 5), g6), _mm_and_si128(_mm_srli_epi16(d, 5), g6), a);
+    const __m128i b = delta16x8(_mm_and_si128(t, b5), _mm_and_si128(d, b5), a);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
 /* where mask: a, else b */
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b)
 {
@@ -415,6 +463,8 @@ struct StepBase {
     /* the step has wide_rows(S, D, w, h, sstep, dstep): rows (w >= 4) into
      * a destination without alpha, on the widest vector unit there is */
     static constexpr bool has_wide_rows = false;
+    /* the step has px8(s, d): eight RGB565 pixels (with has_px4 set) */
+    static constexpr bool has_px8 = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their
@@ -446,6 +496,19 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
  * the source by the delta row T[s - d] of the blit's alpha. */
 struct DeltaStep16 : StepBase<uint16_t, false> {
     const int16_t *T = FX_alpha16_tablep;
+#if defined(__SSE2__)
+    /* for the steps with eight-pixel forms: the table's entries computed
+     * (its alpha is blt_alpha) */
+    const __m128i a8 = _mm_set1_epi16((short)blt_alpha);
+    /* lerp16 toward t of the eight pixels; with Key the destination stays
+     * under a source of 0 */
+    template <bool Key>
+    __m128i toward8(__m128i s, __m128i t, __m128i d) const
+    {
+        const __m128i v = lerp16x8(t, d, a8);
+        return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
+    }
+#endif
 };
 
 /* Weight of an alpha-channel source pixel: its alpha, times the global
@@ -561,6 +624,10 @@ struct Ghost32 : StepBase<uint32_t, true> {
 /* 16-bit global alpha through FX_alpha16_tablep. */
 template <bool Key>
 struct Alpha16 : DeltaStep16 {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, s, d); }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -700,14 +767,23 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
  * written in the plain members (its alpha byte rule differs per operator). */
 struct OpAnd {
     static uint32_t f(uint32_t d, uint32_t s) { return d & s; }
+#if defined(__SSE2__)
+    static __m128i f8(__m128i d, __m128i s) { return _mm_and_si128(d, s); }
+#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d & (s | 0xFF000000u); }
 };
 struct OpOr {
     static uint32_t f(uint32_t d, uint32_t s) { return d | s; }
+#if defined(__SSE2__)
+    static __m128i f8(__m128i d, __m128i s) { return _mm_or_si128(d, s); }
+#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d | s; }
 };
 struct OpXor {
     static uint32_t f(uint32_t d, uint32_t s) { return d ^ s; }
+#if defined(__SSE2__)
+    static __m128i f8(__m128i d, __m128i s) { return _mm_xor_si128(d, s); }
+#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return (d ^ s) | (d & 0xFF000000u); }
 };
 
@@ -733,6 +809,10 @@ struct LogicAlpha;
 
 template <class L, bool Key>
 struct LogicAlpha<uint16_t, L, Key> : DeltaStep16 {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    __m128i px8(__m128i s, __m128i d) const { return this->template toward8<Key>(s, L::f8(d, s), d); }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

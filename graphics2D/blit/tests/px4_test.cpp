@@ -288,3 +288,77 @@ TEST(Px4, KeyedCopyRowFormsEqualTheOnePixelStep)
     keyed_forms<uint32_t>(47);
 }
 #endif
+
+#if defined(__SSE2__)
+// lerp16x8 against lerp16 through the delta table it replaces, for every
+// alpha and every pair of field values in each of the three fields.
+TEST(Px8, SixteenBitBlendEqualsTheDeltaTableForEveryAlphaAndFieldPair)
+{
+    build_blend_tables16();
+    for (int a = 0; a < 256; ++a) {
+        const int16_t *T = FX_alpha16_table + a * 128 + 63;
+        for (int t = 0; t < 64; ++t)
+            for (int d = 0; d < 64; d += 8) {
+                uint16_t Tv[8], Dv[8], got[8];
+                for (int i = 0; i < 8; ++i) {
+                    // red gets every pair of the low five bits, blue of the
+                    // high five, green every pair
+                    const int di = d + i;
+                    Tv[i] = (uint16_t)((t & 31) << 11 | t << 5 | t >> 1);
+                    Dv[i] = (uint16_t)((di & 31) << 11 | di << 5 | di >> 1);
+                }
+                const __m128i v = lerp16x8(_mm_loadu_si128((const __m128i *)Tv), _mm_loadu_si128((const __m128i *)Dv),
+                                           _mm_set1_epi16((short)a));
+                _mm_storeu_si128((__m128i *)got, v);
+                for (int i = 0; i < 8; ++i)
+                    ASSERT_EQ(got[i], lerp16(Tv[i], Dv[i], T)) << "alpha " << a << " " << Tv[i] << " " << Dv[i];
+            }
+    }
+}
+
+namespace {
+
+// Rows of every width 1..40 of 16-bit pixels (a fifth of the sources 0)
+// through px8_row16 and pixel by pixel through px<false>.
+template <class St>
+void px8_rows_match(uint32_t seed)
+{
+    Rng r(seed);
+    for (int n = 0; n < 4000; ++n) {
+        const int w = 1 + n % 40;
+        std::vector<uint16_t> S(w), got(w + 2, 0xBEEF), want(w);
+        for (int i = 0; i < w; ++i) {
+            S[i] = r.next() % 5 ? (uint16_t)r.next() : 0;
+            want[i] = got[i + 1] = (uint16_t)r.next();
+        }
+        const St st;
+        px8_row16(st, S.data(), got.data() + 1, w);
+        for (int i = 0; i < w; ++i) st.template px<false>(S[i], &want[i]);
+        ASSERT_EQ(got[0], 0xBEEF) << "wrote before the row, width " << w;
+        ASSERT_EQ(got[w + 1], 0xBEEF) << "wrote past the row, width " << w;
+        for (int i = 0; i < w; ++i)
+            ASSERT_EQ(got[i + 1], want[i]) << "width " << w << " pixel " << i << " src " << S[i];
+    }
+}
+
+} // namespace
+
+// The 16-bit global-alpha steps with an eight-pixel form, keyed and not,
+// over rows ending in partial blocks, at alphas from 0 to 255.
+TEST(Px8, SixteenBitGlobalAlphaStepsEqualTheirOnePixelForms)
+{
+    set_mode(16);
+    build_blend_tables16();
+    for (int alpha : {0, 1, 77, 128, 200, 254, 255}) {
+        SCOPED_TRACE(alpha);
+        blt_alpha = alpha;
+        FX_alpha16_tablep = FX_alpha16_table + alpha * 128 + 63;
+        px8_rows_match<Alpha16<true>>(50 + alpha);
+        px8_rows_match<Alpha16<false>>(51 + alpha);
+        px8_rows_match<LogicAlpha<uint16_t, OpAnd, true>>(52 + alpha);
+        px8_rows_match<LogicAlpha<uint16_t, OpOr, false>>(53 + alpha);
+        px8_rows_match<LogicAlpha<uint16_t, OpXor, false>>(54 + alpha);
+        if (HasFatalFailure()) return;
+    }
+}
+#endif
