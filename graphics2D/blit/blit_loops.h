@@ -382,13 +382,21 @@ static inline __m128i delta16x8(__m128i t, __m128i d, __m128i a)
     const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16((short)0x8081)), 7);
     return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(q, m), m));
 }
-static inline __m128i lerp16x8(__m128i t, __m128i d, __m128i a)
+/* f(s field, d field, top, shift) on the three fields of eight RGB565
+ * pixels, each field in 16-bit lanes: top is the field's full scale (31
+ * or 63), shift its distance from 8 bits (3 or 2). */
+template <class F>
+static inline __m128i fields16x8(__m128i s, __m128i d, F f)
 {
     const __m128i g6 = _mm_set1_epi16(63), b5 = _mm_set1_epi16(31);
-    const __m128i r = delta16x8(_mm_srli_epi16(t, 11), _mm_srli_epi16(d, 11), a);
-    const __m128i g = delta16x8(_mm_and_si128(_mm_srli_epi16(t, 5), g6), _mm_and_si128(_mm_srli_epi16(d, 5), g6), a);
-    const __m128i b = delta16x8(_mm_and_si128(t, b5), _mm_and_si128(d, b5), a);
+    const __m128i r = f(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11), b5, 3);
+    const __m128i g = f(_mm_and_si128(_mm_srli_epi16(s, 5), g6), _mm_and_si128(_mm_srli_epi16(d, 5), g6), g6, 2);
+    const __m128i b = f(_mm_and_si128(s, b5), _mm_and_si128(d, b5), b5, 3);
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+static inline __m128i lerp16x8(__m128i t, __m128i d, __m128i a)
+{
+    return fields16x8(t, d, [a](__m128i tf, __m128i df, __m128i, int) { return delta16x8(tf, df, a); });
 }
 
 /* where mask: a, else b */

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "blit_arithmetic.h"
 #include "blit_loops.h"
 #include "blit_test.h"
 
@@ -290,29 +291,70 @@ TEST(Px4, KeyedCopyRowFormsEqualTheOnePixelStep)
 #endif
 
 #if defined(__SSE2__)
+namespace {
+
+// f8 on eight pixels against f1 pixel by pixel, over pixel pairs in which
+// every pair of field values appears in each of the three fields (red
+// gets every pair of the low five bits, blue of the high five, green every
+// pair).
+template <class F8, class F1>
+void every_field_pair(F8 f8, F1 f1)
+{
+    for (int t = 0; t < 64; ++t)
+        for (int d = 0; d < 64; d += 8) {
+            uint16_t Tv[8], Dv[8], got[8];
+            for (int i = 0; i < 8; ++i) {
+                const int di = d + i;
+                Tv[i] = (uint16_t)((t & 31) << 11 | t << 5 | t >> 1);
+                Dv[i] = (uint16_t)((di & 31) << 11 | di << 5 | di >> 1);
+            }
+            _mm_storeu_si128((__m128i *)got,
+                             f8(_mm_loadu_si128((const __m128i *)Tv), _mm_loadu_si128((const __m128i *)Dv)));
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], f1(Tv[i], Dv[i])) << Tv[i] << " " << Dv[i];
+        }
+}
+
+} // namespace
+
 // lerp16x8 against lerp16 through the delta table it replaces, for every
-// alpha and every pair of field values in each of the three fields.
+// alpha and every field pair.
 TEST(Px8, SixteenBitBlendEqualsTheDeltaTableForEveryAlphaAndFieldPair)
 {
     build_blend_tables16();
     for (int a = 0; a < 256; ++a) {
+        SCOPED_TRACE(a);
         const int16_t *T = FX_alpha16_table + a * 128 + 63;
-        for (int t = 0; t < 64; ++t)
-            for (int d = 0; d < 64; d += 8) {
-                uint16_t Tv[8], Dv[8], got[8];
-                for (int i = 0; i < 8; ++i) {
-                    // red gets every pair of the low five bits, blue of the
-                    // high five, green every pair
-                    const int di = d + i;
-                    Tv[i] = (uint16_t)((t & 31) << 11 | t << 5 | t >> 1);
-                    Dv[i] = (uint16_t)((di & 31) << 11 | di << 5 | di >> 1);
-                }
-                const __m128i v = lerp16x8(_mm_loadu_si128((const __m128i *)Tv), _mm_loadu_si128((const __m128i *)Dv),
-                                           _mm_set1_epi16((short)a));
-                _mm_storeu_si128((__m128i *)got, v);
-                for (int i = 0; i < 8; ++i)
-                    ASSERT_EQ(got[i], lerp16(Tv[i], Dv[i], T)) << "alpha " << a << " " << Tv[i] << " " << Dv[i];
-            }
+        const __m128i a8 = _mm_set1_epi16((short)a);
+        every_field_pair([a8](__m128i t, __m128i d) { return lerp16x8(t, d, a8); },
+                         [T](uint16_t t, uint16_t d) { return lerp16(t, d, T); });
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The arithmetic blends with an eight-pixel form against their tables: the
+// operators for every field pair, and with global alpha for every alpha
+// (the additive blend's own scheme included).
+TEST(Px8, SixteenBitArithmeticEqualsItsTablesForEveryFieldPair)
+{
+    using namespace kvzblit::arith;
+    build_blend_tables16();
+    every_field_pair(op16x8<OpAdd>, op16<OpAdd>);
+    every_field_pair(op16x8<OpSub>, op16<OpSub>);
+    every_field_pair(op16x8<OpAvg>, op16<OpAvg>);
+    for (int a = 0; a < 256; ++a) {
+        SCOPED_TRACE(a);
+        blt_alpha = a;
+        FX_alpha16_tablep = FX_alpha16_table + a * 128 + 63;
+        const Arith16Alpha<OpAdd, false> add;
+        const Arith16Alpha<OpSub, false> sub;
+        const Arith16Alpha<OpAvg, false> avg;
+        every_field_pair([&add](__m128i s, __m128i d) { return add.px8(s, d); },
+                         [&add](uint16_t s, uint16_t d) { add.px<false>(s, &d); return d; });
+        every_field_pair([&sub](__m128i s, __m128i d) { return sub.px8(s, d); },
+                         [&sub](uint16_t s, uint16_t d) { sub.px<false>(s, &d); return d; });
+        every_field_pair([&avg](__m128i s, __m128i d) { return avg.px8(s, d); },
+                         [&avg](uint16_t s, uint16_t d) { avg.px<false>(s, &d); return d; });
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -358,6 +400,13 @@ TEST(Px8, SixteenBitGlobalAlphaStepsEqualTheirOnePixelForms)
         px8_rows_match<LogicAlpha<uint16_t, OpAnd, true>>(52 + alpha);
         px8_rows_match<LogicAlpha<uint16_t, OpOr, false>>(53 + alpha);
         px8_rows_match<LogicAlpha<uint16_t, OpXor, false>>(54 + alpha);
+        px8_rows_match<arith::Arith16Alpha<arith::OpAdd, true>>(55 + alpha);
+        px8_rows_match<arith::Arith16Alpha<arith::OpSub, false>>(56 + alpha);
+        if (alpha == 255) {
+            px8_rows_match<arith::Arith16<arith::OpAdd, true>>(57);
+            px8_rows_match<arith::Arith16<arith::OpAdd, false>>(58);
+            px8_rows_match<arith::Arith16<arith::OpAvg, true>>(59);
+        }
         if (HasFatalFailure()) return;
     }
 }
