@@ -235,8 +235,7 @@ struct Arith16 : StepBase<uint16_t, false> {
     static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
     __m128i px8(__m128i s, __m128i d) const
     {
-        const __m128i v = op16x8<O>(s, d);
-        return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
+        return keyed16x8<Key>(s, d, op16x8<O>(s, d));
     }
 #endif
     template <bool A>
@@ -260,7 +259,7 @@ struct Arith16Alpha : DeltaStep16 {
             const __m128i kk = a8;
             const __m128i v = fields16x8(
                 s, d, [kk](__m128i sf, __m128i df, __m128i, int sh) { return O::a16x8(sf, df, sh, kk); });
-            return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
+            return keyed16x8<Key>(s, d, v);
         } else {
             return this->template toward8<Key>(s, op16x8<O>(s, d), d);
         }

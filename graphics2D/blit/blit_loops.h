@@ -404,6 +404,13 @@ static inline __m128i select4(__m128i mask, __m128i a, __m128i b)
 {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
+
+/* Eight RGB565 pixels: v, but with Key d where the source s is the key 0. */
+template <bool Key>
+static inline __m128i keyed16x8(__m128i s, __m128i d, __m128i v)
+{
+    return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
+}
 #endif
 
 /* Source of weight k composited over a destination of alpha dA >= 1,
@@ -513,8 +520,7 @@ struct DeltaStep16 : StepBase<uint16_t, false> {
     template <bool Key>
     __m128i toward8(__m128i s, __m128i t, __m128i d) const
     {
-        const __m128i v = lerp16x8(t, d, a8);
-        return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
+        return keyed16x8<Key>(s, d, lerp16x8(t, d, a8));
     }
 #endif
 };

@@ -492,6 +492,14 @@ struct DstOut : PdStep<T, V> {
 template <class T, int V>
 struct SrcAtop : PdStep<T, V> {
 #if defined(__SSE2__)
+    /* 16 bits: eight pixels, the delta table's entries computed */
+    static constexpr bool has_px4 = sizeof(T) == 2, has_px8 = sizeof(T) == 2;
+    __m128i px8(__m128i s, __m128i d) const
+    {
+        const __m128i z = _mm_setzero_si128();
+        const __m128i v = V == Plain ? s : lerp16x8(s, d, _mm_set1_epi16((short)this->a));
+        return select4(_mm_or_si128(_mm_cmpeq_epi16(s, z), _mm_cmpeq_epi16(d, z)), d, v);
+    }
     /* weight 0 mixes the destination colour by 255 / 255: as it was */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     bool keeps4(__m128i s) const { return this->weightless4(s); }

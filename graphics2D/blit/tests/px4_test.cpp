@@ -9,6 +9,7 @@
 
 #include "blit_arithmetic.h"
 #include "blit_loops.h"
+#include "blit_porterduff.h"
 #include "blit_test.h"
 
 #if defined(__SSE2__)
@@ -402,6 +403,8 @@ TEST(Px8, SixteenBitGlobalAlphaStepsEqualTheirOnePixelForms)
         px8_rows_match<LogicAlpha<uint16_t, OpXor, false>>(54 + alpha);
         px8_rows_match<arith::Arith16Alpha<arith::OpAdd, true>>(55 + alpha);
         px8_rows_match<arith::Arith16Alpha<arith::OpSub, false>>(56 + alpha);
+        px8_rows_match<pd::SrcAtop<uint16_t, pd::Global>>(60 + alpha);
+        px8_rows_match<pd::SrcAtop<uint16_t, pd::Plain>>(61 + alpha);
         if (alpha == 255) {
             px8_rows_match<arith::Arith16<arith::OpAdd, true>>(57);
             px8_rows_match<arith::Arith16<arith::OpAdd, false>>(58);
