@@ -178,12 +178,14 @@ KVZ_PD_SIMD __m128i unpre4(__m128i p, __m128i o, __m128i R)
     return _mm_sub_epi16(q, _mm_cmpgt_epi16(rem, _mm_sub_epi16(o, _mm_set1_epi16(1))));
 }
 
-/* the reciprocals of four 32-bit lane values 0..255 */
+/* kRecip of four 32-bit lane values 0..255 (0 taken as 1), computed: the
+ * single-precision quotient 65280 / o is correctly rounded, so it lies
+ * within 65280 / 2^24 < 1 / 255 of the exact one, which is an integer or
+ * at least 1 / o away from one; truncated it is the floor. */
 KVZ_PD_SIMD __m128i recip4(__m128i o)
 {
-    alignas(16) uint32_t v[4];
-    _mm_store_si128((__m128i *)v, o);
-    return _mm_set_epi32(kRecip.r[v[3]], kRecip.r[v[2]], kRecip.r[v[1]], kRecip.r[v[0]]);
+    const __m128 q = _mm_div_ps(_mm_set1_ps(65280.0f), _mm_cvtepi32_ps(_mm_max_epi16(o, _mm_set1_epi32(1))));
+    return _mm_cvttps_epi32(q);
 }
 
 /* Red and blue of four pixels in one vector of 16-bit lanes, green (with

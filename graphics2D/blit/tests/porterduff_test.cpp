@@ -494,6 +494,12 @@ TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
                                                        _mm_set1_epi16((short)pd::kRecip.r[o])));
             ASSERT_EQ(got[0], FX_compositing32_table[p * 256 + o]) << p << " " << o;
         }
+    // the computed reciprocals are the table's, for every alpha
+    for (int o = 1; o < 256; o += 4) {
+        alignas(16) uint32_t got[4];
+        _mm_store_si128((__m128i *)got, pd::recip4(_mm_setr_epi32(o, o + 1, o + 2, o + 3 < 256 ? o + 3 : 255)));
+        for (int i = 0; i < 4 && o + i < 256; ++i) ASSERT_EQ(got[i], pd::kRecip.r[o + i]) << o + i;
+    }
 }
 
 TEST(PorterDuffPx4, FourPixelFormsEqualTheOnePixelRule)
