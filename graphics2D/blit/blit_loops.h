@@ -308,7 +308,30 @@ static inline void rotscale_row(const St &st)
     uint32_t u = (uint32_t)src_x, v = (uint32_t)src_y;
     const uint32_t du = (uint32_t)x_inc, dv = (uint32_t)y_inc;
     const int w = blt_w;
-    for (int i = 0; i < w; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (St::has_px4 && !A && sizeof(P) == 4) {
+        /* Four pixels at a time read their four sources before writing:
+         * that is the pixel order when the surfaces' memory does not meet
+         * (a surface turned onto itself goes pixel by pixel). */
+        const uintptr_t s0 = (uintptr_t)src->data, s1 = s0 + (uintptr_t)src->height * src->pitch;
+        const uintptr_t d0 = (uintptr_t)dst->data, d1 = d0 + (uintptr_t)dst->height * dst->pitch;
+        if (w >= 4 && (d1 <= s0 || d0 >= s1)) {
+            for (; i + 4 <= w; i += 4) {
+                const uint32_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+                const uint32_t v1 = v + dv, v2 = v1 + dv, v3 = v2 + dv;
+                const __m128i sp = _mm_set_epi32((int)S[((int32_t)v3 >> 16) * sw + ((int32_t)u3 >> 16)],
+                                                 (int)S[((int32_t)v2 >> 16) * sw + ((int32_t)u2 >> 16)],
+                                                 (int)S[((int32_t)v1 >> 16) * sw + ((int32_t)u1 >> 16)],
+                                                 (int)S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)]);
+                if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
+                u = u3 + du;
+                v = v3 + dv;
+            }
+        }
+    }
+#endif
+    for (; i < w; ++i) {
         st.template px<A>(S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)], D + i);
         u += du;
         v += dv;
@@ -578,7 +601,9 @@ struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool has_px4 = Key;
     static constexpr bool has_wide_rows = Key;
     static void wide_rows(const T *S, T *D, int w, int h, int ss, int ds) { keyed_rows[sizeof(T) / 2](S, D, w, h, ss, ds); }
-    bool keeps4(__m128i s) const { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
+    /* no test for blocks of keys: the select costs less than a branch
+     * taken at random where a sprite's edge crosses the walk */
+    bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
@@ -592,8 +617,14 @@ struct Copy : StepBase<T, sizeof(T) == 4> {
         if constexpr (sizeof(T) == 4) {
             if (A) v = s | 0xFF000000u;
         }
-        if (Key) *d = s ? v : *d;
-        else *d = v;
+        if (Key) {
+            /* a select, not a branch: where a sprite's edge crosses the
+             * walk, a branch on the key is taken at random */
+            const T dv = *d, m = (T)(0 - (T)(s != 0));
+            *d = (T)((v & m) | (dv & (T)~m));
+        } else {
+            *d = v;
+        }
     }
 };
 
