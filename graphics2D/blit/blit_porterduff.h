@@ -494,8 +494,18 @@ struct DstOut : PdStep<T, V> {
 template <class T, int V>
 struct SrcAtop : PdStep<T, V> {
 #if defined(__SSE2__)
-    /* 16 bits: eight pixels, the delta table's entries computed */
-    static constexpr bool has_px4 = sizeof(T) == 2, has_px8 = sizeof(T) == 2;
+    /* 16 bits: eight pixels, the delta table's entries computed; 32 bits
+     * without alpha channel in the source: four pixels into a destination
+     * without one */
+    static constexpr bool has_px4 = sizeof(T) == 2 || (sizeof(T) == 4 && (V == Plain || V == Global));
+    static constexpr bool has_px8 = sizeof(T) == 2;
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i z = _mm_setzero_si128(), d = _mm_loadu_si128((const __m128i *)D);
+        if (V == Global && this->a == 0) return d; /* weight 0 */
+        const __m128i v = V == Plain ? s : lerp32x4(s, d, _mm_set1_epi32((int)this->a));
+        return select4(_mm_or_si128(_mm_cmpeq_epi32(s, z), _mm_cmpeq_epi32(d, z)), d, v);
+    }
     __m128i px8(__m128i s, __m128i d) const
     {
         const __m128i z = _mm_setzero_si128();
