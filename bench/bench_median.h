@@ -1,6 +1,8 @@
 // Medians for the ratio programs: the machine is shared, so one run of a
 // benchmark can be far off.  Each program runs every benchmark several
-// times (5 unless the command line names a repetition count) and its
+// times (5 unless the command line names a repetition count), the
+// repetitions of all benchmarks in a random interleaved order (so that a
+// busy spell of the machine falls on both sides of a ratio), and its
 // ratios use the median time of each.
 #ifndef KVZ_BENCH_MEDIAN_H
 #define KVZ_BENCH_MEDIAN_H
@@ -20,14 +22,19 @@ struct Args {
     int argc;
     Args(int n, char **argv)
     {
-        static char reps[] = "--benchmark_repetitions=5", only[] = "--benchmark_report_aggregates_only=true";
-        bool given = false;
-        for (int i = 1; i < n; ++i) given |= strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        static char reps[] = "--benchmark_repetitions=5", only[] = "--benchmark_report_aggregates_only=true",
+                    mixed[] = "--benchmark_enable_random_interleaving=true";
+        bool given = false, order = false;
+        for (int i = 1; i < n; ++i) {
+            given |= strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+            order |= strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+        }
         v.push_back(argv[0]);
         if (!given) {
             v.push_back(reps);
             v.push_back(only);
         }
+        if (!order) v.push_back(mixed);
         for (int i = 1; i < n; ++i) v.push_back(argv[i]);
         v.push_back(nullptr);
         argc = (int)v.size() - 1;

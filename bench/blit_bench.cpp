@@ -146,9 +146,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *const pairs[][3] = {
         {"copy", "BM_copy_blit", "BM_copy_memcpy"},
-        {"sprites", "BM_sprites_blit", "BM_sprites_sdl"},
+        {"sprites/sdl12", "BM_sprites_blit", "BM_sprites_sdl"},
         {"alpha", "BM_alpha_blit", "BM_alpha_pixman"},
-        {"rotozoom", "BM_rotozoom_blit", "BM_rotozoom_sdlgfx"},
+        {"rotozoom/sdlgfx", "BM_rotozoom_blit", "BM_rotozoom_sdlgfx"},
     };
     printf("\nblitter time / peer time (below 1: faster than the peer)\n");
     rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0]);

@@ -35,14 +35,25 @@ inline __KVZBlit2D__ record(Surface &src, Surface &dst, int x, int y, int flags)
     return b;
 }
 
-// Keyed sprite: a disc of random colours on transparent 0.
-inline void keyed_sprite(Surface &s)
+// Keyed sprite of any depth: a disc of random non-zero pixels on
+// transparent 0 (at 16 bits never Allegro's mask colour 0xF81F either).
+inline void keyed_sprite(kvzbench::Surface &s)
 {
-    const int w = s.s.width;
-    for (int j = 0; j < w; ++j)
+    const int w = s.s.width, bpp = s.s.bpp;
+    uint8_t *row = (uint8_t *)s.s.data;
+    for (int j = 0; j < w; ++j, row += s.s.pitch)
         for (int i = 0; i < w; ++i) {
             const int dx = 2 * i - w + 1, dy = 2 * j - w + 1;
-            s.px[j * w + i] = dx * dx + dy * dy < w * w ? (rnd() | 0xFF000000u) : 0;
+            const bool in = dx * dx + dy * dy < w * w;
+            if (bpp == 8) {
+                row[i] = in ? (uint8_t)(1 + rnd() % 255) : 0;
+            } else if (bpp == 16) {
+                uint16_t v = in ? (uint16_t)(rnd() | 1) : 0;
+                if (v == 0xF81F) v = 0xF81D;
+                ((uint16_t *)row)[i] = v;
+            } else {
+                ((uint32_t *)row)[i] = in ? (rnd() | 0xFF000000u) : 0;
+            }
         }
 }
 
@@ -69,17 +80,18 @@ struct Positions {
     }
 };
 
-// 1,000 colour-keyed 32x32 sprites (0 transparent) on a 640x480 screen.
-inline void sprites_blit(benchmark::State &st)
+// 1,000 colour-keyed 32x32 sprites (0 transparent) on a 640x480 screen,
+// both of depth bpp; the records are made before the timing, as the peers'
+// rectangles are.
+inline void sprites_blit(benchmark::State &st, int bpp = 32)
 {
-    Surface spr(32, 32), screen(640, 480);
+    kvzbench::Surface spr(32, 32, bpp), screen(640, 480, bpp);
     keyed_sprite(spr);
     Positions pos(1000, 640, 480, 0);
+    std::vector<__KVZBlit2D__> recs;
+    for (int i = 0; i < 1000; ++i) recs.push_back(kvzbench::record(spr, screen, pos.x[i], pos.y[i], 0));
     for (auto _ : st) {
-        for (int i = 0; i < 1000; ++i) {
-            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
-            KVZGI2D_Blit(&b);
-        }
+        for (__KVZBlit2D__ &b : recs) KVZGI2D_Blit(&b);
         benchmark::ClobberMemory();
     }
 }
@@ -127,7 +139,7 @@ public:
         for (int i = 0; i < n; ++i) {
             auto a = ns.find(pairs[i][1]), b = ns.find(pairs[i][2]);
             if (a != ns.end() && b != ns.end() && b->second > 0)
-                printf("  %-16s %6.2f   (%s vs %s)\n", pairs[i][0], a->second / b->second, pairs[i][1], pairs[i][2]);
+                printf("  %-20s %6.2f   (%s vs %s)\n", pairs[i][0], a->second / b->second, pairs[i][1], pairs[i][2]);
         }
     }
 };

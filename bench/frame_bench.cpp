@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <map>
@@ -63,15 +64,15 @@ Setup &setup() {
     return s;
 }
 
-struct Sprite {
-    __KVZProcess__ *p;
-    int dx, dy;
+// One sprite of the workload: what its process (or its record) is given.
+struct Spec {
+    int graph, x, y, z, angle = 0, size = 100, flags = 0, alpha = 255, dx, dy;
 };
 
-void BM_frame(benchmark::State &st) {
-    Setup &s = setup();
-    const int n = (int)st.range(0);
-    std::vector<Sprite> sprites;
+// n sprites: sizes weighted towards the small (16 and 32 three times as
+// often as 64, 96 seldom), one in eight of each kind.
+std::vector<Spec> specs(const Setup &s, int n) {
+    std::vector<Spec> v;
     uint32_t r = 12345;
     auto rnd = [&r] {
         r ^= r << 13;
@@ -80,45 +81,107 @@ void BM_frame(benchmark::State &st) {
         return r;
     };
     for (int i = 0; i < n; ++i) {
-        __KVZProcess__ *p = s.host->spawn();
-        // Sizes weighted towards the small: 16 and 32 three times as often
-        // as 64, and 96 seldom.
         static const int size_of[8] = {0, 0, 0, 1, 1, 1, 2, 3};
         const int kind = i % 8;
         const int sz = size_of[rnd() % 8];
-        p->graph = s.graphs[2 * sz + (kind == 4)];
-        p->x = (int)(rnd() % W);
-        p->y = (int)(rnd() % H);
-        p->z = (int)(rnd() % 64);
-        if (kind == 1) p->angle = (int)(rnd() % 360000);
-        if (kind == 2) p->size = 50 + (int)(rnd() % 150);
-        if (kind == 3) p->flags = 4;
-        if (kind == 5) p->alpha = 128;
-        sprites.push_back({p, (int)(rnd() % 7) - 3, (int)(rnd() % 7) - 3});
+        Spec p;
+        p.graph = s.graphs[2 * sz + (kind == 4)];
+        p.x = (int)(rnd() % W);
+        p.y = (int)(rnd() % H);
+        p.z = (int)(rnd() % 64);
+        if (kind == 1) p.angle = (int)(rnd() % 360000);
+        if (kind == 2) p.size = 50 + (int)(rnd() % 150);
+        if (kind == 3) p.flags = 4;
+        if (kind == 5) p.alpha = 128;
+        p.dx = (int)(rnd() % 7) - 3;
+        p.dy = (int)(rnd() % 7) - 3;
+        v.push_back(p);
+    }
+    return v;
+}
+
+// Every sprite's move of one frame.
+void move(Spec &p) {
+    p.x = (p.x + p.dx + W) % W;
+    p.y = (p.y + p.dy + H) % H;
+    if (p.angle) p.angle = (p.angle + 1000) % 360000;
+}
+
+void BM_frame(benchmark::State &st) {
+    Setup &s = setup();
+    std::vector<Spec> sp = specs(s, (int)st.range(0));
+    std::vector<__KVZProcess__ *> procs;
+    for (const Spec &q : sp) {
+        __KVZProcess__ *p = s.host->spawn();
+        p->graph = q.graph;
+        p->x = q.x;
+        p->y = q.y;
+        p->z = q.z;
+        p->angle = q.angle;
+        p->size = q.size;
+        p->flags = q.flags;
+        p->alpha = q.alpha;
+        procs.push_back(p);
     }
     s.host->frame();
     for (auto _ : st) {
-        for (Sprite &sp : sprites) {
-            sp.p->x = (sp.p->x + sp.dx + W) % W;
-            sp.p->y = (sp.p->y + sp.dy + H) % H;
-            if (sp.p->angle) sp.p->angle = (sp.p->angle + 1000) % 360000;
+        for (size_t i = 0; i < sp.size(); ++i) {
+            move(sp[i]);
+            procs[i]->x = sp[i].x;
+            procs[i]->y = sp[i].y;
+            procs[i]->angle = sp[i].angle;
         }
         s.host->frame();
     }
-    for (Sprite &sp : sprites) s.host->kill(sp.p);
+    for (__KVZProcess__ *p : procs) s.host->kill(p);
     s.host->frame();
 }
 BENCHMARK(BM_frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Keeps every sprite count's median time per frame for the scaling table.
+// The same sprites as blit records drawn straight onto the screen, in the
+// order made, through the blit the frame would choose for each: no host,
+// no queue, no sort, no restore, no composition.
+void BM_direct(benchmark::State &st) {
+    Setup &s = setup();
+    std::vector<Spec> sp = specs(s, (int)st.range(0));
+    std::vector<__KVZBlit2D__> recs(sp.size());
+    for (size_t i = 0; i < sp.size(); ++i) {
+        __KVZBlit2D__ &b = recs[i];
+        memset(&b, 0, sizeof b);
+        b.z = sp[i].z;
+        b.size = b.size_x = b.size_y = sp[i].size;
+        b.flags = sp[i].flags;
+        b.alpha = sp[i].alpha;
+        b.src = s.d->GetMAP(0, sp[i].graph)->surface;
+        b.dst = s.d->screen;
+    }
+    for (auto _ : st) {
+        for (size_t i = 0; i < sp.size(); ++i) {
+            move(sp[i]);
+            __KVZBlit2D__ &b = recs[i];
+            b.x = sp[i].x;
+            b.y = sp[i].y;
+            b.angle = sp[i].angle;
+            const bool scaled = b.size != 100;
+            KVZBlitFn f = b.angle ? (scaled ? s.d->BlitRotScale : s.d->BlitRotate)
+                                  : (scaled ? s.d->BlitScale : s.d->Blit);
+            f(&b);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_direct)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Keeps every sprite count's median time per frame, and per direct
+// drawing, for the scaling table.
 class TableReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<int64_t, double> us;
+    std::map<int64_t, double> us, direct;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs)
             if (benchmedian::counts(r)) {
                 const std::string &a = r.run_name.args;
-                us[atoll(a.c_str())] = r.GetAdjustedRealTime();
+                (r.run_name.function_name == "BM_direct" ? direct : us)[atoll(a.c_str())] = r.GetAdjustedRealTime();
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -132,18 +195,22 @@ int main(int argc, char **argv) {
     TableReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     printf("\nframe through the host, 640x480 32-bit screen\n");
-    printf("  %8s %12s %12s %10s\n", "sprites", "us/frame", "us/sprite", "growth");
+    printf("  (direct: the same blits alone, straight onto the screen)\n");
+    printf("  %8s %12s %12s %10s %12s\n", "sprites", "us/frame", "us/sprite", "growth", "direct us");
     double prev_n = 0, prev_us = 0;
     for (auto &[n, t] : rep.us) {
         // growth: time ratio over sprite-count ratio against the row above
         // (1.00 is linear)
-        if (prev_n > 0)
-            printf("  %8lld %12.1f %12.3f %10.2f\n", (long long)n, t, t / n, (t / prev_us) / (n / prev_n));
-        else
-            printf("  %8lld %12.1f %12.3f %10s\n", (long long)n, t, t / n, "-");
+        char growth[16] = "-", direct[16] = "-";
+        if (prev_n > 0) snprintf(growth, sizeof growth, "%.2f", (t / prev_us) / (n / prev_n));
+        if (rep.direct.count(n)) snprintf(direct, sizeof direct, "%.1f", rep.direct[n]);
+        printf("  %8lld %12.1f %12.3f %10s %12s\n", (long long)n, t, t / n, growth, direct);
         prev_n = (double)n;
         prev_us = t;
     }
+    if (rep.us.count(10000) && rep.direct.count(10000) && rep.direct[10000] > 0)
+        printf("\nframe at 10,000 sprites / the same blits drawn directly\n  %-16s %6.2f\n", "frame/direct",
+               rep.us[10000] / rep.direct[10000]);
     benchmark::Shutdown();
     fflush(stdout);
     // The host and the graphics module stay loaded until exit.

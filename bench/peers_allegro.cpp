@@ -20,15 +20,20 @@ bool allegro_start()
     return ok;
 }
 
-AlBitmap *al_bitmap(int w, int h, const uint32_t *px, bool keyed)
+AlBitmap *al_bitmap(int w, int h, int bpp, const void *px, bool keyed)
 {
-    BITMAP *b = create_bitmap_ex(32, w, h);
+    BITMAP *b = create_bitmap_ex(bpp, w, h);
     if (!b) return nullptr;
     const uint32_t mask = (uint32_t)bitmap_mask_color(b);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t p = px[y * w + x];
-            ((uint32_t *)b->line[y])[x] = keyed && p == 0 ? mask : p;
+            const int i = y * w + x;
+            uint32_t p = bpp == 8 ? ((const uint8_t *)px)[i] : bpp == 16 ? ((const uint16_t *)px)[i]
+                                                                         : ((const uint32_t *)px)[i];
+            if (keyed && p == 0) p = mask;
+            if (bpp == 8) b->line[y][x] = (uint8_t)p;
+            else if (bpp == 16) ((uint16_t *)b->line[y])[x] = (uint16_t)p;
+            else ((uint32_t *)b->line[y])[x] = p;
         }
     return new AlBitmap{b};
 }

@@ -11,9 +11,9 @@ namespace peers {
 struct AlBitmap;
 // Starts Allegro without a display; false when it cannot.
 bool allegro_start();
-// A 32-bit memory bitmap with a copy of px (w x h, no padding); with
-// keyed, pixels of 0 become Allegro's mask colour.
-AlBitmap *al_bitmap(int w, int h, const uint32_t *px, bool keyed);
+// A memory bitmap of depth bpp (8, 16 or 32) with a copy of px (w x h, no
+// padding); with keyed, pixels of 0 become Allegro's mask colour.
+AlBitmap *al_bitmap(int w, int h, int bpp, const void *px, bool keyed);
 void al_free(AlBitmap *b);
 // draw_sprite, draw_trans_sprite (alpha blender) and rotate_scaled_sprite,
 // each with the sprite's centre at (cx, cy).

@@ -2,7 +2,7 @@
 // ratio (ours / theirs), in a program of its own because SDL 2 and SDL 1.2
 // cannot share one:
 //   sprites   1,000 colour-keyed 32x32 sprites  vs SDL 2 SDL_BlitSurface with
-//             a colour key, and Allegro 4 draw_sprite
+//             a colour key, and Allegro 4 draw_sprite, in 32, 16 and 8 bits
 //   alpha     64x64 alpha-channel sprite x1,000 vs SDL 2 SDL_BlitSurface with
 //             per-pixel alpha, and Allegro 4 draw_trans_sprite
 //   rotozoom  128x128 sprite, 30 deg, 150 %     vs Allegro 4 rotate_scaled_sprite
@@ -16,8 +16,8 @@ namespace {
 
 using namespace blitwork;
 
-void BM_sprites_blit(benchmark::State &st) { sprites_blit(st); }
-BENCHMARK(BM_sprites_blit);
+void BM_sprites_blit(benchmark::State &st) { sprites_blit(st, (int)st.range(0)); }
+BENCHMARK(BM_sprites_blit)->Arg(32)->Arg(16)->Arg(8);
 void BM_alpha_blit(benchmark::State &st) { alpha_blit(st); }
 BENCHMARK(BM_alpha_blit);
 void BM_rotozoom_blit(benchmark::State &st) { rotozoom_blit(st); }
@@ -25,12 +25,20 @@ BENCHMARK(BM_rotozoom_blit);
 
 // --- SDL 2 ------------------------------------------------------------
 
-SDL_Surface *sdl2_surface(Surface &from, Uint32 format)
+SDL_Surface *sdl2_surface(kvzbench::Surface &from, Uint32 format)
 {
-    const int w = from.s.width, h = from.s.height;
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-    for (int j = 0; j < h; ++j) memcpy((uint8_t *)s->pixels + j * s->pitch, &from.px[(size_t)j * w], (size_t)w * 4);
+    const int w = from.s.width, h = from.s.height, bpp = from.s.bpp;
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, bpp, format);
+    for (int j = 0; j < h; ++j)
+        memcpy((uint8_t *)s->pixels + j * s->pitch, (const uint8_t *)from.s.data + j * from.s.pitch,
+               (size_t)w * bpp / 8);
     return s;
+}
+
+// The SDL 2 pixel format of a depth: indexed, RGB565 or RGB888.
+Uint32 sdl2_format(int bpp)
+{
+    return bpp == 8 ? SDL_PIXELFORMAT_INDEX8 : bpp == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
 }
 
 void sdl2_many(benchmark::State &st, SDL_Surface *s, SDL_Surface *screen, int margin)
@@ -48,15 +56,18 @@ void sdl2_many(benchmark::State &st, SDL_Surface *s, SDL_Surface *screen, int ma
     SDL_FreeSurface(screen);
 }
 
+// At 8 bits both surfaces get SDL's default palette, so the blit maps
+// every index to itself.
 void BM_sprites_sdl2(benchmark::State &st)
 {
-    Surface spr(32, 32), scr(640, 480);
+    const int bpp = (int)st.range(0);
+    kvzbench::Surface spr(32, 32, bpp), scr(640, 480, bpp);
     keyed_sprite(spr);
-    SDL_Surface *s = sdl2_surface(spr, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface *s = sdl2_surface(spr, sdl2_format(bpp));
     SDL_SetColorKey(s, SDL_TRUE, 0);
-    sdl2_many(st, s, sdl2_surface(scr, SDL_PIXELFORMAT_RGB888), 0);
+    sdl2_many(st, s, sdl2_surface(scr, sdl2_format(bpp)), 0);
 }
-BENCHMARK(BM_sprites_sdl2);
+BENCHMARK(BM_sprites_sdl2)->Arg(32)->Arg(16)->Arg(8);
 
 void BM_alpha_sdl2(benchmark::State &st)
 {
@@ -72,14 +83,15 @@ BENCHMARK(BM_alpha_sdl2);
 // --- Allegro 4 --------------------------------------------------------
 
 template <class Draw>
-void allegro_many(benchmark::State &st, Surface &spr, bool keyed, Surface &scr, int margin, Draw draw)
+void allegro_many(benchmark::State &st, kvzbench::Surface &spr, bool keyed, kvzbench::Surface &scr, int margin,
+                  Draw draw)
 {
     if (!peers::allegro_start()) {
         st.SkipWithError("Allegro did not start");
         return;
     }
-    peers::AlBitmap *s = peers::al_bitmap(spr.s.width, spr.s.height, spr.px.data(), keyed);
-    peers::AlBitmap *d = peers::al_bitmap(640, 480, scr.px.data(), false);
+    peers::AlBitmap *s = peers::al_bitmap(spr.s.width, spr.s.height, spr.s.bpp, spr.s.data, keyed);
+    peers::AlBitmap *d = peers::al_bitmap(640, 480, scr.s.bpp, scr.s.data, false);
     Positions pos(1000, 640, 480, margin);
     for (auto _ : st) {
         for (int i = 0; i < 1000; ++i) draw(d, s, pos.x[i], pos.y[i]);
@@ -91,11 +103,12 @@ void allegro_many(benchmark::State &st, Surface &spr, bool keyed, Surface &scr, 
 
 void BM_sprites_allegro(benchmark::State &st)
 {
-    Surface spr(32, 32), scr(640, 480);
+    const int bpp = (int)st.range(0);
+    kvzbench::Surface spr(32, 32, bpp), scr(640, 480, bpp);
     keyed_sprite(spr);
     allegro_many(st, spr, true, scr, 0, peers::al_sprite);
 }
-BENCHMARK(BM_sprites_allegro);
+BENCHMARK(BM_sprites_allegro)->Arg(32)->Arg(16)->Arg(8);
 
 void BM_alpha_allegro(benchmark::State &st)
 {
@@ -114,8 +127,8 @@ void BM_rotozoom_allegro(benchmark::State &st)
     }
     Surface spr(128, 128), scr(640, 480);
     keyed_sprite(spr);
-    peers::AlBitmap *s = peers::al_bitmap(128, 128, spr.px.data(), true);
-    peers::AlBitmap *d = peers::al_bitmap(640, 480, scr.px.data(), false);
+    peers::AlBitmap *s = peers::al_bitmap(128, 128, 32, spr.px.data(), true);
+    peers::AlBitmap *d = peers::al_bitmap(640, 480, 32, scr.px.data(), false);
     for (auto _ : st) {
         peers::al_rotate_scaled(d, s, 320, 240, 30.0, 1.5);
         benchmark::ClobberMemory();
@@ -135,8 +148,12 @@ int main(int argc, char **argv)
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *const pairs[][3] = {
-        {"sprites/sdl2", "BM_sprites_blit", "BM_sprites_sdl2"},
-        {"sprites/allegro", "BM_sprites_blit", "BM_sprites_allegro"},
+        {"sprites/sdl2", "BM_sprites_blit/32", "BM_sprites_sdl2/32"},
+        {"sprites/allegro", "BM_sprites_blit/32", "BM_sprites_allegro/32"},
+        {"sprites/sdl2/16", "BM_sprites_blit/16", "BM_sprites_sdl2/16"},
+        {"sprites/allegro/16", "BM_sprites_blit/16", "BM_sprites_allegro/16"},
+        {"sprites/sdl2/8", "BM_sprites_blit/8", "BM_sprites_sdl2/8"},
+        {"sprites/allegro/8", "BM_sprites_blit/8", "BM_sprites_allegro/8"},
         {"alpha/sdl2", "BM_alpha_blit", "BM_alpha_sdl2"},
         {"alpha/allegro", "BM_alpha_blit", "BM_alpha_allegro"},
         {"rotozoom/allegro", "BM_rotozoom_blit", "BM_rotozoom_allegro"},

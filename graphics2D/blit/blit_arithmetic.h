@@ -42,8 +42,10 @@ namespace arith {
  *   rb16(s, d)       the 5-bit red or blue result,
  *   g16(s, d)        the 6-bit green result,
  * and, with SSE2, x4(s, d): c32 on every byte of four pixels (the alpha
- * bytes' lanes are don't-care).  zero_neutral: at 32 bits a source
- * channel 0 leaves the destination channel as it is. */
+ * bytes' lanes are don't-care); where has_x16, x16(s, d, top, shift):
+ * rb16 or g16 (top 31 or 63) on the fields of eight RGB565 pixels in
+ * 16-bit lanes.  zero_neutral: at 32 bits a source channel 0 leaves the
+ * destination channel as it is. */
 
 /* min(s + d, full scale) */
 struct OpAdd {
@@ -63,6 +65,17 @@ struct OpAdd {
     }
 #if defined(__SSE2__)
     static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
+    static constexpr bool has_x16 = true;
+    static __m128i x16(__m128i s, __m128i d, __m128i top, int) { return _mm_min_epi16(_mm_add_epi16(s, d), top); }
+    /* a16 on eight fields, k in the 16-bit lanes: t - d8 is never
+     * negative and the product fits 16 bits */
+    static __m128i a16x8(__m128i s, __m128i d, int shift, __m128i k)
+    {
+        const __m128i n = _mm_cvtsi32_si128(shift);
+        const __m128i s8 = _mm_sll_epi16(s, n), d8 = _mm_sll_epi16(d, n);
+        const __m128i t = _mm_min_epi16(_mm_add_epi16(s8, d8), _mm_set1_epi16(255));
+        return _mm_srl_epi16(_mm_add_epi16(d8, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(t, d8), k), 8)), n);
+    }
 #endif
 };
 
@@ -78,6 +91,11 @@ struct OpSub {
     static __m128i x4(__m128i s, __m128i d)
     {
         return _mm_subs_epu8(s, _mm_xor_si128(d, _mm_set1_epi32(-1)));
+    }
+    static constexpr bool has_x16 = true;
+    static __m128i x16(__m128i s, __m128i d, __m128i top, int)
+    {
+        return _mm_max_epi16(_mm_sub_epi16(_mm_add_epi16(s, d), top), _mm_setzero_si128());
     }
 #endif
 };
@@ -103,6 +121,7 @@ struct OpMul {
     static int g16(int s, int d) { return FX_multiplyblendG16_table[s * 64 + d]; }
 #if defined(__SSE2__)
     static __m128i x4(__m128i s, __m128i d) { return mul255x4(s, d); }
+    static constexpr bool has_x16 = false;
 #endif
 };
 
@@ -127,6 +146,8 @@ struct OpAvg {
     {
         return _mm_sub_epi8(_mm_avg_epu8(s, d), _mm_and_si128(_mm_xor_si128(s, d), _mm_set1_epi8(1)));
     }
+    static constexpr bool has_x16 = true;
+    static __m128i x16(__m128i s, __m128i d, __m128i, int) { return _mm_srli_epi16(_mm_add_epi16(s, d), 1); }
 #endif
 };
 
@@ -144,6 +165,7 @@ struct OpScreen {
         const __m128i ones = _mm_set1_epi32(-1);
         return _mm_xor_si128(mul255x4(_mm_xor_si128(s, ones), _mm_xor_si128(d, ones)), ones);
     }
+    static constexpr bool has_x16 = false;
 #endif
 };
 
@@ -198,8 +220,24 @@ static inline bool all_zero4(__m128i v)
 }
 #endif
 
+#if defined(__SSE2__)
+/* op16 on eight pixels (for the operators with x16) */
+template <class O>
+static inline __m128i op16x8(__m128i s, __m128i d)
+{
+    return fields16x8(s, d, [](__m128i sf, __m128i df, __m128i top, int sh) { return O::x16(sf, df, top, sh); });
+}
+#endif
+
 template <class O, bool Key>
 struct Arith16 : StepBase<uint16_t, false> {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
+    __m128i px8(__m128i s, __m128i d) const
+    {
+        return keyed16x8<Key>(s, d, op16x8<O>(s, d));
+    }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -213,6 +251,20 @@ struct Arith16 : StepBase<uint16_t, false> {
 template <class O, bool Key>
 struct Arith16Alpha : DeltaStep16 {
     const int k = blt_alpha;
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
+    __m128i px8(__m128i s, __m128i d) const
+    {
+        if constexpr (O::own_alpha16) {
+            const __m128i kk = a8;
+            const __m128i v = fields16x8(
+                s, d, [kk](__m128i sf, __m128i df, __m128i, int sh) { return O::a16x8(sf, df, sh, kk); });
+            return keyed16x8<Key>(s, d, v);
+        } else {
+            return this->template toward8<Key>(s, op16x8<O>(s, d), d);
+        }
+    }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

@@ -120,9 +120,35 @@ struct ChannelAlpha16 : DeltaStep16 {
     }
 };
 
+#if defined(__SSE2__)
+/* tint16 of eight pixels, the delta row's entries computed: each field
+ * c + trunc(intensity * (t - c) / 255). */
+static inline __m128i tint16x8(__m128i s, __m128i tr, __m128i tg, __m128i tb, __m128i I)
+{
+    const __m128i g6 = _mm_set1_epi16(63), b5 = _mm_set1_epi16(31);
+    const __m128i r = delta16x8(tr, _mm_srli_epi16(s, 11), I);
+    const __m128i g = delta16x8(tg, _mm_and_si128(_mm_srli_epi16(s, 5), g6), I);
+    const __m128i b = delta16x8(tb, _mm_and_si128(s, b5), I);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+/* The tint colour's fields and the intensity in 16-bit lanes, and the
+ * tinted colour of eight pixels. */
+struct Tint8 {
+    const __m128i r8 = _mm_set1_epi16((short)tintR), g8 = _mm_set1_epi16((short)tintG),
+                  b8 = _mm_set1_epi16((short)tintB), i8 = _mm_set1_epi16((short)blt_intensity);
+    __m128i tinted8(__m128i s) const { return tint16x8(s, r8, g8, b8, i8); }
+};
+#endif
+
 template <bool Key>
 struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
     Tint16() { Tt = FX_tint16_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    const Tint8 t8;
+    __m128i px8(__m128i s, __m128i d) const { return keyed16x8<Key>(s, d, t8.tinted8(s)); }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -135,6 +161,21 @@ template <bool Key>
 struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
     const int k = blt_alpha;
     TintAlpha16() { Tt = FX_tint16_tablep; }
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    const Tint8 t8;
+    const __m128i k8 = _mm_set1_epi16((short)blt_alpha);
+    /* fade on eight pixels' fields: (t - d) * k fits 16 bits signed and the
+     * arithmetic shift is the floor */
+    __m128i px8(__m128i s, __m128i d) const
+    {
+        const __m128i kk = k8;
+        const __m128i v = fields16x8(t8.tinted8(s), d, [kk](__m128i tf, __m128i df, __m128i, int) {
+            return _mm_add_epi16(df, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tf, df), kk), 8));
+        });
+        return keyed16x8<Key>(s, d, v);
+    }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

@@ -112,6 +112,28 @@ static inline __m128i spread32x4(__m128i g)
     if constexpr ((Ch & CH_B) != 0) v = _mm_or_si128(v, g);
     return v;
 }
+
+/* grey_op16 of eight pixels, the tables' entries computed: the fields
+ * widened by shifts, each weighed term (at most 150 * 252) divided by 255
+ * with one high-half multiply, their sum shifted to 5 and 6 bits. */
+template <int Ch>
+static inline __m128i grey_op16x8(__m128i s)
+{
+    const __m128i m = _mm_set1_epi16((short)0x8081);
+    auto term = [m](__m128i c8, short w) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(c8, _mm_set1_epi16(w)), m), 7);
+    };
+    const __m128i r8 = _mm_slli_epi16(_mm_srli_epi16(s, 11), 3);
+    const __m128i g8 = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), _mm_set1_epi16(63)), 2);
+    const __m128i b8 = _mm_slli_epi16(_mm_and_si128(s, _mm_set1_epi16(31)), 3);
+    const __m128i y = _mm_add_epi16(_mm_add_epi16(term(r8, 76), term(g8, 150)), term(b8, 29));
+    const __m128i g5 = _mm_srli_epi16(y, 3), g6 = _mm_srli_epi16(y, 2);
+    __m128i v = _mm_setzero_si128();
+    if constexpr ((Ch & CH_R) != 0) v = _mm_or_si128(v, _mm_slli_epi16(g5, 11));
+    if constexpr ((Ch & CH_G) != 0) v = _mm_or_si128(v, _mm_slli_epi16(g6, 5));
+    if constexpr ((Ch & CH_B) != 0) v = _mm_or_si128(v, g5);
+    return v;
+}
 #endif
 
 /* ------------------------------------------------------------------ */
@@ -125,10 +147,12 @@ static inline __m128i spread32x4(__m128i g)
 template <class T, int Ch, bool Key, bool Vec>
 struct GreyCopy : KeyedStep<Key, T> {
 #if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = sizeof(T) == 2;
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         return this->keyed4_at(s, D, spread32x4<Ch>(grey32x4(s)));
     }
+    __m128i px8(__m128i s, __m128i d) const { return keyed16x8<Key>(s, d, grey_op16x8<Ch>(s)); }
 #endif
     template <bool A>
     void px(T s, T *d) const
@@ -145,6 +169,10 @@ struct GreyCopy : KeyedStep<Key, T> {
  * mode's colour by T[t - d] (T truncates toward zero). */
 template <int Ch, bool Key>
 struct GreyAlpha16 : DeltaStep16 {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, grey_op16x8<Ch>(s), d); }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

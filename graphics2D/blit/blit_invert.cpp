@@ -69,6 +69,13 @@ struct InvertPlain : KeyedStep<Key, T> {
 /* 16-bit global alpha: each channel d + T[s - d]. */
 template <class I, bool Key>
 struct InvertAlpha16 : DeltaStep16 {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    __m128i px8(__m128i s, __m128i d) const
+    {
+        return toward8<Key>(s, _mm_xor_si128(s, _mm_set1_epi16((short)I::op16(0))), d);
+    }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

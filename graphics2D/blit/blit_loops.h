@@ -35,13 +35,21 @@
 
 namespace kvzblit {
 
-/* A row of w pixels of the alpha-channel step into a destination without
- * alpha: alphachn32_row is the widest form the processor runs, chosen
- * once; alphachn32_row_for("sse2" or "avx2") one form by name, NULL where
- * the processor lacks it. */
-typedef void (*AlphachnRowFn)(const uint32_t *S, uint32_t *D, int w);
-extern const AlphachnRowFn alphachn32_row;
-AlphachnRowFn alphachn32_row_for(const char *unit);
+/* h rows of w pixels of one step into a destination without alpha, in
+ * the vector forms of blit_wide.cpp: S and D are the first row's pixels,
+ * sstep and dstep the distances (in pixels) from one row's start to the
+ * next. */
+typedef void (*RowsFn)(const void *S, void *D, int w, int h, int sstep, int dstep);
+/* The alpha-channel step (w >= 4): alphachn32_rows is the widest form the
+ * processor runs, chosen once; alphachn32_rows_for("sse2" or "avx2") one
+ * form by name, NULL where the processor lacks it. */
+extern const RowsFn alphachn32_rows;
+RowsFn alphachn32_rows_for(const char *unit);
+/* The keyed copy (a source pixel of 0 leaves the destination pixel, any
+ * other replaces it; w >= 1) for pixels of 1, 2 and 4 bytes: keyed_rows[0],
+ * [1] and [2]; keyed_rows_for(unit, bytes) one form by name. */
+extern const RowsFn keyed_rows[3];
+RowsFn keyed_rows_for(const char *unit, int bytes);
 
 /* ------------------------------------------------------------------ */
 /* Walks                                                               */
@@ -87,15 +95,58 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
     if (i < w)
         px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
+/* A row of w >= 4 RGB565 pixels through the step's px8(s, d) (eight
+ * source and destination pixels in, their new values out), eight at a
+ * time; the last w % 8 go through one block of eight overlapping the row,
+ * whose lanes before them keep the values just written (rows under eight
+ * pixels go pixel by pixel). */
+template <class St>
+static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w)
+{
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
+        const __m128i d = _mm_loadu_si128((const __m128i *)(D + i));
+        _mm_storeu_si128((__m128i *)(D + i), st.px8(s, d));
+    }
+    if (i == w) return;
+    if (w < 8) {
+        for (; i < w; ++i) st.template px<false>(S[i], D + i);
+        return;
+    }
+    /* lanes 0 .. i - k - 1 of the block at k are done */
+    static const int16_t done[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int k = w - 8;
+    const __m128i m = _mm_loadu_si128((const __m128i *)(done + 8 - (i - k)));
+    const __m128i s = _mm_loadu_si128((const __m128i *)(S + k));
+    const __m128i d = _mm_loadu_si128((const __m128i *)(D + k));
+    _mm_storeu_si128((__m128i *)(D + k), select4(m, d, st.px8(s, d)));
+}
 #else
 template <class St, bool A = false>
 static inline void px4_row(const St &, const uint32_t *, uint32_t *, int) {}
 #endif
 
+/* True when the source rectangle's memory and the destination's do not
+ * meet: then every row of the walk is a row the vector forms take. */
+template <class P>
+static inline bool rects_apart(const P *S, const P *D, int w, int h, int sinc, int dinc)
+{
+    const intptr_t ss = (intptr_t)(w + sinc) * (h - 1), ds = (intptr_t)(w + dinc) * (h - 1);
+    const uintptr_t s0 = (uintptr_t)(ss < 0 ? S + ss : S), s1 = (uintptr_t)((ss < 0 ? S : S + ss) + w);
+    return (uintptr_t)(D + ds + w) <= s0 || (uintptr_t)D >= s1;
+}
+
 template <class St, bool A, bool M>
 static inline void draw_rows(const St &st, const typename St::P *S, typename St::P *D)
 {
     const int w = blt_w, sinc = src_inc, dinc = dst_inc;
+    if constexpr (St::has_wide_rows && !A && !M) {
+        if (w >= 4 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
+            St::wide_rows(S, D, w, blt_h, w + sinc, w + dinc);
+            return;
+        }
+    }
     for (int j = blt_h; j > 0; --j) {
         if constexpr (St::row_copy && !A && !M) {
             /* A plain copy equals memmove unless the destination row starts
@@ -123,7 +174,8 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
                     for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
                 }
 #endif
-                if constexpr (St::has_wide_row && !A) St::wide_row(S, D, w);
+                if constexpr (St::has_wide_rows && !A) St::wide_rows(S, D, w, 1, 0, 0);
+                else if constexpr (St::has_px8) px8_row16(st, S, D, w);
                 else px4_row<St, A>(st, S, D, w);
                 S += w + sinc;
                 D += w + dinc;
@@ -256,7 +308,30 @@ static inline void rotscale_row(const St &st)
     uint32_t u = (uint32_t)src_x, v = (uint32_t)src_y;
     const uint32_t du = (uint32_t)x_inc, dv = (uint32_t)y_inc;
     const int w = blt_w;
-    for (int i = 0; i < w; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (St::has_px4 && !A && sizeof(P) == 4) {
+        /* Four pixels at a time read their four sources before writing:
+         * that is the pixel order when the surfaces' memory does not meet
+         * (a surface turned onto itself goes pixel by pixel). */
+        const uintptr_t s0 = (uintptr_t)src->data, s1 = s0 + (uintptr_t)src->height * src->pitch;
+        const uintptr_t d0 = (uintptr_t)dst->data, d1 = d0 + (uintptr_t)dst->height * dst->pitch;
+        if (w >= 4 && (d1 <= s0 || d0 >= s1)) {
+            for (; i + 4 <= w; i += 4) {
+                const uint32_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+                const uint32_t v1 = v + dv, v2 = v1 + dv, v3 = v2 + dv;
+                const __m128i sp = _mm_set_epi32((int)S[((int32_t)v3 >> 16) * sw + ((int32_t)u3 >> 16)],
+                                                 (int)S[((int32_t)v2 >> 16) * sw + ((int32_t)u2 >> 16)],
+                                                 (int)S[((int32_t)v1 >> 16) * sw + ((int32_t)u1 >> 16)],
+                                                 (int)S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)]);
+                if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
+                u = u3 + du;
+                v = v3 + dv;
+            }
+        }
+    }
+#endif
+    for (; i < w; ++i) {
         st.template px<A>(S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)], D + i);
         u += du;
         v += dv;
@@ -319,10 +394,45 @@ static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 
+/* lerp16 of eight RGB565 pixels, field by field, with the delta table's
+ * entry computed: d + trunc(a * (t - d) / 255), a the 16-bit lanes' alpha
+ * (0..255).  With x = a * |t - d| (at most 16065), (x * 0x8081) >> 23 is
+ * x / 255 rounded down, and the sign goes back on after. */
+static inline __m128i delta16x8(__m128i t, __m128i d, __m128i a)
+{
+    const __m128i k = _mm_sub_epi16(t, d), m = _mm_srai_epi16(k, 15);
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(k, m), m), a);
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16((short)0x8081)), 7);
+    return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(q, m), m));
+}
+/* f(s field, d field, top, shift) on the three fields of eight RGB565
+ * pixels, each field in 16-bit lanes: top is the field's full scale (31
+ * or 63), shift its distance from 8 bits (3 or 2). */
+template <class F>
+static inline __m128i fields16x8(__m128i s, __m128i d, F f)
+{
+    const __m128i g6 = _mm_set1_epi16(63), b5 = _mm_set1_epi16(31);
+    const __m128i r = f(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11), b5, 3);
+    const __m128i g = f(_mm_and_si128(_mm_srli_epi16(s, 5), g6), _mm_and_si128(_mm_srli_epi16(d, 5), g6), g6, 2);
+    const __m128i b = f(_mm_and_si128(s, b5), _mm_and_si128(d, b5), b5, 3);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+static inline __m128i lerp16x8(__m128i t, __m128i d, __m128i a)
+{
+    return fields16x8(t, d, [a](__m128i tf, __m128i df, __m128i, int) { return delta16x8(tf, df, a); });
+}
+
 /* where mask: a, else b */
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b)
 {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+/* Eight RGB565 pixels: v, but with Key d where the source s is the key 0. */
+template <bool Key>
+static inline __m128i keyed16x8(__m128i s, __m128i d, __m128i v)
+{
+    return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
 }
 #endif
 
@@ -388,9 +498,11 @@ struct StepBase {
     static constexpr bool has_px4 = false;
     /* the step has px4_alpha: four pixels into a destination with alpha */
     static constexpr bool has_px4_alpha = false;
-    /* the step has wide_row(S, D, w): a whole row (w >= 4) into a
-     * destination without alpha, on the widest vector unit there is */
-    static constexpr bool has_wide_row = false;
+    /* the step has wide_rows(S, D, w, h, sstep, dstep): rows (w >= 4) into
+     * a destination without alpha, on the widest vector unit there is */
+    static constexpr bool has_wide_rows = false;
+    /* the step has px8(s, d): eight RGB565 pixels (with has_px4 set) */
+    static constexpr bool has_px8 = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their
@@ -422,6 +534,18 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
  * the source by the delta row T[s - d] of the blit's alpha. */
 struct DeltaStep16 : StepBase<uint16_t, false> {
     const int16_t *T = FX_alpha16_tablep;
+#if defined(__SSE2__)
+    /* for the steps with eight-pixel forms: the table's entries computed
+     * (its alpha is blt_alpha) */
+    const __m128i a8 = _mm_set1_epi16((short)blt_alpha);
+    /* lerp16 toward t of the eight pixels; with Key the destination stays
+     * under a source of 0 */
+    template <bool Key>
+    __m128i toward8(__m128i s, __m128i t, __m128i d) const
+    {
+        return keyed16x8<Key>(s, d, lerp16x8(t, d, a8));
+    }
+#endif
 };
 
 /* Weight of an alpha-channel source pixel: its alpha, times the global
@@ -473,9 +597,13 @@ template <class T, bool Key>
 struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool row_copy = !Key;
 #if defined(__SSE2__)
-    /* keyed 32-bit pixels four at a time: blocks of 0 are skipped */
-    static constexpr bool has_px4 = Key && sizeof(T) == 4;
-    bool keeps4(__m128i s) const { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
+    /* keyed rows: a compare and a select, a vector of pixels at a time */
+    static constexpr bool has_px4 = Key;
+    static constexpr bool has_wide_rows = Key;
+    static void wide_rows(const T *S, T *D, int w, int h, int ss, int ds) { keyed_rows[sizeof(T) / 2](S, D, w, h, ss, ds); }
+    /* no test for blocks of keys: the select costs less than a branch
+     * taken at random where a sprite's edge crosses the walk */
+    bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
@@ -489,8 +617,14 @@ struct Copy : StepBase<T, sizeof(T) == 4> {
         if constexpr (sizeof(T) == 4) {
             if (A) v = s | 0xFF000000u;
         }
-        if (Key) *d = s ? v : *d;
-        else *d = v;
+        if (Key) {
+            /* a select, not a branch: where a sprite's edge crosses the
+             * walk, a branch on the key is taken at random */
+            const T dv = *d, m = (T)(0 - (T)(s != 0));
+            *d = (T)((v & m) | (dv & (T)~m));
+        } else {
+            *d = v;
+        }
     }
 };
 
@@ -535,6 +669,10 @@ struct Ghost32 : StepBase<uint32_t, true> {
 /* 16-bit global alpha through FX_alpha16_tablep. */
 template <bool Key>
 struct Alpha16 : DeltaStep16 {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, s, d); }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -577,8 +715,8 @@ struct Alpha32 : StepBase<uint32_t, true> {
 struct Alphachn32 : StepBase<uint32_t, true> {
 #if defined(__SSE2__)
     static constexpr bool has_px4 = true;
-    static constexpr bool has_wide_row = true;
-    static void wide_row(const uint32_t *S, uint32_t *D, int w) { alphachn32_row(S, D, w); }
+    static constexpr bool has_wide_rows = true;
+    static void wide_rows(const uint32_t *S, uint32_t *D, int w, int h, int ss, int ds) { alphachn32_rows(S, D, w, h, ss, ds); }
     /* whole blocks of opaque or transparent pixels need no arithmetic */
     bool keeps4(__m128i s) const { return ChnWeight<false>::transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -674,14 +812,23 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
  * written in the plain members (its alpha byte rule differs per operator). */
 struct OpAnd {
     static uint32_t f(uint32_t d, uint32_t s) { return d & s; }
+#if defined(__SSE2__)
+    static __m128i f8(__m128i d, __m128i s) { return _mm_and_si128(d, s); }
+#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d & (s | 0xFF000000u); }
 };
 struct OpOr {
     static uint32_t f(uint32_t d, uint32_t s) { return d | s; }
+#if defined(__SSE2__)
+    static __m128i f8(__m128i d, __m128i s) { return _mm_or_si128(d, s); }
+#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d | s; }
 };
 struct OpXor {
     static uint32_t f(uint32_t d, uint32_t s) { return d ^ s; }
+#if defined(__SSE2__)
+    static __m128i f8(__m128i d, __m128i s) { return _mm_xor_si128(d, s); }
+#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return (d ^ s) | (d & 0xFF000000u); }
 };
 
@@ -707,6 +854,10 @@ struct LogicAlpha;
 
 template <class L, bool Key>
 struct LogicAlpha<uint16_t, L, Key> : DeltaStep16 {
+#if defined(__SSE2__)
+    static constexpr bool has_px4 = true, has_px8 = true;
+    __m128i px8(__m128i s, __m128i d) const { return this->template toward8<Key>(s, L::f8(d, s), d); }
+#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

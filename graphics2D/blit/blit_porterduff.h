@@ -178,12 +178,14 @@ KVZ_PD_SIMD __m128i unpre4(__m128i p, __m128i o, __m128i R)
     return _mm_sub_epi16(q, _mm_cmpgt_epi16(rem, _mm_sub_epi16(o, _mm_set1_epi16(1))));
 }
 
-/* the reciprocals of four 32-bit lane values 0..255 */
+/* kRecip of four 32-bit lane values 0..255 (0 taken as 1), computed: the
+ * single-precision quotient 65280 / o is correctly rounded, so it lies
+ * within 65280 / 2^24 < 1 / 255 of the exact one, which is an integer or
+ * at least 1 / o away from one; truncated it is the floor. */
 KVZ_PD_SIMD __m128i recip4(__m128i o)
 {
-    alignas(16) uint32_t v[4];
-    _mm_store_si128((__m128i *)v, o);
-    return _mm_set_epi32(kRecip.r[v[3]], kRecip.r[v[2]], kRecip.r[v[1]], kRecip.r[v[0]]);
+    const __m128 q = _mm_div_ps(_mm_set1_ps(65280.0f), _mm_cvtepi32_ps(_mm_max_epi16(o, _mm_set1_epi32(1))));
+    return _mm_cvttps_epi32(q);
 }
 
 /* Red and blue of four pixels in one vector of 16-bit lanes, green (with
@@ -492,6 +494,24 @@ struct DstOut : PdStep<T, V> {
 template <class T, int V>
 struct SrcAtop : PdStep<T, V> {
 #if defined(__SSE2__)
+    /* 16 bits: eight pixels, the delta table's entries computed; 32 bits
+     * without alpha channel in the source: four pixels into a destination
+     * without one */
+    static constexpr bool has_px4 = sizeof(T) == 2 || (sizeof(T) == 4 && (V == Plain || V == Global));
+    static constexpr bool has_px8 = sizeof(T) == 2;
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i z = _mm_setzero_si128(), d = _mm_loadu_si128((const __m128i *)D);
+        if (V == Global && this->a == 0) return d; /* weight 0 */
+        const __m128i v = V == Plain ? s : lerp32x4(s, d, _mm_set1_epi32((int)this->a));
+        return select4(_mm_or_si128(_mm_cmpeq_epi32(s, z), _mm_cmpeq_epi32(d, z)), d, v);
+    }
+    __m128i px8(__m128i s, __m128i d) const
+    {
+        const __m128i z = _mm_setzero_si128();
+        const __m128i v = V == Plain ? s : lerp16x8(s, d, _mm_set1_epi16((short)this->a));
+        return select4(_mm_or_si128(_mm_cmpeq_epi16(s, z), _mm_cmpeq_epi16(d, z)), d, v);
+    }
     /* weight 0 mixes the destination colour by 255 / 255: as it was */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     bool keeps4(__m128i s) const { return this->weightless4(s); }

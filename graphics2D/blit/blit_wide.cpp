@@ -1,31 +1,55 @@
 /*
- * Rows of the alpha-channel step on wider vector units than SSE2, chosen
- * once by the processor the module runs on.  Each gives, pixel for pixel,
- * what Alphachn32::px<false> gives; SSE2 stays the path of every processor
- * without them.
+ * Rectangles of the alpha-channel step and of the keyed copy, on SSE2 and
+ * on wider vector units, chosen once by the processor the module runs on.
+ * Each gives, pixel for pixel, what its one-pixel step gives
+ * (Alphachn32::px<false>, Copy<T, true>::px<false>); SSE2 stays the path
+ * of every processor without the wider units.  The rows run top to bottom
+ * (the draw walk hands over rows whose order equals the pixel order), and
+ * the destination row after next is asked for while a row is drawn, so
+ * that its blocks need not wait for their reads.
  */
 #include "blit_loops.h"
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define KVZ_HAVE_AVX2_PATH 1
+#define KVZ_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace kvzblit {
 
-static void alphachn32_row_sse2(const uint32_t *S, uint32_t *D, int w)
+/* Asks for the `bytes` bytes of the destination row two below D (rows
+ * dstep pixels apart) while there is one. */
+#define KVZ_ROW_AHEAD(D, rows_left, dstep, bytes)                                          \
+    do {                                                                                   \
+        if ((rows_left) > 2) {                                                             \
+            const char *n_ = (const char *)((D) + 2 * (dstep));                            \
+            for (int b_ = 0; b_ < (bytes) + 63; b_ += 64) __builtin_prefetch(n_ + b_, 1); \
+        }                                                                                  \
+    } while (0)
+
+/* ------------------------------------------------------------------ */
+/* Alpha-channel source                                                */
+/* ------------------------------------------------------------------ */
+
+static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
-#if defined(__SSE2__)
-    px4_row<Alphachn32, false>(Alphachn32(), S, D, w);
-#else
+    const uint32_t *S = (const uint32_t *)Sv;
+    uint32_t *D = (uint32_t *)Dv;
     const Alphachn32 st;
-    for (int i = 0; i < w; ++i) st.px<false>(S[i], D + i);
+    for (; h > 0; --h, S += sstep, D += dstep) {
+#if defined(__SSE2__)
+        KVZ_ROW_AHEAD(D, h, dstep, w * 4);
+        if (w >= 4) {
+            px4_row<Alphachn32, false>(st, S, D, w);
+            continue;
+        }
 #endif
+        for (int i = 0; i < w; ++i) st.px<false>(S[i], D + i);
+    }
 }
 
 #if defined(KVZ_HAVE_AVX2_PATH)
-#define KVZ_AVX2 __attribute__((target("avx2")))
-
 /* lerp32x4 on eight pixels: the same 16-bit arithmetic in both 128-bit
  * halves (unpack and pack work within each half, so pixels keep their
  * places). */
@@ -62,52 +86,185 @@ KVZ_AVX2 static inline bool alphachn32_keeps8(__m256i s)
     return _mm256_testz_si256(s, _mm256_set1_epi32((int)0xFF000000u));
 }
 
-/* Eight pixels at a time; the last w % 8 go through one block of eight
- * overlapping the row's end, of which only they are written (each result
- * depends on its own source and destination, both still unwritten). */
-KVZ_AVX2 static void alphachn32_row_avx2(const uint32_t *S, uint32_t *D, int w)
+/* Eight pixels at a time; the last w % 8 of a row go through one block of
+ * eight overlapping the row's end, of which only they are written (each
+ * result depends on its own source and destination, both still
+ * unwritten).  Rows narrower than eight take the SSE2 form. */
+KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
     if (w < 8) {
-        alphachn32_row_sse2(S, D, w);
+        alphachn32_rows_sse2(Sv, Dv, w, h, sstep, dstep);
         return;
     }
-    int i = 0;
-    for (; i + 8 <= w; i += 8) {
-        const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
-        if (!alphachn32_keeps8(s)) _mm256_storeu_si256((__m256i *)(D + i), alphachn32_px8(s, D + i));
-    }
-    if (i < w) {
-        static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
-        const __m256i mask = _mm256_loadu_si256((const __m256i *)(lanes + (w - i - 1)));
-        const __m256i s = _mm256_loadu_si256((const __m256i *)(S + w - 8));
-        if (!alphachn32_keeps8(_mm256_and_si256(s, mask))) {
-            const __m256i d = _mm256_loadu_si256((const __m256i *)(D + w - 8));
-            const __m256i v = alphachn32_px8(s, D + w - 8);
-            _mm256_storeu_si256((__m256i *)(D + w - 8), _mm256_blendv_epi8(d, v, mask));
+    static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+    const uint32_t *S = (const uint32_t *)Sv;
+    uint32_t *D = (uint32_t *)Dv;
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        KVZ_ROW_AHEAD(D, h, dstep, w * 4);
+        int i = 0;
+        for (; i + 8 <= w; i += 8) {
+            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
+            if (!alphachn32_keeps8(s)) _mm256_storeu_si256((__m256i *)(D + i), alphachn32_px8(s, D + i));
+        }
+        if (i < w) {
+            const __m256i mask = _mm256_loadu_si256((const __m256i *)(lanes + (w - i - 1)));
+            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + w - 8));
+            if (!alphachn32_keeps8(_mm256_and_si256(s, mask))) {
+                const __m256i d = _mm256_loadu_si256((const __m256i *)(D + w - 8));
+                const __m256i v = alphachn32_px8(s, D + w - 8);
+                _mm256_storeu_si256((__m256i *)(D + w - 8), _mm256_blendv_epi8(d, v, mask));
+            }
         }
     }
 }
 #endif
 
-static AlphachnRowFn pick_alphachn32_row()
+/* ------------------------------------------------------------------ */
+/* Keyed copy                                                          */
+/* ------------------------------------------------------------------ */
+
+/* A block of a vector's pixels is read from the source and the
+ * destination, the source's zero lanes are found with one compare and the
+ * destination is written where they are, the source elsewhere (a
+ * transparent pixel gets its own value back).  The last w % n pixels of a
+ * row go through one block overlapping the row's end, whose lanes before
+ * them keep the values just written. */
+
+#if defined(__SSE2__)
+/* From kHead + 32 - b: b bytes set, then clear ones (b <= 32). */
+alignas(64) static const int8_t kHead[64] = {
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+template <int B>
+static inline __m128i zero_lanes(__m128i s)
 {
-#if defined(KVZ_HAVE_AVX2_PATH)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return alphachn32_row_avx2;
+    const __m128i z = _mm_setzero_si128();
+    if constexpr (B == 1) return _mm_cmpeq_epi8(s, z);
+    else if constexpr (B == 2) return _mm_cmpeq_epi16(s, z);
+    else return _mm_cmpeq_epi32(s, z);
+}
 #endif
-    return alphachn32_row_sse2;
+
+template <class T>
+static inline void keyed_row_plain(const T *S, T *D, int w)
+{
+    for (int i = 0; i < w; ++i) D[i] = S[i] ? S[i] : D[i];
 }
 
-const AlphachnRowFn alphachn32_row = pick_alphachn32_row();
-
-AlphachnRowFn alphachn32_row_for(const char *unit)
+template <class T>
+static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
-    if (!strcmp(unit, "sse2")) return alphachn32_row_sse2;
+    const T *S = (const T *)Sv;
+    T *D = (T *)Dv;
+#if defined(__SSE2__)
+    constexpr int n = 16 / sizeof(T);
+    if (w < n) {
+        for (; h > 0; --h, S += sstep, D += dstep) keyed_row_plain(S, D, w);
+        return;
+    }
+    const int k = w - n, tail = w % n;
+    const __m128i done = _mm_loadu_si128((const __m128i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        KVZ_ROW_AHEAD(D, h, dstep, w * (int)sizeof(T));
+        int i = 0;
+        for (; i + n <= w; i += n) {
+            const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
+            const __m128i d = _mm_loadu_si128((const __m128i *)(D + i));
+            _mm_storeu_si128((__m128i *)(D + i), select4(zero_lanes<sizeof(T)>(s), d, s));
+        }
+        if (tail) {
+            const __m128i s = _mm_loadu_si128((const __m128i *)(S + k));
+            const __m128i d = _mm_loadu_si128((const __m128i *)(D + k));
+            _mm_storeu_si128((__m128i *)(D + k), select4(_mm_or_si128(done, zero_lanes<sizeof(T)>(s)), d, s));
+        }
+    }
+#else
+    for (; h > 0; --h, S += sstep, D += dstep) keyed_row_plain(S, D, w);
+#endif
+}
+
+#if defined(KVZ_HAVE_AVX2_PATH)
+template <int B>
+KVZ_AVX2 static inline __m256i zero_lanes8(__m256i s)
+{
+    const __m256i z = _mm256_setzero_si256();
+    if constexpr (B == 1) return _mm256_cmpeq_epi8(s, z);
+    else if constexpr (B == 2) return _mm256_cmpeq_epi16(s, z);
+    else return _mm256_cmpeq_epi32(s, z);
+}
+
+/* As keyed_rows_sse2, 32 bytes a block; rows narrower than a block take
+ * the SSE2 form. */
+template <class T>
+KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
+{
+    constexpr int n = 32 / sizeof(T);
+    if (w < n) {
+        keyed_rows_sse2<T>(Sv, Dv, w, h, sstep, dstep);
+        return;
+    }
+    const T *S = (const T *)Sv;
+    T *D = (T *)Dv;
+    const int k = w - n, tail = w % n;
+    const __m256i done = _mm256_loadu_si256((const __m256i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        KVZ_ROW_AHEAD(D, h, dstep, w * (int)sizeof(T));
+        int i = 0;
+        for (; i + n <= w; i += n) {
+            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
+            const __m256i d = _mm256_loadu_si256((const __m256i *)(D + i));
+            _mm256_storeu_si256((__m256i *)(D + i), _mm256_blendv_epi8(s, d, zero_lanes8<sizeof(T)>(s)));
+        }
+        if (tail) {
+            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + k));
+            const __m256i d = _mm256_loadu_si256((const __m256i *)(D + k));
+            _mm256_storeu_si256((__m256i *)(D + k),
+                                _mm256_blendv_epi8(s, d, _mm256_or_si256(done, zero_lanes8<sizeof(T)>(s))));
+        }
+    }
+}
+#endif
+
+/* ------------------------------------------------------------------ */
+/* Choice                                                              */
+/* ------------------------------------------------------------------ */
+
+static bool have_avx2()
+{
 #if defined(KVZ_HAVE_AVX2_PATH)
     __builtin_cpu_init();
-    if (!strcmp(unit, "avx2") && __builtin_cpu_supports("avx2")) return alphachn32_row_avx2;
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+RowsFn alphachn32_rows_for(const char *unit)
+{
+    if (!strcmp(unit, "sse2")) return alphachn32_rows_sse2;
+#if defined(KVZ_HAVE_AVX2_PATH)
+    if (!strcmp(unit, "avx2") && have_avx2()) return alphachn32_rows_avx2;
 #endif
     return nullptr;
 }
+
+RowsFn keyed_rows_for(const char *unit, int bytes)
+{
+    if (bytes != 1 && bytes != 2 && bytes != 4) return nullptr;
+    if (!strcmp(unit, "sse2"))
+        return bytes == 1 ? keyed_rows_sse2<uint8_t> : bytes == 2 ? keyed_rows_sse2<uint16_t> : keyed_rows_sse2<uint32_t>;
+#if defined(KVZ_HAVE_AVX2_PATH)
+    if (!strcmp(unit, "avx2") && have_avx2())
+        return bytes == 1 ? keyed_rows_avx2<uint8_t> : bytes == 2 ? keyed_rows_avx2<uint16_t> : keyed_rows_avx2<uint32_t>;
+#endif
+    return nullptr;
+}
+
+static const char *widest_unit() { return have_avx2() ? "avx2" : "sse2"; }
+
+const RowsFn alphachn32_rows = alphachn32_rows_for(widest_unit());
+const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(widest_unit(), 2),
+                              keyed_rows_for(widest_unit(), 4)};
 
 } // namespace kvzblit

@@ -387,6 +387,29 @@ TEST(ChannelBlendsAndTint, FourPixelDrawsMatchThePixelByPixelWalk)
     }
 }
 
+namespace {
+
+// The one-row source (centred at 0, 0) tinted into d1 by the vector walk,
+// and its mirror image into d2 by the pixel-by-pixel (mirrored) walk.
+void tint_both_ways(Surface &src, Surface &flip, Surface &d1, Surface &d2, uint32_t colour, int intensity,
+                    int alpha)
+{
+    __KVZBlit2D__ b = record(src, d1, 0, 0);
+    b.fxmode = TINT;
+    b.flags = 8;
+    b.alpha = alpha;
+    b.fxcolor = (int32_t)colour;
+    b.fxintensity = intensity;
+    ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+    b.src = flip.get();
+    b.dst = d2.get();
+    b.flags = 9;
+    b.x = src.get()->width;
+    ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+}
+
+} // namespace
+
 // The four-pixel tint computes its step in registers: for every intensity
 // and every channel difference it equals the delta row the pixel-by-pixel
 // walk reads.
@@ -405,18 +428,35 @@ TEST(ChannelBlendsAndTint, FourPixelTintEqualsTheDeltaRowForEveryIntensity)
         for (uint32_t colour : {0x000000u, 0xFFFFFFu, 0x80FF01u})
             for (int intensity = 0; intensity < 256; ++intensity) {
                 Surface d1(256, 1, 32, false), d2(256, 1, 32, false);
-                __KVZBlit2D__ b = record(src, d1, 0, 0);
-                b.fxmode = TINT;
-                b.flags = 8;
-                b.fxcolor = (int32_t)colour;
-                b.fxintensity = intensity;
-                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-                b.src = flip.get();
-                b.dst = d2.get();
-                b.flags = 9;
-                b.x = 256;
-                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+                tint_both_ways(src, flip, d1, d2, colour, intensity, 255);
                 ASSERT_EQ(d1.pixels(), d2.pixels()) << std::hex << colour << std::dec << " " << intensity;
             }
     }
+}
+
+// The 16-bit tint computes its step eight pixels at a time: for every
+// intensity, every tint field value and every source field value it equals
+// the delta row the pixel-by-pixel (mirrored) walk reads, plain and with
+// a global alpha.
+TEST(ChannelBlendsAndTint, EightPixelTintEqualsTheDeltaRowForEveryIntensity)
+{
+    set_mode(16);
+    Surface src(64, 1, 16), flip(64, 1, 16), d0(64, 1, 16);
+    Rng r(5);
+    for (int i = 0; i < 64; ++i) {
+        // red every low five bits, green every value, blue every high five
+        const uint32_t v = (uint32_t)((i & 31) << 11 | i << 5 | i >> 1);
+        src.set(i, 0, v);
+        flip.set(63 - i, 0, v);
+        d0.set(i, 0, r.next() & 0xFFFF);
+    }
+    src.centre(0, 0);
+    flip.centre(0, 0);
+    for (int alpha : {255, 77})
+        for (int t = 0; t < 64; ++t)
+            for (int intensity = 0; intensity < 256; ++intensity) {
+                Surface d1(d0), d2(d0);
+                tint_both_ways(src, flip, d1, d2, (uint32_t)((t & 31) << 11 | t << 5 | t >> 1), intensity, alpha);
+                ASSERT_EQ(d1.pixels(), d2.pixels()) << alpha << " " << t << " " << intensity;
+            }
 }

@@ -494,6 +494,12 @@ TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
                                                        _mm_set1_epi16((short)pd::kRecip.r[o])));
             ASSERT_EQ(got[0], FX_compositing32_table[p * 256 + o]) << p << " " << o;
         }
+    // the computed reciprocals are the table's, for every alpha
+    for (int o = 1; o < 256; o += 4) {
+        alignas(16) uint32_t got[4];
+        _mm_store_si128((__m128i *)got, pd::recip4(_mm_setr_epi32(o, o + 1, o + 2, o + 3 < 256 ? o + 3 : 255)));
+        for (int i = 0; i < 4 && o + i < 256; ++i) ASSERT_EQ(got[i], pd::kRecip.r[o + i]) << o + i;
+    }
 }
 
 TEST(PorterDuffPx4, FourPixelFormsEqualTheOnePixelRule)
@@ -508,5 +514,36 @@ TEST(PorterDuffPx4, FourPixelFormsEqualTheOnePixelRule)
     both_variants<pd::SrcAtop>();
     both_variants<pd::DstAtop>();
     both_variants<pd::Xor>();
+}
+
+// The four-pixel source-atop of sources without alpha channel into a
+// destination without one: blocks mixing empty (0) and any pixels on both
+// sides, plain and at several global alphas.
+TEST(PorterDuffPx4, SourceAtopWithoutAlphaChannelsEqualsTheOnePixelRule)
+{
+    build_blend_tables32();
+    Rng r(77);
+    auto check = [&r](const auto &st) {
+        for (int n = 0; n < 1 << 16; ++n) {
+            uint32_t S[4], D[4], got[4], want[4];
+            for (int i = 0; i < 4; ++i) {
+                S[i] = (n >> i) & 1 ? 0 : r.next();
+                D[i] = (n >> (i + 4)) & 1 ? 0 : r.next();
+                want[i] = D[i];
+                st.template px<false>(S[i], want + i);
+            }
+            _mm_storeu_si128((__m128i *)got, st.px4(_mm_loadu_si128((const __m128i *)S), D));
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
+        }
+    };
+    check(pd::SrcAtop<uint32_t, pd::Plain>());
+    for (int a : {0, 1, 77, 128, 254}) {
+        SCOPED_TRACE(a);
+        blt_alpha = a;
+        FX_alpha32_tablep = FX_alpha32_table + a * 256;
+        FX_alpha32_tablep255 = FX_alpha32_table + (255 - a) * 256;
+        check(pd::SrcAtop<uint32_t, pd::Global>());
+    }
 }
 #endif
