@@ -63,6 +63,29 @@ if [ -x "$linux_demo" ]; then
             status=1
         fi
     done
+    # The sound module's tone as the output handed it to the device (the
+    # engine's tap), from the first sounding frame to the last.
+    if [ -s "$out/linux/demo_sound.raw" ] && cmp -s "$out/windows/demo_sound.raw" "$out/linux/demo_sound.raw"; then
+        echo "test-windows: the Windows demo's sound mix equals the Linux demo's"
+    else
+        echo "test-windows: the Windows demo's sound mix differs from the Linux demo's ($out)"
+        status=1
+    fi
+fi
+# Every fixture format the Linux build plays decodes to its samples here
+# too (the formats this build leaves out are refused as unknown ones).
+linux_fmx=$PWD/build/platform/fmodex/kvzfmodex_tests
+if [ -x "$linux_fmx" ]; then
+    dec="$dir/decoded" filter=--gtest_filter=FmodexFormats.DecodedSamplesAgreeAcrossBuilds
+    rm -rf "$dec" && mkdir -p "$dec"
+    if (cd "$dec" && KVZ_FMODEX_DECODED_OUT="$dec/linux" "$linux_fmx" "$filter" >linux.log 2>&1) &&
+        (cd "$dec" && KVZ_FMODEX_DECODED_REF="$dec/linux" wine "$dir/platform/fmodex/kvzfmodex_tests.exe" "$filter" \
+            >windows.log 2>&1); then
+        echo "test-windows: every fixture format decodes to the Linux build's samples"
+    else
+        echo "test-windows: decoded samples differ from the Linux build's (logs in $dec)"
+        status=1
+    fi
 fi
 echo "test-windows: the Windows build and its tests took $(( $(date +%s) - start )) s"
 exit $status

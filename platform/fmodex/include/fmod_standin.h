@@ -34,7 +34,11 @@
 extern "C" {
 #endif
 
-#if defined(KVZFMODEX_BUILD)
+#if defined(_WIN32) && defined(KVZFMODEX_BUILD)
+#define FMOD_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define FMOD_API __declspec(dllimport)
+#elif defined(KVZFMODEX_BUILD)
 #define FMOD_API __attribute__((visibility("default")))
 #else
 #define FMOD_API

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <stdlib.h>
+// The POSIX environment calls the tests make, over the C run time's (which
+// the engine's getenv reads too).
+inline int setenv(const char *name, const char *value, int) { return _putenv_s(name, value); }
+inline int unsetenv(const char *name) { return _putenv_s(name, ""); }
+#endif
+
 namespace fixture_files {
 
 // A fresh directory `root`/`name` (relative to the working directory).

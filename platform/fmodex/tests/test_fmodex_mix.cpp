@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using namespace fmxtest;
 
@@ -364,6 +366,8 @@ TEST(FmodexMix, RawPcmIsCappedAndOutOfMemoryIsAnError) {
 
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "no limit on the data size to set for one process";
 #else
     // 40 MiB of samples under the cap, with far less memory left than the
     // floats take.
