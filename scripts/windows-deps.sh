@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-link=$(realpath -m "$1")
+link=$(realpath -m "$(dirname "$1")")/$(basename "$1")
 tc=$root/cmake/i686-w64-mingw32.cmake
 host=i686-w64-mingw32
 cc=$host-gcc-posix
@@ -51,6 +51,7 @@ key=$(printf '%s' "$versions" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kvz
 prefix=$cache/win-deps-$key
 mkdir -p "$cache" "$(dirname "$link")"
+# A folder left where the link goes (a prefix of an older layout) makes way.
 if [ -d "$link" ] && [ ! -L "$link" ]; then rm -rf "$link"; fi
 ln -sfn "$prefix" "$link"
 
@@ -74,8 +75,9 @@ jobs=$(nproc)
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=""
 cmake_common=(-DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_INSTALL_PREFIX="$prefix" -DKVZ_WIN_DEPS="$prefix"
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF)
+# No fortified string calls: they would need MinGW's libssp in every link.
 conf_common=(--host=$host --prefix="$prefix" --disable-shared --enable-static
-    CC=$cc CXX=$cxx CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib")
+    CC=$cc CXX=$cxx CPPFLAGS="-I$prefix/include -D_FORTIFY_SOURCE=0" LDFLAGS="-L$prefix/lib")
 
 # Runs a build step with its output in the log.
 step() {
@@ -104,7 +106,7 @@ build_one() {
     libogg) cm -DINSTALL_DOCS=OFF ;;
     libvorbis) cm ;;
     flac) cm -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DBUILD_CXXLIBS=OFF \
-        -DWITH_OGG=ON -DWITH_STACK_PROTECTOR=OFF ;;
+        -DWITH_OGG=ON -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF ;;
     opus) ac --disable-doc --disable-extra-programs --disable-stack-protector ;;
     mpg123) ac --disable-components --enable-libmpg123 --with-cpu=x86 ;;
     lame) ac --disable-frontend --disable-gtktest --disable-decoder ;;
@@ -115,7 +117,8 @@ build_one() {
         --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac ;;
     libcdio) ac --disable-cxx --disable-cpp-progs --disable-example-progs --without-cd-drive --without-cd-info \
         --without-cdda-player --without-cd-read --without-iso-info --without-iso-read --disable-joliet \
-        --disable-rock --disable-cddb --disable-vcd-info ;;
+        --disable-rock --disable-cddb --disable-vcd-info \
+        CPPFLAGS="-I$prefix/include -D_FORTIFY_SOURCE=0 -Dfopen_utf8=cdio_fopen_utf8" ;;  # FLAC has one too
     esac
 }
 

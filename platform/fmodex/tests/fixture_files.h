@@ -18,6 +18,13 @@ inline int unsetenv(const char *name) { return _putenv_s(name, ""); }
 
 namespace fixture_files {
 
+// What separates the paths of a list in an environment variable.
+#ifdef _WIN32
+constexpr const char *kPathListSeparator = ";";
+#else
+constexpr const char *kPathListSeparator = ":";
+#endif
+
 // A fresh directory `root`/`name` (relative to the working directory).
 std::string temp_dir(const std::string &root, const std::string &name);
 void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes);
