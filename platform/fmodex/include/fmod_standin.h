@@ -388,6 +388,14 @@ FMOD_API FMOD_RESULT FMOD_ChannelGroup_Stop(FMOD_CHANNELGROUP *channelgroup);
 FMOD_API FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buffer, unsigned int frames);
 /* The system created last that is still alive (NULL when none). */
 FMOD_API FMOD_SYSTEM *KVZFMOD_LastSystem(void);
+/* Where an initialised system's mix goes: KVZFMOD_OUTPUT_DEVICE (the audio
+ * device), KVZFMOD_OUTPUT_SILENT (no device opened: mixed in real time,
+ * nothing heard) or KVZFMOD_OUTPUT_CAPTURE; FMOD_ERR_UNINITIALIZED before
+ * FMOD_System_Init. */
+#define KVZFMOD_OUTPUT_DEVICE 1
+#define KVZFMOD_OUTPUT_SILENT 2
+#define KVZFMOD_OUTPUT_CAPTURE 3
+FMOD_API FMOD_RESULT KVZFMOD_System_GetOutputKind(FMOD_SYSTEM *system, int *kind);
 
 #ifdef __cplusplus
 }

@@ -1207,6 +1207,20 @@ extern "C" FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buff
     return failure_code();
 }
 
+extern "C" FMOD_RESULT KVZFMOD_System_GetOutputKind(FMOD_SYSTEM *system, int *kind) try {
+    LOCKED;
+    System *s = sys_of(system);
+    if (!s) return FMOD_ERR_INVALID_HANDLE;
+    if (!kind) return FMOD_ERR_INVALID_PARAM;
+    if (!s->inited) return FMOD_ERR_UNINITIALIZED;
+    *kind = s->output == Output::Device   ? KVZFMOD_OUTPUT_DEVICE
+            : s->output == Output::Thread ? KVZFMOD_OUTPUT_SILENT
+                                          : KVZFMOD_OUTPUT_CAPTURE;
+    return FMOD_OK;
+} catch (...) {
+    return failure_code();
+}
+
 extern "C" FMOD_SYSTEM *KVZFMOD_LastSystem(void) try {
     LOCKED;
     return g_systems.empty() ? nullptr : to_handle<FMOD_SYSTEM>(g_systems.back()->handle);

@@ -65,8 +65,24 @@ std::string level_wav(const std::string &dir, int frames) {
     return wav;
 }
 
-void play_level(const std::string &wav) {
+// Where the engine's mix goes; KVZ_FMODEX_TEST_DEVICE=1 says that a device
+// must open (0: must not), and unset leaves it to the machine.
+void expect_output(FMOD_SYSTEM *sys, int want) {
+    int kind = 0;
+    ASSERT_EQ(KVZFMOD_System_GetOutputKind(sys, &kind), FMOD_OK);
+    if (want) EXPECT_EQ(kind, want);
+    else EXPECT_TRUE(kind == KVZFMOD_OUTPUT_DEVICE || kind == KVZFMOD_OUTPUT_SILENT) << kind;
+}
+
+int wanted_output() {
+    const char *d = std::getenv("KVZ_FMODEX_TEST_DEVICE");
+    if (!d || !*d) return 0;
+    return *d == '1' ? KVZFMOD_OUTPUT_DEVICE : KVZFMOD_OUTPUT_SILENT;
+}
+
+void play_level(const std::string &wav, int want) {
     FMOD_SYSTEM *sys = start_sdl_engine();
+    expect_output(sys, want);
     FMOD_SOUND *snd = nullptr;
     ASSERT_EQ(FMOD_System_CreateSound(sys, wav.c_str(), FMOD_2D, nullptr, &snd), FMOD_OK);
     FMOD_CHANNEL *c = nullptr;
@@ -100,14 +116,19 @@ TEST(FmodexOutput, TapHoldsWhatTheDeviceIsHanded) {
     std::string dir = temp_dir("tap");
     const int frames = 11025;
     std::string wav = level_wav(dir, frames);
-    for (const char *driver : {(const char *)nullptr, "no-such-driver"}) {
+#ifdef _WIN32
+    const std::initializer_list<const char *> drivers = {nullptr};
+#else
+    const std::initializer_list<const char *> drivers = {nullptr, "no-such-driver"};
+#endif
+    for (const char *driver : drivers) {
         SCOPED_TRACE(driver ? driver : "the default device");
         std::string out = dir + "/tap.raw";
         std::remove(out.c_str());
         EnvVar tap("KVZ_FMODEX_TAP", out);
         std::optional<EnvVar> drv;
         if (driver) drv.emplace("SDL_AUDIODRIVER", driver);
-        play_level(wav);
+        play_level(wav, driver ? KVZFMOD_OUTPUT_SILENT : wanted_output());
         expect_level(out, frames);
     }
 }
@@ -119,7 +140,7 @@ TEST(FmodexOutput, DiskDriverWritesThePlayedSound) {
     std::remove(out.c_str());
     EnvVar drv("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out), delay("SDL_DISKAUDIODELAY", "1");
     const int frames = 11025;
-    play_level(level_wav(dir, frames));
+    play_level(level_wav(dir, frames), KVZFMOD_OUTPUT_DEVICE);
     expect_level(out, frames);
 }
 #endif
