@@ -43,10 +43,6 @@ namespace {
 
 constexpr int kBlocks = 4;
 
-int bytes_per_frame(const System *s) {
-    return s->out_channels() * (device_format(s) == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2);
-}
-
 void refill(System *s, Device *d, WAVEHDR &h) {
     fill_output_block(s, h.lpData, (int)h.dwBufferLength);
     // 8-bit WAVE samples are unsigned; the mixer's are signed.
@@ -83,7 +79,7 @@ bool device_open(System *s) {
     wf.nChannels = (WORD)s->out_channels();
     wf.nSamplesPerSec = (DWORD)s->rate;
     wf.wBitsPerSample = device_format(s) == FMOD_SOUND_FORMAT_PCM8 ? 8 : 16;
-    wf.nBlockAlign = (WORD)bytes_per_frame(s);
+    wf.nBlockAlign = (WORD)device_frame_bytes(s);
     wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
     Device *d = new Device;
     d->unsigned8 = wf.wBitsPerSample == 8;

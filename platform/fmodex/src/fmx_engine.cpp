@@ -305,20 +305,22 @@ FMOD_SOUND_FORMAT device_format(const System *s) {
     return s->format == FMOD_SOUND_FORMAT_PCM8 ? FMOD_SOUND_FORMAT_PCM8 : FMOD_SOUND_FORMAT_PCM16;
 }
 
+int device_frame_bytes(const System *s) {
+    return s->out_channels() * (device_format(s) == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2);
+}
+
 void fill_output_block(System *s, void *block, int bytes) {
     if (!lock_for_output(s)) {
         std::memset(block, 0, (size_t)bytes);
         return;
     }
-    FMOD_SOUND_FORMAT f = device_format(s);
-    int bpf = s->out_channels() * (f == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2);
-    int frames = bytes / bpf;
+    int frames = bytes / device_frame_bytes(s);
     // Nothing may unwind into the output's thread: a block that cannot be
     // mixed is played as silence.
     try {
         if ((int)s->mixbuf.size() < frames * 2) s->mixbuf.resize((size_t)frames * 2);
         mix(s, s->mixbuf.data(), frames);
-        convert_out(s->mixbuf.data(), frames, s->out_channels(), f, block);
+        convert_out(s->mixbuf.data(), frames, s->out_channels(), device_format(s), block);
     } catch (...) {
         std::memset(block, 0, (size_t)bytes);
     }
@@ -329,8 +331,7 @@ void fill_output_block(System *s, void *block, int bytes) {
 namespace {
 
 void silent_loop(System *s) {
-    std::vector<uint8_t> sink((size_t)s->dsp_length * s->out_channels() *
-                              (device_format(s) == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2));
+    std::vector<uint8_t> sink((size_t)s->dsp_length * device_frame_bytes(s));
     auto next = std::chrono::steady_clock::now();
     auto period = std::chrono::duration<double>((double)s->dsp_length / s->rate);
     while (!s->closing) {

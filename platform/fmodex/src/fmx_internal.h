@@ -274,6 +274,8 @@ struct System {
 // The samples a real-time output hands on: 8-bit when the software format
 // is 8-bit, else 16-bit.
 FMOD_SOUND_FORMAT device_format(const System *s);
+// Bytes of one frame in device_format.
+int device_frame_bytes(const System *s);
 // Fills one block of the real-time output (`bytes` of device_format) from
 // the mixer, on the output's own thread; takes the engine lock unless the
 // output is closing (then silence).  The block is also appended to the tap
