@@ -21,7 +21,7 @@ host=i686-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
 
-# name  Debian source package  file that shows it is installed
+# name  Debian source package  file the installed library has
 libs=(
     "libjpeg   libjpeg-turbo lib/libjpeg.a"
     "libpng    libpng1.6     lib/libpng16.a"
@@ -36,6 +36,10 @@ libs=(
     "libopenmpt libopenmpt   lib/pkgconfig/libopenmpt.pc"
     "libcdio   libcdio       lib/pkgconfig/libcdio.pc"
 )
+# A library counts as built once its build has ended well: a stamp file
+# (.built/<name>) beside that file, so that an install cut short is done
+# again.
+built() { [ -e "$prefix/$2" ] && [ -e "$prefix/.built/$1" ]; }
 
 versions=""
 for l in "${libs[@]}"; do
@@ -61,7 +65,7 @@ flock 9
 todo=()
 for l in "${libs[@]}"; do
     read -r name src mark <<<"$l"
-    [ -e "$prefix/$mark" ] || todo+=("$l")
+    built "$name" "$mark" || todo+=("$l")
 done
 [ ${#todo[@]} -eq 0 ] && exit 0
 
@@ -158,6 +162,7 @@ for l in "${todo[@]}"; do
         echo "windows-deps: building $name failed; its output is in $log" >&2
         exit 1
     fi
+    mkdir -p "$prefix/.built" && touch "$prefix/.built/$name"
     cd "$root" && rm -rf "$work"
 done
 echo "windows-deps: built into $prefix" >&2
