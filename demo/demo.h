@@ -51,6 +51,12 @@ void scene_scroll(Demo &d);
 void scene_mode7(Demo &d);
 void scene_tween(Demo &d);
 void scene_sound(Demo &d);
+// The mix the sound output hands its device, copied to a file (the
+// engine's tap, KVZ_FMODEX_TAP): started before the modules start, cut to
+// the frames from the first sound to the last once they are shut down, so
+// that a Linux and a Windows run give the same file.  Gives its path.
+std::string start_sound_tap(const std::string &png_path);
+void finish_sound_tap(const std::string &path);
 void scene_input(Demo &d);
 void scene_pathfind(Demo &d);
 // Run after the main picture: the output filters, written to their own PNG.

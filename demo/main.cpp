@@ -116,6 +116,7 @@ int main(int argc, char **argv) {
     for (const auto &m : host.modules()) print_module(*m);
 
     watch_output();
+    std::string tap = start_sound_tap(png_path);
     host.init();
     int rc = 0;
     if (host.module("graphics2D"))
@@ -125,6 +126,7 @@ int main(int argc, char **argv) {
         host.frames(3);
     }
     host.shutdown();
+    finish_sound_tap(tap);
     for (const auto &f : host.fatals) std::printf("fatal: %s\n", f.text.c_str());
     return rc != 0 ? rc : (host.fatals.empty() ? 0 : 1);
 }

@@ -1,10 +1,12 @@
 // The tween, sound, input and pathfinding modules at work.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo.h"
@@ -106,6 +108,45 @@ void scene_sound(Demo &d) {
     int hz = d.has("sound_get_frequency(I)") ? d.call(scene, "sound_get_frequency(I)", {id}) : -1;
     std::printf("%s: loaded %s as sound %d (%d ms, %d Hz), playing on channel %d\n", scene, file.c_str(), id, ms, hz,
                 channel);
+    // The tone plays out (in real time, up to two seconds) before the demo
+    // goes on, so that the tap holds all of it.
+    if (ok(channel) && channel >= 0 && d.has("soundchannel_is_playing(I)"))
+        for (int i = 0; i < 200 && d.call(scene, "soundchannel_is_playing(I)", {channel}) == 1; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+std::string start_sound_tap(const std::string &png_path) {
+    std::string base = png_path.size() > 4 && png_path.compare(png_path.size() - 4, 4, ".png") == 0
+                           ? png_path.substr(0, png_path.size() - 4)
+                           : png_path;
+    std::string path = base + "_sound.raw";
+    std::remove(path.c_str());
+#ifdef _WIN32
+    _putenv_s("KVZ_FMODEX_TAP", path.c_str());
+#else
+    setenv("KVZ_FMODEX_TAP", path.c_str(), 1);
+#endif
+    return path;
+}
+
+void finish_sound_tap(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        std::printf("sound: no mix was played\n");
+        return;
+    }
+    std::vector<uint32_t> frames;  // 16-bit stereo
+    uint32_t buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 4, 4096, f)) > 0) frames.insert(frames.end(), buf, buf + n);
+    std::fclose(f);
+    size_t first = 0, last = frames.size();
+    while (first < last && frames[first] == 0) first++;
+    while (last > first && frames[last - 1] == 0) last--;
+    f = std::fopen(path.c_str(), "wb");
+    if (f && last > first) std::fwrite(frames.data() + first, 4, last - first, f);
+    if (f) std::fclose(f);
+    std::printf("sound: %zu frames of mix written to %s\n", last - first, path.c_str());
 }
 
 // The mouse: followed by a process on a real display, read once otherwise.

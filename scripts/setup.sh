@@ -13,6 +13,9 @@ PKGS_DATA="fluid-soundfont-gm"
 # what fetches the Debian sources of the libraries built for it.
 PKGS_WINDOWS="g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386 xvfb xauth
  libgl1-mesa-dri:i386 libglx-mesa0:i386 dpkg-dev"
+# The Windows build's sound libraries, built from source by
+# scripts/windows-deps.sh: the tools that unpack and patch the releases.
+PKGS_WINDOWS_SOUND="bzip2 xz-utils patch make"
 # The source packages of libpng, libjpeg-turbo and Little CMS come from the
 # same archive as the binary ones.
 SRC_LIST=/etc/apt/sources.list.d/kvz-deb-src.sources
@@ -21,7 +24,7 @@ SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
 missing=()
-for p in $PKGS_NATIVE $PKGS_I386 $PKGS_DATA $PKGS_WINDOWS; do
+for p in $PKGS_NATIVE $PKGS_I386 $PKGS_DATA $PKGS_WINDOWS $PKGS_WINDOWS_SOUND; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")
     fi
@@ -44,4 +47,5 @@ echo "setup: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $PKGS_NATIVE $PKGS_I386 $PKGS_DATA $PKGS_WINDOWS >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends $PKGS_NATIVE $PKGS_I386 $PKGS_DATA $PKGS_WINDOWS \
+    $PKGS_WINDOWS_SOUND >/dev/null

@@ -45,7 +45,7 @@ status=0
 # which only Wine's display has.  The Linux demo and modules come from the
 # Linux build (build/), brought up to date here.
 linux_demo=$PWD/build/demo/kvzdemo
-if ! { cmake -S . -B build >/dev/null && cmake --build build -j "$jobs" --target kvzdemo >/dev/null; }; then
+if ! { cmake -S . -B build >/dev/null && cmake --build build -j "$jobs" --target kvzdemo kvzfmodex_tests >/dev/null; }; then
     echo "test-windows: cannot build the Linux demo in build/ to compare the Windows demo with" \
          "(bash scripts/setup.sh installs what it needs)" >&2
     status=1
@@ -78,6 +78,14 @@ else
             status=1
         fi
     done
+    # The sound module's tone as the output handed it to the device (the
+    # engine's tap), from the first sounding frame to the last.
+    if [ -s "$out/linux/demo_sound.raw" ] && cmp -s "$out/windows/demo_sound.raw" "$out/linux/demo_sound.raw"; then
+        echo "test-windows: the Windows demo's sound mix equals the Linux demo's"
+    else
+        echo "test-windows: the Windows demo's sound mix differs from the Linux demo's ($out)"
+        status=1
+    fi
     # The same modules registered the same way: the two outputs agree but
     # for the lines that name a path, and for the addresses they print.
     printed() { tr -d '\r' <"$1" | grep -v -F "$out" | sed -E 's/\b[0-9a-f]{8}\b/<address>/g'; }
@@ -88,6 +96,24 @@ else
         echo "test-windows: the Windows demo's output differs from the Linux demo's ($out/output.diff)"
         status=1
     fi
+fi
+# Every fixture format the Linux build plays decodes to its samples here
+# too (the formats this build leaves out are refused as unknown ones).
+linux_fmx=$PWD/build/platform/fmodex/kvzfmodex_tests
+if [ -x "$linux_fmx" ]; then
+    dec="$dir/decoded" filter=--gtest_filter=FmodexFormats.DecodedSamplesAgreeAcrossBuilds
+    rm -rf "$dec" && mkdir -p "$dec"
+    if (cd "$dec" && KVZ_FMODEX_DECODED_OUT="$dec/linux" "$linux_fmx" "$filter" >linux.log 2>&1) &&
+        (cd "$dec" && KVZ_FMODEX_DECODED_REF="$dec/linux" wine "$dir/platform/fmodex/kvzfmodex_tests.exe" "$filter" \
+            >windows.log 2>&1); then
+        echo "test-windows: every fixture format decodes to the Linux build's samples"
+    else
+        echo "test-windows: decoded samples differ from the Linux build's (logs in $dec)"
+        status=1
+    fi
+else
+    echo "test-windows: the Linux build has no sound library tests ($linux_fmx) to compare the decoded samples with" >&2
+    status=1
 fi
 echo "test-windows: the Windows build and its tests took $(( $(date +%s) - start )) s"
 exit $status

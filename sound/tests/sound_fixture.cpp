@@ -1,6 +1,7 @@
 #include "sound_fixture.h"
 
-#include <dlfcn.h>
+#include "host_platform.h"
+
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -55,7 +56,7 @@ void SoundTest::TearDown() { host.shutdown(); }
 
 void *SoundTest::seam(const char *name) {
     const kvz::ModuleInfo *m = host.module("sound");
-    return m ? dlsym(m->handle, name) : nullptr;
+    return m ? kvz::platform::find_symbol(m->handle, name) : nullptr;
 }
 
 kvz::Result SoundTest::call(const std::string &sig, const std::vector<kvz::Arg> &args) {

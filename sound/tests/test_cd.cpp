@@ -116,7 +116,7 @@ TEST_F(CD, AFailedReplayLeavesTheCountsRight) {
 class ManyDrives : public SoundTest {
     void before_init() override {
         std::string list;
-        for (int i = 0; i < 30; i++) list += (i ? ":" : "") + std::string("drive") + std::to_string(i) + ".cue";
+        for (int i = 0; i < 30; i++) list += (i ? fixture_files::kPathListSeparator : "") + std::string("drive") + std::to_string(i) + ".cue";
         setenv("KVZ_FMODEX_CDROM", list.c_str(), 1);
     }
 };

@@ -34,8 +34,19 @@ TEST_F(Songs, EachKindLoadsWithItsFigures) {
         {mid_path, "MIDI", "MID", 16, -1},
         {wav("stream.wav"), "Microsoft WAV", "WAV", -1, -1},
     };
+    int loaded = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
+        if (!KVZFMX_MIDI && c.path == mid_path) {
+            // A build without MIDI takes the file for one of an unknown format.
+            host.clear_reports();
+            EXPECT_EQ(ci("song_load(S)", {c.path}), KVZ_FAIL);
+            ASSERT_EQ(host.errors.size(), 1u);
+            EXPECT_EQ(host.errors[0].code, 167);
+            host.clear_reports();
+            continue;
+        }
+        ++loaded;
         int id = ci("song_load(S)", {c.path});
         ASSERT_GE(id, 0);
         EXPECT_EQ(cs("song_get_type(I)", {id}), c.type);
@@ -47,7 +58,7 @@ TEST_F(Songs, EachKindLoadsWithItsFigures) {
         EXPECT_GT(ci("song_get_lengthms(I)", {id}), 0);
     }
     EXPECT_EQ(ci("song_get_numpatterns(I)", {0}), 2);
-    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 3);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), loaded);
     EXPECT_TRUE(host.errors.empty());
 }
 

@@ -12,18 +12,26 @@
  *  - output pointers marked "may be NULL" are simply skipped;
  *  - handles are opaque tokens, never dereferenced by the engine; a handle
  *    stays invalid once its object has been released (no reuse);
- *  - every call may be made from any thread; the mixer runs in SDL's audio
- *    thread under the same lock.
+ *  - every call may be made from any thread; the mixer runs in the audio
+ *    device's thread (SDL audio on Linux, waveOut on Windows) or, where no
+ *    device opens, in a thread of its own that mixes in real time, under
+ *    the same lock.
  *
  * Environment read at FMOD_System_Init:
  *  - KVZ_FMODEX_OUTPUT=capture  makes driver 0 the memory capture driver;
  *  - KVZ_FMODEX_EMULATED=1      makes every driver report
  *                               FMOD_CAPS_HARDWARE_EMULATED;
- *  - KVZ_FMODEX_SOUNDFONT=path  the SoundFont for MIDI files (default
+ *  - KVZ_FMODEX_SOUNDFONT=path  the SoundFont for MIDI files, in builds
+ *                               that play them (not the Windows build; default
  *                               /usr/share/sounds/sf2/FluidR3_GM.sf2, then
  *                               default-GM.sf2);
  *  - KVZ_FMODEX_CDROM=a.cue:b.cue  images listed as CD drives before the
- *                               machine's real drives;
+ *                               machine's real drives (a.cue;b.cue on
+ *                               Windows);
+ *  - KVZ_FMODEX_TAP=path        a copy of every block the real-time output
+ *                               hands its device (16-bit, 8-bit when the
+ *                               software format is), also where no device
+ *                               opened;
  *  - KVZ_FMODEX_NO_DEVICES=1    leaves the machine's real drives out.
  * Any name ending in ".cue" opens as a CD image with FMOD_System_CreateSound.
  */
@@ -34,7 +42,11 @@
 extern "C" {
 #endif
 
-#if defined(KVZFMODEX_BUILD)
+#if defined(_WIN32) && defined(KVZFMODEX_BUILD)
+#define FMOD_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define FMOD_API __declspec(dllimport)
+#elif defined(KVZFMODEX_BUILD)
 #define FMOD_API __attribute__((visibility("default")))
 #else
 #define FMOD_API
@@ -376,6 +388,14 @@ FMOD_API FMOD_RESULT FMOD_ChannelGroup_Stop(FMOD_CHANNELGROUP *channelgroup);
 FMOD_API FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buffer, unsigned int frames);
 /* The system created last that is still alive (NULL when none). */
 FMOD_API FMOD_SYSTEM *KVZFMOD_LastSystem(void);
+/* Where an initialised system's mix goes: KVZFMOD_OUTPUT_DEVICE (the audio
+ * device), KVZFMOD_OUTPUT_SILENT (no device opened: mixed in real time,
+ * nothing heard) or KVZFMOD_OUTPUT_CAPTURE; FMOD_ERR_UNINITIALIZED before
+ * FMOD_System_Init. */
+#define KVZFMOD_OUTPUT_DEVICE 1
+#define KVZFMOD_OUTPUT_SILENT 2
+#define KVZFMOD_OUTPUT_CAPTURE 3
+FMOD_API FMOD_RESULT KVZFMOD_System_GetOutputKind(FMOD_SYSTEM *system, int *kind);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
 // File identification and the decoders: libsndfile (WAV, AIFF, FLAC, Ogg
-// Vorbis, MP3), libopenmpt (IT, MOD, S3M, XM), FluidSynth (MIDI) and
+// Vorbis, MP3), libopenmpt (IT, MOD, S3M, XM), FluidSynth (MIDI, in builds
+// with KVZFMX_MIDI set; elsewhere a MIDI file is of an unknown format) and
 // frames held in memory.  Every decoder reads from a copy of the file kept
 // in memory, so no library ever sees more than the file's bytes.
 #include "fmx_internal.h"
@@ -7,7 +8,9 @@
 #include <sndfile.h>
 #include <libopenmpt/libopenmpt.h>
 #include <libopenmpt/libopenmpt_ext.h>
+#if KVZFMX_MIDI
 #include <fluidsynth.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +239,8 @@ FMOD_RESULT open_module(FMOD_SOUND_TYPE type, const Bytes &bytes, Probe *probe, 
 }
 
 // ---- MIDI ------------------------------------------------------------------------
+
+#if KVZFMX_MIDI
 
 // The parts of a standard MIDI file needed for its length and for seeking:
 // the tick rate and the tempo map.  Every read is checked against the
@@ -472,6 +477,7 @@ FMOD_RESULT open_midi(const Bytes &bytes, Probe *probe, std::unique_ptr<Decoder>
     *out = std::move(d);
     return FMOD_OK;
 }
+#endif
 
 // ---- Frames in memory ------------------------------------------------------------
 
@@ -522,7 +528,7 @@ FMOD_RESULT sniff(const std::vector<uint8_t> &b, Family *family, FMOD_SOUND_TYPE
             if (std::memcmp(b.data() + i, "\x01vorbis", 7) == 0) return set(Family::Sndfile, FMOD_SOUND_TYPE_OGGVORBIS);
         return FMOD_ERR_FORMAT;  // Opus, FLAC or another codec in Ogg
     }
-    if (has(b, 0, "MThd")) return set(Family::Midi, FMOD_SOUND_TYPE_MIDI);
+    if (has(b, 0, "MThd")) return KVZFMX_MIDI ? set(Family::Midi, FMOD_SOUND_TYPE_MIDI) : FMOD_ERR_FORMAT;
     if (has(b, 0, "Extended Module: ")) return set(Family::Module, FMOD_SOUND_TYPE_XM);
     if (has(b, 0, "IMPM")) return set(Family::Module, FMOD_SOUND_TYPE_IT);
     if (has(b, 44, "SCRM")) return set(Family::Module, FMOD_SOUND_TYPE_S3M);
@@ -540,7 +546,9 @@ FMOD_RESULT open_decoder(Family family, FMOD_SOUND_TYPE type, const Bytes &bytes
     switch (family) {
     case Family::Sndfile: return open_sndfile(type, bytes, probe, out);
     case Family::Module: return open_module(type, bytes, probe, out);
+#if KVZFMX_MIDI
     case Family::Midi: return open_midi(bytes, probe, out, synthesize);
+#endif
     default: return FMOD_ERR_FORMAT;
     }
 }

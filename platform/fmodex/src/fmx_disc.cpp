@@ -165,10 +165,16 @@ std::vector<std::string> disc_drive_names() {
     g_devices.clear();
     g_devices_known = true;
     if (const char *env = std::getenv("KVZ_FMODEX_CDROM")) {
+        // A list of paths, separated as in PATH (Windows paths hold colons).
+#ifdef _WIN32
+        const char sep = ';';
+#else
+        const char sep = ':';
+#endif
         std::string s = env;
         size_t a = 0;
         while (a <= s.size()) {
-            size_t b = s.find(':', a);
+            size_t b = s.find(sep, a);
             if (b == std::string::npos) b = s.size();
             if (b > a) names.push_back(s.substr(a, b - a));
             a = b + 1;

@@ -1,9 +1,7 @@
-// The engine: handle registry, system set-up and output (SDL audio, a
-// silent real-time thread, or memory capture), the mixer, channels and
+// The engine: handle registry, system set-up and output (the audio device,
+// a silent real-time thread, or memory capture), the mixer, channels and
 // channel groups.
 #include "fmx_internal.h"
-
-#include <SDL/SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +36,7 @@ std::unordered_map<uint32_t, Entry> &registry() {
 
 uint32_t g_next_token = 0x10000;
 std::vector<System *> g_systems;   // alive, in creation order
-System *g_sdl_owner = nullptr;     // SDL 1.2 has one audio device
+System *g_device_owner = nullptr;  // one audio device for the process
 size_t g_memory_max = 0;
 
 constexpr int kChunkFrames = 256;  // frames a voice decodes at a time
@@ -301,83 +299,66 @@ void mix_into(System *s, void *dst, int frames) {
     convert_out(s->mixbuf.data(), frames, s->out_channels(), s->format, dst);
 }
 
-void sdl_callback(void *userdata, Uint8 *stream, int len) {
-    System *s = static_cast<System *>(userdata);
+}  // namespace
+
+FMOD_SOUND_FORMAT device_format(const System *s) {
+    return s->format == FMOD_SOUND_FORMAT_PCM8 ? FMOD_SOUND_FORMAT_PCM8 : FMOD_SOUND_FORMAT_PCM16;
+}
+
+int device_frame_bytes(const System *s) {
+    return s->out_channels() * (device_format(s) == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2);
+}
+
+void fill_output_block(System *s, void *block, int bytes) {
     if (!lock_for_output(s)) {
-        std::memset(stream, 0, (size_t)len);
+        std::memset(block, 0, (size_t)bytes);
         return;
     }
-    // SDL receives 16-bit samples unless the software format is 8-bit.
-    FMOD_SOUND_FORMAT f = s->format == FMOD_SOUND_FORMAT_PCM8 ? FMOD_SOUND_FORMAT_PCM8 : FMOD_SOUND_FORMAT_PCM16;
-    int bpf = s->out_channels() * (f == FMOD_SOUND_FORMAT_PCM8 ? 1 : 2);
-    int frames = len / bpf;
-    // Nothing may unwind into the audio thread: a block that cannot be
+    int frames = bytes / device_frame_bytes(s);
+    // Nothing may unwind into the output's thread: a block that cannot be
     // mixed is played as silence.
     try {
         if ((int)s->mixbuf.size() < frames * 2) s->mixbuf.resize((size_t)frames * 2);
         mix(s, s->mixbuf.data(), frames);
-        convert_out(s->mixbuf.data(), frames, s->out_channels(), f, stream);
+        convert_out(s->mixbuf.data(), frames, s->out_channels(), device_format(s), block);
     } catch (...) {
-        std::memset(stream, 0, (size_t)len);
+        std::memset(block, 0, (size_t)bytes);
     }
+    if (s->tap) std::fwrite(block, 1, (size_t)bytes, s->tap);
     api_mutex().unlock();
 }
 
+namespace {
+
 void silent_loop(System *s) {
-    std::vector<uint8_t> sink;
+    std::vector<uint8_t> sink((size_t)s->dsp_length * device_frame_bytes(s));
     auto next = std::chrono::steady_clock::now();
     auto period = std::chrono::duration<double>((double)s->dsp_length / s->rate);
     while (!s->closing) {
-        if (lock_for_output(s)) {
-            try {
-                sink.resize((size_t)s->dsp_length * s->out_channels() * s->out_bytes());
-                mix_into(s, sink.data(), (int)s->dsp_length);
-            } catch (...) {
-                // the block is lost; the next one is tried
-            }
-            api_mutex().unlock();
-        }
+        fill_output_block(s, sink.data(), (int)sink.size());
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
         while (!s->closing && std::chrono::steady_clock::now() < next)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
-bool start_sdl(System *s) {
-    if (g_sdl_owner && g_sdl_owner != s) return false;
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        s->sdl_audio_ours = true;
-    }
-    SDL_AudioSpec want{};
-    want.freq = s->rate;
-    want.format = s->format == FMOD_SOUND_FORMAT_PCM8 ? AUDIO_S8 : AUDIO_S16SYS;
-    want.channels = (Uint8)s->out_channels();
-    unsigned samples = 64;
-    while (samples < s->dsp_length && samples < 32768) samples <<= 1;
-    want.samples = (Uint16)samples;
-    want.callback = sdl_callback;
-    want.userdata = s;
-    if (SDL_OpenAudio(&want, nullptr) != 0) {
-        if (s->sdl_audio_ours) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s->sdl_audio_ours = false;
-        return false;
-    }
-    g_sdl_owner = s;
-    SDL_PauseAudio(0);
+bool start_device(System *s) {
+    if (g_device_owner && g_device_owner != s) return false;
+    if (!device_open(s)) return false;
+    g_device_owner = s;
     return true;
 }
 
 void stop_output(System *s) {
     s->closing = true;
-    if (s->output == Output::Sdl) {
-        SDL_CloseAudio();  // waits for the audio thread, which gives up on the lock
-        if (s->sdl_audio_ours && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s->sdl_audio_ours = false;
-        if (g_sdl_owner == s) g_sdl_owner = nullptr;
+    if (s->output == Output::Device) {
+        device_close(s);  // waits for the device's thread, which gives up on the lock
+        if (g_device_owner == s) g_device_owner = nullptr;
     } else if (s->output == Output::Thread && s->silent.joinable()) {
         s->silent.join();
     }
+    if (s->tap) std::fclose(s->tap);
+    s->tap = nullptr;
     s->output = Output::None;
     s->closing = false;
 }
@@ -387,7 +368,6 @@ bool env_is(const char *name, const char *value) {
     return v && std::strcmp(v, value) == 0;
 }
 
-const char *kDriverNames[] = {"SDL audio output", "Memory capture"};
 constexpr int kNumDrivers = 2;
 
 void free_group(Group *g) {
@@ -567,7 +547,7 @@ extern "C" FMOD_RESULT FMOD_System_GetDriverInfo(FMOD_SYSTEM *system, int id, ch
     LOCKED;
     if (!sys_of(system)) return FMOD_ERR_INVALID_HANDLE;
     if (id < 0 || id >= kNumDrivers || (name && namelen <= 0)) return FMOD_ERR_INVALID_PARAM;
-    copy_name(kDriverNames[id], name, namelen);
+    copy_name(id == 0 ? device_name() : "Memory capture", name, namelen);
     if (guid) {
         *guid = FMOD_GUID{};
         guid->Data1 = 0x4B565A00u + (unsigned)id;
@@ -671,13 +651,18 @@ extern "C" FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM *system, int maxchannels, FM
     bool capture = s->driver == 1 || env_is("KVZ_FMODEX_OUTPUT", "capture");
     if (capture) {
         s->output = Output::Capture;
-    } else if (start_sdl(s)) {
-        s->output = Output::Sdl;
     } else {
-        // No usable audio device: play on in real time without sound.
-        s->output = Output::Thread;
+        // The real-time outputs copy what they play to the tap file.
+        const char *tap = std::getenv("KVZ_FMODEX_TAP");
+        if (tap && *tap) s->tap = std::fopen(tap, "wb");
         s->closing = false;
-        s->silent = std::thread(silent_loop, s);
+        if (start_device(s)) {
+            s->output = Output::Device;
+        } else {
+            // No usable audio device: play on in real time without sound.
+            s->output = Output::Thread;
+            s->silent = std::thread(silent_loop, s);
+        }
     }
     s->inited = true;
     return FMOD_OK;
@@ -1218,6 +1203,20 @@ extern "C" FMOD_RESULT KVZFMOD_System_MixCapture(FMOD_SYSTEM *system, void *buff
         mix_into(s, out + done * bpf, (int)n);
         done += n;
     }
+    return FMOD_OK;
+} catch (...) {
+    return failure_code();
+}
+
+extern "C" FMOD_RESULT KVZFMOD_System_GetOutputKind(FMOD_SYSTEM *system, int *kind) try {
+    LOCKED;
+    System *s = sys_of(system);
+    if (!s) return FMOD_ERR_INVALID_HANDLE;
+    if (!kind) return FMOD_ERR_INVALID_PARAM;
+    if (!s->inited) return FMOD_ERR_UNINITIALIZED;
+    *kind = s->output == Output::Device   ? KVZFMOD_OUTPUT_DEVICE
+            : s->output == Output::Thread ? KVZFMOD_OUTPUT_SILENT
+                                          : KVZFMOD_OUTPUT_CAPTURE;
     return FMOD_OK;
 } catch (...) {
     return failure_code();

@@ -1,7 +1,8 @@
 // Inner structures of the audio engine behind fmod_standin.h.
 //
 // One process-wide recursive lock guards every object; API calls take it,
-// and so does the mixer (SDL's audio thread or the silent output thread).
+// and so does the mixer (the audio device's thread or the silent output
+// thread).
 // Handles handed out are tokens looked up in a registry, never pointers, so
 // a stale or forged handle is refused instead of dereferenced.
 #ifndef FMX_INTERNAL_H
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -225,7 +227,11 @@ struct Voice {
     void reset_to(int64_t frame);
 };
 
-enum class Output { None, Sdl, Thread, Capture };
+// Where the mix goes: the audio device, a thread that mixes in real time
+// with nothing heard (no device opened), or the caller's buffers.
+enum class Output { None, Device, Thread, Capture };
+
+struct Device;
 
 struct System {
     uint32_t handle = 0;
@@ -248,7 +254,8 @@ struct System {
     std::vector<Sound *> sounds;   // top-level sounds
 
     Output output = Output::None;
-    bool sdl_audio_ours = false;
+    Device *device = nullptr;      // the open audio device (Output::Device)
+    FILE *tap = nullptr;           // copy of the real-time output's blocks
     std::atomic<bool> closing{false};
     std::thread silent;
     std::vector<float> mixbuf;
@@ -261,6 +268,28 @@ struct System {
     int out_channels() const { return speaker == FMOD_SPEAKERMODE_MONO ? 1 : 2; }
     int out_bytes() const;
 };
+
+// ---- Audio device ------------------------------------------------------------------
+
+// The samples a real-time output hands on: 8-bit when the software format
+// is 8-bit, else 16-bit.
+FMOD_SOUND_FORMAT device_format(const System *s);
+// Bytes of one frame in device_format.
+int device_frame_bytes(const System *s);
+// Fills one block of the real-time output (`bytes` of device_format) from
+// the mixer, on the output's own thread; takes the engine lock unless the
+// output is closing (then silence).  The block is also appended to the tap
+// file (KVZ_FMODEX_TAP), the one capture below the device that every build
+// and every outcome of the device has alike.
+void fill_output_block(System *s, void *block, int bytes);
+// The audio device of the build (SDL audio, or waveOut on Windows): opened
+// at the system's rate, channels and device_format, calling
+// fill_output_block from its thread; false when no device opens.
+bool device_open(System *s);
+// Stops the device's thread (s->closing is set) and closes it.
+void device_close(System *s);
+// The device's driver name.
+const char *device_name();
 
 // Engine operations shared by the API files (lock held by the caller).
 void mix(System *s, float *stereo, int frames);

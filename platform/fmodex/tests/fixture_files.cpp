@@ -10,11 +10,21 @@
 
 namespace fixture_files {
 
+namespace {
+void make_dir(const std::string &d) {
+#ifdef _WIN32
+    mkdir(d.c_str());
+#else
+    mkdir(d.c_str(), 0755);
+#endif
+}
+}  // namespace
+
 std::string temp_dir(const std::string &root, const std::string &name) {
     std::string d = root;
-    mkdir(d.c_str(), 0755);
+    make_dir(d);
     d += "/" + name;
-    mkdir(d.c_str(), 0755);
+    make_dir(d);
     return d;
 }
 

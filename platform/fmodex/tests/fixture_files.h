@@ -8,7 +8,22 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <stdlib.h>
+// The POSIX environment calls the tests make, over the C run time's (which
+// the engine's getenv reads too).
+inline int setenv(const char *name, const char *value, int) { return _putenv_s(name, value); }
+inline int unsetenv(const char *name) { return _putenv_s(name, ""); }
+#endif
+
 namespace fixture_files {
+
+// What separates the paths of a list in an environment variable.
+#ifdef _WIN32
+constexpr const char *kPathListSeparator = ";";
+#else
+constexpr const char *kPathListSeparator = ":";
+#endif
 
 // A fresh directory `root`/`name` (relative to the working directory).
 std::string temp_dir(const std::string &root, const std::string &name);

@@ -324,8 +324,9 @@ TEST(FmodexFiles, MissingUnknownAndCorrupt) {
         {"text", text, FMOD_ERR_FORMAT},
         {"noise", noise, FMOD_ERR_FORMAT},
         {"wav header past the end", wav, FMOD_ERR_FILE_BAD},
-        {"midi track past the end", midi, FMOD_ERR_FILE_BAD},
-        {"midi data without status", midi_running, FMOD_ERR_FILE_BAD},
+        // (a build without MIDI knows no MIDI file, good or bad)
+        {"midi track past the end", midi, KVZFMX_MIDI ? FMOD_ERR_FILE_BAD : FMOD_ERR_FORMAT},
+        {"midi data without status", midi_running, KVZFMX_MIDI ? FMOD_ERR_FILE_BAD : FMOD_ERR_FORMAT},
         {"ogg cut short", ogg, FMOD_ERR_FILE_BAD},
         {"xm header only", xm, FMOD_ERR_FILE_BAD},
         {"flac cut short", flac, FMOD_ERR_FILE_BAD},

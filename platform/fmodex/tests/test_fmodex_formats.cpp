@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,14 @@ TEST(FmodexFormats, MidiFile) {
     std::string p = dir + "/tune.mid";
     write_midi(p, 2);  // two quarters at 120 bpm: one second
     Engine e;
+#if !KVZFMX_MIDI
+    // A build without MIDI takes the file for one of an unknown format.
+    FMOD_SOUND *none = nullptr;
+    EXPECT_EQ(FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_OPENONLY, nullptr, &none), FMOD_ERR_FORMAT);
+    EXPECT_EQ(FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_CREATESTREAM, nullptr, &none), FMOD_ERR_FORMAT);
+    EXPECT_EQ(none, nullptr);
+    return;
+#endif
     FMOD_SOUND *probe = e.load(p, FMOD_OPENONLY);
     FMOD_SOUND_TYPE type;
     ASSERT_EQ(FMOD_Sound_GetFormat(probe, &type, nullptr, nullptr, nullptr), FMOD_OK);
@@ -312,5 +321,104 @@ TEST(FmodexFormats, TruncatedFilesAreSafe) {
                 }
             }
         }
+    }
+}
+
+// The decoded samples of every format this build plays, against another
+// build's (the Windows build's against the Linux build's, run by the test
+// script): with KVZ_FMODEX_DECODED_OUT set, the fixture files and their
+// decoded mixes go to that folder; with KVZ_FMODEX_DECODED_REF set, the
+// files found there are decoded and compared with the mixes beside them:
+// PCM files and tracker modules bit for bit, the lossy and synthesised
+// formats within one unit of 16-bit output.  A format this build lacks
+// must be refused as an unknown one.
+TEST(FmodexFormats, DecodedSamplesAgreeAcrossBuilds) {
+    const char *out = std::getenv("KVZ_FMODEX_DECODED_OUT");
+    const char *ref = std::getenv("KVZ_FMODEX_DECODED_REF");
+    if (!(out && *out) && !(ref && *ref)) GTEST_SKIP() << "no folder to write to or compare with";
+    enum Kind { Sndfile, Module, Midi };
+    struct Case {
+        const char *file;
+        Kind kind;
+        int sf_format, channels;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"pcm16.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, true},
+        {"pcm24.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, true},
+        {"float.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, true},
+        {"pcm8.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, true},
+        {"pcm16.aiff", Sndfile, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, true},
+        {"pcm16.flac", Sndfile, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, true},
+        {"vorbis.ogg", Sndfile, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, false},
+        {"layer3.mp3", Sndfile, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, false},
+        {"song.mod", Module, 0, 2, true},
+        {"tune.mid", Midi, 0, 2, false},
+    };
+    const unsigned frames = 44100 * 3 / 2;
+    auto decode = [&](const std::string &p, std::vector<float> *mixed) {
+        Engine e;
+        FMOD_SOUND *snd = nullptr;
+        FMOD_RESULT r = FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_LOOP_OFF | FMOD_2D, nullptr, &snd);
+        if (r == FMOD_OK) {
+            e.play(snd);
+            *mixed = e.mix(frames);
+        }
+        return r;
+    };
+    if (out && *out) {
+        std::string dir = out;
+        fixture_files::temp_dir(dir, ".");
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.file);
+            std::string p = dir + "/" + k.file;
+            if (k.kind == Midi && (!KVZFMX_MIDI || !soundfont_present())) continue;
+            if (k.kind == Module) {
+                write_mod(p, {0, 1, 0}, 2);
+            } else if (k.kind == Midi) {
+                write_midi(p, 2);
+            } else {
+                std::vector<float> s = sine(44100, 0.5f), st;
+                for (float v : s)
+                    for (int c = 0; c < k.channels; ++c) st.push_back(c ? -0.5f * v : v);
+                ASSERT_TRUE(write_sndfile(p, k.sf_format, 44100, k.channels, st));
+            }
+            std::vector<float> mixed;
+            ASSERT_EQ(decode(p, &mixed), FMOD_OK);
+            FILE *f = std::fopen((p + ".f32").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(mixed.data(), sizeof(float), mixed.size(), f);
+            std::fclose(f);
+        }
+    }
+    if (ref && *ref) {
+        int compared = 0;
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.file);
+            std::string p = std::string(ref) + "/" + k.file;
+            FILE *f = std::fopen((p + ".f32").c_str(), "rb");
+            if (!f) continue;
+            std::vector<float> want((size_t)frames * 2);
+            size_t got = std::fread(want.data(), sizeof(float), want.size(), f);
+            std::fclose(f);
+            ASSERT_EQ(got, want.size());
+            std::vector<float> mixed;
+            FMOD_RESULT r = decode(p, &mixed);
+            if (k.kind == Midi && !KVZFMX_MIDI) {
+                EXPECT_EQ(r, FMOD_ERR_FORMAT);
+                continue;
+            }
+            ASSERT_EQ(r, FMOD_OK);
+            ++compared;
+            size_t differ = 0;
+            long worst = 0;
+            for (size_t i = 0; i < want.size(); ++i) {
+                if (std::memcmp(&want[i], &mixed[i], sizeof(float)) != 0) ++differ;
+                worst = std::max(worst, std::labs(std::lround(want[i] * 32767.0) - std::lround(mixed[i] * 32767.0)));
+            }
+            if (k.exact) EXPECT_EQ(differ, 0u) << "of " << want.size() << " samples; worst 16-bit step " << worst;
+            else EXPECT_LE(worst, 1) << differ << " of " << want.size() << " samples differ";
+        }
+        EXPECT_GT(compared, 0) << "nothing to compare with in " << ref;
     }
 }

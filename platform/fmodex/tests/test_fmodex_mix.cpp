@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using namespace fmxtest;
 
@@ -380,6 +382,8 @@ TEST(FmodexMix, OutOfMemoryIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "not in the sanitizer build: AddressSanitizer's operator new ends the program when memory "
                     "runs out instead of throwing, so the engine's handling of the failure cannot be reached";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "no limit on the data size of one process to set on Windows, so memory cannot be made to run out";
 #else
     Engine e;
     std::string dir = temp_dir("rawmem");

@@ -1,6 +1,7 @@
-// The SDL output: a sound played through SDL's disk driver reaches the file
-// with its length and level; without a usable driver playback goes on
-// silently in real time.
+// The real-time output: what the device is handed (SDL audio on Linux,
+// waveOut on Windows), seen through the tap file that every build writes
+// below its device, and through SDL's disk driver on Linux; without a
+// usable device playback goes on silently in real time.
 #include "fmx_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,23 +52,37 @@ bool wait_end(FMOD_CHANNEL *c) {
     return false;
 }
 
-}  // namespace
-
-TEST(FmodexOutput, DiskDriverWritesThePlayedSound) {
-    std::string dir = temp_dir("disk");
-    std::string out = dir + "/out.raw";
-    std::remove(out.c_str());
-    EnvVar drv("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out), delay("SDL_DISKAUDIODELAY", "1");
+// A stereo level of 11025 frames (8192, -4096), played at half volume:
+// the output must hold it exactly once, with silence around it.
+std::string level_wav(const std::string &dir, int frames) {
     std::string wav = dir + "/level.wav";
-    const int frames = 11025;
     std::vector<int16_t> s(2 * frames);
     for (int i = 0; i < frames; ++i) {
         s[i * 2] = 8192;
         s[i * 2 + 1] = -4096;
     }
     write_wav16(wav, 44100, 2, s);
+    return wav;
+}
 
+// Where the engine's mix goes; KVZ_FMODEX_TEST_DEVICE=1 says that a device
+// must open (0: must not), and unset leaves it to the machine.
+void expect_output(FMOD_SYSTEM *sys, int want) {
+    int kind = 0;
+    ASSERT_EQ(KVZFMOD_System_GetOutputKind(sys, &kind), FMOD_OK);
+    if (want) EXPECT_EQ(kind, want);
+    else EXPECT_TRUE(kind == KVZFMOD_OUTPUT_DEVICE || kind == KVZFMOD_OUTPUT_SILENT) << kind;
+}
+
+int wanted_output() {
+    const char *d = std::getenv("KVZ_FMODEX_TEST_DEVICE");
+    if (!d || !*d) return 0;
+    return *d == '1' ? KVZFMOD_OUTPUT_DEVICE : KVZFMOD_OUTPUT_SILENT;
+}
+
+void play_level(const std::string &wav, int want) {
     FMOD_SYSTEM *sys = start_sdl_engine();
+    expect_output(sys, want);
     FMOD_SOUND *snd = nullptr;
     ASSERT_EQ(FMOD_System_CreateSound(sys, wav.c_str(), FMOD_2D, nullptr, &snd), FMOD_OK);
     FMOD_CHANNEL *c = nullptr;
@@ -74,9 +90,11 @@ TEST(FmodexOutput, DiskDriverWritesThePlayedSound) {
     ASSERT_EQ(FMOD_Channel_SetVolume(c, 0.5f), FMOD_OK);
     EXPECT_TRUE(wait_end(c));
     EXPECT_EQ(FMOD_System_Release(sys), FMOD_OK);
+}
 
-    FILE *f = std::fopen(out.c_str(), "rb");
-    ASSERT_NE(f, nullptr) << "SDL's disk driver wrote nothing";
+void expect_level(const std::string &raw, int frames) {
+    FILE *f = std::fopen(raw.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "nothing written to " << raw;
     std::vector<int16_t> got;
     int16_t buf[4096];
     size_t n;
@@ -90,6 +108,42 @@ TEST(FmodexOutput, DiskDriverWritesThePlayedSound) {
     EXPECT_EQ(level, frames);
     EXPECT_EQ(other, 0);
 }
+
+}  // namespace
+
+// Whether a device opened or not, the tap holds what the output played.
+TEST(FmodexOutput, TapHoldsWhatTheDeviceIsHanded) {
+    std::string dir = temp_dir("tap");
+    const int frames = 11025;
+    std::string wav = level_wav(dir, frames);
+#ifdef _WIN32
+    const std::initializer_list<const char *> drivers = {nullptr};
+#else
+    const std::initializer_list<const char *> drivers = {nullptr, "no-such-driver"};
+#endif
+    for (const char *driver : drivers) {
+        SCOPED_TRACE(driver ? driver : "the default device");
+        std::string out = dir + "/tap.raw";
+        std::remove(out.c_str());
+        EnvVar tap("KVZ_FMODEX_TAP", out);
+        std::optional<EnvVar> drv;
+        if (driver) drv.emplace("SDL_AUDIODRIVER", driver);
+        play_level(wav, driver ? KVZFMOD_OUTPUT_SILENT : wanted_output());
+        expect_level(out, frames);
+    }
+}
+
+#ifndef _WIN32
+TEST(FmodexOutput, DiskDriverWritesThePlayedSound) {
+    std::string dir = temp_dir("disk");
+    std::string out = dir + "/out.raw";
+    std::remove(out.c_str());
+    EnvVar drv("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out), delay("SDL_DISKAUDIODELAY", "1");
+    const int frames = 11025;
+    play_level(level_wav(dir, frames), KVZFMOD_OUTPUT_DEVICE);
+    expect_level(out, frames);
+}
+#endif
 
 TEST(FmodexOutput, DummyAndMissingDriversPlayInRealTime) {
     for (const char *driver : {"dummy", "no-such-driver"}) {
