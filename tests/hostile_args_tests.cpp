@@ -160,7 +160,7 @@ std::string run_in_child(kvz::Host &h, const kvz::FunctionRecord &f) {
     }
     if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
     if (WEXITSTATUS(status) == 3) return "no answer";
-    if (WEXITSTATUS(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WEXITSTATUS(status)) return "exit status " + std::to_string(WEXITSTATUS(status)) + " (a sanitizer's report)";
     return "";
 }
 
