@@ -6,8 +6,9 @@
 //
 // The functions come from the registration tables themselves, so that a
 // function added later cannot escape; the few that read a text from an
-// argument registered under another letter are listed below.  Each one runs in a child process:
-// a fault then names its function and the walk goes on to the others.
+// argument registered under another letter are listed below.  Each one
+// runs in a child process: a fault then names its function and the walk
+// goes on to the others.
 // The program works in a fresh temporary folder, so that the savers that
 // write a file named "A" leave nothing behind.
 #include <gtest/gtest.h>
@@ -63,7 +64,9 @@ std::vector<size_t> texts_of(const kvz::FunctionRecord &f) {
     return at;
 }
 
-bool is_pointer(const std::string &l) { return l == "V" || l == "T" || l.back() == 'P' || l.rfind("T(", 0) == 0; }
+// V, the typed pointers (IP, DWP, ...) and the structures (T(type), by
+// address; TP(type)).
+bool is_pointer(const std::string &l) { return l == "V" || l.back() == 'P' || l[0] == 'T'; }
 
 // The arguments of one call: the texts as given, every other argument the
 // small value `other` (pointers: the scratch area).
@@ -160,7 +163,7 @@ std::string run_in_child(kvz::Host &h, const kvz::FunctionRecord &f) {
     }
     if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
     if (WEXITSTATUS(status) == 3) return "no answer";
-    if (WEXITSTATUS(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WEXITSTATUS(status)) return "exit status " + std::to_string(WEXITSTATUS(status)) + " (a sanitizer's report)";
     return "";
 }
 

@@ -69,7 +69,6 @@ void take_ten(PutArgs &a, const int32_t *v, int n) {
     }
 }
 
-
 // Checks shared by the three drawing functions: font, text, alignment and
 // region (reported at argument region_arg).  0 when they pass.
 int common_checks(const char *name, const PutArgs &a, int region_arg) {

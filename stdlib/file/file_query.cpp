@@ -251,9 +251,9 @@ int KVZ_get_fileinfo(void)
 // A path argument: NULL for a one-character value or an unusable text.
 static const char *path_arg()
 {
-    const kvz::TextArg t(kvzre->PopInt());
-    if (t.is_char() || kvzre->IsNullString(t.c_str())) return NULL;
-    return t.c_str();   // the script's own text, not t's
+    const char *t = (const char *)(uintptr_t)(uint32_t)kvzre->PopInt();
+    if ((uintptr_t)t < 256 || kvzre->IsNullString(t)) return NULL;
+    return t;
 }
 
 // A copy of the path with slashes for backslashes; the caller frees it.
