@@ -58,18 +58,21 @@ static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int 
  * 65025), x / 255 rounded down is (x + (x >> 8) + 1) >> 8 for every such
  * x, and the sign goes back on after the division, so the step is
  * truncated toward zero as in the delta row. */
-static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
+static inline __m128i tint16lanes(__m128i c, __m128i t, __m128i I)
 {
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    __m128i half[2] = {_mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero)};
-    for (__m128i &c : half) {
-        const __m128i dl = _mm_sub_epi16(t, c);
-        const __m128i neg = _mm_cmpgt_epi16(zero, dl);
-        const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(dl, neg), neg), I);
-        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
-        c = _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, neg), neg));
-    }
-    return _mm_and_si128(_mm_packus_epi16(half[0], half[1]), _mm_set1_epi32(0x00FFFFFF));
+    const __m128i dl = _mm_sub_epi16(t, c);
+    const __m128i neg = _mm_cmpgt_epi16(zero, dl);
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(dl, neg), neg), I);
+    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+    return _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, neg), neg));
+}
+static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = tint16lanes(_mm_unpacklo_epi8(s, zero), t, I);
+    const __m128i hi = tint16lanes(_mm_unpackhi_epi8(s, zero), t, I);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 #endif
 
@@ -82,12 +85,12 @@ struct TintState {
     const T *Tt;
     const int tr = tintR, tg = tintG, tb = tintB, in = blt_intensity;
 #if defined(__SSE2__)
-    /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0 */
-    __m128i t4() const
-    {
-        return _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
-    }
-    __m128i i4() const { return _mm_set1_epi16((short)in); }
+    /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0,
+     * and the intensity per lane, made once per call */
+    const __m128i t4_ = _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
+    const __m128i i4_ = _mm_set1_epi16((short)in);
+    __m128i t4() const { return t4_; }
+    __m128i i4() const { return i4_; }
 #endif
 };
 

@@ -512,9 +512,15 @@ struct SrcAtop : PdStep<T, V> {
         const __m128i v = V == Plain ? s : lerp16x8(s, d, _mm_set1_epi16((short)this->a));
         return select4(_mm_or_si128(_mm_cmpeq_epi16(s, z), _mm_cmpeq_epi16(d, z)), d, v);
     }
-    /* weight 0 mixes the destination colour by 255 / 255: as it was */
+    /* weight 0 mixes the destination colour by 255 / 255: as it was (the
+     * weight of an alpha-channel source; a source without alpha channel
+     * has no such blocks: its alpha byte is no weight) */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    bool keeps4(__m128i s) const { return this->weightless4(s); }
+    bool keeps4(__m128i s) const
+    {
+        if constexpr (V == Plain || V == Global) return false;
+        else return this->weightless4(s);
+    }
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
     {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);

@@ -532,7 +532,9 @@ TEST(PorterDuffPx4, SourceAtopWithoutAlphaChannelsEqualsTheOnePixelRule)
                 want[i] = D[i];
                 st.template px<false>(S[i], want + i);
             }
-            _mm_storeu_si128((__m128i *)got, st.px4(_mm_loadu_si128((const __m128i *)S), D));
+            // keeps4 honoured as the walks honour it
+            const __m128i s = _mm_loadu_si128((const __m128i *)S);
+            _mm_storeu_si128((__m128i *)got, st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : st.px4(s, D));
             for (int i = 0; i < 4; ++i)
                 ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
         }
