@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Configures a clang build with the fuzz targets, builds them with their
+# Installs what the fuzz build needs and is missing (clang with libFuzzer),
+# configures a clang build with the fuzz targets, builds them with their
 # seed corpus, and runs every target for a given time in each video depth,
 # several runs at once:
 #   scripts/fuzz.sh [build folder] [seconds per run] [parallel runs] [targets...]
 # Defaults: build-fuzz, 60 seconds, 6 runs at once, every target.  Each
 # run's log goes to <build>/fuzz/logs/<target>-<bits>.log; an input that
 # fails is written to <build>/fuzz/findings/ and the script exits with 1.
-# The files of fuzz/regressions (and ../shared/findings when present) are
-# read as a further corpus by every run.
+# The files of fuzz/regressions are read as a further corpus by every run.
+# The configure output is kept in <build>/configure.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}
@@ -17,11 +18,17 @@ shift $(($# < 3 ? $# : 3))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(map fpg palette png jpeg pcx bmp tga fnt flic); fi
 
-cmake -S . -B "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+bash scripts/setup.sh fuzz
+mkdir -p "$dir"
+if ! cmake -S . -B "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >"$dir/configure.log" 2>&1; then
+    echo "fuzz: configuring $dir failed; the whole output is in $dir/configure.log, it ends:" >&2
+    tail -n 20 "$dir/configure.log" | sed 's/^/    /' >&2
+    exit 1
+fi
 cmake --build "$dir" -j "$jobs" --target kvz_fuzz
 if printf '%s\n' "${targets[@]}" | grep -qx flic; then
-    cmake --build "$dir" -j "$jobs" --target fuzz_flic >/dev/null
+    cmake --build "$dir" -j "$jobs" --target fuzz_flic
 fi
 
 root=$(pwd)
@@ -29,7 +36,6 @@ out="$root/$dir/fuzz"
 rm -rf "$out/logs" "$out/runs" "$out/findings"
 mkdir -p "$out/logs" "$out/findings" "$out/runs"
 extra=("$root/fuzz/regressions")
-if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); fi
 
 # One run: target and depth ("-" for the FLI/FLC reader, which has none).
 run_one() {
