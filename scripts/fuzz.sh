@@ -19,17 +19,10 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(map fpg palette png jpeg pcx bmp tga fnt flic); fi
 
 bash scripts/setup.sh fuzz
-mkdir -p "$dir"
-if ! cmake -S . -B "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >"$dir/configure.log" 2>&1; then
-    echo "fuzz: configuring $dir failed; the whole output is in $dir/configure.log, it ends:" >&2
-    tail -n 20 "$dir/configure.log" | sed 's/^/    /' >&2
-    exit 1
-fi
-cmake --build "$dir" -j "$jobs" --target kvz_fuzz
-if printf '%s\n' "${targets[@]}" | grep -qx flic; then
-    cmake --build "$dir" -j "$jobs" --target fuzz_flic
-fi
+build_targets=(kvz_fuzz)
+if printf '%s\n' "${targets[@]}" | grep -qx flic; then build_targets+=(fuzz_flic); fi
+bash scripts/build.sh "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    --target "${build_targets[@]}"
 
 root=$(pwd)
 out="$root/$dir/fuzz"

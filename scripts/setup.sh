@@ -117,15 +117,15 @@ fi
 
 # What the install brings: the packages asked for, how many with their
 # dependencies, and how much to fetch.
+echo "setup: working out the packages for $purposes" >&2
 apt_opts=(-y --no-install-recommends -o Dpkg::Use-Pty=0
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
-plan=$($SUDO apt-get install "${apt_opts[@]}" -s "${missing[@]}" 2>>"$log") || fail "resolving ${missing[*]}"
-count=$(grep -c "^Inst " <<<"$plan" || true)
-uris=$($SUDO apt-get install "${apt_opts[@]}" --print-uris -qq "${missing[@]}" 2>>"$log") ||
+plan=$($SUDO env LC_ALL=C apt-get install "${apt_opts[@]}" --print-uris "${missing[@]}" 2>>"$log") ||
     fail "resolving ${missing[*]}"
-mb=$(awk "/^'/ { s += \$3 } END { printf \"%.0f\", s / 1e6 }" <<<"$uris")
+count=$(sed -n 's/^\([0-9]*\) upgraded, \([0-9]*\) newly installed.*/\1 \2/p' <<<"$plan" | awk '{ print $1 + $2 }')
+size=$(sed -n 's/^Need to get \(.*\) of archives\./\1/p' <<<"$plan")
 echo "setup: installing for $purposes: ${missing[*]}" | fold -s -w 100 | sed '2,$s/^/    /' >&2
-echo "setup: $count packages with their dependencies, $mb MB to download" >&2
+echo "setup: ${count:-?} packages with their dependencies, ${size:-nothing} to download" >&2
 
 # apt's status lines (APT::Status-Fd: "dlstatus:<n>:<percent>:<text>" and
 # "pmstatus:<package>:<percent>:<text>", the package maybe with ":<arch>")
