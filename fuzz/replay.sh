@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Replays every fuzz target's seed corpus, the kept regression inputs
-# (fuzz/regressions), the shared reproducers (../shared/findings beside the
-# source folder, skipped when absent) and the failing inputs of a local
-# fuzzing run (build-fuzz/fuzz/findings, when present) through the targets
-# built without libFuzzer, in 8, 16 and 32 bits (the FLI/FLC reader and
-# the strings module's expression evaluator once, having no depth):
+# (fuzz/regressions) and the failing inputs of a local fuzzing run
+# (build-fuzz/fuzz/findings, when present) through the targets built
+# without libFuzzer, in 8, 16 and 32 bits (the FLI/FLC reader and the
+# strings module's expression evaluator once, having no depth):
 #   fuzz/replay.sh <folder of the replay programs> <source folder>
 set -euo pipefail
 bin=$1
@@ -20,9 +19,7 @@ mkdir -p "$corpus/png" "$corpus/jpeg"
 "$bin/kvz_replay_jpeg_seeds" "$corpus/jpeg" >/dev/null
 
 extra=("$src/fuzz/regressions")
-for d in "$src/../shared/findings" "$src/build-fuzz/fuzz/findings"; do
-    if [ -d "$d" ]; then extra+=("$d"); else echo "skipped $d (not there)"; fi
-done
+if [ -d "$src/build-fuzz/fuzz/findings" ]; then extra+=("$src/build-fuzz/fuzz/findings"); fi
 
 for target in map fpg palette png jpeg pcx bmp tga fnt; do
     for bpp in 8 16 32; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every benchmark of bench/
-# (each prints its ratios or figures): scripts/bench.sh [benchmark filter]
+# Installs what the benchmarks need and is missing, builds, and runs every
+# benchmark of bench/ (each prints its ratios or figures):
+#   scripts/bench.sh [benchmark filter]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh build
+bash scripts/setup.sh bench
+bash scripts/build.sh build -DKVZ_BENCH=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KVZ_MODULE_DIR="$PWD/build/modules"
 for b in build/bench/bench_*; do
     [ -x "$b" ] || continue

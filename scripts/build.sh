@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree: scripts/build.sh <dir> [cmake options]
+# Configures and builds one build tree:
+#   scripts/build.sh <dir> [cmake options] [--target <target>...]
+# Everything after --target names what to build (default: everything).
+# The configure output is kept in <dir>/configure.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1; shift
-cmake -S . -B "$dir" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+if [ $# -eq 0 ] || [ -z "$1" ] || [ "${1#-}" != "$1" ]; then
+    sed -n '2,5s/^# \{0,1\}//p' "$0" >&2
+    exit 2
+fi
+dir=$1
+shift
+options=() targets=()
+while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then
+        shift
+        targets=("$@")
+        break
+    fi
+    options+=("$1")
+    shift
+done
+mkdir -p "$dir"
+log=$dir/configure.log
+if ! cmake -S . -B "$dir" "${options[@]}" >"$log" 2>&1; then
+    echo "build: configuring $dir failed; the whole output is in $log, it ends:" >&2
+    tail -n 20 "$log" | sed 's/^/    /' >&2
+    exit 1
+fi
+cmake --build "$dir" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}

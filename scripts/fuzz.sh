@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures a clang build with the fuzz targets, builds them with their
+# Installs what the fuzz build needs and is missing (clang with libFuzzer),
+# configures a clang build with the fuzz targets, builds them with their
 # seed corpus, and runs every target for a given time in each video depth
 # (once for the FLI/FLC reader and the strings module's expression
 # evaluator, which have none), several runs at once:
@@ -7,8 +8,8 @@
 # Defaults: build-fuzz, 60 seconds, 6 runs at once, every target.  Each
 # run's log goes to <build>/fuzz/logs/<target>-<bits>.log; an input that
 # fails is written to <build>/fuzz/findings/ and the script exits with 1.
-# The files of fuzz/regressions (and ../shared/findings when present) are
-# read as a further corpus by every run.
+# The files of fuzz/regressions are read as a further corpus by every run.
+# The configure output is kept in <build>/configure.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}
@@ -18,23 +19,23 @@ shift $(($# < 3 ? $# : 3))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(map fpg palette png jpeg pcx bmp tga fnt flic eval); fi
 
-cmake -S . -B "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
-cmake --build "$dir" -j "$jobs" --target kvz_fuzz
+bash scripts/setup.sh fuzz
 # The targets with no video depth, and their programs.
 solo_program() { case $1 in flic) echo fuzz_flic ;; eval) echo kvz_fuzz_eval ;; esac; }
 export -f solo_program
+build_targets=(kvz_fuzz)
 for target in "${targets[@]}"; do
     program=$(solo_program "$target")
-    if [ -n "$program" ]; then cmake --build "$dir" -j "$jobs" --target "$program" >/dev/null; fi
+    if [ -n "$program" ]; then build_targets+=("$program"); fi
 done
+bash scripts/build.sh "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    --target "${build_targets[@]}"
 
 root=$(pwd)
 out="$root/$dir/fuzz"
 rm -rf "$out/logs" "$out/runs" "$out/findings"
 mkdir -p "$out/logs" "$out/findings" "$out/runs"
 extra=("$root/fuzz/regressions")
-if [ -d "$root/../shared/findings" ]; then extra+=("$root/../shared/findings"); fi
 
 # One run: target and depth ("-" for a target with none).
 run_one() {

@@ -33,6 +33,7 @@ trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 # One Wine server for the whole run; the prefix is made on first use.
 wineboot -i >/dev/null 2>&1 || true
+wine regedit /S "$(winepath -w "$PWD/scripts/wine-tests.reg")" >/dev/null 2>&1 || echo "test-windows: the prefix settings of scripts/wine-tests.reg were not imported" >&2
 wineserver -p >/dev/null 2>&1 || true
 status=0
 (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=$?
