@@ -88,8 +88,10 @@ else
         status=1
     fi
     # The same modules registered the same way: the two outputs agree but
-    # for the lines that name a path, and for the addresses they print.
-    printed() { tr -d '\r' <"$1" | grep -v -F "$out" | sed -E 's/\b[0-9a-f]{8}\b/<address>/g'; }
+    # for the lines that name a path, for the addresses they print, and for
+    # what the ALSA library under Wine's audio driver says when it finds no
+    # sound card.
+    printed() { tr -d '\r' <"$1" | grep -v -F "$out" | grep -v '^ALSA lib ' | sed -E 's/\b[0-9a-f]{8}\b/<address>/g'; }
     if diff <(printed "$out/linux.log") <(printed "$out/windows.log") >"$out/output.diff"; then
         echo "test-windows: the Windows demo loads and registers the modules as the Linux demo does" \
              "($(grep -c '^KVZ_mod_' "$out/windows.log") modules)"
