@@ -63,7 +63,6 @@ struct OpAdd {
         const int t = FX_alphaadditiveblend16_table[s8 + d8];
         return (d8 + (((t - d8) * k) >> 8)) >> shift;
     }
-#if defined(__SSE2__)
     static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
     static constexpr bool has_x16 = true;
     static __m128i x16(__m128i s, __m128i d, __m128i top, int) { return _mm_min_epi16(_mm_add_epi16(s, d), top); }
@@ -76,7 +75,6 @@ struct OpAdd {
         const __m128i t = _mm_min_epi16(_mm_add_epi16(s8, d8), _mm_set1_epi16(255));
         return _mm_srl_epi16(_mm_add_epi16(d8, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(t, d8), k), 8)), n);
     }
-#endif
 };
 
 /* max(s + d - full scale, 0) */
@@ -86,7 +84,6 @@ struct OpSub {
     static int c32(int s, int d) { return FX_subtractiveblend32_table[s + d]; }
     static int rb16(int s, int d) { return FX_subtractiveblendRB16_table[s + d]; }
     static int g16(int s, int d) { return FX_subtractiveblendG16_table[s + d]; }
-#if defined(__SSE2__)
     /* s - (255 - d), saturated at 0 */
     static __m128i x4(__m128i s, __m128i d)
     {
@@ -97,10 +94,8 @@ struct OpSub {
     {
         return _mm_max_epi16(_mm_sub_epi16(_mm_add_epi16(s, d), top), _mm_setzero_si128());
     }
-#endif
 };
 
-#if defined(__SSE2__)
 /* floor(s * d / 255) on every byte: the product fits 16 bits, and
  * (x * 0x8081) >> 23 is floor(x / 255) for every 16-bit x. */
 static inline __m128i mul255x4(__m128i s, __m128i d)
@@ -110,7 +105,6 @@ static inline __m128i mul255x4(__m128i s, __m128i d)
     const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
     return _mm_packus_epi16(_mm_srli_epi16(_mm_mulhi_epu16(lo, m), 7), _mm_srli_epi16(_mm_mulhi_epu16(hi, m), 7));
 }
-#endif
 
 /* floor(s * d / full scale) */
 struct OpMul {
@@ -119,10 +113,8 @@ struct OpMul {
     static int c32(int s, int d) { return FX_multiplyblend32_table[s * 256 + d]; }
     static int rb16(int s, int d) { return FX_multiplyblendRB16_table[s * 32 + d]; }
     static int g16(int s, int d) { return FX_multiplyblendG16_table[s * 64 + d]; }
-#if defined(__SSE2__)
     static __m128i x4(__m128i s, __m128i d) { return mul255x4(s, d); }
     static constexpr bool has_x16 = false;
-#endif
 };
 
 /* floor((s + d) / 2) */
@@ -140,7 +132,6 @@ struct OpAvg {
         const uint32_t g = (((s & 0x07E0u) + (d & 0x07E0u)) & 0x0FC0u) >> 1;
         return (uint16_t)(rb | g);
     }
-#if defined(__SSE2__)
     /* the rounded-up mean less the odd sums' half */
     static __m128i x4(__m128i s, __m128i d)
     {
@@ -148,7 +139,6 @@ struct OpAvg {
     }
     static constexpr bool has_x16 = true;
     static __m128i x16(__m128i s, __m128i d, __m128i, int) { return _mm_srli_epi16(_mm_add_epi16(s, d), 1); }
-#endif
 };
 
 /* full scale - (full - s) * (full - d) / 255 at 32 bits; at 16 bits the
@@ -159,14 +149,12 @@ struct OpScreen {
     static int c32(int s, int d) { return FX_screenblend32_table[s * 256 + d]; }
     static int rb16(int s, int d) { return FX_screenblendRB16_table[s * 32 + d]; }
     static int g16(int s, int d) { return FX_screenblendG16_table[s * 64 + d]; }
-#if defined(__SSE2__)
     static __m128i x4(__m128i s, __m128i d)
     {
         const __m128i ones = _mm_set1_epi32(-1);
         return _mm_xor_si128(mul255x4(_mm_xor_si128(s, ones), _mm_xor_si128(d, ones)), ones);
     }
     static constexpr bool has_x16 = false;
-#endif
 };
 
 template <class O>
@@ -213,31 +201,25 @@ static inline uint16_t op16_alpha(uint32_t s, uint32_t d, const int16_t *T, int 
 /* Steps                                                               */
 /* ------------------------------------------------------------------ */
 
-#if defined(__SSE2__)
 static inline bool all_zero4(__m128i v)
 {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
 }
-#endif
 
-#if defined(__SSE2__)
 /* op16 on eight pixels (for the operators with x16) */
 template <class O>
 static inline __m128i op16x8(__m128i s, __m128i d)
 {
     return fields16x8(s, d, [](__m128i sf, __m128i df, __m128i top, int sh) { return O::x16(sf, df, top, sh); });
 }
-#endif
 
 template <class O, bool Key>
 struct Arith16 : StepBase<uint16_t, false> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
     __m128i px8(__m128i s, __m128i d) const
     {
         return keyed16x8<Key>(s, d, op16x8<O>(s, d));
     }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -251,7 +233,6 @@ struct Arith16 : StepBase<uint16_t, false> {
 template <class O, bool Key>
 struct Arith16Alpha : DeltaStep16 {
     const int k = blt_alpha;
-#if defined(__SSE2__)
     static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
     __m128i px8(__m128i s, __m128i d) const
     {
@@ -264,7 +245,6 @@ struct Arith16Alpha : DeltaStep16 {
             return this->template toward8<Key>(s, op16x8<O>(s, d), d);
         }
     }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -277,7 +257,6 @@ struct Arith16Alpha : DeltaStep16 {
 
 template <class O, bool Key>
 struct Arith32 : StepBase<uint32_t, true> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     /* where the key's blend is the destination itself, blocks of keys take
      * the same branch-free path as any other */
@@ -294,7 +273,6 @@ struct Arith32 : StepBase<uint32_t, true> {
         const __m128i v = _mm_and_si128(O::x4(s, d), colour);
         return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -308,7 +286,6 @@ struct Arith32 : StepBase<uint32_t, true> {
 template <class O, bool Key>
 struct Arith32Alpha : StepBase<uint32_t, true> {
     const int k = blt_alpha;
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i s) const { return Key && all_zero4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -317,7 +294,6 @@ struct Arith32Alpha : StepBase<uint32_t, true> {
         const __m128i v = lerp32x4(O::x4(s, d), d, _mm_set1_epi32(k));
         return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -332,7 +308,6 @@ struct Arith32Alpha : StepBase<uint32_t, true> {
  * FX_alpha32_tablep[alpha byte]. */
 template <class O, bool Global>
 struct Arith32Chn : StepBase<uint32_t, true>, ChnWeight<Global> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i s) const { return !Global && all_zero4(_mm_srli_epi32(s, 24)); }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -344,7 +319,6 @@ struct Arith32Chn : StepBase<uint32_t, true>, ChnWeight<Global> {
         const __m128i v = lerp32x4(O::x4(s, d), d, w);
         return select4(_mm_cmpeq_epi32(a, _mm_setzero_si128()), d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {

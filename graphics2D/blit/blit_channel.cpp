@@ -53,7 +53,6 @@ static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int 
            (uint32_t)(b + T[tb - b]);
 }
 
-#if defined(__SSE2__)
 /* tint32 of four pixels, in 16-bit lanes: with x = |t - c| * I (at most
  * 65025), x / 255 rounded down is (x + (x >> 8) + 1) >> 8 for every such
  * x, and the sign goes back on after the division, so the step is
@@ -74,7 +73,6 @@ static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
     const __m128i hi = tint16lanes(_mm_unpackhi_epi8(s, zero), t, I);
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
-#endif
 
 /* d + ((t - d) * k >> 8), the shift a floor. */
 static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
@@ -84,14 +82,12 @@ template <class T>
 struct TintState {
     const T *Tt;
     const int tr = tintR, tg = tintG, tb = tintB, in = blt_intensity;
-#if defined(__SSE2__)
     /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0,
      * and the intensity per lane, made once per call */
     const __m128i t4_ = _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
     const __m128i i4_ = _mm_set1_epi16((short)in);
     __m128i t4() const { return t4_; }
     __m128i i4() const { return i4_; }
-#endif
 };
 
 /* ---------------------------------------------------------------- */
@@ -123,7 +119,6 @@ struct ChannelAlpha16 : DeltaStep16 {
     }
 };
 
-#if defined(__SSE2__)
 /* tint16 of eight pixels, the delta row's entries computed: each field
  * c + trunc(intensity * (t - c) / 255). */
 static inline __m128i tint16x8(__m128i s, __m128i tr, __m128i tg, __m128i tb, __m128i I)
@@ -142,16 +137,13 @@ struct Tint8 {
                   b8 = _mm_set1_epi16((short)tintB), i8 = _mm_set1_epi16((short)blt_intensity);
     __m128i tinted8(__m128i s) const { return tint16x8(s, r8, g8, b8, i8); }
 };
-#endif
 
 template <bool Key>
 struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
     Tint16() { Tt = FX_tint16_tablep; }
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = true;
     const Tint8 t8;
     __m128i px8(__m128i s, __m128i d) const { return keyed16x8<Key>(s, d, t8.tinted8(s)); }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -164,7 +156,6 @@ template <bool Key>
 struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
     const int k = blt_alpha;
     TintAlpha16() { Tt = FX_tint16_tablep; }
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = true;
     const Tint8 t8;
     const __m128i k8 = _mm_set1_epi16((short)blt_alpha);
@@ -178,7 +169,6 @@ struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
         });
         return keyed16x8<Key>(s, d, v);
     }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -197,7 +187,6 @@ struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
 
 template <uint32_t SM, bool Key>
 struct Channel32 : KeyedStep<Key> {
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
@@ -205,7 +194,6 @@ struct Channel32 : KeyedStep<Key> {
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
         return this->keyed4(s, d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -220,7 +208,6 @@ struct Channel32 : KeyedStep<Key> {
 template <uint32_t SM, bool Key>
 struct ChannelAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
@@ -229,7 +216,6 @@ struct ChannelAlpha32 : KeyedStep<Key> {
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
         return this->keyed4(s, d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -242,12 +228,10 @@ struct ChannelAlpha32 : KeyedStep<Key> {
 template <bool Key>
 struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         return this->keyed4_at(s, D, tint32x4(s, t4(), i4()));
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -263,14 +247,12 @@ template <bool Key>
 struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
     const int k = blt_alpha;
     TintAlpha32() { Tt = FX_tint32_tablep; }
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
         return this->keyed4(s, d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -287,7 +269,6 @@ struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
 
 template <uint32_t SM, bool Global>
 struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     /* blocks of transparent pixels stay as they are */
     bool keeps4(__m128i s) const { return this->transparent4(s); }
@@ -303,7 +284,6 @@ struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
                                        _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
         return select4(skip, d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -327,7 +307,6 @@ struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
 template <bool Global>
 struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_t> {
     TintChn32() { Tt = FX_tint32_tablep; }
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -339,7 +318,6 @@ struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_
         if (!Global) k = this->exact4(k);
         return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {

@@ -86,7 +86,6 @@ static inline uint32_t grey_op32(uint32_t s)
     return spread32<Ch>(grey32<Vec>(s));
 }
 
-#if defined(__SSE2__)
 /* The grey levels of four pixels (32-bit lanes, 0 to 255), the same as
  * grey32: each byte times its weight fits 16 bits unsigned, so div255 is
  * one high-half multiply in 16-bit lanes; the three terms of a pixel are
@@ -134,7 +133,6 @@ static inline __m128i grey_op16x8(__m128i s)
     if constexpr ((Ch & CH_B) != 0) v = _mm_or_si128(v, g5);
     return v;
 }
-#endif
 
 /* ------------------------------------------------------------------ */
 /* Steps                                                               */
@@ -146,14 +144,12 @@ static inline __m128i grey_op16x8(__m128i s)
  * whose grey is 0 is written as black. */
 template <class T, int Ch, bool Key, bool Vec>
 struct GreyCopy : KeyedStep<Key, T> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = sizeof(T) == 2;
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         return this->keyed4_at(s, D, spread32x4<Ch>(grey32x4(s)));
     }
     __m128i px8(__m128i s, __m128i d) const { return keyed16x8<Key>(s, d, grey_op16x8<Ch>(s)); }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -169,10 +165,8 @@ struct GreyCopy : KeyedStep<Key, T> {
  * mode's colour by T[t - d] (T truncates toward zero). */
 template <int Ch, bool Key>
 struct GreyAlpha16 : DeltaStep16 {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = true;
     __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, grey_op16x8<Ch>(s), d); }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -188,14 +182,12 @@ struct GreyAlpha16 : DeltaStep16 {
 template <int Ch, bool Key, bool Vec>
 struct GreyAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         const __m128i v = lerp32x4(spread32x4<Ch>(grey32x4(s)), d, _mm_set1_epi32(k));
         return this->keyed4(s, d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -217,7 +209,6 @@ struct GreyAlpha32 : KeyedStep<Key> {
 template <int Ch, bool Global, bool Vec>
 struct GreyAlphachn32 : StepBase<uint32_t, true> {
     const uint8_t *Tp = FX_alpha32_tablep;
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i s) const
     {
@@ -240,7 +231,6 @@ struct GreyAlphachn32 : StepBase<uint32_t, true> {
         const __m128i v = lerp32x4(spread32x4<Ch>(grey32x4(s)), d, k);
         return select4(_mm_cmpeq_epi32(e, _mm_setzero_si128()), d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {

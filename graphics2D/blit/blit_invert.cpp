@@ -45,7 +45,6 @@ using InvGB = Inv<0x07FF, 0x0000FFFFu, false>;
 /* Global alpha 255, source without alpha channel. */
 template <class T, class I, bool Key>
 struct InvertPlain : KeyedStep<Key, T> {
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         /* plain32(s) is s ^ plain32(0), the alpha byte cleared unless the
@@ -54,7 +53,6 @@ struct InvertPlain : KeyedStep<Key, T> {
         const __m128i o = _mm_and_si128(_mm_xor_si128(s, _mm_set1_epi32((int)I::plain32(0))), keep);
         return this->keyed4_at(s, D, o);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -69,13 +67,11 @@ struct InvertPlain : KeyedStep<Key, T> {
 /* 16-bit global alpha: each channel d + T[s - d]. */
 template <class I, bool Key>
 struct InvertAlpha16 : DeltaStep16 {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = true;
     __m128i px8(__m128i s, __m128i d) const
     {
         return toward8<Key>(s, _mm_xor_si128(s, _mm_set1_epi16((short)I::op16(0))), d);
     }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -90,7 +86,6 @@ struct InvertAlpha16 : DeltaStep16 {
 template <class I, bool Key>
 struct InvertAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
-#if defined(__SSE2__)
     __m128i px4(__m128i s, const uint32_t *D) const
     {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
@@ -98,7 +93,6 @@ struct InvertAlpha32 : KeyedStep<Key> {
         const __m128i v = lerp32x4(o, d, _mm_set1_epi32(k));
         return this->keyed4(s, d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -114,7 +108,6 @@ struct InvertAlpha32 : KeyedStep<Key> {
 template <class I, bool Global>
 struct InvertAlphachn : StepBase<uint32_t, true> {
     const uint8_t *Tp = FX_alpha32_tablep;
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     __m128i weights(__m128i s) const
     {
@@ -141,7 +134,6 @@ struct InvertAlphachn : StepBase<uint32_t, true> {
         const __m128i v = lerp32x4(o, d, _mm_sub_epi32(e, opaque));
         return select4(_mm_cmpeq_epi32(e, _mm_setzero_si128()), d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {

@@ -26,9 +26,11 @@
 #include <stdint.h>
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+/* The vector forms of the steps are SSE2; the build passes -msse2. */
+#if !defined(__SSE2__)
+#error "the blitters need SSE2: build with -msse2"
 #endif
+#include <emmintrin.h>
 
 #include "blit.h"
 #include "blit_env.h"
@@ -55,7 +57,6 @@ RowsFn keyed_rows_for(const char *unit, int bytes);
 /* Walks                                                               */
 /* ------------------------------------------------------------------ */
 
-#if defined(__SSE2__)
 /* From kLanes + n - 1: the last n (1..3) of four lanes set. */
 static const int32_t kLanes[6] = {0, 0, 0, -1, -1, -1};
 
@@ -122,10 +123,6 @@ static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w
     const __m128i d = _mm_loadu_si128((const __m128i *)(D + k));
     _mm_storeu_si128((__m128i *)(D + k), select4(m, d, st.px8(s, d)));
 }
-#else
-template <class St, bool A = false>
-static inline void px4_row(const St &, const uint32_t *, uint32_t *, int) {}
-#endif
 
 /* True when the source rectangle's memory and the destination's do not
  * meet: then every row of the walk is a row the vector forms take. */
@@ -166,14 +163,12 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
              * it. */
             const uintptr_t s0 = (uintptr_t)S, d0 = (uintptr_t)D;
             if (w >= 4 && (d0 <= s0 || d0 >= s0 + (uintptr_t)w * sizeof(*S))) {
-#if defined(__SSE2__)
                 /* Ask for the destination row after next now: its blended
                  * blocks then need not wait for their reads. */
                 if (j > 2) {
                     const char *n = (const char *)(D + 2 * (w + dinc));
                     for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
                 }
-#endif
                 if constexpr (St::has_wide_rows && !A) St::wide_rows(S, D, w, 1, 0, 0);
                 else if constexpr (St::has_px8) px8_row16(st, S, D, w);
                 else px4_row<St, A>(st, S, D, w);
@@ -309,7 +304,6 @@ static inline void rotscale_row(const St &st)
     const uint32_t du = (uint32_t)x_inc, dv = (uint32_t)y_inc;
     const int w = blt_w;
     int i = 0;
-#if defined(__SSE2__)
     if constexpr (St::has_px4 && !A && sizeof(P) == 4) {
         /* Four pixels at a time read their four sources before writing:
          * that is the pixel order when the surfaces' memory does not meet
@@ -330,7 +324,6 @@ static inline void rotscale_row(const St &st)
             }
         }
     }
-#endif
     for (; i < w; ++i) {
         st.template px<A>(S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)], D + i);
         u += du;
@@ -374,7 +367,6 @@ static inline uint32_t lerp32(uint32_t t, uint32_t d, int k)
     return ((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b;
 }
 
-#if defined(__SSE2__)
 /* lerp32 of four pixels with four weights (32-bit lanes, 0..256): the same
  * d + floor((t - d) * k / 256) per colour byte, alpha byte 0, in 16-bit
  * lanes with one signed high-half multiply: ((t - d) << 7) * (k << 1) is
@@ -434,7 +426,6 @@ static inline __m128i keyed16x8(__m128i s, __m128i d, __m128i v)
 {
     return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
 }
-#endif
 
 /* Source of weight k composited over a destination of alpha dA >= 1,
  * through the product and un-premultiply tables. */
@@ -511,7 +502,6 @@ struct StepBase {
  * the source word is 0 in the block's new values v. */
 template <bool Key, class T = uint32_t>
 struct KeyedStep : StepBase<T, sizeof(T) == 4> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = sizeof(T) == 4;
     bool keeps4(__m128i s) const
     {
@@ -527,14 +517,12 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
         if (!Key) return v;
         return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
     }
-#endif
 };
 
 /* 16-bit global-alpha steps: each field moves from the destination toward
  * the source by the delta row T[s - d] of the blit's alpha. */
 struct DeltaStep16 : StepBase<uint16_t, false> {
     const int16_t *T = FX_alpha16_tablep;
-#if defined(__SSE2__)
     /* for the steps with eight-pixel forms: the table's entries computed
      * (its alpha is blt_alpha) */
     const __m128i a8 = _mm_set1_epi16((short)blt_alpha);
@@ -545,7 +533,6 @@ struct DeltaStep16 : StepBase<uint16_t, false> {
     {
         return keyed16x8<Key>(s, d, lerp16x8(t, d, a8));
     }
-#endif
 };
 
 /* Weight of an alpha-channel source pixel: its alpha, times the global
@@ -554,7 +541,6 @@ template <bool Global>
 struct ChnWeight {
     const uint8_t *Tp = FX_alpha32_tablep;
     int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
-#if defined(__SSE2__)
     __m128i weights4(__m128i s) const
     {
         const __m128i a = _mm_srli_epi32(s, 24);
@@ -571,7 +557,6 @@ struct ChnWeight {
     {
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
     }
-#endif
     /* f(dv), an operator's result over the destination dv, weighed into *d
      * by the source pixel's weight: weight 0 leaves the pixel, so does a
      * transparent destination with alpha channel, whose alpha byte is kept;
@@ -596,7 +581,6 @@ struct ChnWeight {
 template <class T, bool Key>
 struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool row_copy = !Key;
-#if defined(__SSE2__)
     /* keyed rows: a compare and a select, a vector of pixels at a time */
     static constexpr bool has_px4 = Key;
     static constexpr bool has_wide_rows = Key;
@@ -609,7 +593,6 @@ struct Copy : StepBase<T, sizeof(T) == 4> {
         const __m128i d = _mm_loadu_si128((const __m128i *)D);
         return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, s);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -669,10 +652,8 @@ struct Ghost32 : StepBase<uint32_t, true> {
 /* 16-bit global alpha through FX_alpha16_tablep. */
 template <bool Key>
 struct Alpha16 : DeltaStep16 {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = true;
     __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, s, d); }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -688,7 +669,6 @@ struct Alpha16 : DeltaStep16 {
 template <bool Key>
 struct Alpha32 : StepBase<uint32_t, true> {
     const int k = blt_alpha;
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -697,7 +677,6 @@ struct Alpha32 : StepBase<uint32_t, true> {
         const __m128i v = lerp32x4(s, d, _mm_set1_epi32(k));
         return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -713,7 +692,6 @@ struct Alpha32 : StepBase<uint32_t, true> {
 
 /* Source with an alpha channel, weighed by its own alpha. */
 struct Alphachn32 : StepBase<uint32_t, true> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     static constexpr bool has_wide_rows = true;
     static void wide_rows(const uint32_t *S, uint32_t *D, int w, int h, int ss, int ds) { alphachn32_rows(S, D, w, h, ss, ds); }
@@ -733,7 +711,6 @@ struct Alphachn32 : StepBase<uint32_t, true> {
         return _mm_or_si128(v, _mm_and_si128(_mm_or_si128(opaque, _mm_and_si128(clear, d)),
                                              _mm_set1_epi32((int)0xFF000000u)));
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -752,7 +729,6 @@ struct Alphachn32 : StepBase<uint32_t, true> {
 
 /* Alpha-channel source drawn half-transparent: weight (sA + 1) / 2. */
 struct GhostAlphachn32 : StepBase<uint32_t, true> {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -761,7 +737,6 @@ struct GhostAlphachn32 : StepBase<uint32_t, true> {
         const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1)), 1);
         return lerp32x4(s, d, k);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -774,7 +749,6 @@ struct GhostAlphachn32 : StepBase<uint32_t, true> {
 /* Alpha-channel source with a global alpha: weight M[alpha][sA]. */
 struct AlphaAlphachn32 : StepBase<uint32_t, true> {
     const uint8_t *Tp = FX_alpha32_tablep;
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true;
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
@@ -787,7 +761,6 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
         const __m128i v = lerp32x4(s, d, k);
         return select4(_mm_cmpeq_epi32(k, _mm_setzero_si128()), d, v);
     }
-#endif
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
     {
@@ -812,23 +785,17 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
  * written in the plain members (its alpha byte rule differs per operator). */
 struct OpAnd {
     static uint32_t f(uint32_t d, uint32_t s) { return d & s; }
-#if defined(__SSE2__)
     static __m128i f8(__m128i d, __m128i s) { return _mm_and_si128(d, s); }
-#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d & (s | 0xFF000000u); }
 };
 struct OpOr {
     static uint32_t f(uint32_t d, uint32_t s) { return d | s; }
-#if defined(__SSE2__)
     static __m128i f8(__m128i d, __m128i s) { return _mm_or_si128(d, s); }
-#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d | s; }
 };
 struct OpXor {
     static uint32_t f(uint32_t d, uint32_t s) { return d ^ s; }
-#if defined(__SSE2__)
     static __m128i f8(__m128i d, __m128i s) { return _mm_xor_si128(d, s); }
-#endif
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return (d ^ s) | (d & 0xFF000000u); }
 };
 
@@ -854,10 +821,8 @@ struct LogicAlpha;
 
 template <class L, bool Key>
 struct LogicAlpha<uint16_t, L, Key> : DeltaStep16 {
-#if defined(__SSE2__)
     static constexpr bool has_px4 = true, has_px8 = true;
     __m128i px8(__m128i s, __m128i d) const { return this->template toward8<Key>(s, L::f8(d, s), d); }
-#endif
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

@@ -108,7 +108,6 @@ static inline uint32_t xor32(uint32_t s, uint32_t d, uint32_t as)
     return v;
 }
 
-#if defined(__SSE2__)
 /* the four-pixel helpers inline into their step: out of line, their
  * vector arguments would pass through the stack */
 #define KVZ_PD_SIMD static inline __attribute__((always_inline))
@@ -219,7 +218,6 @@ KVZ_PD_SIMD __m128i comp1_4(__m128i s, __m128i k, __m128i o)
     const __m128i K = pair4(k), O = pair4(o), R = pair4(recip4(o));
     return join4(unpre4(mul4(rb4(s), K), O, R), unpre4(mul4(ga4(s), K), O, R));
 }
-#endif
 
 /* ------------------------------------------------------------------ */
 /* Step base: the blit's weights, loaded once per call                 */
@@ -246,7 +244,6 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
     /* the source pixel of weight e adds nothing: e is 0, or under a global
      * alpha the pixel is the key 0 */
     static bool weightless(uint32_t s, uint32_t e) { return e == 0 || (V == Global && s == 0); }
-#if defined(__SSE2__)
     /* four-pixel forms into a destination with alpha channel: the steps
      * of alpha-channel sources that have one set this */
     static constexpr bool pd_px4 = sizeof(T) == 4 && (V == Chn || V == GlobalChn);
@@ -268,7 +265,6 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
     {
         return none4(_mm_cmpeq_epi32(weight4(s), _mm_setzero_si128()));
     }
-#endif
 };
 
 /* ------------------------------------------------------------------ */
@@ -279,7 +275,6 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
 template <class T, int V>
 struct Src : PdStep<T, V> {
     static constexpr bool row_copy = V == Plain;
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     __m128i px4_alpha(__m128i s, const uint32_t *) const
     {
@@ -288,7 +283,6 @@ struct Src : PdStep<T, V> {
         return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()),
                                 _mm_or_si128(_mm_slli_epi32(e, 24), colour4(s)));
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -313,7 +307,6 @@ struct Src : PdStep<T, V> {
  * (or, with an alpha channel, through its transparency). */
 template <class T, int V>
 struct DstOver : PdStep<T, V> {
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     bool keeps4(__m128i s) const { return this->weightless4(s); }
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
@@ -332,7 +325,6 @@ struct DstOver : PdStep<T, V> {
         const __m128i v = _mm_or_si128(_mm_slli_epi32(o, 24), comp4<false>(s, e, inv4(dA), d, dA, ff, o));
         return select4(keep, d, v);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -364,7 +356,6 @@ struct DstOver : PdStep<T, V> {
  * written over an alpha channel is weight * dA / 255. */
 template <class T, int V>
 struct SrcIn : PdStep<T, V> {
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
     {
@@ -372,7 +363,6 @@ struct SrcIn : PdStep<T, V> {
         const __m128i v = _mm_or_si128(colour4(s), _mm_slli_epi32(mul4(e, alpha4(d)), 24));
         return this->weighted4(e, v);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -396,7 +386,6 @@ struct SrcIn : PdStep<T, V> {
  * by the source's alpha. */
 template <class T, int V>
 struct DstIn : PdStep<T, V> {
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
     {
@@ -404,7 +393,6 @@ struct DstIn : PdStep<T, V> {
         const __m128i v = _mm_or_si128(colour4(d), _mm_slli_epi32(mul4(alpha4(d), e), 24));
         return this->weighted4(e, v);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -428,7 +416,6 @@ struct DstIn : PdStep<T, V> {
  * weight * (255 - dA) / 255. */
 template <class T, int V>
 struct SrcOut : PdStep<T, V> {
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
     {
@@ -436,7 +423,6 @@ struct SrcOut : PdStep<T, V> {
         const __m128i v = _mm_or_si128(colour4(s), _mm_slli_epi32(mul4(e, inv4(alpha4(d))), 24));
         return this->weighted4(e, v);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -460,7 +446,6 @@ struct SrcOut : PdStep<T, V> {
  * faded by the source's weight; under an empty one it is not written. */
 template <class T, int V>
 struct DstOut : PdStep<T, V> {
-#if defined(__SSE2__)
     /* weight 0 gives dA * 255 / 255 = dA: the pixel as it was */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     bool keeps4(__m128i s) const { return this->weightless4(s); }
@@ -469,7 +454,6 @@ struct DstOut : PdStep<T, V> {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         return _mm_or_si128(colour4(d), _mm_slli_epi32(mul4(alpha4(d), inv4(e)), 24));
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -493,7 +477,6 @@ struct DstOut : PdStep<T, V> {
  * destination's by the source's weight; the destination's shape stays. */
 template <class T, int V>
 struct SrcAtop : PdStep<T, V> {
-#if defined(__SSE2__)
     /* 16 bits: eight pixels, the delta table's entries computed; 32 bits
      * without alpha channel in the source: four pixels into a destination
      * without one */
@@ -526,7 +509,6 @@ struct SrcAtop : PdStep<T, V> {
         const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
         return _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0x00FFFFFF), d), mix4(s, e, d, inv4(e)));
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -560,7 +542,6 @@ struct SrcAtop : PdStep<T, V> {
  * stays in front where present, the source shows where it is empty. */
 template <class T, int V>
 struct DstAtop : PdStep<T, V> {
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
     {
@@ -569,7 +550,6 @@ struct DstAtop : PdStep<T, V> {
         const __m128i v = _mm_or_si128(_mm_slli_epi32(e, 24), mix4(s, inv4(dA), d, dA));
         return this->weighted4(e, v);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {
@@ -605,7 +585,6 @@ struct Clear : StepBase<T, false> {
  * take each other away. */
 template <class T, int V>
 struct Xor : PdStep<T, V> {
-#if defined(__SSE2__)
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     bool keeps4(__m128i s) const { return this->weightless4(s); }
     __m128i px4_alpha(__m128i s, const uint32_t *D) const
@@ -624,7 +603,6 @@ struct Xor : PdStep<T, V> {
                                                         comp4<true>(s, e, inv4(dA), d, dA, inv4(e), o)));
         return select4(_mm_cmpeq_epi32(e, z), d, v);
     }
-#endif
     template <bool A>
     void px(T s, T *d) const
     {

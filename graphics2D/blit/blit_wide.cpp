@@ -10,11 +10,8 @@
  */
 #include "blit_loops.h"
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define KVZ_HAVE_AVX2_PATH 1
 #define KVZ_AVX2 __attribute__((target("avx2")))
-#endif
 
 namespace kvzblit {
 
@@ -38,18 +35,15 @@ static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sst
     uint32_t *D = (uint32_t *)Dv;
     const Alphachn32 st;
     for (; h > 0; --h, S += sstep, D += dstep) {
-#if defined(__SSE2__)
         KVZ_ROW_AHEAD(D, h, dstep, w * 4);
         if (w >= 4) {
             px4_row<Alphachn32, false>(st, S, D, w);
             continue;
         }
-#endif
         for (int i = 0; i < w; ++i) st.px<false>(S[i], D + i);
     }
 }
 
-#if defined(KVZ_HAVE_AVX2_PATH)
 /* lerp32x4 on eight pixels: the same 16-bit arithmetic in both 128-bit
  * halves (unpack and pack work within each half, so pixels keep their
  * places). */
@@ -117,7 +111,6 @@ KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h
         }
     }
 }
-#endif
 
 /* ------------------------------------------------------------------ */
 /* Keyed copy                                                          */
@@ -130,7 +123,6 @@ KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h
  * row go through one block overlapping the row's end, whose lanes before
  * them keep the values just written. */
 
-#if defined(__SSE2__)
 /* From kHead + 32 - b: b bytes set, then clear ones (b <= 32). */
 alignas(64) static const int8_t kHead[64] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -144,7 +136,6 @@ static inline __m128i zero_lanes(__m128i s)
     else if constexpr (B == 2) return _mm_cmpeq_epi16(s, z);
     else return _mm_cmpeq_epi32(s, z);
 }
-#endif
 
 template <class T>
 static inline void keyed_row_plain(const T *S, T *D, int w)
@@ -157,7 +148,6 @@ static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, i
 {
     const T *S = (const T *)Sv;
     T *D = (T *)Dv;
-#if defined(__SSE2__)
     constexpr int n = 16 / sizeof(T);
     if (w < n) {
         for (; h > 0; --h, S += sstep, D += dstep) keyed_row_plain(S, D, w);
@@ -179,12 +169,8 @@ static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, i
             _mm_storeu_si128((__m128i *)(D + k), select4(_mm_or_si128(done, zero_lanes<sizeof(T)>(s)), d, s));
         }
     }
-#else
-    for (; h > 0; --h, S += sstep, D += dstep) keyed_row_plain(S, D, w);
-#endif
 }
 
-#if defined(KVZ_HAVE_AVX2_PATH)
 template <int B>
 KVZ_AVX2 static inline __m256i zero_lanes8(__m256i s)
 {
@@ -224,7 +210,6 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
         }
     }
 }
-#endif
 
 /* ------------------------------------------------------------------ */
 /* Choice                                                              */
@@ -232,20 +217,14 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
 
 static bool have_avx2()
 {
-#if defined(KVZ_HAVE_AVX2_PATH)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
 }
 
 RowsFn alphachn32_rows_for(const char *unit)
 {
     if (!strcmp(unit, "sse2")) return alphachn32_rows_sse2;
-#if defined(KVZ_HAVE_AVX2_PATH)
     if (!strcmp(unit, "avx2") && have_avx2()) return alphachn32_rows_avx2;
-#endif
     return nullptr;
 }
 
@@ -254,10 +233,8 @@ RowsFn keyed_rows_for(const char *unit, int bytes)
     if (bytes != 1 && bytes != 2 && bytes != 4) return nullptr;
     if (!strcmp(unit, "sse2"))
         return bytes == 1 ? keyed_rows_sse2<uint8_t> : bytes == 2 ? keyed_rows_sse2<uint16_t> : keyed_rows_sse2<uint32_t>;
-#if defined(KVZ_HAVE_AVX2_PATH)
     if (!strcmp(unit, "avx2") && have_avx2())
         return bytes == 1 ? keyed_rows_avx2<uint8_t> : bytes == 2 ? keyed_rows_avx2<uint16_t> : keyed_rows_avx2<uint32_t>;
-#endif
     return nullptr;
 }
 

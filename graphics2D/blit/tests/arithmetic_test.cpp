@@ -532,7 +532,6 @@ TEST(ArithmeticTables, EveryEntryHoldsItsFormula)
     EXPECT_EQ(FX_screenblendRB16_table[31 * 32 + 0], 31);
 }
 
-#if defined(__SSE2__)
 
 namespace {
 
@@ -619,4 +618,3 @@ TEST(ArithmeticPx4, StepsOfFourEqualTheirOnePixelForm)
     steps_px4<OpScreen>(SCR);
 }
 
-#endif

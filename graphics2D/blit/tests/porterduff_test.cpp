@@ -426,7 +426,6 @@ TEST(PorterDuffModes, EveryPixelOfALargerBlitFollowsItsOwnPair)
 // The four-pixel forms into destinations with alpha channel, bit for bit
 // against the one-pixel rule.
 // ------------------------------------------------------------------
-#if defined(__SSE2__)
 #include "blit_porterduff.h"
 
 namespace {
@@ -548,4 +547,3 @@ TEST(PorterDuffPx4, SourceAtopWithoutAlphaChannelsEqualsTheOnePixelRule)
         check(pd::SrcAtop<uint32_t, pd::Global>());
     }
 }
-#endif

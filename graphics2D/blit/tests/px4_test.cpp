@@ -12,7 +12,6 @@
 #include "blit_porterduff.h"
 #include "blit_test.h"
 
-#if defined(__SSE2__)
 
 using namespace blittest;
 using namespace kvzblit;
@@ -137,9 +136,7 @@ TEST(Px4, GlobalAlphaAndGhostStepsOnRandomBlocks)
     }
 }
 
-#endif
 
-#if defined(__SSE2__)
 namespace {
 
 // Runs one row through `row` and pixel by pixel through px<false>, with
@@ -289,9 +286,7 @@ TEST(Px4, KeyedCopyRowFormsEqualTheOnePixelStep)
     if (HasFatalFailure()) return;
     keyed_forms<uint32_t>(47);
 }
-#endif
 
-#if defined(__SSE2__)
 namespace {
 
 // f8 on eight pixels against f1 pixel by pixel, over pixel pairs in which
@@ -413,4 +408,3 @@ TEST(Px8, SixteenBitGlobalAlphaStepsEqualTheirOnePixelForms)
         if (HasFatalFailure()) return;
     }
 }
-#endif
