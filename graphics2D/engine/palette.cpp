@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "video_backend.h"
 
 __KVZPalette2D__ *palette = nullptr, *tmppalette = nullptr, *fadepalette = nullptr;
 uint8_t palette_update = 0, fake_ghost_table = 0, force_sys_fnt = 0;
@@ -235,6 +236,15 @@ void update_depth_tables(const __KVZPalette2D__ *p) {
             table_color8to16[i] = (uint16_t)(((p[i].r >> 3) << 11) | ((p[i].g >> 2) << 5) | (p[i].b >> 3));
         if (table_color8to32) table_color8to32[i] = ((uint32_t)p[i].r << 16) | ((uint32_t)p[i].g << 8) | p[i].b;
     }
+}
+
+// A new palette: the depth tables take it, the fade starts from it, and
+// the display is given it.
+bool VID_UpdatePalette(const __KVZPalette2D__ *p) {
+    if (!p) return false;
+    update_depth_tables(p);
+    if (fadepalette && fadepalette != p) memcpy(fadepalette, p, 768);
+    return vid_device.SetPalette(p);
 }
 
 void do_palette_tables() {

@@ -19,6 +19,8 @@ struct KVZSdlApi {
     void (*UpdateRect)(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
     int (*ShowCursor)(int toggle);
     int (*FillRect)(SDL_Surface *s, SDL_Rect *r, Uint32 color);
+    // SDL_APPACTIVE is clear while the window is minimised
+    Uint8 (*GetAppState)();
 };
 
 // The table in use; starts as the real SDL.

@@ -1,13 +1,10 @@
 // Video back end over SDL 1.2: opens the window or the full-screen display,
-// keeps the output buffer (a wrapper over SDL's pixels), makes the screen
-// and background surfaces in the mode's size and depth, and presents each
-// composed frame.  The rest of the module sees only the VID_* front.
+// points the output buffer at SDL's pixels, and shows each composed frame.
+// These are the operations of the front's table (video_backend.h); the
+// mode set, restore and frame are the front's.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "collision.h"
-#include "drawobjects.h"
 #include "engine.h"
 #include "sdl_api.h"
 #include "video_backend.h"
@@ -15,7 +12,7 @@
 const KVZSdlApi kvz_sdl_real = {
     SDL_WasInit,    SDL_InitSubSystem, SDL_QuitSubSystem, SDL_ListModes, SDL_SetVideoMode,
     SDL_SetPalette, SDL_SetColors,     SDL_LockSurface,   SDL_UnlockSurface, SDL_Flip,
-    SDL_UpdateRect, SDL_ShowCursor,    SDL_FillRect,
+    SDL_UpdateRect, SDL_ShowCursor,    SDL_FillRect,      SDL_GetAppState,
 };
 KVZSdlApi kvz_sdl = kvz_sdl_real;
 
@@ -28,18 +25,9 @@ int SDLRes = 0;
 namespace {
 
 void *hWndProg = nullptr;
+bool screen_locked = false;
 
 bool must_lock(SDL_Surface *s) { return s && SDL_MUSTLOCK(s); }
-
-bool lock_screen() {
-    if (!must_lock(pSDLScreen)) return false;
-    kvz_sdl.LockSurface(pSDLScreen);
-    return true;
-}
-
-void unlock_screen(bool locked) {
-    if (locked) kvz_sdl.UnlockSurface(pSDLScreen);
-}
 
 // The picture's first pixel inside the SDL surface (offset in an emulated
 // full-screen mode).
@@ -75,12 +63,16 @@ void follow_sdl_surface() {
     buffer->size = (int32_t)size;
 }
 
-bool send_palette(const __KVZPalette2D__ *p) {
+void fill_palentry(const __KVZPalette2D__ *p) {
     for (int i = 0; i < 256; i++) {
         palentry[i].r = p[i].r;
         palentry[i].g = p[i].g;
         palentry[i].b = p[i].b;
     }
+}
+
+bool send_palette(const __KVZPalette2D__ *p) {
+    fill_palentry(p);
     return kvz_sdl.SetPalette(pSDLScreen, SDL_LOGPAL | SDL_PHYSPAL, palentry, 0, 256) != 0;
 }
 
@@ -215,83 +207,10 @@ int SDLX11_SetFullScreenMode() {
     return 1;
 }
 
-int SDLX11_SetMode() {
-    const int W = mode.width, H = mode.height;
-    update_output_size();
-    if (!vid_mode_fits(W, H)) {
-        // Refused the way SDL refuses a mode: no listed mode is that large
-        // in full screen, no window surface can be made that large.
-        SDLX11_Error(full_screen ? "SetMode (FULLSCREEN)" : "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)");
-        return 0;
-    }
-    if (virtual_resolution) {
-        mode.width = virtual_resolution_w;
-        mode.height = virtual_resolution_h;
-    }
-    const bool pause = change_mode || full_screen;
-    if (pause) vid_pause_sound(1);
-    if (full_screen) {
-        if (!SDLX11_SetFullScreenMode()) return 0;
-        VID_DrawFrame = SDLX11_DrawFrame_FullScreen;
-    } else {
-        if (!SDLX11_SetWindowedMode()) return 0;
-        VID_DrawFrame = SDLX11_DrawFrame_Windowed;
-    }
-    if (!buffer) {
-        buffer = KVZGI2D_CreateGFXSurfaceWrapper(filter_w, filter_h, mode.bpp);
-        if (!buffer) {
-            gfx_fatal("Error to Create Video Buffer Surface");
-            return 0;
-        }
-    }
-    const bool locked = lock_screen();
-    follow_sdl_surface();
-    if (virtual_resolution) {
-        mode.width = W;
-        mode.height = H;
-    }
-    if (!change_mode && !filtering_mode) vid_follow_game_surfaces(W, H);
-    if (virtual_resolution) compute_virtual_resolution();
-    // Per-depth routines follow the depth the surfaces now have.
-    vid_follow_depth();
-    set_screen_color();
-    set_screen_routines();
-    if (change_mode || filtering_mode || virtual_resolution) {
-        if (frame_restore_type != -1) {
-            if (ground_puting) {
-                if (draw_ground) draw_ground(1);
-            } else if (clear_screen) {
-                clear_screen(1);
-            }
-        }
-        if (draw_screen) draw_screen(1);
-    }
-    unlock_screen(locked);
-    vid_reset_input();
-    if (pause) vid_pause_sound(0);
-    return 1;
-}
-
-void SDLX11_DrawFrame_Windowed() {
-    if (!video_ready || !pSDLScreen) return;
-    const bool locked = lock_screen();
-    if (buffer) buffer->data = picture_pixels();
-    if (draw_screen) draw_screen(old_dump_type);
-    unlock_screen(locked);
-    kvz_sdl.UpdateRect(pSDLScreen, 0, 0, filter_w, filter_h);
-}
-
-void SDLX11_DrawFrame_FullScreen() {
-    if (!video_ready || !pSDLScreen) return;
-    const bool locked = lock_screen();
-    if (buffer) buffer->data = picture_pixels();
-    if (draw_screen) draw_screen(old_dump_type);
-    unlock_screen(locked);
-    if (mode_bufferflipping) kvz_sdl.Flip(pSDLScreen);
-    else kvz_sdl.UpdateRect(pSDLScreen, emulated_x, emulated_y, filter_w, filter_h);
-}
-
-int SDLX11_RestoreMode() { return 1; }
+int SDLX11_SetMode() { return vid_set_mode(); }
+void SDLX11_DrawFrame_Windowed() { vid_draw_frame(false); }
+void SDLX11_DrawFrame_FullScreen() { vid_draw_frame(true); }
+int SDLX11_RestoreMode() { return vid_restore_mode(); }
 
 void SDLX11_Quit() {
     if (kvz_sdl.WasInit(SDL_INIT_VIDEO)) kvz_sdl.QuitSubSystem(SDL_INIT_VIDEO);
@@ -300,36 +219,71 @@ void SDLX11_Quit() {
 }
 
 // ---------------------------------------------------------------------
-// The VID_* front
+// The back end's table
 // ---------------------------------------------------------------------
-int VID_Init_Graphics2D() {
+namespace {
+
+int sdl_init() {
     pSDLScreen = nullptr;
     sdl_w = sdl_h = 0;
     sdl_fullscreen = 0;
-    if (!vid_start()) return 0;
     return SDLX11_Init();
 }
 
-int VID_SetGFXMode() { return SDLX11_SetMode(); }
-int VID_RestoreGFXMode() { return SDLX11_RestoreMode(); }
-void VID_GFXPaint() { SDLX11_DrawFrame_Windowed(); }
-void VID_GetGFXDC() {}
-void VID_ReleaseGFXDC() {}
+// SDL refuses such a mode itself: no listed mode is that large in full
+// screen, no window surface can be made that large.
+void sdl_refuse_mode() {
+    SDLX11_Error(full_screen ? "SetMode (FULLSCREEN)" : "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)");
+}
 
-bool VID_UpdatePalette(const __KVZPalette2D__ *p) {
-    if (!p) return false;
-    update_depth_tables(p);
-    if (fadepalette && fadepalette != p) memcpy(fadepalette, p, 768);
-    for (int i = 0; i < 256; i++) {
-        palentry[i].r = p[i].r;
-        palentry[i].g = p[i].g;
-        palentry[i].b = p[i].b;
-    }
+// The SDL surface is locked when SDL requires it; its pixels are always
+// there to compose into.
+int sdl_lock(KVZVideoLock why) {
+    if (!pSDLScreen) return 0;
+    screen_locked = must_lock(pSDLScreen);
+    if (screen_locked) kvz_sdl.LockSurface(pSDLScreen);
+    if (why == kVideoLockFrame) buffer->data = picture_pixels();
+    else follow_sdl_surface();
+    return 1;
+}
+
+void sdl_unlock() {
+    if (screen_locked) kvz_sdl.UnlockSurface(pSDLScreen);
+    screen_locked = false;
+}
+
+// Full screen with flip buffering flips; otherwise the picture's rectangle
+// is updated (a window's at 0, 0).
+void sdl_present(bool full_screen_routine) {
+    if (!full_screen_routine) kvz_sdl.UpdateRect(pSDLScreen, 0, 0, filter_w, filter_h);
+    else if (mode_bufferflipping) kvz_sdl.Flip(pSDLScreen);
+    else kvz_sdl.UpdateRect(pSDLScreen, emulated_x, emulated_y, filter_w, filter_h);
+}
+
+bool sdl_set_palette(const __KVZPalette2D__ *p) {
+    fill_palentry(p);
     SDLRes = pSDLScreen ? kvz_sdl.SetColors(pSDLScreen, palentry, 0, 256) : 0;
     return SDLRes != 0;
 }
 
-void VID_Quit_Graphics2D() {
-    SDLX11_Quit();
-    vid_release();
-}
+bool sdl_is_minimised() { return !(kvz_sdl.GetAppState() & SDL_APPACTIVE); }
+
+}  // namespace
+
+const KVZVideoDevice vid_device = {
+    sdl_init,
+    sdl_refuse_mode,
+    SDLX11_SetWindowedMode,
+    SDLX11_SetFullScreenMode,
+    SDLX11_DrawFrame_Windowed,
+    SDLX11_DrawFrame_FullScreen,
+    sdl_lock,
+    sdl_unlock,
+    sdl_present,
+    sdl_set_palette,
+    sdl_is_minimised,
+    SDLX11_Quit,
+    &video_ready,
+    true,   // SDL keeps the palette of an 8-bit mode
+    false,  // an SDL surface keeps its picture
+};

@@ -1,7 +1,9 @@
-// What the two video back ends share: the SDL 1.2 one of the Linux build
-// (sdl_backend.cpp) and the Direct3D 9 one of the Windows build
-// (../windows/d3d9_backend.cpp).  Each fills the VID_* front of engine.h;
-// the steps that do not depend on the platform live here once.
+// The video front (video_front.cpp) and its two back ends: SDL 1.2 in the
+// Linux build (sdl_backend.cpp), Direct3D 9 in the Windows build
+// (../windows/d3d9_backend.cpp).  The front runs every mode set, restore
+// and frame, and the VID_* functions of engine.h; a back end is only the
+// table of the few operations in which the two platforms differ, which
+// the front calls through.
 #ifndef KVZ_GFX_VIDEO_BACKEND_H
 #define KVZ_GFX_VIDEO_BACKEND_H
 
@@ -9,41 +11,76 @@
 
 #include "engine.h"
 
+// What a lock of the output is for.
+enum KVZVideoLock {
+    kVideoLockModeSet,  // a mode set: the output may be new
+    kVideoLockRestore,  // a restore of the display
+    kVideoLockFrame,    // one frame: only the pixels' place is renewed
+};
+
+// The operations of one back end.
+struct KVZVideoDevice {
+    // Starts the platform and lists the display modes, once the front has
+    // set the start-up state: 0 after a critical report.
+    int (*Init)();
+    // Reports a mode no display shows (vid_mode_fits is false) the way the
+    // display refuses one, which ends the program.
+    void (*RefuseMode)();
+    // Opens the output for the mode record, in a window or full screen:
+    // 0 after a critical report.
+    int (*SetWindowedMode)();
+    int (*SetFullScreenMode)();
+    // The presentation routines the front installs in VID_DrawFrame; both
+    // run vid_draw_frame.
+    void (*DrawFrame_Windowed)();
+    void (*DrawFrame_FullScreen)();
+    // Makes `buffer` describe the output's picture (its whole geometry for
+    // a mode set or restore, its pixels' place for a frame): 1 when the
+    // picture can be composed (Unlock follows), 0 when it cannot now, -1
+    // after a critical report.
+    int (*Lock)(KVZVideoLock why);
+    void (*Unlock)();
+    // Shows the composed frame; `full_screen_routine`: it came through
+    // DrawFrame_FullScreen.
+    void (*Present)(bool full_screen_routine);
+    // Hands a palette to the display, after the depth tables took it.
+    bool (*SetPalette)(const __KVZPalette2D__ *p);
+    // The program window is minimised.
+    bool (*IsMinimised)();
+    // Stops the platform.
+    void (*Quit)();
+    // Non-zero while the output is ready for frames.
+    const uint8_t *ready;
+    // The output keeps 8-bit pixels and a palette; otherwise an 8-bit mode
+    // is composed into a 32-bit output through the depth tables.
+    bool indexed_output;
+    // A restore applies the display again (its picture can be lost);
+    // otherwise a restore only answers 1.
+    bool restores;
+};
+
+// The build's back end.
+extern const KVZVideoDevice vid_device;
+
+// The front's sequences, which the back ends' named routines run.
+int vid_set_mode();
+int vid_restore_mode();
+void vid_draw_frame(bool full_screen_routine);
+
 // The host's window manager, or NULL.
 __KVZWindowManager__ *vid_window_manager();
 int vid_desktop_width();
 int vid_desktop_height();
 int vid_desktop_depth();
-// Pauses (1) or resumes (0) the sound module, when it is loaded.
-void vid_pause_sound(uint8_t pause);
-
-// The start-up state and lists of VID_Init_Graphics2D before the back end
-// starts its platform: false after a fatal report.
-bool vid_start();
-// The releases of VID_Quit_Graphics2D after the back end has stopped its
-// platform.
-void vid_release();
 
 // The largest mode the module makes: a mode whose game size (W x H, the
 // screen and background surfaces) or output size (filter_w x filter_h,
 // the display's surface) has a side above kMaxModeSide or more than
 // kMaxModePixels pixels is shown by no display, and its surfaces would not
-// fit in a 32-bit process.  The back ends refuse such a mode as their
+// fit in a 32-bit process.  The mode set refuses such a mode as the
 // display refuses one, before anything is allocated.
 constexpr int kMaxModeSide = 16384;
 constexpr int kMaxModePixels = 8192 * 8192;  // 256 MB at 32 bits
 bool vid_mode_fits(int W, int H);
-
-// The background and screen surfaces follow a mode set: resized to W x H
-// when they keep their depth, re-created otherwise; region 0 is the whole
-// screen.
-void vid_follow_game_surfaces(int W, int H);
-// After the surfaces have taken the mode's depth: the per-depth routines
-// and the collision surfaces follow it, and the other modules' update
-// hooks run (or wait for the first frame).
-void vid_follow_depth();
-// After a mode set: the input module resets its devices and, with mouse
-// centring, positions the mouse.
-void vid_reset_input();
 
 #endif

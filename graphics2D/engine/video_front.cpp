@@ -1,6 +1,7 @@
-// The platform-independent part of the video front (video_backend.h).
+// The video front: the VID_* functions, and the one mode set, restore and
+// frame that serve both back ends through their operations
+// (video_backend.h).
 #include <cstdlib>
-#include <cstring>
 
 #include "collision.h"
 #include "drawobjects.h"
@@ -30,22 +31,15 @@ void follow_game_surface(__KVZSurface2D__ *&s, int W, int H, const char *resize_
     if (!s) gfx_fatal("%s", create_err);
 }
 
-}  // namespace
-
-__KVZWindowManager__ *vid_window_manager() {
-    return deviceSystem_graphics2D ? deviceSystem_graphics2D->windowManager : nullptr;
-}
-
-int vid_desktop_width() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopWidth : 0; }
-int vid_desktop_height() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopHeight : 0; }
-int vid_desktop_depth() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopBpp : 0; }
-
-void vid_pause_sound(uint8_t pause) {
+// Pauses (1) or resumes (0) the sound module, when it is loaded.
+void pause_sound(uint8_t pause) {
     __KVZDeviceSound__ *snd = kvzre ? (__KVZDeviceSound__ *)kvzre->deviceSound : nullptr;
     if (snd && snd->KVZSI_PauseSystem) snd->KVZSI_PauseSystem(pause);
 }
 
-bool vid_start() {
+// The start-up state and lists, before the back end starts its platform:
+// false after a fatal report.
+bool start_video() {
     mode = {0, 0, 320, 200, 8, 1, 1024, 0, 0};
     mode.x = (vid_desktop_width() - 320) >> 1;
     mode.y = (vid_desktop_height() - 200) >> 1;
@@ -79,7 +73,8 @@ bool vid_start() {
     return true;
 }
 
-void vid_release() {
+// The releases after the back end has stopped its platform.
+void release_video() {
     video_ready = 0;
     delete_palette();
     delete_ghost_table();
@@ -97,32 +92,183 @@ void vid_release() {
     DeleteVideoModesList();
 }
 
+}  // namespace
+
+__KVZWindowManager__ *vid_window_manager() {
+    return deviceSystem_graphics2D ? deviceSystem_graphics2D->windowManager : nullptr;
+}
+
+int vid_desktop_width() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopWidth : 0; }
+int vid_desktop_height() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopHeight : 0; }
+int vid_desktop_depth() { return deviceSystem_graphics2D ? deviceSystem_graphics2D->desktopBpp : 0; }
+
 bool vid_mode_fits(int W, int H) { return size_fits(W, H) && size_fits(filter_w, filter_h); }
 
-void vid_follow_game_surfaces(int W, int H) {
+
+namespace {
+
+// The background and screen surfaces follow a mode set: resized to W x H
+// when they keep their depth, re-created otherwise; region 0 is the whole
+// screen.
+void follow_game_surfaces(int W, int H) {
     follow_game_surface(device2D.ground, W, H, "Error to Resize Ground 2D Surface", "Error to Create Ground 2D Surface");
     follow_game_surface(device2D.screen, W, H, "Error to Resize Screen 2D Surface", "Error to Create Screen 2D Surface");
     if (regions) regions[0] = {0, W - 1, 0, H - 1};
 }
 
-void vid_follow_depth() {
-    if (routines_bpp != mode.bpp) {
-        set_blitter_routines();
-        set_graphics2D_drawing_routines();
-        // The collision surfaces take the new depth.
-        delete_collision_surfaces();
-        create_collision_surfaces();
-        routines_bpp = mode.bpp;
-    }
+// The per-depth routines and the collision surfaces follow the depth the
+// surfaces now have.
+void follow_depth() {
+    if (routines_bpp == mode.bpp) return;
+    set_blitter_routines();
+    set_graphics2D_drawing_routines();
+    delete_collision_surfaces();
+    create_collision_surfaces();
+    routines_bpp = mode.bpp;
+}
+
+// The other modules' update hooks, once the mode is complete (its screen
+// colour and composition routines in force); before the first frame they
+// wait for it.
+void run_update_hooks() {
     if (!first_frame && kvzre && kvzre->CallHooks)
         kvzre->CallHooks(KVZ_HOOK_UPDATE);
     else if (first_frame && engine_started)
         update_hooks_pending = 1;  // run them when the first frame starts
 }
 
-void vid_reset_input() {
-    __KVZDeviceInput__ *input = kvzre ? (__KVZDeviceInput__ *)kvzre->deviceInput : nullptr;
+__KVZDeviceInput__ *input_device() { return kvzre ? (__KVZDeviceInput__ *)kvzre->deviceInput : nullptr; }
+
+// After a mode set: the input module resets its devices and, with mouse
+// centring and the window not minimised, positions the mouse.
+void reset_input() {
+    __KVZDeviceInput__ *input = input_device();
     if (!input) return;
     if (input->ResetDevices) input->ResetDevices();
-    if (mode_centermouse && input->PositionMouse) input->PositionMouse(change_mode ? 0 : 1);
+    if (mode_centermouse && input->PositionMouse && !vid_device.IsMinimised())
+        input->PositionMouse(change_mode ? 0 : 1);
+}
+
+// Opens the window or the full-screen display and installs its
+// presentation routine.
+bool open_output() {
+    if (full_screen) {
+        if (!vid_device.SetFullScreenMode()) return false;
+        VID_DrawFrame = vid_device.DrawFrame_FullScreen;
+    } else {
+        if (!vid_device.SetWindowedMode()) return false;
+        VID_DrawFrame = vid_device.DrawFrame_Windowed;
+    }
+    return true;
+}
+
+// The whole screen composed into the locked output: restored first
+// (the background, or the clear) unless the restore type is -1.
+void compose_whole_frame() {
+    if (frame_restore_type != -1) {
+        if (ground_puting) {
+            if (draw_ground) draw_ground(1);
+        } else if (clear_screen) {
+            clear_screen(1);
+        }
+    }
+    if (draw_screen) draw_screen(1);
+}
+
+}  // namespace
+
+// The one routine every mode change goes through.
+int vid_set_mode() {
+    const int W = mode.width, H = mode.height;
+    update_output_size();
+    if (!vid_mode_fits(W, H)) {
+        vid_device.RefuseMode();
+        return 0;
+    }
+    // While the output opens, the mode record holds the output's size.
+    if (virtual_resolution) {
+        mode.width = filter_w;
+        mode.height = filter_h;
+    }
+    const bool pause = change_mode || full_screen;
+    if (pause) pause_sound(1);
+    if (!open_output()) return 0;
+    if (!buffer) {
+        const int bpp = mode.bpp == 8 && !vid_device.indexed_output ? 32 : mode.bpp;
+        buffer = KVZGI2D_CreateGFXSurfaceWrapper(filter_w, filter_h, bpp);
+        if (!buffer) {
+            gfx_fatal("Error to Create Video Buffer Surface");
+            return 0;
+        }
+    }
+    if (!change_mode && !filtering_mode) follow_game_surfaces(W, H);
+    const int locked = vid_device.Lock(kVideoLockModeSet);
+    if (locked < 0) return 0;
+    if (virtual_resolution) {
+        // The maps index the screen surface, which has the mode's own size:
+        // built from the output's size they would read past its end.
+        mode.width = W;
+        mode.height = H;
+        compute_virtual_resolution();
+    }
+    follow_depth();
+    set_screen_color();
+    set_screen_routines();
+    run_update_hooks();
+    if (locked && (change_mode || filtering_mode || virtual_resolution)) compose_whole_frame();
+    if (locked) vid_device.Unlock();
+    reset_input();
+    if (pause) pause_sound(0);
+    return 1;
+}
+
+// Applies the display again and repaints the whole output, where the back
+// end's display can lose its picture; not during a mode set.
+int vid_restore_mode() {
+    if (!vid_device.restores || mode.geometry_reset || change_mode) return 1;
+    if (full_screen) pause_sound(1);
+    if (!open_output()) return 0;
+    const int locked = vid_device.Lock(kVideoLockRestore);
+    if (locked < 0) return 0;
+    set_screen_color();
+    set_screen_routines();
+    if (mode.bpp == 8 && palette) update_depth_tables(palette);
+    if (locked) {
+        compose_whole_frame();
+        vid_device.Unlock();
+    }
+    __KVZDeviceInput__ *input = input_device();
+    if (input && input->ResetDevices) input->ResetDevices();
+    if (full_screen) pause_sound(0);
+    return 1;
+}
+
+// One frame: composed into the output (whole or by dirty zones, as the
+// frame's dump type says) and shown; nothing while the output is not
+// ready or cannot be locked now.
+void vid_draw_frame(bool full_screen_routine) {
+    if (!*vid_device.ready || !buffer) return;
+    if (vid_device.Lock(kVideoLockFrame) <= 0) return;
+    if (draw_screen) draw_screen(old_dump_type);
+    vid_device.Unlock();
+    vid_device.Present(full_screen_routine);
+}
+
+// ---------------------------------------------------------------------
+// The VID_* front
+// ---------------------------------------------------------------------
+int VID_Init_Graphics2D() {
+    if (!start_video()) return 0;
+    return vid_device.Init();
+}
+
+int VID_SetGFXMode() { return vid_set_mode(); }
+int VID_RestoreGFXMode() { return vid_restore_mode(); }
+void VID_GFXPaint() { vid_device.DrawFrame_Windowed(); }
+void VID_GetGFXDC() {}
+void VID_ReleaseGFXDC() {}
+
+void VID_Quit_Graphics2D() {
+    vid_device.Quit();
+    release_video();
 }

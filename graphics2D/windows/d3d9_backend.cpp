@@ -1,9 +1,9 @@
 // Video back end over Direct3D 9 (the Windows build): lists the display
 // modes, creates or resets the device for the host's window or for full
-// screen, makes the screen and background surfaces follow the mode, and
-// once a frame composes the picture straight into the locked back buffer
-// and presents it.  A lost device skips frames until it can be reset.  The
-// rest of the module sees only the VID_* front.
+// screen, lets the picture be composed straight into the locked back
+// buffer and presents it.  A lost device skips frames until it can be
+// reset.  These are the operations of the front's table
+// (video_backend.h); the mode set, restore and frame are the front's.
 #include <cstdio>
 #include <cstring>
 
@@ -170,17 +170,6 @@ void follow_back_buffer(const D3DSURFACE_DESC &desc) {
     buffer->data = d3d_lockedrect.pBits;
 }
 
-void compose_whole_frame() {
-    if (frame_restore_type != -1) {
-        if (ground_puting) {
-            if (draw_ground) draw_ground(1);
-        } else if (clear_screen) {
-            clear_screen(1);
-        }
-    }
-    if (draw_screen) draw_screen(1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------
@@ -294,129 +283,11 @@ int D3D9_SetFullScreenMode() {
     return 1;
 }
 
-int D3D9_SetMode() {
-    const int W = mode.width, H = mode.height;
-    update_output_size();
-    if (!vid_mode_fits(W, H)) {
-        // Refused the way a display refuses a mode: no listed mode is that
-        // large in full screen, no window's back buffer can be made that
-        // large.
-        if (full_screen) D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
-        else D3D9_Error(pD3DDevice ? "Reset (WINDOWED)" : "CreateDevice (WINDOWED)", E_OUTOFMEMORY);
-        return 0;
-    }
-    if (virtual_resolution) {
-        mode.width = filter_w;
-        mode.height = filter_h;
-    }
-    const bool pause = change_mode || full_screen;
-    if (pause) vid_pause_sound(1);
-    if (full_screen) {
-        if (!D3D9_SetFullScreenMode()) return 0;
-        VID_DrawFrame = D3D9_DrawFrame_FullScreen;
-    } else {
-        if (!D3D9_SetWindowedMode()) return 0;
-        VID_DrawFrame = D3D9_DrawFrame_Windowed;
-    }
-    if (!change_mode && !filtering_mode) vid_follow_game_surfaces(W, H);
-    if (!buffer) {
-        buffer = KVZGI2D_CreateGFXSurfaceWrapper(filter_w, filter_h, mode.bpp == 8 ? 32 : mode.bpp);
-        if (!buffer) {
-            gfx_fatal("Error to Create Video Buffer Surface");
-            return 0;
-        }
-    }
-    D3DSURFACE_DESC desc;
-    if (!take_back_buffer("GetBackBuffer (SetMode)", "GetDesc (SetMode)", &desc)) return 0;
-    const bool locked = lock_picture();
-    if (locked) follow_back_buffer(desc);
-    if (virtual_resolution) {
-        // The maps index the screen surface, which has the mode's own size:
-        // built from the output's size they would read past its end.
-        mode.width = W;
-        mode.height = H;
-        compute_virtual_resolution();
-    }
-    vid_follow_depth();
-    set_screen_color();
-    set_screen_routines();
-    if (locked && (change_mode || filtering_mode || virtual_resolution)) compose_whole_frame();
-    if (locked) kvz_d3d.UnlockRect(pD3DBackBuffer);
-    vid_reset_input();
-    if (pause) vid_pause_sound(0);
-    return 1;
-}
-
-int D3D9_RestoreMode() {
-    if (mode.geometry_reset || change_mode) return 1;
-    if (full_screen) {
-        vid_pause_sound(1);
-        if (!D3D9_SetFullScreenMode()) return 0;
-        VID_DrawFrame = D3D9_DrawFrame_FullScreen;
-    } else {
-        if (!D3D9_SetWindowedMode()) return 0;
-        VID_DrawFrame = D3D9_DrawFrame_Windowed;
-    }
-    D3DSURFACE_DESC desc;
-    if (!take_back_buffer("GetBackBuffer (RestoreMode)", "GetDesc (RestoreMode)", &desc)) return 0;
-    const bool locked = lock_picture();
-    if (locked) follow_back_buffer(desc);
-    set_screen_color();
-    set_screen_routines();
-    if (mode.bpp == 8 && palette) update_depth_tables(palette);
-    if (locked) {
-        compose_whole_frame();
-        kvz_d3d.UnlockRect(pD3DBackBuffer);
-    }
-    __KVZDeviceInput__ *input = kvzre ? (__KVZDeviceInput__ *)kvzre->deviceInput : nullptr;
-    if (input && input->ResetDevices) input->ResetDevices();
-    if (full_screen) vid_pause_sound(0);
-    return 1;
-}
-
+int D3D9_SetMode() { return vid_set_mode(); }
+int D3D9_RestoreMode() { return vid_restore_mode(); }
 // One procedure under the two names of the front.
-static void present_frame() {
-    if (!d3d_ready || !pD3DDevice) return;
-    if (d3d_device_lost) {
-        const HRESULT r = kvz_d3d.TestCooperativeLevel(pD3DDevice);
-        if (r == D3DERR_DEVICELOST) return;
-        if (r == D3DERR_DEVICENOTRESET) {
-            release_back_buffer();
-            if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) return;
-            if (FAILED(kvz_d3d.GetBackBuffer(pD3DDevice, &pD3DBackBuffer)) || !pD3DBackBuffer) {
-                pD3DBackBuffer = nullptr;
-                return;
-            }
-            kvz_d3d.ColorFill(pD3DDevice, pD3DBackBuffer, (D3DCOLOR)screen_color);
-        }
-        d3d_device_lost = 0;
-    }
-    if (vsync_mode != d3d_vsync) {
-        d3d_vsync = vsync_mode;
-        d3dpp.PresentationInterval = presentation_interval();
-        if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) {
-            d3d_device_lost = 1;
-            return;
-        }
-    }
-    // A frame is never composed without a back buffer.
-    if (!pD3DBackBuffer || !buffer) return;
-    if (emulated_x == 0 && emulated_y == 0) {
-        d3d_lockrect.left = d3d_lockrect.top = 0;
-        d3d_lockrect.right = buffer->width;
-        d3d_lockrect.bottom = buffer->height;
-    } else {
-        picture_rect();
-    }
-    if (FAILED(kvz_d3d.LockRect(pD3DBackBuffer, &d3d_lockedrect, &d3d_lockrect, kLockFlags))) return;
-    buffer->data = d3d_lockedrect.pBits;
-    if (draw_screen) draw_screen(old_dump_type);
-    kvz_d3d.UnlockRect(pD3DBackBuffer);
-    if (kvz_d3d.Present(pD3DDevice) == D3DERR_DEVICELOST) d3d_device_lost = 1;
-}
-
-void D3D9_DrawFrame_Windowed() { present_frame(); }
-void D3D9_DrawFrame_FullScreen() { present_frame(); }
+void D3D9_DrawFrame_Windowed() { vid_draw_frame(false); }
+void D3D9_DrawFrame_FullScreen() { vid_draw_frame(true); }
 
 void D3D9_Quit() {
     if (!pD3D) return;
@@ -428,9 +299,11 @@ void D3D9_Quit() {
 }
 
 // ---------------------------------------------------------------------
-// The VID_* front
+// The back end's table
 // ---------------------------------------------------------------------
-int VID_Init_Graphics2D() {
+namespace {
+
+int d3d_init() {
     hD3DLibrary = nullptr;
     pD3D = nullptr;
     pD3DDevice = nullptr;
@@ -438,29 +311,107 @@ int VID_Init_Graphics2D() {
     d3d_ready = d3d_device_lost = 0;
     d3d_fullscreen = 1;
     d3d_w = d3d_h = 0;
-    if (!vid_start()) return 0;
     return D3D9_Init();
 }
 
-int VID_SetGFXMode() { return D3D9_SetMode(); }
-int VID_RestoreGFXMode() { return D3D9_RestoreMode(); }
-void VID_GFXPaint() { D3D9_DrawFrame_Windowed(); }
-void VID_GetGFXDC() {}
-void VID_ReleaseGFXDC() {}
+// Refused the way a display refuses a mode: no listed mode is that large
+// in full screen, no window's back buffer can be made that large.
+void d3d_refuse_mode() {
+    if (full_screen) D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
+    else D3D9_Error(pD3DDevice ? "Reset (WINDOWED)" : "CreateDevice (WINDOWED)", E_OUTOFMEMORY);
+}
 
-// The back buffer is never palettised: an 8-bit mode is shown through the
-// depth tables the palette fills.
-bool VID_UpdatePalette(const __KVZPalette2D__ *p) {
-    if (!p) return false;
-    update_depth_tables(p);
-    if (fadepalette && fadepalette != p) memcpy(fadepalette, p, 768);
+// A lost device is reset once it may be, and a change of vsync applied:
+// false while the frame cannot be drawn.
+bool recover_device() {
+    if (d3d_device_lost) {
+        const HRESULT r = kvz_d3d.TestCooperativeLevel(pD3DDevice);
+        if (r == D3DERR_DEVICELOST) return false;
+        if (r == D3DERR_DEVICENOTRESET) {
+            release_back_buffer();
+            if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) return false;
+            if (FAILED(kvz_d3d.GetBackBuffer(pD3DDevice, &pD3DBackBuffer)) || !pD3DBackBuffer) {
+                pD3DBackBuffer = nullptr;
+                return false;
+            }
+            kvz_d3d.ColorFill(pD3DDevice, pD3DBackBuffer, (D3DCOLOR)screen_color);
+        }
+        d3d_device_lost = 0;
+    }
+    if (vsync_mode != d3d_vsync) {
+        d3d_vsync = vsync_mode;
+        d3dpp.PresentationInterval = presentation_interval();
+        if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) {
+            d3d_device_lost = 1;
+            return false;
+        }
+    }
     return true;
 }
 
-void VID_Quit_Graphics2D() {
+// A frame locks once and skips when the device is busy; a mode set or
+// restore fetches the back buffer and waits while the device is drawing.
+int d3d_lock(KVZVideoLock why) {
+    if (why == kVideoLockFrame) {
+        if (!pD3DDevice || !recover_device()) return 0;
+        // A frame is never composed without a back buffer.
+        if (!pD3DBackBuffer) return 0;
+        if (emulated_x == 0 && emulated_y == 0) {
+            d3d_lockrect.left = d3d_lockrect.top = 0;
+            d3d_lockrect.right = buffer->width;
+            d3d_lockrect.bottom = buffer->height;
+        } else {
+            picture_rect();
+        }
+        if (FAILED(kvz_d3d.LockRect(pD3DBackBuffer, &d3d_lockedrect, &d3d_lockrect, kLockFlags))) return 0;
+        buffer->data = d3d_lockedrect.pBits;
+        return 1;
+    }
+    const bool set = why == kVideoLockModeSet;
+    D3DSURFACE_DESC desc;
+    if (!take_back_buffer(set ? "GetBackBuffer (SetMode)" : "GetBackBuffer (RestoreMode)",
+                          set ? "GetDesc (SetMode)" : "GetDesc (RestoreMode)", &desc))
+        return -1;
+    if (!lock_picture()) return 0;
+    follow_back_buffer(desc);
+    return 1;
+}
+
+void d3d_unlock() { kvz_d3d.UnlockRect(pD3DBackBuffer); }
+
+void d3d_present(bool) {
+    if (kvz_d3d.Present(pD3DDevice) == D3DERR_DEVICELOST) d3d_device_lost = 1;
+}
+
+// The back buffer is never palettised: an 8-bit mode is shown through the
+// depth tables the palette fills.
+bool d3d_set_palette(const __KVZPalette2D__ *) { return true; }
+
+bool d3d_is_minimised() { return kvz_d3d.IsIconic(hWndProg) != 0; }
+
+void d3d_quit() {
     D3D9_Quit();
     if (hD3DLibrary) kvz_d3d.FreeLibrary(hD3DLibrary);
     hD3DLibrary = nullptr;
     d3d_ready = 0;
-    vid_release();
 }
+
+}  // namespace
+
+const KVZVideoDevice vid_device = {
+    d3d_init,
+    d3d_refuse_mode,
+    D3D9_SetWindowedMode,
+    D3D9_SetFullScreenMode,
+    D3D9_DrawFrame_Windowed,
+    D3D9_DrawFrame_FullScreen,
+    d3d_lock,
+    d3d_unlock,
+    d3d_present,
+    d3d_set_palette,
+    d3d_is_minimised,
+    d3d_quit,
+    &d3d_ready,
+    false,  // an 8-bit mode is composed into a 32-bit back buffer
+    true,   // a device can lose its picture
+};

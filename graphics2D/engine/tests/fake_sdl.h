@@ -25,6 +25,8 @@ struct FakeSdl {
     // Refuses a SetVideoMode request when this returns true.
     std::function<bool(int w, int h, int bpp, Uint32 flags)> refuse;
     bool refuse_palette = false;
+    // The window is minimised (the application is not active).
+    bool minimised = false;
 
     std::vector<Request> requests;
     int flips = 0, updates = 0, fills = 0, locks = 0, palettes = 0, set_colors = 0;
@@ -73,6 +75,9 @@ struct FakeSdl {
         kvz_sdl.FillRect = [](SDL_Surface *, SDL_Rect *, Uint32) {
             current()->fills++;
             return 0;
+        };
+        kvz_sdl.GetAppState = []() -> Uint8 {
+            return current()->minimised ? SDL_APPINPUTFOCUS : SDL_APPACTIVE | SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS;
         };
     }
     ~FakeSdl() {

@@ -113,6 +113,8 @@ class ScriptedDisplay {
     // The back buffer is never palettised: an 8-bit picture is shown
     // through the depth table.
     uint32_t shown_colour(int index) const { return table_color8to32[index] & 0xFFFFFFu; }
+    // The program window reads as minimised (or not).
+    void minimise(bool on) { seam.iconic = on; }
 #else
     FakeSdl sdl;
 
@@ -138,6 +140,7 @@ class ScriptedDisplay {
         const SDL_Color &c = sdl.last_colors[index];
         return (uint32_t)c.r << 16 | (uint32_t)c.g << 8 | c.b;
     }
+    void minimise(bool on) { sdl.minimised = on; }
 #endif
 
     ScriptedDisplay(const ScriptedDisplay &) = delete;

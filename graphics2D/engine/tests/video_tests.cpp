@@ -278,6 +278,19 @@ TEST_F(DisplayVideo, ModeSetTalksToSoundInputAndUpdateHooksAfterTheFirstFrame) {
     change_mode = 0;
     EXPECT_TRUE(ok);
     EXPECT_EQ(calls, (std::vector<std::string>{"pause", "reset", "follow", "resume"}));
+    // A minimised window keeps the mouse where it is; the devices are
+    // reset all the same.
+    display.minimise(true);
+    for (bool fullscreen : {false, true}) {
+        calls.clear();
+        ASSERT_TRUE(apply_mode(640, 480, 8, fullscreen));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "reset"), 1) << fullscreen;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "centre"), 0) << fullscreen;
+    }
+    display.minimise(false);
+    calls.clear();
+    ASSERT_TRUE(apply_mode(640, 480, 8, false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"reset", "centre"}));
     host.runtime()->deviceSound = nullptr;
     host.runtime()->deviceInput = nullptr;
     mode_centermouse = 0;
@@ -376,10 +389,20 @@ TEST_F(Video, FramesAreComposedIntoTheWindow) {
 
 }  // namespace
 
-// A client module that only counts its update hooks.
+// A client module that counts its update hooks and notes what the
+// graphics module shows them: the screen colour and the composition
+// routines in force.
 namespace {
 int client_updates = 0;
-void client_update() { client_updates++; }
+uint32_t seen_screen_color = 0;
+KVZScreenFn seen_draw_screen = nullptr;
+KVZScreenFn seen_clear_screen = nullptr;
+void client_update() {
+    client_updates++;
+    seen_screen_color = screen_color;
+    seen_draw_screen = draw_screen;
+    seen_clear_screen = clear_screen;
+}
 int client_exports(__KVZRegistrar__ *r) {
     __KVZHook__ hooks[] = {{KVZ_HOOK_UPDATE, client_update}, {0, nullptr}};
     r->RegisterHooks(hooks);
@@ -404,4 +427,29 @@ TEST_F(EngineTest, ModeSetBeforeTheFirstFrameRunsUpdateHooksThen) {
     EXPECT_EQ(client_updates, 1);
     ASSERT_TRUE(apply_mode(320, 240, 32));
     EXPECT_EQ(client_updates, 2);
+}
+
+// The update hooks run once the mode is complete: the screen colour and
+// the composition routines they see are the new depth's, not the old.
+TEST_F(EngineTest, UpdateHooksSeeTheNewModesScreenColourAndRoutines) {
+    ASSERT_EQ(client_exports(host.registrar()), 1);
+    ASSERT_TRUE(start());
+    host.frame();
+    ASSERT_TRUE(apply_mode(320, 240, 16));
+    screen_color_set_rgb(255, 0, 0);
+    struct Step {
+        int bpp;
+        uint32_t colour;
+    } const steps[] = {{32, 0xFF0000u}, {16, 0xF800u}, {32, 0xFF0000u}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.bpp);
+        client_updates = 0;
+        seen_screen_color = 0;
+        ASSERT_TRUE(apply_mode(320, 240, s.bpp));
+        ASSERT_EQ(client_updates, 1);
+        EXPECT_EQ(screen_color, s.colour);
+        EXPECT_EQ(seen_screen_color, s.colour);
+        EXPECT_EQ(seen_draw_screen, draw_screen);
+        EXPECT_EQ(seen_clear_screen, clear_screen);
+    }
 }

@@ -26,6 +26,8 @@ struct Seam {
     // The virtual display cannot switch to full screen: such a device is
     // made as a window of the same size, after the parameters were seen.
     bool windowed_full_screen = false;
+    // IsIconic answers that the program window is minimised.
+    bool iconic = false;
 };
 inline Seam seam;
 
@@ -55,7 +57,7 @@ inline const KVZD3D9Api kSeam = {
         *m = seam.modes[n];
         return TRUE;
     },
-    [](HWND w) -> BOOL { return kvz_d3d_real.IsIconic(w); },
+    [](HWND w) -> BOOL { return seam.iconic || kvz_d3d_real.IsIconic(w); },
     [](IDirect3D9 *d, HWND w, D3DPRESENT_PARAMETERS *pp, IDirect3DDevice9 **dev) -> HRESULT {
         seam.calls.push_back("CreateDevice");
         seam.pp = *pp;
