@@ -369,13 +369,13 @@ static void clamp_volume_setup(void) {
 SND_SCRIPT_FN(reset_sound) {
     clamp_engine_setup();
     int r = sound_init();
-    return push_int(r);
+    return push(r);
 }
 
 SND_SCRIPT_FN(set_volume) {
     clamp_volume_setup();
     int r = sound_volume();
-    return push_int(r);
+    return push(r);
 }
 
 SND_SCRIPT_FN(audio_refresh_setup) {
@@ -383,19 +383,19 @@ SND_SCRIPT_FN(audio_refresh_setup) {
         unsigned what = (unsigned)kvzre->PopInt();
         if (what == 1) {
             clamp_volume_setup();
-            return push_int(sound_volume() ? 1 : 0);
+            return push(sound_volume() ? 1 : 0);
         }
         if (what == 0) {
             clamp_engine_setup();
-            return push_int(sound_init() ? 1 : 0);
+            return push(sound_init() ? 1 : 0);
         }
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     clamp_engine_setup();
     int engine = sound_init();
     clamp_volume_setup();
     int volume = sound_volume();
-    return push_int(engine && volume ? 1 : 0);
+    return push(engine && volume ? 1 : 0);
 }
 
 // ---- hooks --------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 
+using kvz::fail;
+using kvz::push;
+
 extern __KVZRuntime__ *kvzre;
 
 #define SND_SCRIPT_FN(name) int KVZ_##name(void)
@@ -193,6 +196,5 @@ void cd_close_drive(int drive);
 int push_text(const char *text, bool commit_first = true);
 inline float pan_to_fmod(int pan) { return (float)(pan - 256) / 256.0f; }
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int push_int(int v) { kvzre->PushInt(v); return v; }
 
 #endif
