@@ -65,15 +65,6 @@ void songs_reset_records(void) {
     song_unique_chnid = nullptr;
 }
 
-static int kind_of(int type) {
-    switch (type) {
-    case 9: case 11: case 16: case 20: return 1;
-    case 12: case 13: case 19: return 0;
-    case 10: return 2;
-    default: return -1;
-    }
-}
-
 // Opens a song's stream and reads its figures (steps shared by the load and
 // the reload).  Gives false with the report made.
 static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
@@ -87,7 +78,7 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
     }
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
     FMOD_Sound_GetFormat(s.sound, &type, nullptr, nullptr, nullptr);
-    *kind = kind_of(type);
+    *kind = song_kind(type);
     if (*kind < 0) {
         FMOD_Sound_Release(s.sound);
         s.sound = nullptr;
@@ -428,35 +419,11 @@ SND_SCRIPT_FN(song_get_name) {
 }
 
 SND_SCRIPT_FN(song_get_format) {
-    return song_text([](__KVZSong__ &s) {
-        switch (s.type) {
-        case 9: return "IT";
-        case 10: return "MID";
-        case 11: return "MOD";
-        case 12: return "MP2/MP3";
-        case 13: return "OGG";
-        case 16: return "S3M";
-        case 19: return "WAV";
-        case 20: return "XM";
-        default: return "Unknown";
-        }
-    });
+    return song_text([](__KVZSong__ &s) { return file_type_format(s.type, true); });
 }
 
 SND_SCRIPT_FN(song_get_type) {
-    return song_text([](__KVZSong__ &s) {
-        switch (s.type) {
-        case 9: return "Impulse Tracker";
-        case 10: return "MIDI";
-        case 11: return "Protracker / Fasttracker";
-        case 12: return "MPEG Layer 2/3";
-        case 13: return "Ogg vorbis";
-        case 16: return "ScreamTracker 3";
-        case 19: return "Microsoft WAV";
-        case 20: return "FastTracker 2";
-        default: return "Unknown Format";
-        }
-    });
+    return song_text([](__KVZSong__ &s) { return file_type_name(s.type, true); });
 }
 
 // ---- song channels ---------------------------------------------------------------------

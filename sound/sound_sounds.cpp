@@ -376,27 +376,11 @@ SND_SCRIPT_FN(sound_get_name) {
 }
 
 SND_SCRIPT_FN(sound_get_format) {
-    return sound_text([](__KVZSound__ &s) {
-        switch (s.type) {
-        case 12: return push_text("MP2/MP3");
-        case 13: return push_text("OGG");
-        case 15: return push_text("PCM");
-        case 19: return push_text("WAV");
-        default: return push_text("Unknown");
-        }
-    });
+    return sound_text([](__KVZSound__ &s) { return push_text(file_type_format(s.type, false)); });
 }
 
 SND_SCRIPT_FN(sound_get_type) {
-    return sound_text([](__KVZSound__ &s) {
-        switch (s.type) {
-        case 12: return push_text("MPEG Layer 2/3");
-        case 13: return push_text("Ogg vorbis");
-        case 15: return push_text("PCM data");
-        case 19: return push_text("Microsoft WAV");
-        default: return push_text("Unknown Format");
-        }
-    });
+    return sound_text([](__KVZSound__ &s) { return push_text(file_type_name(s.type, false)); });
 }
 
 // ---- sound channels -----------------------------------------------------------------------
