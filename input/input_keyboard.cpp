@@ -48,9 +48,7 @@ bool input_code_down(uint32_t code) { return code < 256 && input_raw_down(KVZ_ke
 
 int KVZ_key() {
     int k = kvzre->PopInt();
-    if (k < 1 || k > 255) {
-        return refuse(101, "KEY", 1, k);
-    }
+    if (k < 1 || k > 255) return refuse(101, "KEY", 1, k);
     VID_UpdateKeyboard();
     return push(key_down((uint32_t)k) ? 1 : 0);
 }

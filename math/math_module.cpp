@@ -99,34 +99,28 @@ void build_table() {
 
 using namespace kvzmath;
 
-namespace {
-
-const __KVZIntConstant__ kInts[] = {
-    {"PI", 180000},           {"FIX_8", 8}, {"FIX_16", 16}, {"FIX_24", 24},
-    {"math_degree_unit", 0}, {"math_radian_unit", 1}, {nullptr, 0},
-};
-// The floats nearest to e and pi, and positive infinity.
-const __KVZFloatConstant__ kFloats[] = {
-    {"M_E_F", float_of_bits(0x402DF854u)},
-    {"M_PI_F", float_of_bits(0x40490FDBu)},
-    {"INFINITY", float_of_bits(0x7F800000u)},
-    {nullptr, 0.0f},
-};
-const __KVZDoubleConstant__ kDoubles[] = {
-    {"M_E", 2.718281828459045}, {"M_PI", 3.141592653589793}, {nullptr, 0.0},
-};
-const __KVZHook__ kHooks[] = {{KVZ_HOOK_INIT, &init_hook}, {0, nullptr}};
-
-}  // namespace
-
-// The type declarations and the function records are built from the
-// function table at the first registration.
 extern "C" KVZ_EXPORT int KVZ_mod_math_MainLibraryExports(__KVZRegistrar__ *registrar) {
+    const __KVZIntConstant__ ints[] = {
+        {"PI", 180000},           {"FIX_8", 8}, {"FIX_16", 16}, {"FIX_24", 24},
+        {"math_degree_unit", 0}, {"math_radian_unit", 1}, {nullptr, 0},
+    };
+    // The floats nearest to e and pi, and positive infinity.
+    const __KVZFloatConstant__ floats[] = {
+        {"M_E_F", float_of_bits(0x402DF854u)},
+        {"M_PI_F", float_of_bits(0x40490FDBu)},
+        {"INFINITY", float_of_bits(0x7F800000u)},
+        {nullptr, 0.0f},
+    };
+    const __KVZDoubleConstant__ doubles[] = {
+        {"M_E", 2.718281828459045}, {"M_PI", 3.141592653589793}, {nullptr, 0.0},
+    };
     if (g_types.empty()) g_types = type_declarations();
+
     build_table();
     std::vector<__KVZFunction__> fns;
     fns.reserve(g_table.size() + 1);
     for (const Rec &r : g_table) fns.push_back(__KVZFunction__{r.sig.c_str(), r.res.c_str(), 0, r.fn});
     fns.push_back(__KVZFunction__{nullptr, nullptr, 0, nullptr});
-    return kvz::register_module(registrar, kInts, kFloats, kDoubles, kvz::Types{g_types.c_str()}, fns.data(), kHooks);
+    const __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, &init_hook}, {0, nullptr}};
+    return kvz::register_module(registrar, ints, floats, doubles, kvz::Types{g_types.c_str()}, fns.data(), hooks);
 }

@@ -52,8 +52,7 @@ int push_text(const char *text, bool commit_first) {
     memcpy(buf, text, n);
     buf[n] = 0;
     if (!commit_first) kvzre->CommitStringBuffer();
-    kvzre->PushInt((int)(intptr_t)buf);
-    return (int)(intptr_t)buf;
+    return push((int)(intptr_t)buf);
 }
 
 namespace {

@@ -108,12 +108,11 @@ static int KVZ_qsort(void)
     return push(1);
 }
 
-static const __KVZFunction__ kFunctions[] = {
-    {"qsort(ST,I)", "I", KVZ_FN_SLOW, KVZ_qsort},
-    {NULL, NULL, 0, NULL},
-};
-
 extern "C" KVZ_EXPORT int KVZ_mod_algorithm_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    return kvz::register_module(reg, kFunctions);
+    const __KVZFunction__ functions[] = {
+        {"qsort(ST,I)", "I", KVZ_FN_SLOW, KVZ_qsort},
+        {NULL, NULL, 0, NULL},
+    };
+    return kvz::register_module(reg, functions);
 }

@@ -169,25 +169,24 @@ static void KVZ_mod_dynmem_init(void)
 
 static void KVZ_mod_dynmem_release(void) { free_all(); }
 
-static const __KVZIntConstant__ kConstants[] = {
-    {"all_free", 0},
-    {NULL, 0},
-};
-static const __KVZFunction__ kFunctions[] = {
-    {"malloc(I)", "VP", 0, KVZ_malloc},
-    {"free(V)", "I", 0, KVZ_free},
-    {"memory_free()", "I", 0, KVZ_memory_free},
-    {"memory_system()", "I", 0, KVZ_memory_system},
-    {"encode(VP,I,S)", "I", 0, KVZ_encode},
-    {NULL, NULL, 0, NULL},
-};
-static const __KVZHook__ kHooks[] = {
-    {KVZ_HOOK_INIT, KVZ_mod_dynmem_init},
-    {KVZ_HOOK_RELEASE, KVZ_mod_dynmem_release},
-    {0, NULL},
-};
-
 extern "C" KVZ_EXPORT int KVZ_mod_dynmem_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    return kvz::register_module(reg, kConstants, kFunctions, kHooks);
+    const __KVZIntConstant__ constants[] = {
+        {"all_free", 0},
+        {NULL, 0},
+    };
+    const __KVZFunction__ functions[] = {
+        {"malloc(I)", "VP", 0, KVZ_malloc},
+        {"free(V)", "I", 0, KVZ_free},
+        {"memory_free()", "I", 0, KVZ_memory_free},
+        {"memory_system()", "I", 0, KVZ_memory_system},
+        {"encode(VP,I,S)", "I", 0, KVZ_encode},
+        {NULL, NULL, 0, NULL},
+    };
+    const __KVZHook__ hooks[] = {
+        {KVZ_HOOK_INIT, KVZ_mod_dynmem_init},
+        {KVZ_HOOK_RELEASE, KVZ_mod_dynmem_release},
+        {0, NULL},
+    };
+    return kvz::register_module(reg, constants, functions, hooks);
 }

@@ -397,55 +397,54 @@ void KVZ_mod_stdmain_init() {
 
 }  // namespace
 
-static const __KVZIntConstant__ kConstants[] = {
-    {"_max_process", 0}, {"_extended_conditions", 1}, {"_simple_conditions", 2}, {"_case_sensitive", 3},
-    {"_ignore_errors", 4}, {"_free_sintax", 5}, {"_no_check", 6}, {"_no_strfix", 7},
-    {"_no_optimization", 8}, {"_no_range_check", 9}, {"_no_id_check", 10}, {"_no_null_check", 11},
-    {"_use_cstyle_matrix", 12}, {"_use_cstyle_conditions", 13}, {"_use_cstyle_operators", 14},
-    {"_use_cstyle_sizeof", 15}, {"_use_cstyle", 16}, {"_use_always_int2string_conversions", 17},
-    {"c_0", 1}, {"c_1", 2}, {"c_2", 4}, {"c_3", 8}, {"c_4", 16},
-    {"c_5", 32}, {"c_6", 64}, {"c_7", 128}, {"c_8", 256}, {"c_9", 512},
-    {"null", 0}, {"true", 1}, {"false", 0},
-    {"min_sbyte", -128}, {"max_sbyte", 127}, {"min_byte", 0}, {"max_byte", 255},
-    {"min_short", -32768}, {"max_short", 32767}, {"min_word", 0}, {"max_word", 65535},
-    {"min_int", INT32_MIN}, {"max_int", INT32_MAX}, {"min_dword", 0}, {"max_dword", -1},
-    {"all_process", -1},
-    {"s_kill", 0}, {"s_wakeup", 1}, {"s_sleep", 2}, {"s_freeze", 3},
-    {"s_kill_tree", 100}, {"s_wakeup_tree", 101}, {"s_sleep_tree", 102}, {"s_freeze_tree", 103},
-    {"s_behaviour_unknown", -1}, {"s_behaviour_ignore", 0}, {"s_behaviour_receive", 1},
-    {"_p_wait", 0}, {"_p_nowait", 1},
-    {"os_windows", 0}, {"os_linux", 1}, {"os_macos", 2}, {"os_ios", 3}, {"os_android", 4},
-    {nullptr, 0}};
-static const __KVZFunction__ kFunctions[] = {
-    {"exists(I)", "I", 0, KVZ_exists},
-    {"get_distid(I,I,I,I)", "I", 0, KVZ_get_distid},
-    {"get_id(I)", "I", 0, KVZ_get_id},
-    {"get_type(I)", "I", 0, KVZ_get_type},
-    {"let_me_alone()", "I", 0, KVZ_let_me_alone},
-    {"signal(I,I)", "I", 0, KVZ_signal},
-    {"signal_get_behaviour(I,I)", "I", 0, KVZ_signal_get_behaviour},
-    {"signal_set_behaviour(I,I,I)", "I", 0, KVZ_signal_set_behaviour},
-    {"ignore_error(I)", "I", 0, KVZ_ignore_error},
-    {"system(S)", "I", KVZ_FN_SLOW, KVZ_system},
-    {"exec(I,S,S)", "I", KVZ_FN_SLOW, KVZ_exec},
-    {"getenv(S)", "S", 0, KVZ_getenv},
-    {"get_os()", "I", 0, KVZ_get_os},
-    {"exit(S,I)", "I", 0, KVZ_exit},
-    {nullptr, nullptr, 0, nullptr}};
-static const __KVZHook__ kHooks[] = {{KVZ_HOOK_INIT, KVZ_mod_stdmain_init}, {0, nullptr}};
-static const char kGlobals[] = "int max_process_time = 500;int  argc = 0;int *argv = 0;";
-static const char kLocals[] =
-    "struct reserved int process_id       = 0;int id_scan          = 0;int process_type     = 0;"
-    "int type_scan        = 0;int status           = 2;int param_offset     = 0;"
-    "int program_index    = 0;int stack_pointer    = 0;int is_executed      = 0;"
-    "int is_painted       = 0;int m8_object        = -1;int old_ctype        = 0;"
-    "int frame_percent    = 0;int box_x0           = 0;int box_y0           = 0;"
-    "int box_x1           = 0;int box_y1           = 0;int f_count          = 0;"
-    "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;"
-    "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;";
-static_assert(sizeof kConstants / sizeof kConstants[0] == 63, "62 constants and the end record");
-
 extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r) {
-    return kvz::register_module(r, kConstants, kvz::Globals{kGlobals}, kvz::Locals{kLocals}, kFunctions, kHooks,
+    const __KVZIntConstant__ constants[] = {
+        {"_max_process", 0}, {"_extended_conditions", 1}, {"_simple_conditions", 2}, {"_case_sensitive", 3},
+        {"_ignore_errors", 4}, {"_free_sintax", 5}, {"_no_check", 6}, {"_no_strfix", 7},
+        {"_no_optimization", 8}, {"_no_range_check", 9}, {"_no_id_check", 10}, {"_no_null_check", 11},
+        {"_use_cstyle_matrix", 12}, {"_use_cstyle_conditions", 13}, {"_use_cstyle_operators", 14},
+        {"_use_cstyle_sizeof", 15}, {"_use_cstyle", 16}, {"_use_always_int2string_conversions", 17},
+        {"c_0", 1}, {"c_1", 2}, {"c_2", 4}, {"c_3", 8}, {"c_4", 16},
+        {"c_5", 32}, {"c_6", 64}, {"c_7", 128}, {"c_8", 256}, {"c_9", 512},
+        {"null", 0}, {"true", 1}, {"false", 0},
+        {"min_sbyte", -128}, {"max_sbyte", 127}, {"min_byte", 0}, {"max_byte", 255},
+        {"min_short", -32768}, {"max_short", 32767}, {"min_word", 0}, {"max_word", 65535},
+        {"min_int", INT32_MIN}, {"max_int", INT32_MAX}, {"min_dword", 0}, {"max_dword", -1},
+        {"all_process", -1},
+        {"s_kill", 0}, {"s_wakeup", 1}, {"s_sleep", 2}, {"s_freeze", 3},
+        {"s_kill_tree", 100}, {"s_wakeup_tree", 101}, {"s_sleep_tree", 102}, {"s_freeze_tree", 103},
+        {"s_behaviour_unknown", -1}, {"s_behaviour_ignore", 0}, {"s_behaviour_receive", 1},
+        {"_p_wait", 0}, {"_p_nowait", 1},
+        {"os_windows", 0}, {"os_linux", 1}, {"os_macos", 2}, {"os_ios", 3}, {"os_android", 4},
+        {nullptr, 0}};
+    static_assert(sizeof constants / sizeof constants[0] == 63, "62 constants and the end record");
+    const __KVZFunction__ functions[] = {
+        {"exists(I)", "I", 0, KVZ_exists},
+        {"get_distid(I,I,I,I)", "I", 0, KVZ_get_distid},
+        {"get_id(I)", "I", 0, KVZ_get_id},
+        {"get_type(I)", "I", 0, KVZ_get_type},
+        {"let_me_alone()", "I", 0, KVZ_let_me_alone},
+        {"signal(I,I)", "I", 0, KVZ_signal},
+        {"signal_get_behaviour(I,I)", "I", 0, KVZ_signal_get_behaviour},
+        {"signal_set_behaviour(I,I,I)", "I", 0, KVZ_signal_set_behaviour},
+        {"ignore_error(I)", "I", 0, KVZ_ignore_error},
+        {"system(S)", "I", KVZ_FN_SLOW, KVZ_system},
+        {"exec(I,S,S)", "I", KVZ_FN_SLOW, KVZ_exec},
+        {"getenv(S)", "S", 0, KVZ_getenv},
+        {"get_os()", "I", 0, KVZ_get_os},
+        {"exit(S,I)", "I", 0, KVZ_exit},
+        {nullptr, nullptr, 0, nullptr}};
+    const __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, KVZ_mod_stdmain_init}, {0, nullptr}};
+    const char *globals = "int max_process_time = 500;int  argc = 0;int *argv = 0;";
+    const char *locals =
+        "struct reserved int process_id       = 0;int id_scan          = 0;int process_type     = 0;"
+        "int type_scan        = 0;int status           = 2;int param_offset     = 0;"
+        "int program_index    = 0;int stack_pointer    = 0;int is_executed      = 0;"
+        "int is_painted       = 0;int m8_object        = -1;int old_ctype        = 0;"
+        "int frame_percent    = 0;int box_x0           = 0;int box_y0           = 0;"
+        "int box_x1           = 0;int box_y1           = 0;int f_count          = 0;"
+        "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;"
+        "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;";
+    return kvz::register_module(r, constants, kvz::Globals{globals}, kvz::Locals{locals}, functions, hooks,
                                 kvz::Priority{65536});
 }

@@ -70,36 +70,34 @@ int KVZ_get_date()
 
 }  // namespace
 
-static const __KVZIntConstant__ kConstants[] = {
-    {"timer_status_off", 0},
-    {"timer_status_on", 1},
-    {"clocks_sec", 1000},
-    {"date_digit", 1},
-    {"date_fulldigit", 2},
-    {"date_monthname", 3},
-    {"date_fullmonthname", 4},
-    {"date_weekdaymonthname", 5},
-    {"date_weekdayfullmonthname", 6},
-    {"date_fullweekdaymonthname", 7},
-    {NULL, 0},
-};
-static const __KVZFunction__ kFunctions[] = {
-    {"clock()", "I", 0, KVZ_clock},
-    {"get_secs()", "I", 0, KVZ_get_secs},
-    {"get_millisecs()", "I", 0, KVZ_get_millisecs},
-    {"get_time()", "S", 0, KVZ_get_time},
-    {"get_date(I)", "S", 0, KVZ_get_date},
-    {NULL, NULL, 0, NULL},
-};
-static const __KVZHook__ kHooks[] = {
-    {KVZ_HOOK_INIT, KVZ_mod_timers_init},
-    {KVZ_HOOK_FRAME, KVZ_mod_timers_frame},
-    {0, NULL},
-};
-static const char kGlobals[] = "int timer_status = timer_status_on;int timer[10];";
-
 extern "C" KVZ_EXPORT int KVZ_mod_timers_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    return kvz::register_module(reg, kConstants, kvz::Globals{kGlobals}, kFunctions, kHooks,
-                                kvz::Priority{256});
+    const __KVZIntConstant__ constants[] = {
+        {"timer_status_off", 0},
+        {"timer_status_on", 1},
+        {"clocks_sec", 1000},
+        {"date_digit", 1},
+        {"date_fulldigit", 2},
+        {"date_monthname", 3},
+        {"date_fullmonthname", 4},
+        {"date_weekdaymonthname", 5},
+        {"date_weekdayfullmonthname", 6},
+        {"date_fullweekdaymonthname", 7},
+        {NULL, 0},
+    };
+    const __KVZFunction__ functions[] = {
+        {"clock()", "I", 0, KVZ_clock},
+        {"get_secs()", "I", 0, KVZ_get_secs},
+        {"get_millisecs()", "I", 0, KVZ_get_millisecs},
+        {"get_time()", "S", 0, KVZ_get_time},
+        {"get_date(I)", "S", 0, KVZ_get_date},
+        {NULL, NULL, 0, NULL},
+    };
+    const __KVZHook__ hooks[] = {
+        {KVZ_HOOK_INIT, KVZ_mod_timers_init},
+        {KVZ_HOOK_FRAME, KVZ_mod_timers_frame},
+        {0, NULL},
+    };
+    const char *globals = "int timer_status = timer_status_on;int timer[10];";
+    return kvz::register_module(reg, constants, kvz::Globals{globals}, functions, hooks, kvz::Priority{256});
 }

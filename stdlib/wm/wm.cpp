@@ -56,26 +56,25 @@ typedef __KVZWindowManager__ W;
 
 }  // namespace
 
-static const __KVZFunction__ kFunctions[] = {
-    {"desktop_get_size(IP,IP)", "I", 0, query_pair<&W::DesktopGetSize>},
-    {"window_close()", "I", 0, forward<&W::WindowClose>},
-    {"window_get_pos(IP,IP)", "I", 0, query_pair<&W::WindowGetPos>},
-    {"window_get_size(IP,IP)", "I", 0, query_pair<&W::WindowGetSize>},
-    {"window_hide()", "I", 0, forward<&W::WindowHide>},
-    {"window_hide_frame()", "I", 0, forward<&W::WindowHideFrame>},
-    {"window_is_frameless()", "I", 0, forward<&W::WindowIsFrameless>},
-    {"window_is_minimized()", "I", 0, forward<&W::WindowIsMinimized>},
-    {"window_is_visible()", "I", 0, forward<&W::WindowIsVisible>},
-    {"window_minimize()", "I", 0, forward<&W::WindowMinimize>},
-    {"window_move(I,I)", "I", 0, KVZ_window_move},
-    {"window_restore()", "I", 0, forward<&W::WindowRestore>},
-    {"window_show()", "I", 0, forward<&W::WindowShow>},
-    {"window_show_frame()", "I", 0, forward<&W::WindowShowFrame>},
-    {"window_set_title(S)", "I", 0, KVZ_window_set_title},
-    {NULL, NULL, 0, NULL},
-};
-
 extern "C" KVZ_EXPORT int KVZ_mod_wm_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    return kvz::register_module(reg, kFunctions);
+    const __KVZFunction__ functions[] = {
+        {"desktop_get_size(IP,IP)", "I", 0, query_pair<&W::DesktopGetSize>},
+        {"window_close()", "I", 0, forward<&W::WindowClose>},
+        {"window_get_pos(IP,IP)", "I", 0, query_pair<&W::WindowGetPos>},
+        {"window_get_size(IP,IP)", "I", 0, query_pair<&W::WindowGetSize>},
+        {"window_hide()", "I", 0, forward<&W::WindowHide>},
+        {"window_hide_frame()", "I", 0, forward<&W::WindowHideFrame>},
+        {"window_is_frameless()", "I", 0, forward<&W::WindowIsFrameless>},
+        {"window_is_minimized()", "I", 0, forward<&W::WindowIsMinimized>},
+        {"window_is_visible()", "I", 0, forward<&W::WindowIsVisible>},
+        {"window_minimize()", "I", 0, forward<&W::WindowMinimize>},
+        {"window_move(I,I)", "I", 0, KVZ_window_move},
+        {"window_restore()", "I", 0, forward<&W::WindowRestore>},
+        {"window_show()", "I", 0, forward<&W::WindowShow>},
+        {"window_show_frame()", "I", 0, forward<&W::WindowShowFrame>},
+        {"window_set_title(S)", "I", 0, KVZ_window_set_title},
+        {NULL, NULL, 0, NULL},
+    };
+    return kvz::register_module(reg, functions);
 }
