@@ -9,6 +9,9 @@
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 
+using kvz::fail;
+using kvz::push;
+
 __KVZRuntime__ *kvzre = nullptr;
 
 namespace {
@@ -66,11 +69,6 @@ SurfaceCanvas g_canvas;
 int g_x = 0, g_y = 0;
 int g_ready = -1;  // 1: a decoded frame waits to be shown
 
-int Result(int v) {
-    kvzre->PushInt(v);
-    return v;
-}
-
 bool EightBitMode() { return d2d()->mode->bpp == 8; }
 
 void CloseFliPlayer() {
@@ -115,56 +113,56 @@ bool OpenFliPlayer(__KVZFile__ *handle) {
 }  // namespace
 
 int KVZ_fli_start(void) {
-    if (!EightBitMode()) return Result(KVZ_FAIL);
+    if (!EightBitMode()) return fail();
     int y = kvzre->PopInt();
     int x = kvzre->PopInt();
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *name = name_arg.c_str();
     // The null text is refused without a report; a one-character text is
     // a name like any other.
-    if (!name_arg.word() || x < 0 || y < 0) return Result(KVZ_FAIL);
+    if (!name_arg.word() || x < 0 || y < 0) return fail();
     if (g_player) CloseFliPlayer();
     __KVZFile__ *f = sys()->FileOpen(name, KVZ_FILE_READ, 1, nullptr);
     if (!f) {
         kvzre->RuntimeError(147, "FLI_START", 1, 1, name);
-        return Result(KVZ_FAIL);
+        return fail();
     }
     g_x = x;
     g_y = y;
     if (!OpenFliPlayer(f)) {
         kvzre->RuntimeError(130, "FLI_START", 1, 1, name);
-        return Result(KVZ_FAIL);
+        return fail();
     }
     d2d()->fade_on();
-    return Result(g_player->frames());
+    return push(g_player->frames());
 }
 
 int KVZ_fli_frame(void) {
-    if (!EightBitMode()) return Result(KVZ_FAIL);
-    if (!g_player) return Result(0);
+    if (!EightBitMode()) return fail();
+    if (!g_player) return push(0);
     if (g_player->Step(g_canvas) == flic::StepResult::kFailed) {
         CloseFliPlayer();
-        return Result(0);
+        return push(0);
     }
     g_ready = g_player->ended() ? 0 : 1;
-    return Result(g_ready);
+    return push(g_ready);
 }
 
 int KVZ_fli_reset(void) {
-    if (!EightBitMode() || !g_player) return Result(KVZ_FAIL);
+    if (!EightBitMode() || !g_player) return fail();
     // A rewind that cannot seek leaves the file at an unknown place: the
     // animation ends as it does on a frame that cannot be read.
     if (!g_player->Rewind()) {
         CloseFliPlayer();
-        return Result(0);
+        return push(0);
     }
-    return Result(1);
+    return push(1);
 }
 
 int KVZ_fli_end(void) {
-    if (!EightBitMode() || !g_player) return Result(KVZ_FAIL);
+    if (!EightBitMode() || !g_player) return fail();
     CloseFliPlayer();
-    return Result(1);
+    return push(1);
 }
 
 namespace {
@@ -228,21 +226,8 @@ const __KVZHook__ kHooks[] = {
 
 }  // namespace
 
-extern "C" {
+extern "C" KVZ_EXPORT const char *const KVZ_mod_flic_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
-KVZ_EXPORT const char *KVZ_mod_flic_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
-
-KVZ_EXPORT int KVZ_mod_flic_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    // The host copies what it keeps; the tables live on this stack.
-    __KVZFunction__ functions[sizeof kFunctions / sizeof kFunctions[0]];
-    __KVZHook__ hooks[sizeof kHooks / sizeof kHooks[0]];
-    for (size_t k = 0; k < sizeof kFunctions / sizeof kFunctions[0]; k++) functions[k] = kFunctions[k];
-    for (size_t k = 0; k < sizeof kHooks / sizeof kHooks[0]; k++) hooks[k] = kHooks[k];
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    registrar->SetModulePriority(-256);
-    kvzre = registrar->GetRuntime();
-    return 1;
+extern "C" KVZ_EXPORT int KVZ_mod_flic_MainLibraryExports(__KVZRegistrar__ *registrar) {
+    return kvz::register_module(registrar, kFunctions, kHooks, kvz::Priority{-256});
 }
-
-}  // extern "C"

@@ -1,18 +1,140 @@
-/* Helpers every module needs to read what a script hands to its functions.
+/* What every module needs to plug into the host: its registration, the
+ * reading of what a script hands to its functions, and its results.
  *
- * A script can hand any word to any argument.  These helpers turn the
- * words into what they stand for, the same way in every module, so that
- * no module reads a character code as an address or a misaligned variable
- * through a typed pointer. */
+ * A script can hand any word to any argument.  The argument helpers turn
+ * the words into what they stand for, the same way in every module, so
+ * that no module reads a character code as an address or a misaligned
+ * variable through a typed pointer.
+ *
+ * Each module keeps the runtime record the host gave it in its own global
+ * `kvzre` (defined once in the module, set by register_module); the result
+ * helpers push through it. */
 #ifndef KVZ_MODULE_H
 #define KVZ_MODULE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <type_traits>
 
 #include "kvz_api.h"
 
+/* The runtime record of this module (one per module library). */
+extern __KVZRuntime__ *kvzre;
+
 namespace kvz {
+
+/* ---- Registration ---------------------------------------------------- */
+
+/* The declaration texts and the priority, each for its registrar slot. */
+struct Types {
+    const char *text;
+};
+struct Globals {
+    const char *text;
+};
+struct Locals {
+    const char *text;
+};
+struct Priority {
+    int value;
+};
+
+namespace registration {
+
+/* The registrar slot (its byte offset) of each kind of table. */
+constexpr int slot(const __KVZIntConstant__ *) { return 0; }
+constexpr int slot(const __KVZFloatConstant__ *) { return 4; }
+constexpr int slot(const __KVZDoubleConstant__ *) { return 8; }
+constexpr int slot(Types) { return 12; }
+constexpr int slot(Globals) { return 16; }
+constexpr int slot(Locals) { return 20; }
+constexpr int slot(const __KVZFunction__ *) { return 24; }
+constexpr int slot(const __KVZHook__ *) { return 28; }
+constexpr int slot(Priority) { return 32; }
+
+constexpr bool ascending(std::initializer_list<int> slots) {
+    int last = -1;
+    for (int s : slots) {
+        if (s <= last) return false;
+        last = s;
+    }
+    return true;
+}
+
+inline void give(__KVZRegistrar__ *r, const __KVZIntConstant__ *t) { r->RegisterIntConstants(t); }
+inline void give(__KVZRegistrar__ *r, const __KVZFloatConstant__ *t) { r->RegisterFloatConstants(t); }
+inline void give(__KVZRegistrar__ *r, const __KVZDoubleConstant__ *t) { r->RegisterDoubleConstants(t); }
+inline void give(__KVZRegistrar__ *r, Types d) { r->DeclareTypes(d.text); }
+inline void give(__KVZRegistrar__ *r, Globals d) { r->DeclareGlobals(d.text); }
+inline void give(__KVZRegistrar__ *r, Locals d) { r->DeclareLocals(d.text); }
+inline void give(__KVZRegistrar__ *r, const __KVZFunction__ *t) { r->RegisterFunctions(t); }
+inline void give(__KVZRegistrar__ *r, const __KVZHook__ *t) { r->RegisterHooks(t); }
+inline void give(__KVZRegistrar__ *r, Priority p) { r->SetModulePriority(p.value); }
+
+/* A constant table is copied into automatic storage for its registrar
+ * call, so that the host has to copy what it keeps. */
+template <class T, size_t N>
+void one(__KVZRegistrar__ *r, const T (&table)[N]) {
+    T copy[N];
+    for (size_t k = 0; k < N; k++) copy[k] = table[k];
+    give(r, copy);
+}
+/* A declaration text, the priority, or a table built at run time. */
+template <class T>
+void one(__KVZRegistrar__ *r, const T &item) {
+    give(r, item);
+}
+
+}  // namespace registration
+
+/* The whole of a module's KVZ_mod_<module>_MainLibraryExports:
+ *
+ *     return kvz::register_module(registrar, kConstants, kvz::Globals{kGlobals}, kFunctions, kHooks,
+ *                                 kvz::Priority{256});
+ *
+ * Hands each table (ended by its end record) to its registrar slot, in
+ * ascending slot order as the host expects (the order of the arguments,
+ * checked when compiling); slots for which the module has nothing are not
+ * called.  Then keeps the runtime record in `kvzre` and gives 1. */
+template <class... Tables>
+int register_module(__KVZRegistrar__ *registrar, const Tables &...tables) {
+    static_assert(registration::ascending({registration::slot(std::decay_t<Tables>{})...}),
+                  "tables in registrar slot order: constants, types, globals, locals, functions, hooks, priority");
+    (registration::one(registrar, tables), ...);
+    kvzre = registrar->GetRuntime();
+    return 1;
+}
+
+/* ---- Results --------------------------------------------------------- */
+
+/* Sets an integer result (letters I, DW and VP, and an S result built in a
+ * host buffer) and gives it back, so that a script function ends with
+ * `return push(v);`: the C return value carries nothing for the host. */
+inline int push(int v) {
+    kvzre->PushInt(v);
+    return v;
+}
+
+/* The result of a refused call, 0x80000000. */
+inline int fail() { return push(KVZ_FAIL); }
+
+/* Reports a refused integer argument (`position` counts from 1, 0 for none)
+ * and gives KVZ_FAIL, pushing nothing. */
+inline int report(int code, const char *name, int position, int32_t value) {
+    kvzre->RuntimeError(code, name, 0, position, value);
+    return KVZ_FAIL;
+}
+
+/* Reports a refused integer argument, then sets the result: the failure
+ * result unless the function's Part gives another. */
+inline int refuse(int code, const char *name, int position, int32_t value, int result = KVZ_FAIL) {
+    report(code, name, position, value);
+    return push(result);
+}
+
+/* ---- Arguments ------------------------------------------------------- */
 
 /* A text argument (letter S).  The popped word is the address of a
  * zero-terminated text, except that a word below 256 stands for the

@@ -10,6 +10,11 @@
 #include <cstdint>
 
 #include "kvz_graphics.h"
+#include "kvz_module.h"
+
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
 
 // ---------------------------------------------------------------------
 // Script variables (laid out by the host as declared, 4 bytes per int)

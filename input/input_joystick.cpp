@@ -25,16 +25,6 @@ const __KVZJoystick__ *open_slot(uint32_t j) {
     return j < KVZ_MAX_JOYSTICKS && joysticks[j].used ? &joysticks[j] : nullptr;
 }
 
-int fail() {
-    kvzre->PushInt(KVZ_FAIL);
-    return 0;
-}
-
-int result(int v) {
-    kvzre->PushInt(v);
-    return 1;
-}
-
 // Pops the joystick of a two-argument form (or takes joystick 0) after
 // the value v, checking both.  Returns false after reporting a range error.
 bool pop_joy_and(const char *name, uint32_t limit, int code, uint32_t *j, uint32_t *v) {
@@ -57,14 +47,14 @@ int text_result(char *__KVZJoystick__::*field) {
     uint32_t j = (uint32_t)kvzre->PopInt();
     if (j >= KVZ_MAX_JOYSTICKS) return fail();
     const __KVZJoystick__ *r = open_slot(j);
-    if (!r) return result(0);
+    if (!r) return push(0);
     char *buf = kvzre->GetStringBuffer();
     const char *s = r->*field ? r->*field : "";
     size_t n = strnlen(s, kStringBufferBytes - 1);
     memcpy(buf, s, n);
     buf[n] = 0;
     kvzre->CommitStringBuffer();
-    return result((int)(intptr_t)buf);
+    return push((int)(intptr_t)buf);
 }
 
 // One count of an open record.
@@ -72,7 +62,7 @@ int count_result(uint8_t __KVZJoystick__::*field) {
     uint32_t j = (uint32_t)kvzre->PopInt();
     if (j >= KVZ_MAX_JOYSTICKS) return fail();
     const __KVZJoystick__ *r = open_slot(j);
-    return result(r ? r->*field : -1);
+    return push(r ? r->*field : -1);
 }
 
 }  // namespace
@@ -93,30 +83,24 @@ char *input_copy_text(const char *s, size_t max) {
 int KVZ_joy_get_button() {
     uint32_t j, b;
     if (!pop_joy_and("JOY_GET_BUTTON", KVZ_JOY_BUTTONS, 134, &j, &b)) return fail();
-    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_BUTTONS)) return result(0);
-    return result(joysticks[j].buttons[b]);
+    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_BUTTONS)) return push(0);
+    return push(joysticks[j].buttons[b]);
 }
 
 int KVZ_joy_get_position() {
     uint32_t j, a;
     if (!pop_joy_and("JOY_GET_POSITION", 8, 135, &j, &a)) return fail();
-    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_AXES) || a >= KVZ_JOY_AXES) return result(0);
-    return result(joysticks[j].axes[a]);
+    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_AXES) || a >= KVZ_JOY_AXES) return push(0);
+    return push(joysticks[j].axes[a]);
 }
 
 int KVZ_joy_get_hat() {
     uint32_t h = (uint32_t)kvzre->PopInt();
     uint32_t j = (uint32_t)kvzre->PopInt();
-    if (j >= KVZ_MAX_JOYSTICKS) {
-        kvzre->RuntimeError(190, "JOY_GET_HAT", 0, 1, (int)j);
-        return fail();
-    }
-    if (h >= KVZ_JOY_HATS) {
-        kvzre->RuntimeError(191, "JOY_GET_HAT", 0, 2, (int)h);
-        return fail();
-    }
-    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_HATS) || h >= joysticks[j].numhats) return result(-1);
-    return result(joysticks[j].hats[h]);
+    if (j >= KVZ_MAX_JOYSTICKS) return refuse(190, "JOY_GET_HAT", 1, (int)j);
+    if (h >= KVZ_JOY_HATS) return refuse(191, "JOY_GET_HAT", 2, (int)h);
+    if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_HATS) || h >= joysticks[j].numhats) return push(-1);
+    return push(joysticks[j].hats[h]);
 }
 
 int KVZ_joy_get_numbuttons() { return count_result(&__KVZJoystick__::numbuttons); }
@@ -130,10 +114,10 @@ int KVZ_joy_axis_exists() {
     uint32_t a = (uint32_t)kvzre->PopInt();
     uint32_t j = (uint32_t)kvzre->PopInt();
     const __KVZJoystick__ *r = open_slot(j);
-    return result(r && a < KVZ_JOY_AXES ? r->axis_exists[a] : 0);
+    return push(r && a < KVZ_JOY_AXES ? r->axis_exists[a] : 0);
 }
 
-int KVZ_inputlib_get_joysconnected() { return result(num_joysticks); }
+int KVZ_inputlib_get_joysconnected() { return push(num_joysticks); }
 
 // ---------------------------------------------------------------------
 // Frame

@@ -48,24 +48,17 @@ bool input_code_down(uint32_t code) { return code < 256 && input_raw_down(KVZ_ke
 
 int KVZ_key() {
     int k = kvzre->PopInt();
-    if (k < 1 || k > 255) {
-        kvzre->RuntimeError(101, "KEY", 0, 1, k);
-        kvzre->PushInt(KVZ_FAIL);
-        return 0;
-    }
+    if (k < 1 || k > 255) return refuse(101, "KEY", 1, k);
     VID_UpdateKeyboard();
-    kvzre->PushInt(key_down((uint32_t)k) ? 1 : 0);
-    return 1;
+    return push(key_down((uint32_t)k) ? 1 : 0);
 }
 
 int KVZ_key_enable_shortcut() {
     int k = kvzre->PopInt();
-    kvzre->PushInt(kvzre->deviceSystem->EnableKeyShortcut(k));
-    return 1;
+    return push(kvzre->deviceSystem->EnableKeyShortcut(k));
 }
 
 int KVZ_key_disable_shortcut() {
     int k = kvzre->PopInt();
-    kvzre->PushInt(kvzre->deviceSystem->DisableKeyShortcut(k));
-    return 1;
+    return push(kvzre->deviceSystem->DisableKeyShortcut(k));
 }

@@ -155,19 +155,11 @@ void reset_module_state() {
 
 }  // namespace
 
-extern "C" {
-KVZ_EXPORT extern const char *const KVZ_mod_input_MainLibraryDependencies[];
-const char *const KVZ_mod_input_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
-}
+extern "C" KVZ_EXPORT const char *const KVZ_mod_input_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
 extern "C" KVZ_EXPORT int KVZ_mod_input_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    registrar->RegisterIntConstants(kConstants);
-    registrar->DeclareGlobals(kGlobals);
-    registrar->RegisterFunctions(kFunctions);
-    registrar->RegisterHooks(kHooks);
-    registrar->SetModulePriority(16384);
-    kvzre = registrar->GetRuntime();
-    return 1;
+    return kvz::register_module(registrar, kConstants, kvz::Globals{kGlobals}, kFunctions, kHooks,
+                                kvz::Priority{16384});
 }
 
 // Mode size, filter, emulated mode and virtual resolution of the graphics

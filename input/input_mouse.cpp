@@ -232,22 +232,18 @@ void input_frame_mouse() {
 
 int KVZ_systemmouse_hide() {
     kvzre->deviceSystem->HideSystemMouse();
-    kvzre->PushInt(1);
-    return 1;
+    return push(1);
 }
 
 int KVZ_systemmouse_show() {
     kvzre->deviceSystem->ShowSystemMouse();
-    kvzre->PushInt(1);
-    return 1;
+    return push(1);
 }
 
 int KVZ_systemmouse_is_visible() {
-    kvzre->PushInt(kvzre->deviceSystem->IsSystemMouseVisible());
-    return 1;
+    return push(kvzre->deviceSystem->IsSystemMouseVisible());
 }
 
 int KVZ_inputlib_get_mouseavailable() {
-    kvzre->PushInt(mouse_present ? 1 : 0);
-    return 1;
+    return push(mouse_present ? 1 : 0);
 }

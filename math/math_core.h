@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 
 namespace kvzmath {
 
-extern __KVZRuntime__ *kvzre;
 extern int math_angle_unit;
 extern int32_t sin_tab[90001];
 extern int32_t cos_tab[90001];
@@ -184,7 +184,7 @@ template <> struct Pop<OutPtr<I>> { static OutPtr<I> get() { return {kvzre->PopI
 template <> struct Pop<OutPtr<F>> { static OutPtr<F> get() { return {kvzre->PopFloatPtr()}; } };
 template <> struct Pop<OutPtr<D>> { static OutPtr<D> get() { return {kvzre->PopDoublePtr()}; } };
 
-inline void push(I v) { kvzre->PushInt(v); }
+inline void push(I v) { kvz::push(v); }
 inline void push(F v) { kvzre->PushFloat(v); }
 inline void push(D v) { kvzre->PushDouble(v); }
 template <class X> inline void push(const X &v) { kvzre->PushStruct(&v, (int)sizeof v); }

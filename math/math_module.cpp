@@ -7,9 +7,10 @@
 
 #include "math_core.h"
 
+__KVZRuntime__ *kvzre = nullptr;
+
 namespace kvzmath {
 
-__KVZRuntime__ *kvzre = nullptr;
 int math_angle_unit = 0;
 int32_t sin_tab[90001];
 int32_t cos_tab[90001];
@@ -113,23 +114,13 @@ extern "C" KVZ_EXPORT int KVZ_mod_math_MainLibraryExports(__KVZRegistrar__ *regi
     const __KVZDoubleConstant__ doubles[] = {
         {"M_E", 2.718281828459045}, {"M_PI", 3.141592653589793}, {nullptr, 0.0},
     };
-    registrar->RegisterIntConstants(ints);
-    registrar->RegisterFloatConstants(floats);
-    registrar->RegisterDoubleConstants(doubles);
-
     if (g_types.empty()) g_types = type_declarations();
-    registrar->DeclareTypes(g_types.c_str());
 
     build_table();
     std::vector<__KVZFunction__> fns;
     fns.reserve(g_table.size() + 1);
     for (const Rec &r : g_table) fns.push_back(__KVZFunction__{r.sig.c_str(), r.res.c_str(), 0, r.fn});
     fns.push_back(__KVZFunction__{nullptr, nullptr, 0, nullptr});
-    registrar->RegisterFunctions(fns.data());
-
     const __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, &init_hook}, {0, nullptr}};
-    registrar->RegisterHooks(hooks);
-
-    kvzre = registrar->GetRuntime();
-    return 1;
+    return kvz::register_module(registrar, ints, floats, doubles, kvz::Types{g_types.c_str()}, fns.data(), hooks);
 }

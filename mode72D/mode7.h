@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 #include "kvz_graphics.h"
 
 extern __KVZRuntime__ *kvzre;

@@ -288,18 +288,9 @@ void compute_view_rect(__KVZMode7View__ &v) {
     v.box = {X0, X1, Y0, Y1};
 }
 
-extern "C" {
+extern "C" KVZ_EXPORT const char *const KVZ_mod_mode72D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
-KVZ_EXPORT const char *KVZ_mod_mode72D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
-
-KVZ_EXPORT int KVZ_mod_mode72D_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    registrar->RegisterIntConstants(int_constants);
-    registrar->DeclareGlobals(globals_text);
-    registrar->DeclareLocals(locals_text);
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    kvzre = registrar->GetRuntime();
-    return 1;
+extern "C" KVZ_EXPORT int KVZ_mod_mode72D_MainLibraryExports(__KVZRegistrar__ *registrar) {
+    return kvz::register_module(registrar, int_constants, kvz::Globals{globals_text}, kvz::Locals{locals_text},
+                                functions, hooks);
 }
-
-}  // extern "C"

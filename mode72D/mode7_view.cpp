@@ -6,21 +6,13 @@
 
 #include "mode7.h"
 
+using kvz::push;
+using kvz::refuse;
+
 namespace {
 
 inline int32_t fixmul(int32_t p, int32_t q) { return (int32_t)(((int64_t)p * q) >> 16); }
 inline int32_t mul24(int32_t p, int32_t q) { return (int32_t)(((int64_t)p * q) >> 24); }
-
-int fail(int code, const char *name, int arg, int32_t value) {
-    kvzre->RuntimeError(code, name, 0, arg, value);
-    kvzre->PushInt(KVZ_FAIL);
-    return 0;
-}
-
-int push(int v) {
-    kvzre->PushInt(v);
-    return 0;
-}
 
 bool has_surface(const __KVZMap2D__ *m) { return m && m->surface; }
 
@@ -110,14 +102,14 @@ int KVZ_mode7_start(void) {
     int32_t graph = kvzre->PopInt();
     int32_t file = kvzre->PopInt();
     int32_t n = kvzre->PopInt();
-    if (n < 0 || n >= MODE7_VIEWS) return fail(131, name, 1, n);
+    if (n < 0 || n >= MODE7_VIEWS) return refuse(131, name, 1, n);
     int32_t limit = file == 0 ? d->GetMaxMAP() : 1000;
-    if (!file_ok(file)) return fail(109, name, 2, file);
-    if (graph < 0 || graph >= limit) return fail(110, name, 3, graph);
-    if (graph2 < 0 || graph2 >= limit) return fail(110, name, 4, graph2);
+    if (!file_ok(file)) return refuse(109, name, 2, file);
+    if (graph < 0 || graph >= limit) return refuse(110, name, 3, graph);
+    if (graph2 < 0 || graph2 >= limit) return refuse(110, name, 4, graph2);
     __KVZFpg2D__ *fpg = d->GetFPG(file);
-    if (!fpg || !fpg->maps) return fail(111, name, 2, file);
-    if (!region_ok(region)) return fail(108, name, 5, region);
+    if (!fpg || !fpg->maps) return refuse(111, name, 2, file);
+    if (!region_ok(region)) return refuse(108, name, 5, region);
 
     __KVZMap2D__ *m1 = d->GetMAP(file, graph), *m2 = d->GetMAP(file, graph2);
     int32_t g1, g2;
@@ -129,7 +121,7 @@ int KVZ_mode7_start(void) {
         g2 = 0;
         m1 = m2;
     } else {
-        return fail(132, name, 3, graph);
+        return refuse(132, name, 3, graph);
     }
 
     __KVZMode7View__ &v = mode7_sys[n];
@@ -140,7 +132,7 @@ int KVZ_mode7_start(void) {
     v.graph2 = g2;
     compute_view_rect(v);
     v.pixels1 = v.pixels2 = nullptr;
-    if (v.width == 0 || v.height == 0) return fail(146, name, 5, region);
+    if (v.width == 0 || v.height == 0) return refuse(146, name, 5, region);
 
     __KVZSurface2D__ *s1 = m1->surface;
     v.width1 = s1->width;
@@ -165,7 +157,7 @@ int KVZ_mode7_start(void) {
 // stop_mode7(n): n from 0 to 9, or -1 for every view.
 int KVZ_mode7_stop(void) {
     int32_t n = kvzre->PopInt();
-    if (n < -1 || n >= MODE7_VIEWS) return fail(131, "MODE7_STOP", 1, n);
+    if (n < -1 || n >= MODE7_VIEWS) return refuse(131, "MODE7_STOP", 1, n);
     int first = n == -1 ? 0 : n, last = n == -1 ? MODE7_VIEWS - 1 : n, count = 0;
     for (int i = first; i <= last; i++) {
         if (!mode7_sys[i].used) continue;
@@ -183,10 +175,10 @@ int KVZ_mode7_set_destination(void) {
     int32_t graph = kvzre->PopInt();
     int32_t file = kvzre->PopInt();
     int32_t n = kvzre->PopInt();
-    if (n < -1 || n >= MODE7_VIEWS) return fail(131, name, 1, n);
-    if (!file_ok(file)) return fail(109, name, 2, file);
-    if (graph < 0 || graph >= d->GetMaxMAP()) return fail(110, name, 3, graph);
-    if (!region_ok(region)) return fail(108, name, 4, region);
+    if (n < -1 || n >= MODE7_VIEWS) return refuse(131, name, 1, n);
+    if (!file_ok(file)) return refuse(109, name, 2, file);
+    if (graph < 0 || graph >= d->GetMaxMAP()) return refuse(110, name, 3, graph);
+    if (!region_ok(region)) return refuse(108, name, 4, region);
     __KVZSurface2D__ *dst;
     if (file == 0 && graph == 0) {
         dst = d->screen;
@@ -214,7 +206,7 @@ int KVZ_screen_to_mode7(void) {
     int32_t sy = kvzre->PopInt();
     int32_t sx = kvzre->PopInt();
     int32_t n = kvzre->PopInt();
-    if (n < 0 || n >= MODE7_VIEWS) return fail(131, "SCREEN_TO_MODE7", 1, n);
+    if (n < 0 || n >= MODE7_VIEWS) return refuse(131, "SCREEN_TO_MODE7", 1, n);
     const M7Fields &m = *m7_fields(n);
     CameraEye eye;
     if (!camera_eye(n, false, eye) || m.height == 0) return push(0);
@@ -235,7 +227,7 @@ int KVZ_mode7_to_screen(void) {
     int32_t y = kvzre->PopInt();
     int32_t x = kvzre->PopInt();
     int32_t n = kvzre->PopInt();
-    if (n < 0 || n >= MODE7_VIEWS) return fail(131, "MODE7_TO_SCREEN", 1, n);
+    if (n < 0 || n >= MODE7_VIEWS) return refuse(131, "MODE7_TO_SCREEN", 1, n);
     CameraEye eye;
     if (!camera_eye(n, false, eye)) return push(0);
     int32_t depth, lateral;
@@ -253,7 +245,7 @@ int KVZ_mode7_get_scalefactor(void) {
     int32_t x = kvzre->PopInt();
     int32_t y = kvzre->PopInt();
     int32_t n = kvzre->PopInt();
-    if (n < 0 || n >= MODE7_VIEWS) return fail(131, "MODE7_GET_SCALEFACTOR", 1, n);
+    if (n < 0 || n >= MODE7_VIEWS) return refuse(131, "MODE7_GET_SCALEFACTOR", 1, n);
     __KVZMode7View__ &v = mode7_sys[n];
     if (!v.used) return push(0);
     compute_view_rect(v);

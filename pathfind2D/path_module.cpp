@@ -5,7 +5,12 @@
 
 #include "kvz_api.h"
 #include "kvz_graphics.h"
+#include "kvz_module.h"
 #include "path_grid.h"
+
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
 
 __KVZRuntime__ *kvzre = nullptr;
 
@@ -18,15 +23,6 @@ int g_map_depth = 8;
 
 inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
 
-int Result(int v) {
-    kvzre->PushInt(v);
-    return v;
-}
-
-int Refuse(int code, const char *name, int argument, int32_t value, int result = KVZ_FAIL) {
-    kvzre->RuntimeError(code, name, 0, argument, value);
-    return Result(result);
-}
 
 struct Point {
     int x, y;
@@ -50,21 +46,21 @@ bool CallerPoint(Point *out) {
 // size).  On a refusal the result has been pushed and *result holds it.
 bool OpenMap(const char *name, int first, int file, int graph, int cell, bool line, int *result) {
     __KVZDevice2D__ *d = d2d();
-    if (cell < 1 || cell > 256) return *result = Refuse(151, name, first + 2, cell), false;
-    if (file < 0 || file >= d->GetMaxFPG()) return *result = Refuse(109, name, first, file), false;
+    if (cell < 1 || cell > 256) return *result = refuse(151, name, first + 2, cell), false;
+    if (file < 0 || file >= d->GetMaxFPG()) return *result = refuse(109, name, first, file), false;
     int limit = file == 0 ? d->GetMaxMAP() : 1000;
-    if (graph < 1 || graph >= limit) return *result = Refuse(110, name, first + 1, graph), false;
+    if (graph < 1 || graph >= limit) return *result = refuse(110, name, first + 1, graph), false;
     __KVZFpg2D__ *fpg = d->GetFPG(file);
-    if (!fpg || !fpg->maps) return *result = Refuse(111, name, first, file), false;
+    if (!fpg || !fpg->maps) return *result = refuse(111, name, first, file), false;
     __KVZMap2D__ *map = d->GetMAP(file, graph);
     __KVZSurface2D__ *s = map ? map->surface : nullptr;
-    if (!s || !s->data) return *result = Refuse(121, name, first + 1, graph, line ? 0 : KVZ_FAIL), false;
+    if (!s || !s->data) return *result = refuse(121, name, first + 1, graph, line ? 0 : KVZ_FAIL), false;
     if (s->width < 1 || s->width > pathfind::kMaxMapSide || s->height < 1 || s->height > pathfind::kMaxMapSide)
-        return *result = Refuse(152, name, first + 1, graph), false;
+        return *result = refuse(152, name, first + 1, graph), false;
     // Graphs are made at the video mode's depth, but one left from another
     // mode is read at its own depth, never past its pixels.
     if (s->bpp != 8 && s->bpp != 16 && s->bpp != 32)
-        return *result = Refuse(121, name, first + 1, graph, line ? 0 : KVZ_FAIL), false;
+        return *result = refuse(121, name, first + 1, graph, line ? 0 : KVZ_FAIL), false;
     g_search.SetMap(s->data, s->width, s->height, s->pitch, s->bpp, cell);
     return true;
 }
@@ -86,7 +82,7 @@ int KVZ_path_find(void) {
     int bytes = kvzre->PopInt();
     int32_t *points = kvzre->PopIntPtr();
     int middle = nargs - 6;
-    if (middle < 1 || middle > 4) return Result(KVZ_FAIL);
+    if (middle < 1 || middle > 4) return fail();
     int a[4];
     for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
     int cell = kvzre->PopInt();
@@ -98,9 +94,9 @@ int KVZ_path_find(void) {
     switch (middle) {
     case 1:  // process: from the caller to that process
     case 3:  // process, x, y: from that process
-        if (!kvzre->processTable->IsProcess(a[0])) return Result(KVZ_FAIL);
+        if (!kvzre->processTable->IsProcess(a[0])) return fail();
         if (middle == 1) {
-            if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+            if (!CallerPoint(&from)) return fail();
             to = ProcessPoint(a[0]);
         } else {
             from = ProcessPoint(a[0]);
@@ -108,7 +104,7 @@ int KVZ_path_find(void) {
         }
         break;
     case 2:
-        if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+        if (!CallerPoint(&from)) return fail();
         to = {a[0], a[1]};
         break;
     default:
@@ -118,11 +114,11 @@ int KVZ_path_find(void) {
     }
     int refused;
     if (!OpenMap("PATH_FIND", 2, file, graph, cell, false, &refused)) return refused;
-    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return Result(0);
+    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
     int found = g_search.FindPath(mode, from.x, from.y, to.x, to.y, points, PointCapacity(bytes, unit));
-    if (found == pathfind::kBadMode) return Result(KVZ_FAIL);
-    if (found == pathfind::kNoMemory) return Refuse(100, "PATH_FIND", 0, 0, 0);
-    return Result(found);
+    if (found == pathfind::kBadMode) return fail();
+    if (found == pathfind::kNoMemory) return refuse(100, "PATH_FIND", 0, 0, 0);
+    return push(found);
 }
 
 int KVZ_path_free(void) {
@@ -133,13 +129,13 @@ int KVZ_path_free(void) {
     int file = kvzre->PopInt();
     int refused;
     if (!OpenMap("PATH_FREE", 1, file, graph, cell, false, &refused)) return refused;
-    return Result(g_search.InsideWorld(x, y) && g_search.FreeAt(x, y) ? 1 : 0);
+    return push(g_search.InsideWorld(x, y) && g_search.FreeAt(x, y) ? 1 : 0);
 }
 
 int KVZ_path_line(void) {
     int nargs = kvzre->GetArgCount();
     int middle = nargs - 3;
-    if (middle < 1 || middle > 4) return Result(KVZ_FAIL);
+    if (middle < 1 || middle > 4) return fail();
     int a[4];
     for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
     int cell = kvzre->PopInt();
@@ -148,16 +144,16 @@ int KVZ_path_line(void) {
 
     Point from, to;
     if (middle == 1 || middle == 3) {
-        if (!kvzre->processTable->IsProcess(a[0])) return Result(KVZ_FAIL);
+        if (!kvzre->processTable->IsProcess(a[0])) return fail();
         if (middle == 1) {
-            if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+            if (!CallerPoint(&from)) return fail();
             to = ProcessPoint(a[0]);
         } else {
             from = ProcessPoint(a[0]);
             to = {a[1], a[2]};
         }
     } else if (middle == 2) {
-        if (!CallerPoint(&from)) return Result(KVZ_FAIL);
+        if (!CallerPoint(&from)) return fail();
         to = {a[0], a[1]};
     } else {
         from = {a[0], a[1]};
@@ -165,8 +161,8 @@ int KVZ_path_line(void) {
     }
     int refused;
     if (!OpenMap("PATH_LINE", 1, file, graph, cell, true, &refused)) return refused;
-    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return Result(0);
-    return Result(g_search.GridLineOfSight(from.x, from.y, to.x, to.y) ? 0 : 1);
+    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
+    return push(g_search.GridLineOfSight(from.x, from.y, to.x, to.y) ? 0 : 1);
 }
 
 namespace {
@@ -208,29 +204,11 @@ const __KVZHook__ kHooks[] = {
     {0, nullptr},
 };
 
-template <class T, size_t N> void CopyTable(T (&to)[N], const T (&from)[N]) {
-    for (size_t k = 0; k < N; k++) to[k] = from[k];
-}
 
 }  // namespace
 
-extern "C" {
+extern "C" KVZ_EXPORT const char *const KVZ_mod_pathfind2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
-KVZ_EXPORT const char *KVZ_mod_pathfind2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
-
-KVZ_EXPORT int KVZ_mod_pathfind2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    // The host copies what it keeps; the tables live on this stack.
-    __KVZIntConstant__ constants[sizeof kConstants / sizeof kConstants[0]];
-    __KVZFunction__ functions[sizeof kFunctions / sizeof kFunctions[0]];
-    __KVZHook__ hooks[sizeof kHooks / sizeof kHooks[0]];
-    CopyTable(constants, kConstants);
-    CopyTable(functions, kFunctions);
-    CopyTable(hooks, kHooks);
-    registrar->RegisterIntConstants(constants);
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    kvzre = registrar->GetRuntime();
-    return 1;
+extern "C" KVZ_EXPORT int KVZ_mod_pathfind2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
+    return kvz::register_module(registrar, kConstants, kFunctions, kHooks);
 }
-
-}  // extern "C"

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 #include "kvz_graphics.h"
 
 constexpr int kMaxScrolls = 10;

@@ -5,17 +5,11 @@
 
 #include "scroll2d.h"
 
-namespace {
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
 
-int push(int v) {
-    kvzre->PushInt(v);
-    return v;
-}
-int fail() { return push(KVZ_FAIL); }
-int refuse(int code, const char *name, int position, int32_t value) {
-    kvzre->RuntimeError(code, name, 0, position, value);
-    return fail();
-}
+namespace {
 
 // Pops n ints, last argument first, into a[0 .. n-1] in script order.
 void pop_args(int32_t *a, int n) {

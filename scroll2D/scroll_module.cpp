@@ -86,18 +86,10 @@ constexpr KVZScrollVars kInitialElement = {0, 200, 0, 0, 0, -1, -1, 0, 0, 0, 0, 
 
 }  // namespace
 
-extern "C" {
-KVZ_EXPORT extern const char *const KVZ_mod_scroll2D_MainLibraryDependencies[];
-const char *const KVZ_mod_scroll2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
-}
+extern "C" KVZ_EXPORT const char *const KVZ_mod_scroll2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
 extern "C" KVZ_EXPORT int KVZ_mod_scroll2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    registrar->RegisterIntConstants(kConstants);
-    registrar->DeclareGlobals(kGlobals);
-    registrar->RegisterFunctions(kFunctions);
-    registrar->RegisterHooks(kHooks);
-    kvzre = registrar->GetRuntime();
-    return 1;
+    return kvz::register_module(registrar, kConstants, kvz::Globals{kGlobals}, kFunctions, kHooks);
 }
 
 // ---------------------------------------------------------------------

@@ -93,8 +93,8 @@ SND_SCRIPT_FN(cd_play) {
     int argc = kvzre->GetArgCount();
     int mode = kvzre->PopInt(), track = kvzre->PopInt(), drive = argc >= 3 ? kvzre->PopInt() : 0;
     if (track < 1 || track > kMaxCDTracks || (unsigned)drive >= (unsigned)kMaxCDDrives || mode < 0 || mode > 3)
-        return push_int(KVZ_FAIL);
-    if (audio_setup.cd_channels == 0) return push_int(-1);
+        return fail();
+    if (audio_setup.cd_channels == 0) return push(-1);
     __KVZCDDrive__ &d = cdr[drive];
     pcdr = &d;
     FMOD_MODE open_mode = FMOD_CREATESTREAM | FMOD_SOFTWARE | FMOD_2D | (mode >= 2 ? FMOD_LOOP_NORMAL : 0);
@@ -122,20 +122,20 @@ SND_SCRIPT_FN(cd_play) {
     } else {
         for (int i = 0; i < audio_setup.cd_channels && ch < 0; i++)
             if (!cdrchn[i].channel) ch = i;
-        if (ch < 0) return push_int(-1);
+        if (ch < 0) return push(-1);
     }
 
     cd_close_drive(drive);
     if (FMOD_System_CreateSound(snd_system, cdrom_drive[drive], open_mode, nullptr, &d.sound) != FMOD_OK) {
         d.sound = nullptr;
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     audio_setup.cdsloaded++;
     int tracks = 0;
     if (FMOD_Sound_GetNumSubSounds(d.sound, &tracks) != FMOD_OK) tracks = 0;
     // The track tables hold kMaxCDTracks entries.
     d.numtracks = clampi(tracks, 0, kMaxCDTracks);
-    if (d.numtracks == 0 || track > d.numtracks) return push_int(KVZ_FAIL);
+    if (d.numtracks == 0 || track > d.numtracks) return fail();
     float freq = 0.0f, vol = 0.0f;
     unsigned int ms = 0;
     FMOD_Sound_GetDefaults(d.sound, &freq, &vol, nullptr, nullptr);
@@ -149,11 +149,11 @@ SND_SCRIPT_FN(cd_play) {
         d.track_lengths[i] = (int)len;
     }
     int count = continuous(mode) ? d.numtracks - (track - 1) : 1;
-    if (FMOD_Sound_SetSubSoundSentence(d.sound, &d.sentence[track - 1], count) != FMOD_OK) return push_int(KVZ_FAIL);
+    if (FMOD_Sound_SetSubSoundSentence(d.sound, &d.sentence[track - 1], count) != FMOD_OK) return fail();
     d.channel = nullptr;
     if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, d.sound, 0, &d.channel) != FMOD_OK || !d.channel) {
         d.channel = nullptr;
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     d.first_track = d.current_track = track;
     d.mode = mode;
@@ -189,7 +189,7 @@ SND_SCRIPT_FN(cd_play) {
     if (audio_setup.cd_channels == 1) cd_unique_chnid = d.channel;
     _channel_[kCDChannelFlags + ch] = 1;
     nums_cdr_playing++;
-    return push_int(ch);
+    return push(ch);
 }
 
 // ---- drive functions -------------------------------------------------------------------
@@ -197,10 +197,10 @@ SND_SCRIPT_FN(cd_play) {
 template <class Get>
 static int drive_getter(Get get) {
     int drive = kvzre->PopInt();
-    if ((unsigned)drive >= (unsigned)kMaxCDDrives) return push_int(KVZ_FAIL);
+    if ((unsigned)drive >= (unsigned)kMaxCDDrives) return fail();
     pcdr = &cdr[drive];
-    if (!cdr[drive].sound) return push_int(-1);
-    return push_int(get(cdr[drive]));
+    if (!cdr[drive].sound) return push(-1);
+    return push(get(cdr[drive]));
 }
 
 SND_SCRIPT_FN(cd_get_length) { return drive_getter([](__KVZCDDrive__ &d) { return d.lengthms / 1000; }); }
@@ -216,8 +216,8 @@ SND_SCRIPT_FN(cd_get_memoryusage) {
     unsigned int used = 0;
     if ((unsigned)drive >= (unsigned)kMaxCDDrives || !cdr[drive].sound ||
         FMOD_Sound_GetMemoryInfo(cdr[drive].sound, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
-        return push_int(0);
-    return push_int((int)used);
+        return push(0);
+    return push((int)used);
 }
 
 SND_SCRIPT_FN(cd_get_name) {
@@ -231,10 +231,10 @@ SND_SCRIPT_FN(cd_get_name) {
 template <int Lo, int Hi, int32_t __KVZCDDrive__::*Field>
 static int drive_setter() {
     int value = kvzre->PopInt(), drive = kvzre->PopInt();
-    if ((unsigned)drive >= (unsigned)kMaxCDDrives) return push_int(KVZ_FAIL);
+    if ((unsigned)drive >= (unsigned)kMaxCDDrives) return fail();
     pcdr = &cdr[drive];
     cdr[drive].*Field = clampi(value, Lo, Hi);
-    return push_int(1);
+    return push(1);
 }
 
 SND_SCRIPT_FN(cd_set_volume) { return drive_setter<0, 256, &__KVZCDDrive__::volume>(); }
@@ -281,10 +281,10 @@ SND_SCRIPT_FN(cdchannel_is_playing) {
 template <class Get>
 static int channel_drive_getter(Get get) {
     int ch = kvzre->PopInt(), r;
-    if (!pop_channel<CC>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
+    if (!pop_channel<CC>(ch, KVZ_FAIL, -1, &r)) return push(r);
     __KVZCDChannel__ &c = CC::rec(ch);
-    if (!c.channel || (unsigned)c.drive >= (unsigned)kMaxCDDrives) return push_int(-1);
-    return push_int(get(cdr[c.drive]));
+    if (!c.channel || (unsigned)c.drive >= (unsigned)kMaxCDDrives) return push(-1);
+    return push(get(cdr[c.drive]));
 }
 
 SND_SCRIPT_FN(cdchannel_get_trackplaying) {
@@ -317,20 +317,20 @@ SND_SCRIPT_FN(cdchannel_get_trackname) {
 
 SND_SCRIPT_FN(cdchannel_set_track) {
     int track = kvzre->PopInt(), ch = kvzre->PopInt(), r;
-    if (!pop_channel<CC>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
-    if (track < 1 || track > kMaxCDTracks) return push_int(KVZ_FAIL);
+    if (!pop_channel<CC>(ch, KVZ_FAIL, -1, &r)) return push(r);
+    if (track < 1 || track > kMaxCDTracks) return fail();
     __KVZCDChannel__ &c = CC::rec(ch);
-    if (!c.channel || (unsigned)c.drive >= (unsigned)kMaxCDDrives) return push_int(0);
+    if (!c.channel || (unsigned)c.drive >= (unsigned)kMaxCDDrives) return push(0);
     __KVZCDDrive__ &d = cdr[c.drive];
-    if (track > d.numtracks) return push_int(0);
+    if (track > d.numtracks) return push(0);
     int count = continuous(d.mode) ? d.numtracks + 1 - track : 1;
-    if (FMOD_Sound_SetSubSoundSentence(d.sound, &d.sentence[track - 1], count) != FMOD_OK) return push_int(0);
+    if (FMOD_Sound_SetSubSoundSentence(d.sound, &d.sentence[track - 1], count) != FMOD_OK) return push(0);
     FMOD_Channel_Stop(d.channel);
     FMOD_CHANNEL *voice = nullptr;
     if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, d.sound, c.paused, &voice) != FMOD_OK || !voice) {
         // The old voice is gone: the channel no longer plays.
         cd_channel_release(c);
-        return push_int(0);
+        return push(0);
     }
     d.channel = voice;
     FMOD_Channel_SetChannelGroup(voice, cd_group);
@@ -340,7 +340,7 @@ SND_SCRIPT_FN(cdchannel_set_track) {
     d.first_track = d.current_track = track;
     c.channel = voice;
     if (audio_setup.cd_channels == 1) cd_unique_chnid = voice;
-    return push_int(1);
+    return push(1);
 }
 
 SND_SCRIPT_FN(cdchannel_stop) {

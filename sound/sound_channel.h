@@ -95,9 +95,9 @@ bool pop_channel(int ch, int refused, int off, int *result) {
 template <class K>
 int fade(int ch, int direction, int time) {
     int r;
-    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
-    if ((direction != 0 && direction != 1) || time < 0) return push_int(KVZ_FAIL);
-    return push_int(fade_start(K::rec(ch), direction, time));
+    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
+    if ((direction != 0 && direction != 1) || time < 0) return fail();
+    return push(fade_start(K::rec(ch), direction, time));
 }
 
 template <class K>
@@ -116,30 +116,30 @@ int fade_default() {
 template <class K, class R, class F, F R::*Field>
 int get_field() {
     int ch = kvzre->PopInt(), r;
-    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
+    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
-    if (!c.channel) return push_int(-1);
-    return push_int((int)(static_cast<R &>(c).*Field));
+    if (!c.channel) return push(-1);
+    return push((int)(static_cast<R &>(c).*Field));
 }
 
 template <class K>
 int get_frequency() {
     int ch = kvzre->PopInt(), r;
-    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
+    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
     float f = 0.0f;
-    if (!c.channel || FMOD_Channel_GetFrequency(c.channel, &f) != FMOD_OK) return push_int(-1);
-    return push_int((int)f);
+    if (!c.channel || FMOD_Channel_GetFrequency(c.channel, &f) != FMOD_OK) return push(-1);
+    return push((int)f);
 }
 
 template <class K>
 int get_position_of(int ch, FMOD_TIMEUNIT unit, unsigned divisor) {
     int r;
-    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
+    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
     unsigned int pos = 0;
-    if (!c.channel || FMOD_Channel_GetPosition(c.channel, &pos, unit) != FMOD_OK) return push_int(-1);
-    return push_int((int)(pos / divisor));
+    if (!c.channel || FMOD_Channel_GetPosition(c.channel, &pos, unit) != FMOD_OK) return push(-1);
+    return push((int)(pos / divisor));
 }
 
 template <class K, FMOD_TIMEUNIT Unit, unsigned Divisor>
@@ -151,23 +151,23 @@ template <class K>
 int get_memoryusage() {
     FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
     int ch = kvzre->PopInt(), r;
-    if (!pop_channel<K>(ch, 0, 0, &r)) return push_int(r);
+    if (!pop_channel<K>(ch, 0, 0, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
     unsigned int used = 0;
     if (!c.channel || FMOD_Channel_GetMemoryInfo(c.channel, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used,
                                                  details) != FMOD_OK)
-        return push_int(0);
-    return push_int((int)used);
+        return push(0);
+    return push((int)used);
 }
 
 // is_playing, is_paused, is_fading: 1 when the channel has a voice and the
 // flag is set.
 template <class K, class F, F __KVZChannelBase__::*Flag, bool TestConfigured = true>
 int is_flag_of(int ch) {
-    if (out_of_range(ch, K::kMax)) return push_int(0);
-    if (TestConfigured && K::configured() == 0) return push_int(0);
+    if (out_of_range(ch, K::kMax)) return push(0);
+    if (TestConfigured && K::configured() == 0) return push(0);
     typename K::Rec &c = K::rec(ch);
-    return push_int(c.channel && c.*Flag ? 1 : 0);
+    return push(c.channel && c.*Flag ? 1 : 0);
 }
 
 template <class K, class F, F __KVZChannelBase__::*Flag, bool TestConfigured = true>
@@ -180,28 +180,28 @@ int is_flag() {
 template <class K>
 int is_muted() {
     int ch = kvzre->PopInt();
-    if (out_of_range_all(ch, K::kMax) || K::configured() == 0) return push_int(0);
-    if (ch != -1) return push_int(K::rec(ch).muted ? 1 : 0);
+    if (out_of_range_all(ch, K::kMax) || K::configured() == 0) return push(0);
+    if (ch != -1) return push(K::rec(ch).muted ? 1 : 0);
     int playing = 0;
     for (int i = 0; i < K::configured(); i++) {
         typename K::Rec &c = K::rec(i);
         if (!c.channel) continue;
-        if (!c.muted) return push_int(0);
+        if (!c.muted) return push(0);
         playing++;
     }
-    return push_int(playing ? 1 : 0);
+    return push(playing ? 1 : 0);
 }
 
 // Runs `op` on one channel or every configured channel (-1) and answers the
 // number of channels it changed.
 template <class K, class Op>
 int for_channels(int ch, Op op) {
-    if (out_of_range_all(ch, K::kMax)) return push_int(KVZ_FAIL);
-    if (K::configured() == 0) return push_int(-1);
+    if (out_of_range_all(ch, K::kMax)) return fail();
+    if (K::configured() == 0) return push(-1);
     int first = ch == -1 ? 0 : ch, last = ch == -1 ? K::configured() : ch + 1, n = 0;
     for (int i = first; i < last; i++)
         if (op(i)) n++;
-    return push_int(n);
+    return push(n);
 }
 
 template <class K, int Mute>
@@ -247,11 +247,11 @@ int stop_of(int ch) {
 template <class K, class Check, class Apply>
 int set_value(Check check, Apply apply) {
     int value = kvzre->PopInt(), ch = kvzre->PopInt(), r;
-    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
-    if (check(value)) return push_int(KVZ_FAIL);
+    if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
+    if (check(value)) return fail();
     typename K::Rec &c = K::rec(ch);
-    if (!c.channel) return push_int(0);
-    return push_int(apply(c, value) ? 1 : 0);
+    if (!c.channel) return push(0);
+    return push(apply(c, value) ? 1 : 0);
 }
 
 template <class K>

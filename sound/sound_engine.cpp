@@ -52,8 +52,52 @@ int push_text(const char *text, bool commit_first) {
     memcpy(buf, text, n);
     buf[n] = 0;
     if (!commit_first) kvzre->CommitStringBuffer();
-    kvzre->PushInt((int)(intptr_t)buf);
-    return (int)(intptr_t)buf;
+    return push((int)(intptr_t)buf);
+}
+
+namespace {
+
+struct FileType {
+    FMOD_SOUND_TYPE type;
+    const char *format;  // sound_get_format, song_get_format
+    const char *name;    // sound_get_type, song_get_type
+    bool sound;          // named for sounds
+    int song_kind;       // see song_kind; -1: not a song
+};
+
+const FileType kFileTypes[] = {
+    {FMOD_SOUND_TYPE_IT, "IT", "Impulse Tracker", false, 1},
+    {FMOD_SOUND_TYPE_MIDI, "MID", "MIDI", false, 2},
+    {FMOD_SOUND_TYPE_MOD, "MOD", "Protracker / Fasttracker", false, 1},
+    {FMOD_SOUND_TYPE_MPEG, "MP2/MP3", "MPEG Layer 2/3", true, 0},
+    {FMOD_SOUND_TYPE_OGGVORBIS, "OGG", "Ogg vorbis", true, 0},
+    {FMOD_SOUND_TYPE_RAW, "PCM", "PCM data", true, -1},
+    {FMOD_SOUND_TYPE_S3M, "S3M", "ScreamTracker 3", false, 1},
+    {FMOD_SOUND_TYPE_WAV, "WAV", "Microsoft WAV", true, 0},
+    {FMOD_SOUND_TYPE_XM, "XM", "FastTracker 2", false, 1},
+};
+
+const FileType *file_type(int type, bool song) {
+    for (const FileType &t : kFileTypes)
+        if (t.type == type && (song ? t.song_kind >= 0 : t.sound)) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+const char *file_type_format(int type, bool song) {
+    const FileType *t = file_type(type, song);
+    return t ? t->format : "Unknown";
+}
+
+const char *file_type_name(int type, bool song) {
+    const FileType *t = file_type(type, song);
+    return t ? t->name : "Unknown Format";
+}
+
+int song_kind(int type) {
+    const FileType *t = file_type(type, true);
+    return t ? t->song_kind : -1;
 }
 
 void channel_base_clear(__KVZChannelBase__ &c) {
@@ -369,13 +413,13 @@ static void clamp_volume_setup(void) {
 SND_SCRIPT_FN(reset_sound) {
     clamp_engine_setup();
     int r = sound_init();
-    return push_int(r);
+    return push(r);
 }
 
 SND_SCRIPT_FN(set_volume) {
     clamp_volume_setup();
     int r = sound_volume();
-    return push_int(r);
+    return push(r);
 }
 
 SND_SCRIPT_FN(audio_refresh_setup) {
@@ -383,19 +427,19 @@ SND_SCRIPT_FN(audio_refresh_setup) {
         unsigned what = (unsigned)kvzre->PopInt();
         if (what == 1) {
             clamp_volume_setup();
-            return push_int(sound_volume() ? 1 : 0);
+            return push(sound_volume() ? 1 : 0);
         }
         if (what == 0) {
             clamp_engine_setup();
-            return push_int(sound_init() ? 1 : 0);
+            return push(sound_init() ? 1 : 0);
         }
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     clamp_engine_setup();
     int engine = sound_init();
     clamp_volume_setup();
     int volume = sound_volume();
-    return push_int(engine && volume ? 1 : 0);
+    return push(engine && volume ? 1 : 0);
 }
 
 // ---- hooks --------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 
+using kvz::fail;
+using kvz::push;
+
 extern __KVZRuntime__ *kvzre;
 
 #define SND_SCRIPT_FN(name) int KVZ_##name(void)
@@ -191,8 +194,19 @@ void cd_close_drive(int drive);
 // as many characters as the buffer holds; commit_first gives the usual
 // order (commit, then write).
 int push_text(const char *text, bool commit_first = true);
+
+// ---- file types (sound_engine.cpp) -------------------------------------------
+// What the format and type queries of sounds and songs answer for the file
+// type the engine reported.  Sounds name their stream and sample types,
+// songs their stream, tracker and MIDI types; any other type gives
+// "Unknown" and "Unknown Format".
+const char *file_type_format(int type, bool song);
+const char *file_type_name(int type, bool song);
+// The kind of song a file of this type makes: 0 a stream, 1 a tracker
+// module, 2 MIDI; -1 for a type that is not loaded as a song.
+int song_kind(int type);
+
 inline float pan_to_fmod(int pan) { return (float)(pan - 256) / 256.0f; }
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int push_int(int v) { kvzre->PushInt(v); return v; }
 
 #endif

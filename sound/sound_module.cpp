@@ -487,26 +487,9 @@ static const __KVZHook__ kHooks[] = {
     {0, NULL},
 };
 
-template <class T, size_t N>
-static void copy_table(T (&dst)[N], const T (&src)[N]) {
-    for (size_t k = 0; k < N; k++) dst[k] = src[k];
-}
 
 extern "C" KVZ_EXPORT int KVZ_mod_sound_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    // The registrar copies what it keeps; the tables live on this stack.
-    __KVZIntConstant__ constants[sizeof(kConstants) / sizeof(kConstants[0])];
-    __KVZFunction__ functions[sizeof(kFunctions) / sizeof(kFunctions[0])];
-    __KVZHook__ hooks[sizeof(kHooks) / sizeof(kHooks[0])];
-    copy_table(constants, kConstants);
-    copy_table(functions, kFunctions);
-    copy_table(hooks, kHooks);
-    registrar->RegisterIntConstants(constants);
-    registrar->DeclareTypes(kTypes);
-    registrar->DeclareGlobals(kGlobals);
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    kvzre = registrar->GetRuntime();
-    return 1;
+    return kvz::register_module(registrar, kConstants, kvz::Types{kTypes}, kvz::Globals{kGlobals}, kFunctions, kHooks);
 }
 
 #ifdef KVZ_SOUND_TEST_SEAMS

@@ -100,10 +100,10 @@ inline constexpr auto get_volume = [](const auto &s) { return (int)s.volume; };
 template <class S, int N, class Get>
 int get(S (&slots)[N], S *&current, Get get_value) {
     int id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)N) return push_int(KVZ_FAIL);
+    if ((unsigned)id >= (unsigned)N) return fail();
     current = &slots[id];
-    if (!slots[id].sound) return push_int(-1);
-    return push_int(get_value(slots[id]));
+    if (!slots[id].sound) return push(-1);
+    return push(get_value(slots[id]));
 }
 
 // The engine's memory use of a slot's sound into the script's details
@@ -115,8 +115,8 @@ int memory_usage(S (&slots)[N]) {
     unsigned int used = 0;
     if ((unsigned)id >= (unsigned)N || !slots[id].sound ||
         FMOD_Sound_GetMemoryInfo(slots[id].sound, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
-        return push_int(0);
-    return push_int((int)used);
+        return push(0);
+    return push((int)used);
 }
 
 // Lengths and the file's own rate of a freshly opened sound; gives the

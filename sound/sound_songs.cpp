@@ -65,15 +65,6 @@ void songs_reset_records(void) {
     song_unique_chnid = nullptr;
 }
 
-static int kind_of(int type) {
-    switch (type) {
-    case 9: case 11: case 16: case 20: return 1;
-    case 12: case 13: case 19: return 0;
-    case 10: return 2;
-    default: return -1;
-    }
-}
-
 // Opens a song's stream and reads its figures (steps shared by the load and
 // the reload).  Gives false with the report made.
 static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
@@ -87,7 +78,7 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
     }
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
     FMOD_Sound_GetFormat(s.sound, &type, nullptr, nullptr, nullptr);
-    *kind = kind_of(type);
+    *kind = song_kind(type);
     if (*kind < 0) {
         FMOD_Sound_Release(s.sound);
         s.sound = nullptr;
@@ -142,13 +133,13 @@ static int reload_song(void) {
         s.used = 0;
         s.playing = 0;
         audio_setup.songsloaded--;
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     s.kind = kind;
     if (s.loopcount) FMOD_Sound_SetLoopCount(s.sound, s.loopcount);
     s.frequency = s.default_frequency * (float)s.speed / 256.0f;
     s.channel = nullptr;
-    return push_int(s.id);
+    return push(s.id);
 }
 
 SND_SCRIPT_FN(song_load) {
@@ -159,17 +150,17 @@ SND_SCRIPT_FN(song_load) {
     if (argc >= 2) loop = kvzre->PopInt();
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *name = name_arg.c_str();
-    if ((loop != 0 && loop != 1) || loopcount < 0 || audio_setup.songsloaded >= kMaxSongs) return push_int(KVZ_FAIL);
+    if ((loop != 0 && loop != 1) || loopcount < 0 || audio_setup.songsloaded >= kMaxSongs) return fail();
     int slot = -1;
     for (int i = 0; i < kMaxSongs && slot < 0; i++)
         if (!sng[i].sound && !sng[i].used) slot = i;
-    if (slot < 0) return push_int(KVZ_FAIL);
+    if (slot < 0) return fail();
     __KVZSong__ &s = sng[slot];
     psng = &s;
     kvzre->deviceSystem->PrepareSoundFile(&name);
     int kind;
     s.used = 0;
-    if (!open_song(s, name, loop, &kind)) return push_int(KVZ_FAIL);
+    if (!open_song(s, name, loop, &kind)) return fail();
     if (argc >= 3) FMOD_Sound_SetLoopCount(s.sound, loopcount ? loopcount : -1);
     s.kind = kind;
     s.loop = (uint8_t)loop;
@@ -185,7 +176,7 @@ SND_SCRIPT_FN(song_load) {
     s.channel = nullptr;
     s.channel_index = -1;
     audio_setup.songsloaded++;
-    return push_int(slot);
+    return push(slot);
 }
 
 SND_SCRIPT_FN(song_play) {
@@ -194,11 +185,11 @@ SND_SCRIPT_FN(song_play) {
     if (argc >= 3) loopcount = kvzre->PopInt();
     if (argc >= 2) loop = kvzre->PopInt();
     int id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs || loop < -1 || loop > 1 || loopcount < -1) return push_int(KVZ_FAIL);
-    if (audio_setup.song_channels == 0) return push_int(-1);
+    if ((unsigned)id >= (unsigned)kMaxSongs || loop < -1 || loop > 1 || loopcount < -1) return fail();
+    if (audio_setup.song_channels == 0) return push(-1);
     __KVZSong__ &s = sng[id];
     psng = &s;
-    if (!s.sound) return push_int(KVZ_FAIL);
+    if (!s.sound) return fail();
 
     // A channel given up here is freed at once, so that a play that then
     // fails leaves no record that the frame update would count as ending.
@@ -222,12 +213,12 @@ SND_SCRIPT_FN(song_play) {
     } else {
         for (int i = 0; i < audio_setup.song_channels && ch < 0; i++)
             if (!sngchn[i].channel) ch = i;
-        if (ch < 0) return push_int(-1);
+        if (ch < 0) return push(-1);
     }
     s.channel = nullptr;
     if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &s.channel) != FMOD_OK || !s.channel) {
         s.channel = nullptr;
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     FMOD_CHANNEL *voice = s.channel;
     FMOD_Channel_SetChannelGroup(voice, song_group);
@@ -259,7 +250,7 @@ SND_SCRIPT_FN(song_play) {
     if (audio_setup.song_channels == 1) song_unique_chnid = voice;
     _channel_[kSongChannelFlags + ch] = 1;
     nums_sng_playing++;
-    return push_int(ch);
+    return push(ch);
 }
 
 // ---- per-song settings --------------------------------------------------------------
@@ -270,16 +261,16 @@ template <class Op>
 static int song_setter() {
     int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
     if ((unsigned)id >= (unsigned)kMaxSongs || (apply != 0 && apply != 1) || Op::refused(value))
-        return push_int(KVZ_FAIL);
+        return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
-    if (!s.sound) return push_int(0);
-    if (!Op::to_slot(s, value)) return push_int(0);
+    if (!s.sound) return push(0);
+    if (!Op::to_slot(s, value)) return push(0);
     if (apply && s.playing && (unsigned)s.channel_index < (unsigned)kMaxSongChannels) {
         __KVZSongChannel__ &c = sngchn[s.channel_index];
         if (c.channel && c.song_id == id) Op::to_channel(s, c);
     }
-    return push_int(1);
+    return push(1);
 }
 
 SND_SCRIPT_FN(song_set_loop) { return song_setter<slot_settings::Loop>(); }
@@ -294,44 +285,44 @@ static bool music_channel_out(const __KVZSong__ &s, int ch) { return ch < 0 || c
 
 SND_SCRIPT_FN(song_get_channelvolume) {
     int ch = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs || music_channel_out(sng[id], ch)) return push_int(KVZ_FAIL);
+    if ((unsigned)id >= (unsigned)kMaxSongs || music_channel_out(sng[id], ch)) return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
-    if (s.kind == 0 || !s.sound || !s.channel_volumes) return push_int(-1);
-    return push_int(s.channel_volumes[ch].volume);
+    if (s.kind == 0 || !s.sound || !s.channel_volumes) return push(-1);
+    return push(s.channel_volumes[ch].volume);
 }
 
 SND_SCRIPT_FN(song_set_channelvolume) {
     int volume = kvzre->PopInt(), ch = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs) return push_int(KVZ_FAIL);
+    if ((unsigned)id >= (unsigned)kMaxSongs) return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
-    if (s.kind == 0) return push_int(-1);
-    if (music_channel_out(s, ch)) return push_int(KVZ_FAIL);
-    if (!s.sound || !s.channel_volumes) return push_int(0);
+    if (s.kind == 0) return push(-1);
+    if (music_channel_out(s, ch)) return fail();
+    if (!s.sound || !s.channel_volumes) return push(0);
     volume = clampi(volume, 0, 256);
-    if (FMOD_Sound_SetMusicChannelVolume(s.sound, ch, (float)volume / 256.0f) != FMOD_OK) return push_int(0);
+    if (FMOD_Sound_SetMusicChannelVolume(s.sound, ch, (float)volume / 256.0f) != FMOD_OK) return push(0);
     s.channel_volumes[ch].volume = volume;
-    return push_int(1);
+    return push(1);
 }
 
 // Mute (1) or unmute (0) one music channel of a loaded module or MIDI song.
 template <int Mute>
 static int song_mute_music_channel() {
     int ch = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs) return push_int(KVZ_FAIL);
+    if ((unsigned)id >= (unsigned)kMaxSongs) return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
-    if (s.kind == 0) return push_int(-1);
-    if (music_channel_out(s, ch)) return push_int(KVZ_FAIL);
-    if (audio_setup.song_channels == 0) return push_int(-1);
-    if (!s.sound || !s.channel_volumes) return push_int(0);
+    if (s.kind == 0) return push(-1);
+    if (music_channel_out(s, ch)) return fail();
+    if (audio_setup.song_channels == 0) return push(-1);
+    if (!s.sound || !s.channel_volumes) return push(0);
     __KVZSongChannelVolume__ &v = s.channel_volumes[ch];
-    if (v.muted == Mute) return push_int(0);
+    if (v.muted == Mute) return push(0);
     float level = Mute ? 0.0f : (float)v.volume / 256.0f;
-    if (FMOD_Sound_SetMusicChannelVolume(s.sound, ch, level) != FMOD_OK) return push_int(0);
+    if (FMOD_Sound_SetMusicChannelVolume(s.sound, ch, level) != FMOD_OK) return push(0);
     v.muted = Mute;
-    return push_int(1);
+    return push(1);
 }
 
 SND_SCRIPT_FN(song_mutechannel) { return song_mute_music_channel<1>(); }
@@ -339,13 +330,13 @@ SND_SCRIPT_FN(song_unmutechannel) { return song_mute_music_channel<0>(); }
 
 SND_SCRIPT_FN(song_is_channelmuted) {
     int ch = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs || music_channel_out(sng[id], ch)) return push_int(0);
+    if ((unsigned)id >= (unsigned)kMaxSongs || music_channel_out(sng[id], ch)) return push(0);
     __KVZSong__ &s = sng[id];
     psng = &s;
-    if (audio_setup.song_channels == 0) return push_int(0);
-    if (s.kind == 0) return push_int(-1);
-    if (!s.sound || !s.channel_volumes) return push_int(0);
-    return push_int(s.channel_volumes[ch].muted);
+    if (audio_setup.song_channels == 0) return push(0);
+    if (s.kind == 0) return push(-1);
+    if (!s.sound || !s.channel_volumes) return push(0);
+    return push(s.channel_volumes[ch].muted);
 }
 
 // ---- unloading -----------------------------------------------------------------------
@@ -376,11 +367,11 @@ static bool unload_song_slot(int id) {
 
 SND_SCRIPT_FN(song_unload) {
     int id = kvzre->PopInt();
-    if (id < -1 || id >= kMaxSongs) return push_int(KVZ_FAIL);
+    if (id < -1 || id >= kMaxSongs) return fail();
     int n = 0;
     for (int i = id == -1 ? 0 : id; i < (id == -1 ? kMaxSongs : id + 1); i++)
         if (unload_song_slot(i)) n++;
-    return push_int(n);
+    return push(n);
 }
 
 // ---- queries ------------------------------------------------------------------------
@@ -428,35 +419,11 @@ SND_SCRIPT_FN(song_get_name) {
 }
 
 SND_SCRIPT_FN(song_get_format) {
-    return song_text([](__KVZSong__ &s) {
-        switch (s.type) {
-        case 9: return "IT";
-        case 10: return "MID";
-        case 11: return "MOD";
-        case 12: return "MP2/MP3";
-        case 13: return "OGG";
-        case 16: return "S3M";
-        case 19: return "WAV";
-        case 20: return "XM";
-        default: return "Unknown";
-        }
-    });
+    return song_text([](__KVZSong__ &s) { return file_type_format(s.type, true); });
 }
 
 SND_SCRIPT_FN(song_get_type) {
-    return song_text([](__KVZSong__ &s) {
-        switch (s.type) {
-        case 9: return "Impulse Tracker";
-        case 10: return "MIDI";
-        case 11: return "Protracker / Fasttracker";
-        case 12: return "MPEG Layer 2/3";
-        case 13: return "Ogg vorbis";
-        case 16: return "ScreamTracker 3";
-        case 19: return "Microsoft WAV";
-        case 20: return "FastTracker 2";
-        default: return "Unknown Format";
-        }
-    });
+    return song_text([](__KVZSong__ &s) { return file_type_name(s.type, true); });
 }
 
 // ---- song channels ---------------------------------------------------------------------
@@ -511,15 +478,15 @@ SND_SCRIPT_FN(songchannel_stop) {
 // Tracker positions (kind 1 only); `get_pos` of other songs in PCM bytes.
 template <FMOD_TIMEUNIT Unit>
 static int tracker_position(int ch) {
-    if (out_of_range(ch, GC::kMax)) return push_int(KVZ_FAIL);
-    if (GC::configured() == 0) return push_int(-1);
-    if (GC::rec(ch).kind != 1) return push_int(-1);
+    if (out_of_range(ch, GC::kMax)) return fail();
+    if (GC::configured() == 0) return push(-1);
+    if (GC::rec(ch).kind != 1) return push(-1);
     return get_position_of<GC>(ch, Unit, 1);
 }
 
 SND_SCRIPT_FN(songchannel_get_pos) {
     int ch = channel_arg_or_zero();
-    if (out_of_range(ch, GC::kMax)) return push_int(KVZ_FAIL);
+    if (out_of_range(ch, GC::kMax)) return fail();
     FMOD_TIMEUNIT unit = GC::rec(ch).kind == 1 ? FMOD_TIMEUNIT_MODORDER : FMOD_TIMEUNIT_PCMBYTES;
     return get_position_of<GC>(ch, unit, 1);
 }
@@ -529,22 +496,22 @@ SND_SCRIPT_FN(songchannel_get_pattern) { return tracker_position<FMOD_TIMEUNIT_M
 
 SND_SCRIPT_FN(songchannel_get_numrows) {
     int ch = kvzre->PopInt();
-    if (out_of_range(ch, GC::kMax)) return push_int(KVZ_FAIL);
-    if (GC::configured() == 0) return push_int(-1);
+    if (out_of_range(ch, GC::kMax)) return fail();
+    if (GC::configured() == 0) return push(-1);
     __KVZSongChannel__ &c = GC::rec(ch);
     unsigned int rows = 0;
     if (!c.channel || c.kind != 1 || FMOD_Sound_GetLength(c.sound, &rows, FMOD_TIMEUNIT_MODROW) != FMOD_OK)
-        return push_int(-1);
-    return push_int((int)rows);
+        return push(-1);
+    return push((int)rows);
 }
 
 SND_SCRIPT_FN(songchannel_set_pos) {
     int position = kvzre->PopInt();
     int ch = kvzre->GetArgCount() >= 2 ? kvzre->PopInt() : 0;
-    if (out_of_range(ch, GC::kMax)) return push_int(KVZ_FAIL);
-    if (GC::configured() == 0) return push_int(-1);
+    if (out_of_range(ch, GC::kMax)) return fail();
+    if (GC::configured() == 0) return push(-1);
     __KVZSongChannel__ &c = GC::rec(ch);
-    if (!c.channel) return push_int(0);
+    if (!c.channel) return push(0);
     unsigned int limit = 0;
     FMOD_TIMEUNIT unit = FMOD_TIMEUNIT_PCMBYTES;
     if (c.kind == 1) {
@@ -553,8 +520,8 @@ SND_SCRIPT_FN(songchannel_set_pos) {
     } else if ((unsigned)c.song_id < (unsigned)kMaxSongs) {
         limit = (unsigned)sng[c.song_id].size;
     }
-    if (position < 0 || (unsigned)position > limit) return push_int(0);
-    return push_int(FMOD_Channel_SetPosition(c.channel, (unsigned)position, unit) == FMOD_OK ? 1 : 0);
+    if (position < 0 || (unsigned)position > limit) return push(0);
+    return push(FMOD_Channel_SetPosition(c.channel, (unsigned)position, unit) == FMOD_OK ? 1 : 0);
 }
 
 void song_channels_update(void) {

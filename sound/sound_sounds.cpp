@@ -126,13 +126,13 @@ static int reload_slot(void) {
         s.sound = nullptr;
         audio_setup.soundsloaded--;
         set_loader(-1);
-        return push_int(KVZ_FAIL);
+        return fail();
     }
     slot_settings::read_defaults(s);
     if (s.loopcount) FMOD_Sound_SetLoopCount(s.sound, s.loopcount);
     s.frequency = s.default_frequency * (float)s.speed / 256.0f;
     set_loader(-1);
-    return push_int(s.id);
+    return push(s.id);
 }
 
 SND_SCRIPT_FN(sound_load) {
@@ -147,7 +147,7 @@ SND_SCRIPT_FN(sound_load) {
     set_loader(loader);
     auto fail = [](void) {
         set_loader(-1);
-        return push_int(KVZ_FAIL);
+        return kvz::fail();
     };
     if ((loop != 0 && loop != 1) || loopcount < 0 || audio_setup.soundsloaded >= kMaxSounds) return fail();
     int slot = -1;
@@ -191,7 +191,7 @@ SND_SCRIPT_FN(sound_load) {
     s.loader = loader;
     audio_setup.soundsloaded++;
     set_loader(-1);
-    return push_int(slot);
+    return push(slot);
 }
 
 SND_SCRIPT_FN(pcm_load) {
@@ -224,9 +224,9 @@ SND_SCRIPT_FN(sound_play) {
         break;
     }
     bool named = argc == 2 || argc == 6;
-    if ((unsigned)id >= (unsigned)kMaxSounds || loop < -1 || loop > 1 || loopcount < -1) return push_int(KVZ_FAIL);
-    if (named && (channel < 0 || channel >= reserved_sound_channels)) return push_int(KVZ_FAIL);
-    if (audio_setup.sound_channels == 0) return push_int(-1);
+    if ((unsigned)id >= (unsigned)kMaxSounds || loop < -1 || loop > 1 || loopcount < -1) return fail();
+    if (named && (channel < 0 || channel >= reserved_sound_channels)) return fail();
+    if (audio_setup.sound_channels == 0) return push(-1);
     __KVZSound__ &s = snd[id];
     psnd = &s;
     if (has_vs) {
@@ -237,17 +237,17 @@ SND_SCRIPT_FN(sound_play) {
         speed = s.speed;
     }
     if (named) {
-        if (sndchn[channel].channel) return push_int(KVZ_FAIL);
+        if (sndchn[channel].channel) return fail();
     } else {
         for (int i = reserved_sound_channels; i < audio_setup.sound_channels && channel < 0; i++)
             if (!sndchn[i].channel) channel = i;
-        if (channel < 0) return push_int(-1);
+        if (channel < 0) return push(-1);
     }
     __KVZSoundChannel__ &c = sndchn[channel];
     psndchn = &c;
     FMOD_CHANNEL *voice = nullptr;
     if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &voice) != FMOD_OK || !voice)
-        return push_int(KVZ_FAIL);
+        return fail();
     FMOD_Channel_SetChannelGroup(voice, sound_group);
     if (argc >= 4 && loop != -1) FMOD_Channel_SetMode(voice, loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF);
     if (argc >= 5 && loopcount != -1) FMOD_Channel_SetLoopCount(voice, loopcount ? loopcount : -1);
@@ -270,15 +270,15 @@ SND_SCRIPT_FN(sound_play) {
     c.fade_mode = 0;
     _channel_[channel] = 1;
     nums_snd_playing++;
-    return push_int(channel);
+    return push(channel);
 }
 
 SND_SCRIPT_FN(sound_reserve_channels) {
     int n = kvzre->PopInt();
-    if (n < 0 || n > audio_setup.sound_channels) return push_int(KVZ_FAIL);
-    if (audio_setup.sound_channels == 0) return push_int(-1);
+    if (n < 0 || n > audio_setup.sound_channels) return fail();
+    if (audio_setup.sound_channels == 0) return push(-1);
     reserved_sound_channels = n;
-    return push_int(1);
+    return push(1);
 }
 
 // ---- per-sound settings -----------------------------------------------------------
@@ -289,17 +289,17 @@ template <class Op>
 static int sound_setter() {
     int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
     if ((unsigned)id >= (unsigned)kMaxSounds || (apply != 0 && apply != 1) || Op::refused(value))
-        return push_int(KVZ_FAIL);
+        return fail();
     __KVZSound__ &s = snd[id];
     psnd = &s;
-    if (!s.sound) return push_int(0);
-    if (!Op::to_slot(s, value)) return push_int(0);
+    if (!s.sound) return push(0);
+    if (!Op::to_slot(s, value)) return push(0);
     if (apply)
         for (int i = 0; i < audio_setup.sound_channels; i++) {
             __KVZSoundChannel__ &c = sndchn[i];
             if (c.channel && c.sound_id == id && c.sound == s.sound) Op::to_channel(s, c);
         }
-    return push_int(1);
+    return push(1);
 }
 
 SND_SCRIPT_FN(sound_set_loop) { return sound_setter<slot_settings::Loop>(); }
@@ -331,11 +331,11 @@ static bool unload_slot(int id) {
 
 SND_SCRIPT_FN(sound_unload) {
     int id = kvzre->PopInt();
-    if (id < -1 || id >= kMaxSounds) return push_int(KVZ_FAIL);
+    if (id < -1 || id >= kMaxSounds) return fail();
     int n = 0;
     for (int i = id == -1 ? 0 : id; i < (id == -1 ? kMaxSounds : id + 1); i++)
         if (unload_slot(i)) n++;
-    return push_int(n);
+    return push(n);
 }
 
 SND_SCRIPT_FN(pcm_unload) { return KVZ_sound_unload(); }
@@ -376,27 +376,11 @@ SND_SCRIPT_FN(sound_get_name) {
 }
 
 SND_SCRIPT_FN(sound_get_format) {
-    return sound_text([](__KVZSound__ &s) {
-        switch (s.type) {
-        case 12: return push_text("MP2/MP3");
-        case 13: return push_text("OGG");
-        case 15: return push_text("PCM");
-        case 19: return push_text("WAV");
-        default: return push_text("Unknown");
-        }
-    });
+    return sound_text([](__KVZSound__ &s) { return push_text(file_type_format(s.type, false)); });
 }
 
 SND_SCRIPT_FN(sound_get_type) {
-    return sound_text([](__KVZSound__ &s) {
-        switch (s.type) {
-        case 12: return push_text("MPEG Layer 2/3");
-        case 13: return push_text("Ogg vorbis");
-        case 15: return push_text("PCM data");
-        case 19: return push_text("Microsoft WAV");
-        default: return push_text("Unknown Format");
-        }
-    });
+    return sound_text([](__KVZSound__ &s) { return push_text(file_type_name(s.type, false)); });
 }
 
 // ---- sound channels -----------------------------------------------------------------------
@@ -452,23 +436,23 @@ SND_SCRIPT_FN(soundchannel_set_pos) {
 // it, so that fades and volume queries agree with what is heard.
 SND_SCRIPT_FN(soundchannel_change) {
     int speed = kvzre->PopInt(), volume = kvzre->PopInt(), ch = kvzre->PopInt(), r;
-    if (!pop_channel<SC>(ch, KVZ_FAIL, -1, &r)) return push_int(r);
+    if (!pop_channel<SC>(ch, KVZ_FAIL, -1, &r)) return push(r);
     __KVZSoundChannel__ &c = SC::rec(ch);
-    if (!c.channel) return push_int(-1);
+    if (!c.channel) return push(-1);
     speed = clampi(speed, 0, 1024);
     bool ok = SC::set_speed(c, speed) == FMOD_OK;
     if (ok) c.speed = speed;
     volume = clampi(volume, 0, 512);
     bool vok = FMOD_Channel_SetVolume(c.channel, (float)volume / 512.0f) == FMOD_OK;
     if (vok) c.volume = volume / 2;
-    return push_int(ok && vok ? 1 : -1);
+    return push(ok && vok ? 1 : -1);
 }
 
 SND_SCRIPT_FN(change_channel) {
     int pan = kvzre->PopInt(), volume = kvzre->PopInt(), ch = kvzre->PopInt();
-    if (ch < 0 || ch >= audio_setup.sound_channels) return push_int(KVZ_FAIL);
+    if (ch < 0 || ch >= audio_setup.sound_channels) return fail();
     __KVZSoundChannel__ &c = SC::rec(ch);
-    if (!c.channel) return push_int(0);
+    if (!c.channel) return push(0);
     pan = clampi(pan, 0, 256);
     volume = clampi(volume, 0, 512);
     FMOD_Channel_SetVolume(c.channel, (float)volume / 256.0f);
@@ -477,7 +461,7 @@ SND_SCRIPT_FN(change_channel) {
     float held = 0.0f;
     c.volume = FMOD_Channel_GetVolume(c.channel, &held) == FMOD_OK ? (int)(held * 256.0f) : clampi(volume, 0, 256);
     c.pan = pan;
-    return push_int(1);
+    return push(1);
 }
 
 void sound_channels_update(void) {

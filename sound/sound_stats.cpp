@@ -2,7 +2,7 @@
 #include "sound_internal.h"
 
 #define COUNTER_FN(name, value) \
-    SND_SCRIPT_FN(name) { return push_int(value); }
+    SND_SCRIPT_FN(name) { return push(value); }
 
 COUNTER_FN(audiolib_get_soundchannels, audio_setup.sound_channels)
 COUNTER_FN(audiolib_get_songchannels, audio_setup.song_channels)
@@ -23,13 +23,13 @@ COUNTER_FN(audiolib_get_hardwarechannels, audio_setup.hardwarechannels)
 SND_SCRIPT_FN(audiolib_get_channelsplaying) {
     int n = 0;
     if (FMOD_System_GetChannelsPlaying(snd_system, &n) != FMOD_OK) n = 0;
-    return push_int(n);
+    return push(n);
 }
 
 SND_SCRIPT_FN(audiolib_get_driver) {
     int d = 0;
     if (FMOD_System_GetDriver(snd_system, &d) != FMOD_OK) d = -1;
-    return push_int(d);
+    return push(d);
 }
 
 SND_SCRIPT_FN(audiolib_get_drivername) {
@@ -42,7 +42,7 @@ SND_SCRIPT_FN(audiolib_get_drivername) {
 SND_SCRIPT_FN(audiolib_get_memoryusage) {
     int current = 0;
     if (FMOD_Memory_GetStats(&current, nullptr, 1) != FMOD_OK) current = 0;
-    return push_int(current);
+    return push(current);
 }
 
 SND_SCRIPT_FN(audio_get_memoryusage) {
@@ -50,7 +50,7 @@ SND_SCRIPT_FN(audio_get_memoryusage) {
     unsigned int used = 0;
     if (FMOD_System_GetMemoryInfo(snd_system, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
         used = 0;
-    return push_int((int)used);
+    return push((int)used);
 }
 
 SND_SCRIPT_FN(audiolib_get_cpuusage) {
@@ -87,7 +87,7 @@ static int mute_all() {
         c.muted = Mute;
     });
     audio_muted = Mute;
-    return push_int(1);
+    return push(1);
 }
 
 SND_SCRIPT_FN(audio_mute) { return mute_all<1>(); }
@@ -101,5 +101,5 @@ SND_SCRIPT_FN(audio_is_muted) {
     each_channel([&muted](__KVZChannelBase__ &c) {
         if (c.channel && !c.muted) muted = false;
     });
-    return push_int(muted ? 1 : 0);
+    return push(muted ? 1 : 0);
 }

@@ -17,7 +17,7 @@ bool font_ok(int font, const char *name) {
 
 int fnt_unload() {
     int font = kvzre->PopInt();
-    if (font < 0 || font >= max_fnt) return refuse(116, "FNT_UNLOAD", 1, font);
+    if (font < 0 || font >= max_fnt) return report(116, "FNT_UNLOAD", 1, font);
     int first = font == 0 ? 1 : font, last = font == 0 ? max_fnt - 1 : font;
     int n = 0;
     for (int k = first; k <= last; k++) {
@@ -45,7 +45,7 @@ int fnt_clone() {
     int font = kvzre->PopInt();
     if (!font_ok(font, NAME)) return KVZ_FAIL;
     int slot = fnt_find_free_slot();
-    if (slot < 0) return refuse(113, NAME, 1, font);
+    if (slot < 0) return report(113, NAME, 1, font);
     const __KVZFnt2D__ &src = fnt[font];
     std::unique_ptr<CloneBuild> build(new CloneBuild);
     __KVZFnt2D__ &f = build->f;
@@ -58,7 +58,7 @@ int fnt_clone() {
     for (int c = 0; c < 256; c++) {
         if (__KVZSurface2D__ *s = src.surfaces[c]) {
             __KVZSurface2D__ *n = d2d()->CreateGFXSurface(s->width, s->height, s->bpp, 1);
-            if (!n) return refuse(100, NAME, 1, font);
+            if (!n) return report(100, NAME, 1, font);
             n->alphachannel = s->alphachannel;
             if (s->data && n->data) memcpy(n->data, s->data, (size_t)(s->size < n->size ? s->size : n->size));
             f.surfaces[c] = n;
@@ -151,7 +151,7 @@ int fnt_get_strwidth() {
 int fnt_get_strheight() {
     const kvz::TextArg s = kvz::pop_text(kvzre);
     int font = kvzre->PopInt();
-    if (font < 0 || font >= max_fnt) return refuse(116, "FNT_GET_STRHEIGHT", 1, font);
+    if (font < 0 || font >= max_fnt) return report(116, "FNT_GET_STRHEIGHT", 1, font);
     if (!fnt[font].used || !*s.c_str()) return KVZ_FAIL;
     return fnt[font].height;
 }

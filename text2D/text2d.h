@@ -194,16 +194,11 @@ enum TextGlobal {
 extern int32_t *text_globals[G_COUNT];
 inline int32_t tg(TextGlobal g) { return *text_globals[g]; }
 
-// Sets a script call's result and returns it.
-inline int push(int v) {
-    kvzre->PushInt(v);
-    return v;
-}
-// Reports a rejected argument (not a text) and gives the failure result.
-inline int refuse(int code, const char *name, int arg, int32_t value) {
-    kvzre->RuntimeError(code, name, 0, arg, value);
-    return KVZ_FAIL;
-}
+// The results of the script functions (kvz_module.h).  A rejected
+// argument is reported and gives KVZ_FAIL.
+using kvz::push;
+using kvz::refuse;
+using kvz::report;
 
 // Pops a call's arguments, last first, into v[0..n-1] (v[0] the first).
 // The positions in text_pos hold texts and are popped as strings.

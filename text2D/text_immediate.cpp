@@ -72,12 +72,12 @@ void take_ten(PutArgs &a, const int32_t *v, int n) {
 // Checks shared by the three drawing functions: font, text, alignment and
 // region (reported at argument region_arg).  0 when they pass.
 int common_checks(const char *name, const PutArgs &a, int region_arg) {
-    if (!fnt_valid(a.font)) return refuse(116, name, 1, a.font);
+    if (!fnt_valid(a.font)) return report(116, name, 1, a.font);
     if (!a.text.c_str()[0]) return KVZ_FAIL;
-    if ((uint32_t)a.align > 8) return refuse(117, name, 3, a.align);
+    if ((uint32_t)a.align > 8) return report(117, name, 3, a.align);
     __KVZDevice2D__ *d = d2d();
     if (a.region < 0 || a.region >= d->GetMaxREGION() || !d->RegionExists(a.region))
-        return refuse(108, name, region_arg, a.region);
+        return report(108, name, region_arg, a.region);
     return 0;
 }
 
@@ -160,9 +160,9 @@ int map_put_text() {
     take_ten(a, v + 7, n - 7);
     if (int r = common_checks(NAME, a, 15)) return r;
     __KVZDevice2D__ *d = d2d();
-    if (a.file < 0 || a.file >= d->GetMaxFPG()) return refuse(109, NAME, 4, a.file);
+    if (a.file < 0 || a.file >= d->GetMaxFPG()) return report(109, NAME, 4, a.file);
     int limit = a.file == 0 ? d->GetMaxMAP() : 1000;
-    if (a.graph < 1 || a.graph >= limit) return refuse(110, NAME, 5, a.graph);
+    if (a.graph < 1 || a.graph >= limit) return report(110, NAME, 5, a.graph);
     __KVZMap2D__ *m = d->GetMAP(a.file, a.graph);
     if (!m || !m->surface) return KVZ_FAIL;
     return put_text(NAME, a, m->surface);
@@ -183,10 +183,10 @@ int screen_draw_text() {
     __KVZDevice2D__ *d = d2d();
     if (!ptxtmap_draw) {
         ptxtmap_draw = d->CreateGFXSurface(1, 1, text2D_cur_bpp, 1);
-        if (!ptxtmap_draw) return refuse(100, NAME, 0, 0);
+        if (!ptxtmap_draw) return report(100, NAME, 0, 0);
     }
     char *copy = strdup(a.text.c_str());
-    if (!copy) return refuse(100, NAME, 0, 0);
+    if (!copy) return report(100, NAME, 0, 0);
     __KVZBlit2D__ *b = d->GetAndUpdateBlitList();
     if (!b) {
         free(copy);
@@ -212,8 +212,8 @@ int write_in_map() {
     int32_t word = kvzre->PopInt();
     int font = kvzre->PopInt();
     __KVZDevice2D__ *d = d2d();
-    if (!fnt_valid(font)) return refuse(116, NAME, 1, font);
-    if ((uint32_t)align > 8) return refuse(117, NAME, 3, align);
+    if (!fnt_valid(font)) return report(116, NAME, 1, font);
+    if ((uint32_t)align > 8) return report(117, NAME, 3, align);
     int code = d->GetMAPCode(0);
     if (code == 0) return KVZ_FAIL;
     const kvz::TextArg text(word);
@@ -223,7 +223,7 @@ int write_in_map() {
     int w = text_measure(f, str, raw);
     if (w < 1 || f.height < 1) return KVZ_FAIL;
     __KVZSurface2D__ *s = d->CreateGFXSurface(w, f.height, text2D_cur_bpp, 1);
-    if (!s) return refuse(100, NAME, 1, font);
+    if (!s) return report(100, NAME, 1, font);
     s->alphachannel = f.alpha;
     text_align_surface(s, align);
     if (font == 0 && d->mode->bpp == 8 && d->force_sys_fnt && *d->force_sys_fnt) update_sys_fnt();

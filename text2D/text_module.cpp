@@ -307,17 +307,8 @@ void pop_args(int32_t *v, int n, unsigned text_mask) {
         v[k] = (text_mask >> k) & 1 ? (int32_t)(intptr_t)kvzre->PopString() : kvzre->PopInt();
 }
 
-extern "C" {
+extern "C" KVZ_EXPORT const char *const KVZ_mod_text2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
-KVZ_EXPORT const char *KVZ_mod_text2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
-
-KVZ_EXPORT int KVZ_mod_text2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    registrar->RegisterIntConstants(int_constants);
-    registrar->DeclareGlobals(globals_text);
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    kvzre = registrar->GetRuntime();
-    return 1;
+extern "C" KVZ_EXPORT int KVZ_mod_text2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
+    return kvz::register_module(registrar, int_constants, kvz::Globals{globals_text}, functions, hooks);
 }
-
-}  // extern "C"

@@ -222,8 +222,8 @@ int KVZ_text_set_destination() {
     int id = kvzre->PopInt();
     __KVZDevice2D__ *d = d2d();
     if (!id_or_all_ok(id, NAME)) return push(KVZ_FAIL);
-    if (file < 0 || file >= d->GetMaxFPG()) return push(refuse(109, NAME, 2, file));
-    if (graph < 0 || graph >= d->GetMaxMAP()) return push(refuse(110, NAME, 3, graph));
+    if (file < 0 || file >= d->GetMaxFPG()) return refuse(109, NAME, 2, file);
+    if (graph < 0 || graph >= d->GetMaxMAP()) return refuse(110, NAME, 3, graph);
     __KVZSurface2D__ *dst = nullptr;
     if (file == 0 && graph == 0) {
         dst = d->screen;

@@ -96,11 +96,11 @@ int write_value(Kind kind) {
     int32_t x = kvzre->PopInt();
     int32_t font = kvzre->PopInt();
 
-    if (!fnt_valid(font)) return refuse(116, NAME, 1, font);
-    if ((uint32_t)align > 8) return refuse(117, NAME, 4, align);
+    if (!fnt_valid(font)) return report(116, NAME, 1, font);
+    if ((uint32_t)align > 8) return report(117, NAME, 4, align);
     if (!real && (uint32_t)mode > 1) return KVZ_FAIL;
     if (real && decimals > 128) return KVZ_FAIL;
-    if (texts_written == kTextListMax) return refuse(118, NAME, 1, font);
+    if (texts_written == kTextListMax) return report(118, NAME, 1, font);
 
     const char *str = (const char *)(intptr_t)word;
     bool followed = kind == Kind::String && mode == 1 && (uint32_t)word >= 256 && kvzre->IsStringVar(str) &&
@@ -108,7 +108,7 @@ int write_value(Kind kind) {
 
     bool overwrite;
     int slot = choose_slot(x, y, align, &overwrite);
-    if (slot < 0) return refuse(118, NAME, 1, font);
+    if (slot < 0) return report(118, NAME, 1, font);
     __KVZText2D__ &t = text[slot];
     // A new text starts from a clean slot; an overwritten one keeps its own.
     __KVZText2D__ fresh;
@@ -162,7 +162,7 @@ int write_value(Kind kind) {
     }
     if (!ok) {
         if (!overwrite) free(w.buffer);
-        return refuse(100, NAME, 1, font);
+        return report(100, NAME, 1, font);
     }
     w.is_unsigned = info.is_unsigned;
     w.mode = mode;

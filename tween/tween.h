@@ -10,6 +10,11 @@
 #include <stdint.h>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
+
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
 
 // Record types of the module list.
 enum {
@@ -102,9 +107,6 @@ extern __KVZRuntime__ *kvzre;
 extern __KVZTweenGroup__ *root_tweengroup;
 extern __KVZTweenGroup__ *last_tweengroup;
 
-// Reports a refused argument and sets the failure result.
-int tween_refuse(int code, const char *name, int argument, int32_t value);
-int tween_push_int(int value);
 int tween_push_float(float value);
 
 int32_t tween_handle(const __KVZTweenGroup__ *record);

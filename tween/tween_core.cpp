@@ -11,21 +11,11 @@ __KVZRuntime__ *kvzre = NULL;
 __KVZTweenGroup__ *root_tweengroup = NULL;
 __KVZTweenGroup__ *last_tweengroup = NULL;
 
-// --- results and refusals ----------------------------------------------------
-
-int tween_push_int(int value) {
-    kvzre->PushInt(value);
-    return value;
-}
+// --- float results ----------------------------------------------------------
 
 int tween_push_float(float value) {
     kvzre->PushFloat(value);
     return 0;
-}
-
-int tween_refuse(int code, const char *name, int argument, int32_t value) {
-    kvzre->RuntimeError(code, name, 0, argument, value);
-    return tween_push_int(KVZ_FAIL);
 }
 
 // --- handles -------------------------------------------------------------------
@@ -322,17 +312,17 @@ static int tween_new(void) {
     float start = pop_value<Kind>();
     void *target = pop_target<Kind>();
 
-    if (!target) return tween_refuse(TWEEN_ERR_TARGET, kTweenNew, 1, 0);
-    if (duration < 1) return tween_refuse(TWEEN_ERR_DURATION, kTweenNew, 4, duration);
-    if (!tween_valid_type(type)) return tween_refuse(TWEEN_ERR_TYPE, kTweenNew, 5, type);
-    if (!tween_valid_easing(easing)) return tween_refuse(TWEEN_ERR_EASING, kTweenNew, 6, easing);
+    if (!target) return refuse(TWEEN_ERR_TARGET, kTweenNew, 1, 0);
+    if (duration < 1) return refuse(TWEEN_ERR_DURATION, kTweenNew, 4, duration);
+    if (!tween_valid_type(type)) return refuse(TWEEN_ERR_TYPE, kTweenNew, 5, type);
+    if (!tween_valid_easing(easing)) return refuse(TWEEN_ERR_EASING, kTweenNew, 6, easing);
 
     __KVZTween__ *t = (__KVZTween__ *)calloc(1, sizeof(__KVZTween__));
-    if (!t) return tween_refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
+    if (!t) return refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
     __KVZTweenGroup__ *r = (__KVZTweenGroup__ *)calloc(1, sizeof(__KVZTweenGroup__));
     if (!r) {
         free(t);
-        return tween_refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
+        return refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
     }
     tween_fill(t, target, Kind, start, end, duration, type, easing);
     r->type = TWEEN_STANDALONE;
@@ -343,7 +333,7 @@ static int tween_new(void) {
     r->first = t;
     tween_list_append(r);
     if (target_init) tween_write(t, start);
-    return tween_push_int(tween_handle(r));
+    return push(tween_handle(r));
 }
 
 TWEEN_SCRIPT_FN(tween_new_SB) { return tween_new<TWEEN_KIND_SB>(); }
@@ -367,19 +357,19 @@ static int attach_new(void) {
     void *target = pop_target<Kind>();
     int32_t g = kvzre->PopInt();
 
-    if (!target) return tween_refuse(TWEEN_ERR_TARGET, kName, 2, 0);
-    if (duration < 1) return tween_refuse(TWEEN_ERR_DURATION, kName, 5, duration);
-    if (!tween_valid_type(type)) return tween_refuse(TWEEN_ERR_TYPE, kName, 6, type);
-    if (!tween_valid_easing(easing)) return tween_refuse(TWEEN_ERR_EASING, kName, 7, easing);
+    if (!target) return refuse(TWEEN_ERR_TARGET, kName, 2, 0);
+    if (duration < 1) return refuse(TWEEN_ERR_DURATION, kName, 5, duration);
+    if (!tween_valid_type(type)) return refuse(TWEEN_ERR_TYPE, kName, 6, type);
+    if (!tween_valid_easing(easing)) return refuse(TWEEN_ERR_EASING, kName, 7, easing);
     __KVZTweenGroup__ *group = tween_find_group(g);
-    if (!group) return tween_refuse(TWEEN_ERR_GROUP, kName, 1, 0);
+    if (!group) return refuse(TWEEN_ERR_GROUP, kName, 1, 0);
 
     __KVZTween__ *t = (__KVZTween__ *)calloc(1, sizeof(__KVZTween__));
-    if (!t) return tween_refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
+    if (!t) return refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
     tween_fill(t, target, Kind, start, end, duration, type, easing);
     tween_group_append(group, t);
     if (target_init) tween_write(t, start);
-    return tween_push_int(group->numtweens);
+    return push(group->numtweens);
 }
 
 TWEEN_SCRIPT_FN(tweengroup_attach_tween_SB) { return attach_new<TWEEN_KIND_SB>(); }
@@ -394,15 +384,15 @@ TWEEN_SCRIPT_FN(tweengroup_new) {
     static const char kName[] = "TWEENGROUP_NEW";
     int32_t type = kvzre->PopInt();
     __KVZTweenGroup__ *r = (__KVZTweenGroup__ *)calloc(1, sizeof(__KVZTweenGroup__));
-    if (!r) return tween_refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
+    if (!r) return refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
     if ((uint32_t)type > TWEENGROUP_SEQUENTIAL) {
         free(r);
-        return tween_refuse(TWEEN_ERR_GROUPTYPE, kName, 1, type);
+        return refuse(TWEEN_ERR_GROUPTYPE, kName, 1, type);
     }
     r->type = type;
     r->status = TWEEN_STOPPED;
     tween_list_append(r);
-    return tween_push_int(tween_handle(r));
+    return push(tween_handle(r));
 }
 
 // --- deletion, existence, statistics -----------------------------------------------
@@ -410,7 +400,7 @@ TWEEN_SCRIPT_FN(tweengroup_new) {
 // Deletes one record of the wanted sort, or every one of them for handle 0.
 static int delete_records(bool groups, int code, const char *name) {
     int32_t h = kvzre->PopInt();
-    if (!root_tweengroup) return tween_push_int(KVZ_FAIL);
+    if (!root_tweengroup) return fail();
     if (h == 0) {
         __KVZTweenGroup__ *r = root_tweengroup;
         while (r) {
@@ -421,27 +411,27 @@ static int delete_records(bool groups, int code, const char *name) {
             }
             r = next;
         }
-        return tween_push_int(1);
+        return push(1);
     }
     __KVZTweenGroup__ *r = groups ? tween_find_group(h) : tween_find_standalone(h);
-    if (!r) return tween_refuse(code, name, 1, h);
+    if (!r) return refuse(code, name, 1, h);
     tween_list_unlink(r);
     tween_free_record(r);
-    return tween_push_int(1);
+    return push(1);
 }
 
 TWEEN_SCRIPT_FN(tween_delete) { return delete_records(false, TWEEN_ERR_TWEEN, "TWEEN_DELETE"); }
 TWEEN_SCRIPT_FN(tweengroup_delete) { return delete_records(true, TWEEN_ERR_GROUP, "TWEENGROUP_DELETE"); }
 
-TWEEN_SCRIPT_FN(tween_exists) { return tween_push_int(tween_find_standalone(kvzre->PopInt()) != NULL); }
-TWEEN_SCRIPT_FN(tweengroup_exists) { return tween_push_int(tween_find_group(kvzre->PopInt()) != NULL); }
+TWEEN_SCRIPT_FN(tween_exists) { return push(tween_find_standalone(kvzre->PopInt()) != NULL); }
+TWEEN_SCRIPT_FN(tweengroup_exists) { return push(tween_find_group(kvzre->PopInt()) != NULL); }
 
 static int count_records(bool groups, bool playing_only) {
     int n = 0;
     for (__KVZTweenGroup__ *r = root_tweengroup; r; r = r->next) {
         if (of_sort(r, groups) && (!playing_only || r->status == TWEEN_PLAYING)) n++;
     }
-    return tween_push_int(n);
+    return push(n);
 }
 
 TWEEN_SCRIPT_FN(tweenlib_get_numtweens) { return count_records(false, false); }
@@ -485,15 +475,15 @@ int control(__KVZTweenGroup__ *r, Control c) {
 int run_control(bool groups, Control c, const char *name) {
     int code = groups ? TWEEN_ERR_GROUP : TWEEN_ERR_TWEEN;
     int32_t h = kvzre->PopInt();
-    if (!root_tweengroup) return tween_refuse(code, name, 1, h);
+    if (!root_tweengroup) return refuse(code, name, 1, h);
     if (h == 0) {
         for (__KVZTweenGroup__ *r = root_tweengroup; r; r = r->next)
             if (of_sort(r, groups)) control(r, c);
-        return tween_push_int(1);
+        return push(1);
     }
     __KVZTweenGroup__ *r = groups ? tween_find_group(h) : tween_find_standalone(h);
-    if (!r) return tween_refuse(code, name, 1, h);
-    return tween_push_int(control(r, c));
+    if (!r) return refuse(code, name, 1, h);
+    return push(control(r, c));
 }
 
 enum Query { IS_PLAYING, GET_STATUS, GET_LOOP, GET_LOOPCOUNT };
@@ -503,16 +493,16 @@ int run_query(bool groups, Query q, const char *name) {
     int32_t h = kvzre->PopInt();
     if (h == 0 || !root_tweengroup) {
         // The stand-alone status queries answer 0 for "no tween".
-        if (!groups && (q == IS_PLAYING || q == GET_STATUS)) return tween_push_int(0);
-        return tween_refuse(code, name, 1, h);
+        if (!groups && (q == IS_PLAYING || q == GET_STATUS)) return push(0);
+        return refuse(code, name, 1, h);
     }
     __KVZTweenGroup__ *r = groups ? tween_find_group(h) : tween_find_standalone(h);
-    if (!r) return tween_refuse(code, name, 1, h);
+    if (!r) return refuse(code, name, 1, h);
     switch (q) {
-    case IS_PLAYING: return tween_push_int(r->status == TWEEN_PLAYING);
-    case GET_STATUS: return tween_push_int(r->status);
-    case GET_LOOP: return tween_push_int(r->loop);
-    default: return tween_push_int(r->loopcount);
+    case IS_PLAYING: return push(r->status == TWEEN_PLAYING);
+    case GET_STATUS: return push(r->status);
+    case GET_LOOP: return push(r->loop);
+    default: return push(r->loopcount);
     }
 }
 
@@ -520,12 +510,12 @@ int run_set_loop(bool groups, const char *name) {
     int code = groups ? TWEEN_ERR_GROUP : TWEEN_ERR_TWEEN;
     int32_t loop = kvzre->PopInt();
     int32_t h = kvzre->PopInt();
-    if (h == 0 || !root_tweengroup) return tween_refuse(code, name, 1, h);
+    if (h == 0 || !root_tweengroup) return refuse(code, name, 1, h);
     __KVZTweenGroup__ *r = groups ? tween_find_group(h) : tween_find_standalone(h);
-    if (!r) return tween_refuse(code, name, 1, h);
+    if (!r) return refuse(code, name, 1, h);
     int32_t previous = r->loop;
     r->loop = loop < 0 ? -1 : loop;
-    return tween_push_int(previous);
+    return push(previous);
 }
 
 }  // namespace

@@ -247,15 +247,15 @@ bool pop_interpolation(float *start, float *end, float *duration, float *time, i
     if (*duration < 0.001) {
         // The duration is reported as a double in the value position.
         kvzre->RuntimeError(TWEEN_ERR_DURATION, kInterpolate, 0, 3, (double)*duration);
-        tween_push_int(KVZ_FAIL);
+        fail();
         return false;
     }
     if (!tween_valid_type(*type)) {
-        tween_refuse(TWEEN_ERR_TYPE, kInterpolate, 5, *type);
+        refuse(TWEEN_ERR_TYPE, kInterpolate, 5, *type);
         return false;
     }
     if (!tween_valid_easing(*easing)) {
-        tween_refuse(TWEEN_ERR_EASING, kInterpolate, 6, *easing);
+        refuse(TWEEN_ERR_EASING, kInterpolate, 6, *easing);
         return false;
     }
     return true;

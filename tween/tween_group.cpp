@@ -55,7 +55,7 @@ void move_current_off(__KVZTweenGroup__ *g, __KVZTween__ *t, bool count_endless)
 // The group named by the handle, or NULL after reporting 202.
 __KVZTweenGroup__ *locate_group(int32_t g, const char *name) {
     __KVZTweenGroup__ *group = g && root_tweengroup ? tween_find_group(g) : NULL;
-    if (!group) tween_refuse(TWEEN_ERR_GROUP, name, 1, g);
+    if (!group) refuse(TWEEN_ERR_GROUP, name, 1, g);
     return group;
 }
 
@@ -79,19 +79,19 @@ TWEEN_SCRIPT_FN(tweengroup_attach_tween) {
     static const char kName[] = "TWEENGROUP_ATTACH_TWEEN";
     int32_t h = kvzre->PopInt();
     int32_t g = kvzre->PopInt();
-    if (g == 0 || !root_tweengroup) return tween_refuse(TWEEN_ERR_GROUP, kName, 1, g);
-    if (h == 0) return tween_refuse(TWEEN_ERR_TWEEN, kName, 2, 0);
+    if (g == 0 || !root_tweengroup) return refuse(TWEEN_ERR_GROUP, kName, 1, g);
+    if (h == 0) return refuse(TWEEN_ERR_TWEEN, kName, 2, 0);
     __KVZTweenGroup__ *group = tween_find_group(g);
-    if (!group) return tween_refuse(TWEEN_ERR_GROUP, kName, 1, g);
+    if (!group) return refuse(TWEEN_ERR_GROUP, kName, 1, g);
     __KVZTweenGroup__ *record = tween_find_standalone(h);
-    if (!record) return tween_refuse(TWEEN_ERR_TWEEN, kName, 2, h);
+    if (!record) return refuse(TWEEN_ERR_TWEEN, kName, 2, h);
     __KVZTween__ *t = record->first;
     t->frame = 0;
     tween_group_append(group, t);
     tween_list_unlink(record);
     record->first = NULL;
     tween_free_record(record);
-    return tween_push_int(group->numtweens);
+    return push(group->numtweens);
 }
 
 // tweengroup_detach_tween(group, position): the member becomes a stopped
@@ -102,10 +102,10 @@ TWEEN_SCRIPT_FN(tweengroup_detach_tween) {
     __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), kName);
     if (!group) return KVZ_FAIL;
     __KVZTween__ *t = tween_member(group, p);
-    if (!t) return tween_refuse(TWEEN_ERR_TWEEN, kName, 2, p);
+    if (!t) return refuse(TWEEN_ERR_TWEEN, kName, 2, p);
     // The new record comes first, so that a failure leaves the group as it was.
     __KVZTweenGroup__ *record = (__KVZTweenGroup__ *)calloc(1, sizeof(__KVZTweenGroup__));
-    if (!record) return tween_refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
+    if (!record) return refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
     if (group->current == t) move_current_off(group, t, true);
     leave(group, t);
     t->frame = 0;
@@ -114,7 +114,7 @@ TWEEN_SCRIPT_FN(tweengroup_detach_tween) {
     record->numtweens = 1;
     record->first = t;
     tween_list_append(record);
-    return tween_push_int(tween_handle(record));
+    return push(tween_handle(record));
 }
 
 // tweengroup_delete_tween(group, position or 0 for all).
@@ -134,14 +134,14 @@ TWEEN_SCRIPT_FN(tweengroup_delete_tween) {
         group->numtweens = 0;
         group->first = group->last = group->current = NULL;
         group->status = TWEEN_STOPPED;
-        return tween_push_int(1);
+        return push(1);
     }
     __KVZTween__ *t = tween_member(group, p);
-    if (!t) return tween_refuse(TWEEN_ERR_TWEEN, kName, 2, p);
+    if (!t) return refuse(TWEEN_ERR_TWEEN, kName, 2, p);
     if (group->current == t) move_current_off(group, t, false);
     leave(group, t);
     free(t);
-    return tween_push_int(1);
+    return push(1);
 }
 
 // tweengroup_move_tween(group, position, where): where is a position 1..n or
@@ -151,15 +151,15 @@ TWEEN_SCRIPT_FN(tweengroup_move_tween) {
     int32_t w = kvzre->PopInt();
     int32_t p = kvzre->PopInt();
     int32_t g = kvzre->PopInt();
-    if (g == 0 || !root_tweengroup) return tween_refuse(TWEEN_ERR_GROUP, kName, 1, g);
-    if (w == 0 || w < -4) return tween_refuse(TWEEN_ERR_MOVE, kName, 3, w);
+    if (g == 0 || !root_tweengroup) return refuse(TWEEN_ERR_GROUP, kName, 1, g);
+    if (w == 0 || w < -4) return refuse(TWEEN_ERR_MOVE, kName, 3, w);
     __KVZTweenGroup__ *group = tween_find_group(g);
-    if (!group) return tween_refuse(TWEEN_ERR_GROUP, kName, 1, g);
+    if (!group) return refuse(TWEEN_ERR_GROUP, kName, 1, g);
     int32_t n = group->numtweens;
-    if (w > n) return tween_refuse(TWEEN_ERR_MOVE, kName, 3, w);
+    if (w > n) return refuse(TWEEN_ERR_MOVE, kName, 3, w);
     __KVZTween__ *t = tween_member(group, p);
-    if (!t) return tween_refuse(TWEEN_ERR_TWEEN, kName, 2, p);
-    if (w == p) return tween_push_int(1);
+    if (!t) return refuse(TWEEN_ERR_TWEEN, kName, 2, p);
+    if (w == p) return push(1);
     t->frame = 0;
 
     enum { FRONT, END, BACK, FORWARD, TO } move;
@@ -204,7 +204,7 @@ TWEEN_SCRIPT_FN(tweengroup_move_tween) {
         chain_insert(group, t, NULL);
         break;
     case BACK: {
-        if (p == 1) return tween_push_int(0);
+        if (p == 1) return push(0);
         __KVZTween__ *before = t->prev;
         if (group->current == t) group->current = t->next ? t->next : group->first;
         chain_remove(group, t);
@@ -212,7 +212,7 @@ TWEEN_SCRIPT_FN(tweengroup_move_tween) {
         break;
     }
     case FORWARD: {
-        if (p == n) return tween_push_int(0);
+        if (p == n) return push(0);
         __KVZTween__ *after = t->next;
         if (group->current == t) group->current = after;
         chain_remove(group, t);
@@ -226,24 +226,24 @@ TWEEN_SCRIPT_FN(tweengroup_move_tween) {
         break;
     }
     }
-    return tween_push_int(1);
+    return push(1);
 }
 
 TWEEN_SCRIPT_FN(tweengroup_tween_exists) {
     int32_t p = kvzre->PopInt();
     int32_t g = kvzre->PopInt();
     __KVZTweenGroup__ *group = p != 0 ? tween_find_group(g) : NULL;
-    return tween_push_int(group && p >= 1 && p <= group->numtweens);
+    return push(group && p >= 1 && p <= group->numtweens);
 }
 
 TWEEN_SCRIPT_FN(tweengroup_get_numtweens) {
     __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), "TWEENGROUP_GET_NUMTWEENS");
-    return group ? tween_push_int(group->numtweens) : KVZ_FAIL;
+    return group ? push(group->numtweens) : KVZ_FAIL;
 }
 
 TWEEN_SCRIPT_FN(tweengroup_get_type) {
     __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), "TWEENGROUP_GET_TYPE");
-    return group ? tween_push_int(group->type) : KVZ_FAIL;
+    return group ? push(group->type) : KVZ_FAIL;
 }
 
 // Position of the tween a sequential group plays now, counted from 1.
@@ -253,6 +253,6 @@ TWEEN_SCRIPT_FN(tweengroup_get_tweenplaying) {
     __KVZTweenGroup__ *group = locate_group(g, kName);
     if (!group) return KVZ_FAIL;
     if (group->type != TWEENGROUP_SEQUENTIAL || !group->first)
-        return tween_refuse(TWEEN_ERR_GROUP, kName, 1, g);
-    return tween_push_int(position_of(group, group->current));
+        return refuse(TWEEN_ERR_GROUP, kName, 1, g);
+    return push(position_of(group, group->current));
 }

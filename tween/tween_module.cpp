@@ -186,16 +186,5 @@ static const __KVZHook__ kHooks[] = {
 };
 
 extern "C" KVZ_EXPORT int KVZ_mod_tween_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    // The registrar copies what it keeps; the tables live on this stack.
-    __KVZIntConstant__ constants[sizeof(kConstants) / sizeof(kConstants[0])];
-    __KVZFunction__ functions[sizeof(kFunctions) / sizeof(kFunctions[0])];
-    __KVZHook__ hooks[sizeof(kHooks) / sizeof(kHooks[0])];
-    for (size_t k = 0; k < sizeof(kConstants) / sizeof(kConstants[0]); k++) constants[k] = kConstants[k];
-    for (size_t k = 0; k < sizeof(kFunctions) / sizeof(kFunctions[0]); k++) functions[k] = kFunctions[k];
-    for (size_t k = 0; k < sizeof(kHooks) / sizeof(kHooks[0]); k++) hooks[k] = kHooks[k];
-    registrar->RegisterIntConstants(constants);
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    kvzre = registrar->GetRuntime();
-    return 1;
+    return kvz::register_module(registrar, kConstants, kFunctions, kHooks);
 }

@@ -94,16 +94,16 @@ __KVZTween__ *locate(bool in_group, const char *name, ParamId id, const Value *v
     if (!in_group) {
         int32_t h = kvzre->PopInt();
         if (h == 0 || !root_tweengroup) {
-            tween_refuse(TWEEN_ERR_TWEEN, name, 1, h);
+            refuse(TWEEN_ERR_TWEEN, name, 1, h);
             return NULL;
         }
         if (value && check(id, *value)) {
-            tween_refuse(check(id, *value), name, value_arg, value->i);
+            refuse(check(id, *value), name, value_arg, value->i);
             return NULL;
         }
         __KVZTweenGroup__ *r = tween_find_standalone(h);
         if (!r) {
-            tween_refuse(TWEEN_ERR_TWEEN, name, 1, h);
+            refuse(TWEEN_ERR_TWEEN, name, 1, h);
             return NULL;
         }
         return r->first;
@@ -111,35 +111,35 @@ __KVZTween__ *locate(bool in_group, const char *name, ParamId id, const Value *v
     int32_t p = kvzre->PopInt();
     int32_t g = kvzre->PopInt();
     if (g == 0 || !root_tweengroup) {
-        tween_refuse(TWEEN_ERR_GROUP, name, 1, g);
+        refuse(TWEEN_ERR_GROUP, name, 1, g);
         return NULL;
     }
     if (p == 0) {
-        tween_refuse(TWEEN_ERR_TWEEN, name, 2, 0);
+        refuse(TWEEN_ERR_TWEEN, name, 2, 0);
         return NULL;
     }
     if (value && check(id, *value)) {
-        tween_refuse(check(id, *value), name, value_arg, value->i);
+        refuse(check(id, *value), name, value_arg, value->i);
         return NULL;
     }
     __KVZTweenGroup__ *group = tween_find_group(g);
     if (!group) {
-        tween_refuse(TWEEN_ERR_GROUP, name, 1, g);
+        refuse(TWEEN_ERR_GROUP, name, 1, g);
         return NULL;
     }
     __KVZTween__ *t = tween_member(group, p);
-    if (!t) tween_refuse(TWEEN_ERR_TWEEN, name, 2, p);
+    if (!t) refuse(TWEEN_ERR_TWEEN, name, 2, p);
     return t;
 }
 
-int push(ParamId id, const Value &v) {
-    return kParams[id].is_float ? tween_push_float(v.f) : tween_push_int(v.i);
+int push_param(ParamId id, const Value &v) {
+    return kParams[id].is_float ? tween_push_float(v.f) : push(v.i);
 }
 
 template <ParamId Id, bool InGroup>
 int param_get() {
     __KVZTween__ *t = locate(InGroup, kParams[Id].get_name, Id, NULL);
-    return t ? push(Id, get(t, Id)) : KVZ_FAIL;
+    return t ? push_param(Id, get(t, Id)) : KVZ_FAIL;
 }
 
 template <ParamId Id, bool InGroup>
@@ -153,7 +153,7 @@ int param_set() {
     if (!t) return KVZ_FAIL;
     Value previous = get(t, Id);
     set(t, Id, v);
-    return push(Id, previous);
+    return push_param(Id, previous);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // priority.
 #include "engine.h"
 
+#include "kvz_module.h"
 #include "script_functions.h"
 
 namespace {
@@ -200,21 +201,6 @@ static_assert(sizeof(kIntConstants) / sizeof(kIntConstants[0]) == 152 + 1, "152 
 }  // namespace
 
 extern "C" KVZ_EXPORT int KVZ_mod_graphics2D_MainLibraryExports(__KVZRegistrar__ *registrar) {
-    // The tables live in automatic storage for the duration of the calls;
-    // the host copies what it keeps.
-    __KVZIntConstant__ constants[sizeof(kIntConstants) / sizeof(kIntConstants[0])];
-    for (size_t i = 0; i < sizeof(kIntConstants) / sizeof(kIntConstants[0]); i++) constants[i] = kIntConstants[i];
-    __KVZFunction__ functions[sizeof(kFunctions) / sizeof(kFunctions[0])];
-    for (size_t i = 0; i < sizeof(kFunctions) / sizeof(kFunctions[0]); i++) functions[i] = kFunctions[i];
-    __KVZHook__ hooks[sizeof(kHooks) / sizeof(kHooks[0])];
-    for (size_t i = 0; i < sizeof(kHooks) / sizeof(kHooks[0]); i++) hooks[i] = kHooks[i];
-
-    registrar->RegisterIntConstants(constants);
-    registrar->DeclareGlobals(kGlobals);
-    registrar->DeclareLocals(kLocals);
-    registrar->RegisterFunctions(functions);
-    registrar->RegisterHooks(hooks);
-    registrar->SetModulePriority(32768);
-    kvzre = registrar->GetRuntime();
-    return 1;
+    return kvz::register_module(registrar, kIntConstants, kvz::Globals{kGlobals}, kvz::Locals{kLocals}, kFunctions,
+                                kHooks, kvz::Priority{32768});
 }

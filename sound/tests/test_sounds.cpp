@@ -57,6 +57,22 @@ TEST_F(Sounds, LoadsEachKindOfFileWithItsFigures) {
     EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 4);
 }
 
+// The sound queries name only the stream and sample types; a tracker
+// module or a MIDI file that loads as a sound is of no format they know,
+// though the song queries name it.
+TEST_F(Sounds, SongTypesAreUnknownToTheSoundQueries) {
+    std::string mod = dir + "/tune.mod";
+    sndtest::write_mod(mod, {0}, 1);
+    int id = ci("sound_load(S)", {mod});
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(cs("sound_get_type(I)", {id}), "Unknown Format");
+    EXPECT_EQ(cs("sound_get_format(I)", {id}), "Unknown");
+    int song = ci("song_load(S)", {mod});
+    ASSERT_GE(song, 0);
+    EXPECT_EQ(cs("song_get_type(I)", {song}), "Protracker / Fasttracker");
+    EXPECT_EQ(cs("song_get_format(I)", {song}), "MOD");
+}
+
 TEST_F(Sounds, RawBytesAreUnsignedSamples) {
     struct Case {
         uint8_t byte;

@@ -6,9 +6,13 @@
 #include <string.h>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 #include "rnd_coder.h"
 
-static __KVZRuntime__ *kvzre;
+using kvz::fail;
+using kvz::push;
+
+__KVZRuntime__ *kvzre;
 
 enum { KEY_INT = 0, KEY_TEXT = 1, KEY_TEXTPTR = 2 };
 
@@ -70,8 +74,6 @@ static const Compare sorters[3][2] = {
     {cmp_ptr_asc, cmp_ptr_desc},
 };
 
-static int answer(int v) { kvzre->PushInt(v); return v; }
-
 static int KVZ_qsort(void)
 {
     uint32_t mode = (uint32_t)kvzre->PopInt();
@@ -82,8 +84,8 @@ static int KVZ_qsort(void)
     uint8_t *base = (uint8_t *)(uintptr_t)(uint32_t)kvzre->PopInt();
 
     bool shuffle = mode > 1;
-    if (!shuffle && (kind < KEY_INT || kind > KEY_TEXTPTR)) return answer(KVZ_FAIL);
-    if (count <= 1) return answer(1);
+    if (!shuffle && (kind < KEY_INT || kind > KEY_TEXTPTR)) return push(KVZ_FAIL);
+    if (count <= 1) return push(1);
 
     int64_t bytes = (int64_t)size * kvzre->GetSizeUnit();
     // The key must lie inside the record: the shuffle and the int and
@@ -91,7 +93,7 @@ static int KVZ_qsort(void)
     int32_t key_start = (!shuffle && kind != KEY_TEXT) ? (offset & ~3) : offset;
     int32_t key_len = (!shuffle && kind == KEY_TEXT) ? 1 : 4;
     if (!base || bytes <= 0 || bytes > INT32_MAX || offset < 0 || (int64_t)key_start + key_len > bytes)
-        return answer(KVZ_FAIL);
+        return push(KVZ_FAIL);
 
     key_offset = offset;
     record_bytes = (int32_t)bytes;
@@ -103,16 +105,14 @@ static int KVZ_qsort(void)
         cmp = sorters[kind][mode];
     }
     qsort(base, (size_t)count, (size_t)bytes, cmp);
-    return answer(1);
+    return push(1);
 }
 
 extern "C" KVZ_EXPORT int KVZ_mod_algorithm_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"qsort(ST,I)", "I", KVZ_FN_SLOW, KVZ_qsort},
         {NULL, NULL, 0, NULL},
     };
-    reg->RegisterFunctions(functions);
-    kvzre = reg->GetRuntime();
-    return 1;
+    return kvz::register_module(reg, functions);
 }

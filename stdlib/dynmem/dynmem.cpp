@@ -15,7 +15,11 @@
 #include "kvz_module.h"
 #include "rnd_coder.h"
 
-static __KVZRuntime__ *kvzre;
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
+
+__KVZRuntime__ *kvzre;
 
 enum {
     DYNMEM_ERR_NOMEM = 100,
@@ -38,37 +42,25 @@ struct DynMemBlock {
 static DynMemBlock dynmem[DYNMEM_BLOCKS];
 static DynMemBlock *pdm;
 
-static int fail() { kvzre->PushInt(KVZ_FAIL); return KVZ_FAIL; }
-
 static int KVZ_malloc(void)
 {
     int32_t count = kvzre->PopInt();
     int64_t wide = (int64_t)count * kvzre->GetSizeUnit();
     int32_t size = (int32_t)(uint32_t)wide;
-    if (wide <= 0) {
-        kvzre->RuntimeError(DYNMEM_ERR_SIZE, "MALLOC", 0, 1, size);
-        return fail();
-    }
+    if (wide <= 0) return refuse(DYNMEM_ERR_SIZE, "MALLOC", 1, size);
     pdm = NULL;
     for (int i = 0; i < DYNMEM_BLOCKS; i++) {
         if (!dynmem[i].address) { pdm = &dynmem[i]; break; }
     }
-    if (!pdm) {
-        kvzre->RuntimeError(DYNMEM_ERR_FULL, "MALLOC", 0, 0, 0);
-        return fail();
-    }
+    if (!pdm) return refuse(DYNMEM_ERR_FULL, "MALLOC", 0, 0);
     // A size past what one 32-bit block can hold is out of memory as well.
     uint8_t *block = wide > INT_MAX ? NULL : (uint8_t *)calloc((size_t)wide + DYNMEM_SPARE, 1);
-    if (!block) {
-        kvzre->RuntimeError(DYNMEM_ERR_NOMEM, "MALLOC", 0, 0, 0);
-        return fail();
-    }
+    if (!block) return refuse(DYNMEM_ERR_NOMEM, "MALLOC", 0, 0);
     uintptr_t a = (uintptr_t)block;
     pdm->address = block;
     pdm->handle = (int32_t)(a | 1);
     pdm->bytes = (uint32_t)wide;
-    kvzre->PushInt(pdm->handle);
-    return pdm->handle;
+    return push(pdm->handle);
 }
 
 static int free_all()
@@ -89,8 +81,7 @@ static int KVZ_free(void)
     int32_t handle = (int32_t)(uintptr_t)kvzre->PopBytePtr();
     if (handle == 0) {
         int n = free_all();
-        kvzre->PushInt(n);
-        return n;
+        return push(n);
     }
     // A live block with this handle comes first: a stale record that kept
     // the same value (the C library handed the address out again) must not
@@ -102,18 +93,14 @@ static int KVZ_free(void)
     for (int i = 0; i < DYNMEM_BLOCKS && !pdm; i++) {
         if (dynmem[i].handle == handle) pdm = &dynmem[i];
     }
-    if (!pdm) {
-        kvzre->RuntimeError(DYNMEM_ERR_HANDLE, "FREE", 0, 1, handle);
-        return fail();
-    }
+    if (!pdm) return refuse(DYNMEM_ERR_HANDLE, "FREE", 1, handle);
     int r = 0;
     if (pdm->address) {
         free(pdm->address);
         pdm->address = NULL;
         r = 1;
     }
-    kvzre->PushInt(r);
-    return r;
+    return push(r);
 }
 
 // The block holding addr, or NULL when addr is not inside one of ours.
@@ -142,8 +129,7 @@ static int KVZ_encode(void)
         return fail();
     init_rnd_coder(count + DYNMEM_CODER_SEED, key);
     for (int64_t i = 0; i < bytes; i++) buffer[i] ^= (uint8_t)rnd();
-    kvzre->PushInt(1);
-    return 1;
+    return push(1);
 }
 
 // Physical memory figures in KiB, computed in 64 bits and held to what a
@@ -168,16 +154,12 @@ static int32_t free_kib()
 
 static int KVZ_memory_system(void)
 {
-    int32_t v = system_kib();
-    kvzre->PushInt(v);
-    return v;
+    return push(system_kib());
 }
 
 static int KVZ_memory_free(void)
 {
-    int32_t v = free_kib();
-    kvzre->PushInt(v);
-    return v;
+    return push(free_kib());
 }
 
 static void KVZ_mod_dynmem_init(void)
@@ -189,11 +171,11 @@ static void KVZ_mod_dynmem_release(void) { free_all(); }
 
 extern "C" KVZ_EXPORT int KVZ_mod_dynmem_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    __KVZIntConstant__ constants[] = {
+    const __KVZIntConstant__ constants[] = {
         {"all_free", 0},
         {NULL, 0},
     };
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"malloc(I)", "VP", 0, KVZ_malloc},
         {"free(V)", "I", 0, KVZ_free},
         {"memory_free()", "I", 0, KVZ_memory_free},
@@ -201,14 +183,10 @@ extern "C" KVZ_EXPORT int KVZ_mod_dynmem_MainLibraryExports(__KVZRegistrar__ *re
         {"encode(VP,I,S)", "I", 0, KVZ_encode},
         {NULL, NULL, 0, NULL},
     };
-    __KVZHook__ hooks[] = {
+    const __KVZHook__ hooks[] = {
         {KVZ_HOOK_INIT, KVZ_mod_dynmem_init},
         {KVZ_HOOK_RELEASE, KVZ_mod_dynmem_release},
         {0, NULL},
     };
-    reg->RegisterIntConstants(constants);
-    reg->RegisterFunctions(functions);
-    reg->RegisterHooks(hooks);
-    kvzre = reg->GetRuntime();
-    return 1;
+    return kvz::register_module(reg, constants, functions, hooks);
 }

@@ -9,6 +9,10 @@
 #include "kvz_api.h"
 #include "kvz_module.h"
 
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
+
 extern __KVZRuntime__ *kvzre;
 
 // Runtime error codes of the module.
@@ -57,9 +61,6 @@ extern FileGlobals file_globals;
 // The unit of script counts and positions, in bytes (the script's
 // unit_size, 1 when the host counts in bytes).
 int file_unit(void);
-
-int push_int(int v);
-int push_fail(void);
 
 // Directory list and working directory (file_query.cpp).
 void dirinfo_create(void);

@@ -25,8 +25,6 @@ static int num_files;
 
 static __KVZDeviceSystem__ *sys() { return kvzre->deviceSystem; }
 
-int push_int(int v) { kvzre->PushInt(v); return v; }
-int push_fail(void) { return push_int(KVZ_FAIL); }
 
 int file_unit(void)
 {
@@ -106,36 +104,33 @@ static int KVZ_fopen(void)
 
     if (strspn(mode, "arwz+") != strlen(mode) || !mode_code(mode)) {
         kvzre->RuntimeError(FILE_ERR_MODE, "FOPEN", 1, 2, mode);
-        return push_fail();
+        return fail();
     }
     if (type[0] != 'b' && type[0] != 't') {
         kvzre->RuntimeError(FILE_ERR_MODE, "FOPEN", 1, 3, type);
-        return push_fail();
+        return fail();
     }
-    if (num_files >= FILE_SLOTS) {
-        kvzre->RuntimeError(FILE_ERR_TOO_MANY, "FOPEN", 0, 0, 0);
-        return push_fail();
-    }
+    if (num_files >= FILE_SLOTS) return refuse(FILE_ERR_TOO_MANY, "FOPEN", 0, 0);
     int slot = 0;
     while (f[slot].record) slot++;
     __KVZFile__ *r = sys()->FileOpen(name, mode_code(mode), type[0] == 'b', pack);
-    if (!r) return push_int(0);
+    if (!r) return push(0);
     f[slot].record = r;
     f[slot].handle = 2 * slot + 1;
     num_files++;
-    return push_int(f[slot].handle);
+    return push(f[slot].handle);
 }
 
 static int KVZ_fclose(void)
 {
     int32_t h = kvzre->PopInt();
-    if (h == 0) return push_int(close_all());
+    if (h == 0) return push(close_all());
     __KVZFile__ *r = checked(h, "FCLOSE", 1);
-    if (!r) return push_fail();
+    if (!r) return fail();
     int rc = sys()->FileClose(r);
     f[(h - 1) / 2].record = NULL;
     num_files--;
-    return push_int(rc == 0);
+    return push(rc == 0);
 }
 
 static int KVZ_fread(void)
@@ -144,9 +139,9 @@ static int KVZ_fread(void)
     int32_t count = kvzre->PopInt();
     uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
     __KVZFile__ *r = checked(h, "FREAD", 3);
-    if (!r) return push_fail();
+    if (!r) return fail();
     int64_t bytes = (int64_t)file_unit() * count;
-    if (bytes <= 0 || bytes > INT_MAX || !buffer) return push_int(0);
+    if (bytes <= 0 || bytes > INT_MAX || !buffer) return push(0);
     // A string variable receives no more than it holds and stays
     // terminated; the rest of the request is not read, so the file position
     // moves only by the bytes that landed.
@@ -154,13 +149,13 @@ static int KVZ_fread(void)
     if (var) {
         int cap = kvzre->GetStringCapacity((const char *)buffer);
         if (bytes > cap) bytes = cap > 0 ? cap : 0;
-        if (bytes == 0) return buffer[0] = 0, push_int(0);
+        if (bytes == 0) return buffer[0] = 0, push(0);
     }
     int n = sys()->FileRead(buffer, 1, (int)bytes, text_flag(r), r);
     if (n < 0) n = 0;
     if (r->unbuffered == 0 && n < bytes) memset(buffer + n, 0, (size_t)(bytes - n));
     if (var) buffer[n] = 0;
-    return push_int(n);
+    return push(n);
 }
 
 static int KVZ_fwrite(void)
@@ -169,16 +164,16 @@ static int KVZ_fwrite(void)
     int32_t count = kvzre->PopInt();
     void *buffer = kvzre->PopIntPtr();
     __KVZFile__ *r = checked(h, "FWRITE", 3);
-    if (!r) return push_fail();
-    if (count <= 0 || !buffer) return push_int(0);
-    return push_int(sys()->FileWrite(buffer, file_unit(), count, text_flag(r), r));
+    if (!r) return fail();
+    if (count <= 0 || !buffer) return push(0);
+    return push(sys()->FileWrite(buffer, file_unit(), count, text_flag(r), r));
 }
 
 static int KVZ_fgetc(void)
 {
     __KVZFile__ *r = checked(kvzre->PopInt(), "FGETC", 2);
-    if (!r) return push_fail();
-    return push_int(sys()->FileGetChar(r));
+    if (!r) return fail();
+    return push(sys()->FileGetChar(r));
 }
 
 static int KVZ_fputc(void)
@@ -186,22 +181,22 @@ static int KVZ_fputc(void)
     int32_t h = kvzre->PopInt();
     int32_t c = kvzre->PopInt();
     __KVZFile__ *r = checked(h, "FPUTC", 2);
-    if (!r) return push_fail();
-    return push_int(sys()->FilePutChar(c, r));
+    if (!r) return fail();
+    return push(sys()->FilePutChar(c, r));
 }
 
 static int KVZ_feof(void)
 {
     __KVZFile__ *r = checked(kvzre->PopInt(), "FEOF", 1);
-    if (!r) return push_fail();
-    return push_int(sys()->FileEof(r));
+    if (!r) return fail();
+    return push(sys()->FileEof(r));
 }
 
 static int KVZ_fgethandle(void)
 {
     __KVZFile__ *r = checked(kvzre->PopInt(), "FGETHANDLE", 2);
-    if (!r) return push_fail();
-    return push_int((int32_t)(uintptr_t)r->osHandle);
+    if (!r) return fail();
+    return push((int32_t)(uintptr_t)r->osHandle);
 }
 
 // The line goes into dest when dest is a string variable (as much as it
@@ -212,14 +207,14 @@ static int KVZ_fgets(void)
     int32_t h = kvzre->PopInt();
     char *dest = (char *)(uintptr_t)(uint32_t)kvzre->PopInt();
     __KVZFile__ *r = checked(h, "FGETS", 2);
-    if (!r) return push_fail();
+    if (!r) return fail();
     bool var = (uint32_t)(uintptr_t)dest >= 256 && kvzre->IsStringVar(dest);
     int length = 256;
     if (var) length = kvzre->GetStringCapacity(dest) + 1;
     else dest = kvzre->GetStringBuffer();
     if (!sys()->FileGetLine(dest, length, text_flag(r), r)) {
         if (!var) kvzre->CommitStringBuffer();
-        return push_int(0);
+        return push(0);
     }
     char *lf = strchr(dest, '\n');
     if (lf) *lf = 0;
@@ -236,10 +231,10 @@ static int KVZ_fputs(void)
     const kvz::TextArg text_arg = kvz::pop_text(kvzre);
     const char *text = text_arg.c_str();
     __KVZFile__ *r = checked(h, "FPUTS", 2);
-    if (!r) return push_fail();
+    if (!r) return fail();
     int rc = sys()->FilePutText(text, text_flag(r), r);
     sys()->FilePutText("\n", 0, r);
-    if (rc <= 0) return push_int(0);
+    if (rc <= 0) return push(0);
     char *out = kvzre->GetStringBuffer();
     strncpy(out, text, 1023);
     out[1023] = 0;
@@ -251,8 +246,8 @@ static int KVZ_fputs(void)
 static int KVZ_ftell(void)
 {
     __KVZFile__ *r = checked(kvzre->PopInt(), "FTELL", 1);
-    if (!r) return push_fail();
-    return push_int(to_units(sys()->FileTell(r), file_unit()));
+    if (!r) return fail();
+    return push(to_units(sys()->FileTell(r), file_unit()));
 }
 
 static int KVZ_fseek(void)
@@ -260,22 +255,22 @@ static int KVZ_fseek(void)
     int32_t whence = kvzre->PopInt();
     int32_t offset = kvzre->PopInt();
     __KVZFile__ *r = checked(kvzre->PopInt(), "FSEEK", 1);
-    if (!r) return push_fail();
-    return push_int(sys()->FileSeek(r, offset * file_unit(), whence) == 0);
+    if (!r) return fail();
+    return push(sys()->FileSeek(r, offset * file_unit(), whence) == 0);
 }
 
 static int KVZ_flength(void)
 {
     __KVZFile__ *r = checked(kvzre->PopInt(), "FLENGTH", 1);
-    if (!r) return push_fail();
+    if (!r) return fail();
     int pos = sys()->FileTell(r);
     sys()->FileSeek(r, 0, 2);
     int len = sys()->FileTell(r);
     sys()->FileSeek(r, pos, 0);
-    return push_int(to_units(len, file_unit()));
+    return push(to_units(len, file_unit()));
 }
 
-static int KVZ_flush(void) { return push_int(num_files); }
+static int KVZ_flush(void) { return push(num_files); }
 
 // A short write or a failed close is a failed save.
 static int KVZ_save(void)
@@ -284,19 +279,19 @@ static int KVZ_save(void)
     void *buffer = kvzre->PopIntPtr();
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *name = name_arg.c_str();
-    if (count < 0 || (count > 0 && !buffer)) return push_fail();
+    if (count < 0 || (count > 0 && !buffer)) return fail();
     __KVZFile__ *r = sys()->FileOpen(name, 2, 1, NULL);
     if (!r) {
         kvzre->RuntimeError(FILE_ERR_SAVE, "SAVE", 1, 1, name);
-        return push_int(0);
+        return push(0);
     }
     int written = count ? sys()->FileWrite(buffer, file_unit(), count, 0, r) : 0;
     int closed = sys()->FileClose(r);
     if (written != count || closed != 0) {
         kvzre->RuntimeError(FILE_ERR_SAVE, "SAVE", 1, 1, name);
-        return push_int(0);
+        return push(0);
     }
-    return push_int(1);
+    return push(1);
 }
 
 // Reads the whole file, in whole units, into buffer.  A string variable
@@ -310,7 +305,7 @@ static int KVZ_load(void)
     __KVZFile__ *r = sys()->FileOpen(name, 1, 1, NULL);
     if (!r) {
         kvzre->RuntimeError(FILE_ERR_LOAD_OPEN, "LOAD", 1, 1, name);
-        return push_int(0);
+        return push(0);
     }
     int u = file_unit();
     sys()->FileSeek(r, 0, 2);
@@ -330,18 +325,18 @@ static int KVZ_load(void)
     if (var) buffer[n * u] = 0;
     if (n < units) {
         kvzre->RuntimeError(FILE_ERR_LOAD_SHORT, "LOAD", 1, 1, name);
-        return push_int(0);
+        return push(0);
     }
-    return push_int(1);
+    return push(1);
 }
 
 static int KVZ_file_exists(void)
 {
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     __KVZFile__ *r = sys()->FileOpen(name_arg.c_str(), 1, 1, NULL);
-    if (!r) return push_int(0);
+    if (!r) return push(0);
     sys()->FileClose(r);
-    return push_int(1);
+    return push(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -403,7 +398,7 @@ static const char kGlobals[] =
 
 extern "C" KVZ_EXPORT int KVZ_mod_file_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    __KVZIntConstant__ constants[] = {
+    const __KVZIntConstant__ constants[] = {
         {"seek_set", 0}, {"seek_cur", 1}, {"seek_end", 2},
         {"byte_unit", 1}, {"int_unit", 4}, {"all_file", 0},
         {"_normal", 0}, {"_rdonly", FILE_ATTR_RDONLY}, {"_hidden", FILE_ATTR_HIDDEN},
@@ -412,7 +407,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_file_MainLibraryExports(__KVZRegistrar__ *reg)
         {NULL, 0},
     };
     const int S = KVZ_FN_SLOW;
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"save(S,VP,I)", "I", S, KVZ_save},
         {"load(S,VP)", "I", S, KVZ_load},
         {"fopen(S,S)", "I", S, KVZ_fopen},
@@ -455,16 +450,11 @@ extern "C" KVZ_EXPORT int KVZ_mod_file_MainLibraryExports(__KVZRegistrar__ *reg)
         {"getwpath()", "S", 0, KVZ_getwpath},
         {NULL, NULL, 0, NULL},
     };
-    __KVZHook__ hooks[] = {
+    const __KVZHook__ hooks[] = {
         {KVZ_HOOK_INIT, KVZ_mod_file_init},
         {KVZ_HOOK_FRAME, KVZ_mod_file_frame},
         {KVZ_HOOK_RELEASE, KVZ_mod_file_release},
         {0, NULL},
     };
-    reg->RegisterIntConstants(constants);
-    reg->DeclareGlobals(kGlobals);
-    reg->RegisterFunctions(functions);
-    reg->RegisterHooks(hooks);
-    kvzre = reg->GetRuntime();
-    return 1;
+    return kvz::register_module(reg, constants, kvz::Globals{kGlobals}, functions, hooks);
 }

@@ -170,7 +170,7 @@ int KVZ_get_dirinfo(void)
     int32_t attrib = kvzre->PopInt();
     const kvz::TextArg pattern_arg = kvz::pop_text(kvzre);
     const char *pattern = pattern_arg.c_str();
-    if (attrib == FILE_ATTR_VOLID) return push_int(0);
+    if (attrib == FILE_ATTR_VOLID) return push(0);
 
     dirinfo_files = 0;
     if (dirinfo_names) memset(dirinfo_names, 0, (size_t)dirinfo_capacity * DIRINFO_ENTRY);
@@ -194,7 +194,7 @@ int KVZ_get_dirinfo(void)
     }
     for (int i = 0; i < dirinfo_files; i++) dirinfo_name[i] = dirinfo_names + (size_t)i * DIRINFO_ENTRY;
     dirinfo_publish();
-    return push_int(dirinfo_files);
+    return push(dirinfo_files);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,13 +206,13 @@ int KVZ_get_fileinfo(void)
     const char *path = path_text.c_str();
     std::string resolved;
     Matches g;
-    if (!path_text.word() || !resolve_path(path, &resolved) || !match_files(path, 0, &g)) return push_int(0);
+    if (!path_text.word() || !resolve_path(path, &resolved) || !match_files(path, 0, &g)) return push(0);
 
     char drive[PART_BYTES], dir[PART_BYTES], name[PART_BYTES], ext[PART_BYTES];
     sys()->PathSplit(resolved.c_str(), drive, dir, name, ext);
     // The file the resolved path names (the match may differ in case only).
     PathStatus st;
-    if (!path_status(resolved.c_str(), &st)) return push_int(0);
+    if (!path_status(resolved.c_str(), &st)) return push(0);
 
     int u = file_unit();
     int64_t units = (st.size + u - 1) / u;
@@ -241,7 +241,7 @@ int KVZ_get_fileinfo(void)
     put_int(fg.min, tmv.tm_min);
     put_int(fg.sec, tmv.tm_sec);
     put_int(fg.attrib, attrib);
-    return push_int(1);
+    return push(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -272,9 +272,9 @@ template <int Op>
 static int dir_op()
 {
     const char *arg = path_arg();
-    if (!arg) return push_fail();
+    if (!arg) return fail();
     char *p = slashed(arg);
-    if (!p) return push_int(0);
+    if (!p) return push(0);
     bool ok;
     if (Op == DIR_MAKE) {
         // The caller's text is left alone; only the copy loses its slash.
@@ -287,7 +287,7 @@ static int dir_op()
         ok = remove_dir(p);
     }
     free(p);
-    return push_int(ok);
+    return push(ok);
 }
 
 int KVZ_mkdir(void) { return dir_op<DIR_MAKE>(); }
@@ -297,9 +297,9 @@ int KVZ_rmdir(void) { return dir_op<DIR_REMOVE>(); }
 int KVZ_remove(void)
 {
     const char *pattern = path_arg();
-    if (!pattern) return push_fail();
+    if (!pattern) return fail();
     Matches g;
-    if (!match_files(pattern, 0, &g)) return push_int(0);
+    if (!match_files(pattern, 0, &g)) return push(0);
     int ok = 0;
     size_t first = 0;
     while (first < g.size() && is_dot_entry(g[first].c_str())) first++;
@@ -311,7 +311,7 @@ int KVZ_remove(void)
             ok = remove_file(g[i].c_str());
         }
     }
-    return push_int(ok);
+    return push(ok);
 }
 
 // ---------------------------------------------------------------------------
@@ -334,7 +334,7 @@ int KVZ_getcwd(void)
     if (fresh) {
         dest = kvzre->GetStringBuffer();
     } else {
-        if ((uintptr_t)dest < 256 || !kvzre->IsStringVar(dest)) return push_int(0);
+        if ((uintptr_t)dest < 256 || !kvzre->IsStringVar(dest)) return push(0);
         int cap = kvzre->GetStringCapacity(dest) + 1;
         if (cap < room) room = cap;
     }
@@ -363,10 +363,10 @@ int KVZ_getwpath(void)
 // The module knows no drive letters: drives 1..26 are accepted, and their
 // sizes are unknown (-1).
 static bool drive_ok(int32_t n) { return n >= 1 && n <= 26; }
-int KVZ_getdrive(void) { return push_int(0); }
-int KVZ_setdrive(void) { return drive_ok(kvzre->PopInt()) ? push_int(0) : push_fail(); }
-int KVZ_disk_size(void) { return drive_ok(kvzre->PopInt()) ? push_int(-1) : push_fail(); }
-int KVZ_disk_free(void) { return drive_ok(kvzre->PopInt()) ? push_int(-1) : push_fail(); }
+int KVZ_getdrive(void) { return push(0); }
+int KVZ_setdrive(void) { return drive_ok(kvzre->PopInt()) ? push(0) : fail(); }
+int KVZ_disk_size(void) { return drive_ok(kvzre->PopInt()) ? push(-1) : fail(); }
+int KVZ_disk_free(void) { return drive_ok(kvzre->PopInt()) ? push(-1) : fail(); }
 
 // ---------------------------------------------------------------------------
 // Files rewritten in place
@@ -563,12 +563,12 @@ static int rewrite_files(RewriteOp op)
         if (rc == REWRITE_DONE) done++;
     }
 
-    if (rc == REWRITE_STOP) return push_fail();
+    if (rc == REWRITE_STOP) return fail();
     if (rc != REWRITE_DONE) {
         kvzre->RuntimeError(rc, kRewrite[op].name, 1, 1, pattern);
-        return push_fail();
+        return fail();
     }
-    return push_int(done);
+    return push(done);
 }
 
 int KVZ_file_compress(void) { return rewrite_files(OP_COMPRESS); }

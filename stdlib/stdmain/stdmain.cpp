@@ -12,9 +12,13 @@
 #include "kvz_module.h"
 #include "stdmain_platform.h"
 
-namespace {
+using kvz::fail;
+using kvz::push;
+using kvz::refuse;
 
 __KVZRuntime__ *kvzre = nullptr;
+
+namespace {
 
 int32_t errors_ignored[128];
 int32_t nums_err_ignored = 0;
@@ -105,18 +109,16 @@ void apply_behaviour(__KVZProcess__ *p, int32_t bit, int behaviour) {
 
 int KVZ_exists() {
     int32_t id = kvzre->PopInt();
-    if (id <= 0) return kvzre->PushInt(0), 0;
-    if (is_process(id)) return kvzre->PushInt(record(id)->status > 1), 0;
+    if (id <= 0) return push(0);
+    if (is_process(id)) return push(record(id)->status > 1);
     for (__KVZProcessNode__ *n = table()->FirstOfType(id); n; n = n->nextOfType)
-        if (n->process->process_type == id && n->process->status > 1) return kvzre->PushInt(1), 0;
-    kvzre->PushInt(0);
-    return 0;
+        if (n->process->process_type == id && n->process->status > 1) return push(1);
+    return push(0);
 }
 
 int KVZ_get_type() {
     int32_t id = kvzre->PopInt();
-    kvzre->PushInt(is_process(id) ? record(id)->process_type : 0);
-    return 0;
+    return push(is_process(id) ? record(id)->process_type : 0);
 }
 
 bool eligible(const __KVZProcess__ *p, const __KVZProcess__ *caller) {
@@ -129,8 +131,7 @@ int KVZ_get_id() {
     if (type == 0) {
         __KVZProcessNode__ *first = table()->FirstProcess();
         c->id_scan = first ? id_of(first->process) : 0;
-        kvzre->PushInt(table()->GetProcessCount());
-        return 0;
+        return push(table()->GetProcessCount());
     }
     const bool all = type == -1;
     __KVZProcessNode__ *n;
@@ -139,14 +140,12 @@ int KVZ_get_id() {
         // one is gone its place in the list is lost and the scan ends.
         if (!is_process(c->id_scan)) {
             c->id_scan = 0;
-            kvzre->PushInt(0);
-            return 0;
+            return push(0);
         }
         __KVZProcessNode__ *last = node_of(record(c->id_scan));
         n = all ? last->nextProcess : last->nextOfType;
         if (!n || (!all && n->typeCode != type)) {
-            kvzre->PushInt(0);
-            return 0;
+            return push(0);
         }
     } else if (all) {
         n = table()->FirstProcess();
@@ -157,12 +156,10 @@ int KVZ_get_id() {
     for (; n; n = all ? n->nextProcess : n->nextOfType) {
         c->id_scan = id_of(n->process);
         if (eligible(n->process, c)) {
-            kvzre->PushInt(c->id_scan);
-            return 0;
+            return push(c->id_scan);
         }
     }
-    kvzre->PushInt(0);
-    return 0;
+    return push(0);
 }
 
 // The exact squared distance: |dx| and |dy| reach 2^32 - 1, so each square
@@ -212,23 +209,21 @@ int KVZ_get_distid() {
             }
         }
     }
-    kvzre->PushInt(best_id);
-    return 0;
+    return push(best_id);
 }
 
 int KVZ_let_me_alone() {
     __KVZProcess__ *c = table()->GetCallerProcess();
     for (__KVZProcessNode__ *n = table()->FirstProcess(); n; n = n->nextProcess)
         if (n->process != c) n->process->status = KVZ_STATUS_KILLED;
-    kvzre->PushInt(1);
-    return 0;
+    return push(1);
 }
 
 int KVZ_signal() {
     int32_t sig = kvzre->PopInt();
     int32_t id = kvzre->PopInt();
     Signal s;
-    if (!decode_signal(sig, &s)) return kvzre->PushInt(0), 0;
+    if (!decode_signal(sig, &s)) return push(0);
     auto one = [&](__KVZProcess__ *p) {
         deliver(p, s);
         if (s.tree) walk_descendants(p, [&](__KVZProcess__ *q) { deliver(q, s); });
@@ -237,21 +232,18 @@ int KVZ_signal() {
         __KVZProcess__ *c = table()->GetCallerProcess();
         for (__KVZProcessNode__ *n = table()->FirstProcess(); n; n = n->nextProcess)
             if (n->process != c && !shielded(n->process)) one(n->process);
-        kvzre->PushInt(1);
-        return 0;
+        return push(1);
     }
     if (is_process(id)) {
-        if (shielded(record(id))) return kvzre->PushInt(0), 0;
+        if (shielded(record(id))) return push(0);
         one(record(id));
-        kvzre->PushInt(1);
-        return 0;
+        return push(1);
     }
     __KVZProcessNode__ *n = table()->FirstOfType(id);
-    if (!n) return kvzre->PushInt(0), 0;
+    if (!n) return push(0);
     for (; n; n = n->nextOfType)
         if (n->process->process_type == id && !shielded(n->process)) one(n->process);
-    kvzre->PushInt(1);
-    return 0;
+    return push(1);
 }
 
 int KVZ_signal_set_behaviour() {
@@ -259,7 +251,7 @@ int KVZ_signal_set_behaviour() {
     int32_t sig = kvzre->PopInt();
     int32_t id = kvzre->PopInt();
     Signal s;
-    if ((behaviour != 0 && behaviour != 1) || !decode_signal(sig, &s)) return kvzre->PushInt(0), 0;
+    if ((behaviour != 0 && behaviour != 1) || !decode_signal(sig, &s)) return push(0);
     auto one = [&](__KVZProcess__ *p) {
         apply_behaviour(p, s.bit, behaviour);
         if (s.tree) walk_descendants(p, [&](__KVZProcess__ *q) { apply_behaviour(q, s.bit, behaviour); });
@@ -268,43 +260,34 @@ int KVZ_signal_set_behaviour() {
         __KVZProcess__ *c = table()->GetCallerProcess();
         for (__KVZProcessNode__ *n = table()->FirstProcess(); n; n = n->nextProcess)
             if (n->process != c) apply_behaviour(n->process, s.bit, behaviour);
-        kvzre->PushInt(1);
-        return 0;
+        return push(1);
     }
     if (is_process(id)) {
-        if (record(id)->status == 0) return kvzre->PushInt(0), 0;
+        if (record(id)->status == 0) return push(0);
         one(record(id));
-        kvzre->PushInt(1);
-        return 0;
+        return push(1);
     }
     __KVZProcessNode__ *n = table()->FirstOfType(id);
-    if (!n) return kvzre->PushInt(0), 0;
+    if (!n) return push(0);
     for (; n; n = n->nextOfType)
         if (n->process->status != 0 && n->process->process_type == id) one(n->process);
-    kvzre->PushInt(1);
-    return 0;
+    return push(1);
 }
 
 int KVZ_signal_get_behaviour() {
     int32_t sig = kvzre->PopInt();
     int32_t id = kvzre->PopInt();
-    if (!is_process(id) || sig < 0 || sig > 3) return kvzre->PushInt(-1), 0;
-    kvzre->PushInt(node_of(record(id))->signalMask & (1 << sig));
-    return 0;
+    if (!is_process(id) || sig < 0 || sig > 3) return push(-1);
+    return push(node_of(record(id))->signalMask & (1 << sig));
 }
 
 int KVZ_ignore_error() {
     int32_t code = kvzre->PopInt();
-    if (nums_err_ignored >= 127) {
-        kvzre->RuntimeError(168, "IGNORE_ERROR", 0, 1, code);
-        kvzre->PushInt(KVZ_FAIL);
-        return 0;
-    }
+    if (nums_err_ignored >= 127) return refuse(168, "IGNORE_ERROR", 1, code);
     for (int k = 0; k < nums_err_ignored; k++)
-        if (errors_ignored[k] == code) return kvzre->PushInt(0), 0;
+        if (errors_ignored[k] == code) return push(0);
     errors_ignored[nums_err_ignored++] = code;
-    kvzre->PushInt(1);
-    return 0;
+    return push(1);
 }
 
 void VID_System(const char *command) {
@@ -318,8 +301,7 @@ void VID_System(const char *command) {
 int KVZ_system() {
     const kvz::TextArg command = kvz::pop_text(kvzre);
     VID_System(command.c_str());
-    kvzre->PushInt(1);
-    return 0;
+    return push(1);
 }
 
 int VID_Execute(int mode, const char *program, const char *arguments) {
@@ -369,17 +351,15 @@ int KVZ_exec() {
     const kvz::TextArg prog = kvz::pop_text(kvzre);
     int32_t mode = kvzre->PopInt();
     if (!*prog.c_str()) {
-        kvzre->PushInt(KVZ_FAIL);
-        return 0;
+        return fail();
     }
-    kvzre->PushInt(VID_Execute(mode, prog.c_str(), args.word() ? args.c_str() : nullptr));
-    return 0;
+    return push(VID_Execute(mode, prog.c_str(), args.word() ? args.c_str() : nullptr));
 }
 
 int KVZ_getenv() {
     const kvz::TextArg name = kvz::pop_text(kvzre);
     const char *value = getenv(name.c_str());
-    if (!value) return kvzre->PushInt(0), 0;
+    if (!value) return push(0);
     char *b = kvzre->GetStringBuffer();
     size_t n = strlen(value);
     if (n > (size_t)kStringBufferChars) n = kStringBufferChars;
@@ -391,8 +371,7 @@ int KVZ_getenv() {
 }
 
 int KVZ_get_os() {
-    kvzre->PushInt(os_id);
-    return 0;
+    return push(os_id);
 }
 
 int KVZ_exit() {
@@ -405,8 +384,7 @@ int KVZ_exit() {
     memcpy(out, message.c_str(), n);
     out[n] = 0;
     kvzre->deviceSystem->RequestExit(code);
-    kvzre->PushInt(1);
-    return 0;
+    return push(1);
 }
 
 void KVZ_mod_stdmain_init() {
@@ -420,7 +398,7 @@ void KVZ_mod_stdmain_init() {
 }  // namespace
 
 extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r) {
-    __KVZIntConstant__ constants[] = {
+    const __KVZIntConstant__ constants[] = {
         {"_max_process", 0}, {"_extended_conditions", 1}, {"_simple_conditions", 2}, {"_case_sensitive", 3},
         {"_ignore_errors", 4}, {"_free_sintax", 5}, {"_no_check", 6}, {"_no_strfix", 7},
         {"_no_optimization", 8}, {"_no_range_check", 9}, {"_no_id_check", 10}, {"_no_null_check", 11},
@@ -440,7 +418,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r
         {"os_windows", 0}, {"os_linux", 1}, {"os_macos", 2}, {"os_ios", 3}, {"os_android", 4},
         {nullptr, 0}};
     static_assert(sizeof constants / sizeof constants[0] == 63, "62 constants and the end record");
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"exists(I)", "I", 0, KVZ_exists},
         {"get_distid(I,I,I,I)", "I", 0, KVZ_get_distid},
         {"get_id(I)", "I", 0, KVZ_get_id},
@@ -456,11 +434,9 @@ extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r
         {"get_os()", "I", 0, KVZ_get_os},
         {"exit(S,I)", "I", 0, KVZ_exit},
         {nullptr, nullptr, 0, nullptr}};
-    __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, KVZ_mod_stdmain_init}, {0, nullptr}};
-
-    r->RegisterIntConstants(constants);
-    r->DeclareGlobals("int max_process_time = 500;int  argc = 0;int *argv = 0;");
-    r->DeclareLocals(
+    const __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, KVZ_mod_stdmain_init}, {0, nullptr}};
+    const char *globals = "int max_process_time = 500;int  argc = 0;int *argv = 0;";
+    const char *locals =
         "struct reserved int process_id       = 0;int id_scan          = 0;int process_type     = 0;"
         "int type_scan        = 0;int status           = 2;int param_offset     = 0;"
         "int program_index    = 0;int stack_pointer    = 0;int is_executed      = 0;"
@@ -468,10 +444,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r
         "int frame_percent    = 0;int box_x0           = 0;int box_y0           = 0;"
         "int box_x1           = 0;int box_y1           = 0;int f_count          = 0;"
         "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;"
-        "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;");
-    r->RegisterFunctions(functions);
-    r->RegisterHooks(hooks);
-    r->SetModulePriority(65536);
-    kvzre = r->GetRuntime();
-    return 1;
+        "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;";
+    return kvz::register_module(r, constants, kvz::Globals{globals}, kvz::Locals{locals}, functions, hooks,
+                                kvz::Priority{65536});
 }

@@ -20,9 +20,12 @@
 #include "kvz_module.h"
 #include "strings_eval.h"
 
-namespace {
+using kvz::fail;
+using kvz::push;
 
 __KVZRuntime__ *kvzre;
+
+namespace {
 
 enum {
     STR_ERR_TOO_LONG = 140,   // the result would not fit into the destination
@@ -153,13 +156,6 @@ bool in_set(uchar c, const uchar *set)
     return false;
 }
 
-int push_int(int v)
-{
-    kvzre->PushInt(v);
-    return v;
-}
-int push_fail() { return push_int(KVZ_FAIL); }
-int push_null() { return push_int(0); }
 int push_text(const char *t)
 {
     kvzre->PushString(t);
@@ -268,7 +264,7 @@ uint32_t magnitude(int32_t v) { return v < 0 ? 0u - (uint32_t)v : (uint32_t)v; }
 int KVZ_asccode()
 {
     int32_t v = kvzre->PopInt();
-    if (!is_char_value(v)) return push_null();
+    if (!is_char_value(v)) return push(0);
     Out o;
     if (v) o.put((uchar)v);
     return o.push();
@@ -277,35 +273,35 @@ int KVZ_asccode()
 int KVZ_char()
 {
     Text t(kvzre->PopInt());
-    return push_int(t.is_char() ? t.raw() : t.first());
+    return push(t.is_char() ? t.raw() : t.first());
 }
 
 int KVZ_atoi()
 {
     Text t(kvzre->PopInt());
-    if (t.is_char()) return push_int(0);
+    if (t.is_char()) return push(0);
     const uchar *s = t.s();
     bool neg = *s == '-';
     if (neg) s++;
     uint32_t v = 0;
     for (; *s; s++) {
-        if (!c_digit(*s)) return push_int(0);
+        if (!c_digit(*s)) return push(0);
         v = v * 10 + (*s - '0');
     }
-    return push_int((int32_t)(neg ? 0u - v : v));
+    return push((int32_t)(neg ? 0u - v : v));
 }
 
 int KVZ_btoi()
 {
     Text t(kvzre->PopInt());
-    if (t.is_char()) return push_int(0);
+    if (t.is_char()) return push(0);
     const uchar *s = t.s();
     uint32_t v = 0;
     for (size_t i = t.len(), weight = 0; i-- > 0; weight++) {
-        if (!c_bin(s[i])) return push_int(0);
+        if (!c_bin(s[i])) return push(0);
         if (s[i] == '1' && weight < 32) v |= 1u << weight;
     }
-    return push_int((int32_t)v);
+    return push((int32_t)v);
 }
 
 int KVZ_itob()
@@ -376,7 +372,7 @@ template <const std::array<uchar, 256> &Table>
 int case_map()
 {
     int32_t raw = kvzre->PopInt();
-    if (is_char_value(raw)) return push_int(Table[raw]);
+    if (is_char_value(raw)) return push(Table[raw]);
     char *t = (char *)(uintptr_t)(uint32_t)raw;
     if (kvzre->IsStringVar(t)) {
         for (uchar *p = (uchar *)t; *p; p++) *p = Table[*p];
@@ -392,8 +388,8 @@ int KVZ_calculate()
     int32_t raw = kvzre->PopInt();
     double v = 0;
     if (is_char_value(raw) || !kvzstr::calculate_expresion((const char *)(uintptr_t)(uint32_t)raw, &v))
-        return push_int(0);
-    return push_int(kvzstr::to_int(v));
+        return push(0);
+    return push(kvzstr::to_int(v));
 }
 
 int KVZ_calculatef()
@@ -417,15 +413,15 @@ template <bool (*Class)(unsigned), bool RefuseChar = false>
 int first_char_test()
 {
     int32_t raw = kvzre->PopInt();
-    if (refused(raw) || (RefuseChar && is_char_value(raw))) return push_fail();
+    if (refused(raw) || (RefuseChar && is_char_value(raw))) return fail();
     Text t(raw);
-    return push_int(Class(t.first()) ? 1 : 0);
+    return push(Class(t.first()) ? 1 : 0);
 }
 
 int KVZ_isnumdigit()
 {
     int32_t raw = kvzre->PopInt();
-    return push_int(raw >= '0' && raw <= '9' ? 1 : 0);
+    return push(raw >= '0' && raw <= '9' ? 1 : 0);
 }
 
 enum Quantifier { SOME, EVERY };
@@ -436,14 +432,14 @@ template <Quantifier Q, bool (*Class)(unsigned)>
 int text_test()
 {
     int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push_fail();
+    if (!is_text(raw)) return fail();
     Text t(raw);
     for (const uchar *p = t.s(); *p; p++) {
         bool in = Class(*p);
-        if (Q == SOME && in) return push_int(1);
-        if (Q == EVERY && !in) return push_int(0);
+        if (Q == SOME && in) return push(1);
+        if (Q == EVERY && !in) return push(0);
     }
-    return push_int(Q == EVERY ? 1 : 0);
+    return push(Q == EVERY ? 1 : 0);
 }
 
 // Digits and points, not beginning with a point, nothing after a second
@@ -451,17 +447,17 @@ int text_test()
 int KVZ_isstrdigit()
 {
     int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push_fail();
+    if (!is_text(raw)) return fail();
     Text t(raw);
     const uchar *s = t.s();
-    if (*s == '.') return push_int(0);
+    if (*s == '.') return push(0);
     int points = 0;
     for (; *s; s++) {
-        if (points == 2) return push_int(0);
+        if (points == 2) return push(0);
         if (*s == '.') points++;
-        else if (!c_digit(*s)) return push_int(0);
+        else if (!c_digit(*s)) return push(0);
     }
-    return push_int(1);
+    return push(1);
 }
 
 // ------------------------------------------------------------------------
@@ -476,58 +472,58 @@ size_t cut(int32_t n, size_t len) { return n < 0 || (size_t)n > len ? len : (siz
 int KVZ_strlen()
 {
     Text t(kvzre->PopInt());
-    return push_int(t.is_char() ? KVZ_FAIL : (int)t.len());
+    return push(t.is_char() ? KVZ_FAIL : (int)t.len());
 }
 
 int KVZ_strcmp()
 {
     Text u(kvzre->PopInt());
     Text t(kvzre->PopInt());
-    return push_int(sign(strcmp(t.c_str(), u.c_str())));
+    return push(sign(strcmp(t.c_str(), u.c_str())));
 }
 
 int KVZ_strncmp()
 {
     int32_t n = kvzre->PopInt();
     int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (refused(rt) || refused(ru)) return push_fail();
+    if (refused(rt) || refused(ru)) return fail();
     Text t(rt), u(ru);
     size_t m = cut(n, t.len());
     const uchar *a = t.s(), *b = u.s();
     for (size_t i = 0; i < m; i++)
-        if (a[i] != b[i]) return push_int(a[i] < b[i] ? -1 : 1);
-    return push_int(0);
+        if (a[i] != b[i]) return push(a[i] < b[i] ? -1 : 1);
+    return push(0);
 }
 
 int KVZ_strchr()
 {
     int32_t rset = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || !is_text(rset)) return push_fail();
+    if (!is_text(rt) || !is_text(rset)) return fail();
     Text t(rt), set(rset);
     for (const uchar *p = t.s(); *p; p++)
-        if (in_set(*p, set.s())) return push_int((int)(p - t.s()));
-    return push_int(-1);
+        if (in_set(*p, set.s())) return push((int)(p - t.s()));
+    return push(-1);
 }
 
 int KVZ_strchrcount()
 {
     int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || refused(rc)) return push_fail();
+    if (!is_text(rt) || refused(rc)) return fail();
     Text t(rt), c(rc);
     int n = 0;
     for (const uchar *p = t.s(); *p; p++) n += *p == c.first();
-    return push_int(n);
+    return push(n);
 }
 
 int KVZ_strnchr()
 {
     int32_t n = kvzre->PopInt();
     int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt)) return push_fail();
+    if (!is_text(rt)) return fail();
     Text t(rt), c(rc);
     size_t m = cut(n, t.len());
     const void *hit = memchr(t.s(), c.first(), m);
-    return push_int(hit && c.first() ? (int)((const uchar *)hit - t.s()) : -1);
+    return push(hit && c.first() ? (int)((const uchar *)hit - t.s()) : -1);
 }
 
 // Index of the first occurrence of `u` in the first `m` bytes of `t` (the
@@ -546,33 +542,33 @@ int KVZ_strstr()
 {
     int32_t start = kvzre->GetArgCount() >= 3 ? kvzre->PopInt() : 0;
     int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (is_char_value(rt) || start < 0) return push_int(-1);
+    if (is_char_value(rt) || start < 0) return push(-1);
     Text t(rt), u(ru);
-    if (start >= kvzre->GetStringCapacity(t.c_str())) return push_int(-1);
+    if (start >= kvzre->GetStringCapacity(t.c_str())) return push(-1);
     size_t lt = t.len();
-    if ((size_t)start >= lt) return push_int(-1);
+    if ((size_t)start >= lt) return push(-1);
     size_t rest = lt - start;
-    return push_int(find(t.s() + start, rest, rest, u.s(), u.len()));
+    return push(find(t.s() + start, rest, rest, u.s(), u.len()));
 }
 
 int KVZ_strnstr()
 {
     int32_t n = kvzre->PopInt();
     int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || !is_text(ru)) return push_fail();
+    if (!is_text(rt) || !is_text(ru)) return fail();
     Text t(rt), u(ru);
     size_t lt = t.len();
-    return push_int(find(t.s(), lt, cut(n, lt), u.s(), u.len()));
+    return push(find(t.s(), lt, cut(n, lt), u.s(), u.len()));
 }
 
 int KVZ_strneqspn()
 {
     int32_t rset = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (refused(rt) || refused(rset)) return push_fail();
+    if (refused(rt) || refused(rset)) return fail();
     Text t(rt), set(rset);
     for (const uchar *p = t.s(); *p; p++)
-        if (!in_set(*p, set.s())) return push_int((int)(p - t.s()));
-    return push_int(-1);
+        if (!in_set(*p, set.s())) return push((int)(p - t.s()));
+    return push(-1);
 }
 
 // The number of positions (below the shorter length) holding different
@@ -580,26 +576,26 @@ int KVZ_strneqspn()
 int KVZ_strneqchrs()
 {
     int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || !is_text(ru)) return push_fail();
+    if (!is_text(rt) || !is_text(ru)) return fail();
     Text t(rt), u(ru);
     size_t lt = t.len(), lu = u.len(), m = lt < lu ? lt : lu;
     int n = 0;
     for (size_t i = 0; i < m; i++) n += t.s()[i] != u.s()[i];
-    return push_int(n + (int)(lt > lu ? lt - lu : lu - lt));
+    return push(n + (int)(lt > lu ? lt - lu : lu - lt));
 }
 
 int KVZ_strneqlen()
 {
     Text u(kvzre->PopInt());
     Text t(kvzre->PopInt());
-    return push_int((int)t.len() - (int)u.len());
+    return push((int)t.len() - (int)u.len());
 }
 
 // Reads its argument without popping it.
 int KVZ_strtokcount()
 {
     int32_t raw = kvzre->PeekArg();
-    if (!is_text(raw)) return push_fail();
+    if (!is_text(raw)) return fail();
     Text t(raw);
     int n = 0;
     bool in_word = false;
@@ -608,7 +604,7 @@ int KVZ_strtokcount()
         n += word && !in_word;
         in_word = word;
     }
-    return push_int(n);
+    return push(n);
 }
 
 // ------------------------------------------------------------------------
@@ -619,7 +615,7 @@ int KVZ_strlft()
 {
     int32_t n = kvzre->PopInt();
     Text t(kvzre->PopInt());
-    if (t.is_char()) return push_null();
+    if (t.is_char()) return push(0);
     Out o;
     o.put(t.s(), cut(n, t.len()));
     return o.push();
@@ -629,7 +625,7 @@ int KVZ_strrht()
 {
     int32_t n = kvzre->PopInt();
     Text t(kvzre->PopInt());
-    if (t.is_char()) return push_null();
+    if (t.is_char()) return push(0);
     size_t len = t.len(), m = cut(n, len);
     Out o;
     o.put(t.s() + (len - m), m);
@@ -641,7 +637,7 @@ int KVZ_strmid()
     int32_t n = kvzre->PopInt();
     int32_t start = kvzre->PopInt();
     Text t(kvzre->PopInt());
-    if (t.is_char()) return push_null();
+    if (t.is_char()) return push(0);
     size_t len = t.len();
     size_t from = start < 1 ? 0 : (size_t)start - 1;
     Out o;
@@ -655,7 +651,7 @@ template <int Sides, bool RefuseNull>
 int trim()
 {
     int32_t raw = kvzre->PopInt();
-    if (is_char_value(raw) || (RefuseNull && refused(raw))) return push_null();
+    if (is_char_value(raw) || (RefuseNull && refused(raw))) return push(0);
     Text t(raw);
     const uchar *b = t.s(), *e = b + t.len();
     if (Sides & TRIM_LEFT)
@@ -670,7 +666,7 @@ int trim()
 int KVZ_strttrm()
 {
     int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push_null();
+    if (!is_text(raw)) return push(0);
     Text t(raw);
     Out o;
     for (const uchar *p = t.s(); *p; p++)
@@ -681,7 +677,7 @@ int KVZ_strttrm()
 int KVZ_strunique()
 {
     int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push_null();
+    if (!is_text(raw)) return push(0);
     Text t(raw);
     bool seen[256] = {};
     Out o;
@@ -696,7 +692,7 @@ int KVZ_strunique()
 int KVZ_struniquechr()
 {
     int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || refused(rc)) return push_null();
+    if (!is_text(rt) || refused(rc)) return push(0);
     Text t(rt), c(rc);
     bool seen = false;
     Out o;
@@ -726,7 +722,7 @@ int KVZ_strdupcount()
 {
     int32_t n = kvzre->PopInt();
     int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push_null();
+    if (!is_text(raw)) return push(0);
     Text t(raw);
     if (n < 1) n = kDefaultCount;
     size_t len = t.len();
@@ -742,7 +738,7 @@ int KVZ_strfmt()
 {
     int32_t v = kvzre->PopInt();
     Text pattern(kvzre->PopInt());
-    if (pattern.is_char()) return push_null();
+    if (pattern.is_char()) return push(0);
     char digits[10];
     size_t nd = digits_lsf(magnitude(v), digits), next = 0;
     bool sign_left = v < 0;
@@ -783,8 +779,7 @@ int KVZ_strsection()
             }
         }
     }
-    kvzre->PushInt((int)(intptr_t)b);
-    return (int)(intptr_t)b;
+    return push((int)(intptr_t)b);
 }
 
 // ------------------------------------------------------------------------
@@ -795,9 +790,9 @@ int KVZ_strcpy()
 {
     Text s(kvzre->PopInt());
     Dest d(kvzre->PopInt(), "STRCPY");
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     size_t ls = s.len();
-    if (!d.fits(ls)) return push_null();
+    if (!d.fits(ls)) return push(0);
     memmove(d.s(), s.s(), ls + 1);
     return push_text(d.s());
 }
@@ -808,9 +803,9 @@ int copy_into(const char *name)
 {
     Text s(kvzre->PopInt());
     Dest d(kvzre->PopInt(), name);
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     size_t at = Append ? d.len() : 0, ls = s.len();
-    if (!d.fits(at + ls)) return push_null();
+    if (!d.fits(at + ls)) return push(0);
     memmove(d.s() + at, s.s(), ls);
     d.s()[at + ls] = 0;
     if (Reverse) reverse(d.s() + at, ls);
@@ -826,10 +821,10 @@ int KVZ_strncpy()
     int32_t n = kvzre->PopInt();
     int32_t rs = kvzre->PopInt();
     Dest d(kvzre->PopInt(), "STRNCPY");
-    if (!d.ok() || is_char_value(rs)) return push_null();
+    if (!d.ok() || is_char_value(rs)) return push(0);
     Text s(rs);
     size_t ls = s.len();
-    if (!d.fits(ls)) return push_null();
+    if (!d.fits(ls)) return push(0);
     size_t m = cut(n, ls);
     memmove(d.s(), s.s(), m);
     d.s()[m] = 0;
@@ -841,10 +836,10 @@ int KVZ_strncat()
     int32_t n = kvzre->PopInt();
     int32_t rs = kvzre->PopInt();
     Dest d(kvzre->PopInt(), "STRNCAT");
-    if (!d.ok() || refused(rs)) return push_null();
+    if (!d.ok() || refused(rs)) return push(0);
     Text s(rs);
     size_t ld = d.len(), ls = s.len();
-    if (!d.fits(ld + ls)) return push_null();
+    if (!d.fits(ld + ls)) return push(0);
     size_t m = cut(n, ls);
     memmove(d.s() + ld, s.s(), m);
     d.s()[ld + m] = 0;
@@ -856,7 +851,7 @@ int KVZ_strcatnums()
     int32_t signb = kvzre->PopInt(), signa = kvzre->PopInt();
     int32_t b = kvzre->PopInt(), a = kvzre->PopInt();
     Dest d(kvzre->PopInt(), "STRCATN");
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     char text[1 + 10 + 10 + 1];
     size_t n = 0;
     if ((a < 0 && signa) || (b < 0 && signb)) text[n++] = '-';
@@ -871,7 +866,7 @@ int KVZ_strcatnums()
         }
     }
     text[n] = 0;
-    if (!d.fits(n)) return push_null();
+    if (!d.fits(n)) return push(0);
     memcpy(d.s(), text, n + 1);
     return push_text(d.s());
 }
@@ -881,7 +876,7 @@ int KVZ_strxfmt()
     int32_t align = kvzre->PopInt(), v = kvzre->PopInt(), width = kvzre->PopInt();
     Text fill(kvzre->PopInt());
     Dest d(kvzre->PopInt(), "STRXFMT");
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     char dg[10];
     long long nd = (long long)digits_lsf(magnitude(v), dg);
     long long neg = v < 0;
@@ -889,7 +884,7 @@ int KVZ_strxfmt()
     if (pad < 0) pad = 0;
     // The capacity test as the format defines it, and the length actually
     // written (a negative width would otherwise let a long number through).
-    if (!d.fits_signed(width + neg + nd) || !d.fits((size_t)(pad + neg + nd))) return push_null();
+    if (!d.fits_signed(width + neg + nd) || !d.fits((size_t)(pad + neg + nd))) return push(0);
     char *p = d.s();
     auto put_number = [&]() {
         if (neg) *p++ = '-';
@@ -913,7 +908,7 @@ int KVZ_strset()
 {
     Text c(kvzre->PopInt());
     Dest d(kvzre->PopInt(), "STRSET");
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     memset(d.s(), c.first(), d.cap());
     d.s()[d.cap()] = 0;
     return push_one();
@@ -924,7 +919,7 @@ int KVZ_strnset()
     int32_t n = kvzre->PopInt();
     Text c(kvzre->PopInt());
     Dest d(kvzre->PopInt(), "STRNSET");
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     memset(d.s(), c.first(), cut(n, d.len()));
     return push_one();
 }
@@ -934,7 +929,7 @@ int KVZ_strchrtochr()
     Text c2(kvzre->PopInt());
     Text c1(kvzre->PopInt());
     Dest d(kvzre->PopInt(), "STRCTC");
-    if (!d.ok()) return push_null();
+    if (!d.ok()) return push(0);
     uchar from = c1.first(), to = c2.first();
     if (from)
         for (char *p = d.s(); *p; p++)
@@ -950,7 +945,7 @@ int KVZ_strchrstr()
     Text c(kvzre->PopInt());
     int32_t rm = kvzre->PopInt();
     Dest d(kvzre->PopInt(), "STRCSTR");
-    if (!d.ok() || is_char_value(rm)) return push_null();
+    if (!d.ok() || is_char_value(rm)) return push(0);
     Text m(rm);
     const uchar *mask = m.s();
     for (char *p = d.s(); *p && *mask; p++, mask++)
@@ -964,7 +959,7 @@ int KVZ_strdelchr()
 {
     int32_t rset = kvzre->PopInt();
     Dest d(kvzre->PopInt(), "STRDELC");
-    if (!d.ok() || refused(rset)) return push_fail();
+    if (!d.ok() || refused(rset)) return fail();
     Text set(rset);
     char *w = d.s();
     int removed = 0;
@@ -973,7 +968,7 @@ int KVZ_strdelchr()
         else *w++ = *r;
     }
     *w = 0;
-    return push_int(removed);
+    return push(removed);
 }
 
 // Cuts `back` characters from the end (or appends -back spaces), then
@@ -982,15 +977,15 @@ int KVZ_strdel()
 {
     int32_t back = kvzre->PopInt(), front = kvzre->PopInt();
     int32_t rd = kvzre->PopInt();
-    if (front == 0 && back == 0) return push_fail();
+    if (front == 0 && back == 0) return fail();
     Dest d(rd, "STRDEL");
-    if (!d.ok()) return push_fail();
+    if (!d.ok()) return fail();
     long long L = (long long)d.len();
-    if (!d.fits_signed(L - front - back)) return push_fail();
+    if (!d.fits_signed(L - front - back)) return fail();
     char *s = d.s();
     if (front >= L || back >= L) {
         s[0] = 0;
-        return push_int(0);
+        return push(0);
     }
     // The kept part of the text, and the spaces put on either side.  The
     // text is moved once into place, so that nothing is ever written past
@@ -1004,7 +999,7 @@ int KVZ_strdel()
     memset(s, ' ', lead);
     memset(s + lead + kept, ' ', tail);
     s[lead + kept + tail] = 0;
-    return push_int(1);
+    return push(1);
 }
 
 // A string variable is reversed in place; any other text is copied
@@ -1012,7 +1007,7 @@ int KVZ_strdel()
 int KVZ_strrev()
 {
     int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push_null();
+    if (!is_text(raw)) return push(0);
     char *t = (char *)(uintptr_t)(uint32_t)raw;
     if (kvzre->IsStringVar(t)) {
         reverse(t, strlen(t));
@@ -1027,7 +1022,7 @@ int KVZ_strrev()
 
 extern "C" KVZ_EXPORT int KVZ_mod_strings_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"asccode(B)", "S", 0, KVZ_asccode},
         {"chr(S)", "S", 0, KVZ_asccode},
         {"asc(S)", "I", 0, KVZ_char},
@@ -1111,7 +1106,5 @@ extern "C" KVZ_EXPORT int KVZ_mod_strings_MainLibraryExports(__KVZRegistrar__ *r
         {"upper(S)", "S", 0, case_map<upper_table>},
         {NULL, NULL, 0, NULL},
     };
-    reg->RegisterFunctions(functions);
-    kvzre = reg->GetRuntime();
-    return 1;
+    return kvz::register_module(reg, functions);
 }

@@ -5,12 +5,16 @@
 #include <time.h>
 
 #include "kvz_api.h"
+#include "kvz_module.h"
 #include "timers_core.h"
 #include "timers_platform.h"
 
-namespace {
+using kvz::fail;
+using kvz::push;
 
 __KVZRuntime__ *kvzre;
+
+namespace {
 
 int32_t *timer_status;
 int32_t *timer;
@@ -18,12 +22,6 @@ kvztimers::TimerState state;
 
 // Host string buffers hold at least 1024 bytes; the date texts need 256.
 const size_t kDateBytes = 256;
-
-int push_int(int v)
-{
-    kvzre->PushInt(v);
-    return v;
-}
 
 int32_t *global(const char *name)
 {
@@ -45,10 +43,10 @@ void KVZ_mod_timers_frame()
 
 // The processor time in clocks_sec (1000) ticks a second, so that
 // clock() / clocks_sec gives seconds.
-int KVZ_clock() { return push_int(kvztimers::processor_millisecs()); }
+int KVZ_clock() { return push(kvztimers::processor_millisecs()); }
 
-int KVZ_get_millisecs() { return push_int((int32_t)kvztimers::epoch_millisecs()); }
-int KVZ_get_secs() { return push_int((int32_t)(kvztimers::epoch_millisecs() / 1000u)); }
+int KVZ_get_millisecs() { return push((int32_t)kvztimers::epoch_millisecs()); }
+int KVZ_get_secs() { return push((int32_t)(kvztimers::epoch_millisecs() / 1000u)); }
 
 int KVZ_get_time()
 {
@@ -62,7 +60,7 @@ int KVZ_get_time()
 int KVZ_get_date()
 {
     int kind = kvzre->PopInt();
-    if (kind < 1 || kind > 7) return push_int(0);
+    if (kind < 1 || kind > 7) return push(0);
     char *b = kvzre->GetStringBuffer();
     kvzre->CommitStringBuffer();
     kvztimers::format_date(kind, time(nullptr), b, kDateBytes);
@@ -74,7 +72,7 @@ int KVZ_get_date()
 
 extern "C" KVZ_EXPORT int KVZ_mod_timers_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    __KVZIntConstant__ constants[] = {
+    const __KVZIntConstant__ constants[] = {
         {"timer_status_off", 0},
         {"timer_status_on", 1},
         {"clocks_sec", 1000},
@@ -87,7 +85,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_timers_MainLibraryExports(__KVZRegistrar__ *re
         {"date_fullweekdaymonthname", 7},
         {NULL, 0},
     };
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"clock()", "I", 0, KVZ_clock},
         {"get_secs()", "I", 0, KVZ_get_secs},
         {"get_millisecs()", "I", 0, KVZ_get_millisecs},
@@ -95,16 +93,11 @@ extern "C" KVZ_EXPORT int KVZ_mod_timers_MainLibraryExports(__KVZRegistrar__ *re
         {"get_date(I)", "S", 0, KVZ_get_date},
         {NULL, NULL, 0, NULL},
     };
-    __KVZHook__ hooks[] = {
+    const __KVZHook__ hooks[] = {
         {KVZ_HOOK_INIT, KVZ_mod_timers_init},
         {KVZ_HOOK_FRAME, KVZ_mod_timers_frame},
         {0, NULL},
     };
-    reg->RegisterIntConstants(constants);
-    reg->DeclareGlobals("int timer_status = timer_status_on;int timer[10];");
-    reg->RegisterFunctions(functions);
-    reg->RegisterHooks(hooks);
-    reg->SetModulePriority(256);
-    kvzre = reg->GetRuntime();
-    return 1;
+    const char *globals = "int timer_status = timer_status_on;int timer[10];";
+    return kvz::register_module(reg, constants, kvz::Globals{globals}, functions, hooks, kvz::Priority{256});
 }

@@ -6,23 +6,20 @@
 #include "kvz_api.h"
 #include "kvz_module.h"
 
-namespace {
+using kvz::fail;
+using kvz::push;
 
 __KVZRuntime__ *kvzre;
 
-__KVZWindowManager__ *wm() { return kvzre->deviceSystem->windowManager; }
+namespace {
 
-int push_int(int v)
-{
-    kvzre->PushInt(v);
-    return v;
-}
+__KVZWindowManager__ *wm() { return kvzre->deviceSystem->windowManager; }
 
 // A command or query without arguments: the slot's answer.
 template <int (*__KVZWindowManager__::*Slot)(void)>
 int forward()
 {
-    return push_int((wm()->*Slot)());
+    return push((wm()->*Slot)());
 }
 
 // A query that fills two ints.  Two null pointers: 0 without asking the
@@ -32,27 +29,27 @@ int query_pair()
 {
     int32_t *second = kvzre->PopIntPtr();
     int32_t *first = kvzre->PopIntPtr();
-    if (!first && !second) return push_int(0);
+    if (!first && !second) return push(0);
     int a = 0, b = 0;
     (wm()->*Slot)(&a, &b);
     if (first) *first = a;
     if (second) *second = b;
-    return push_int(1);
+    return push(1);
 }
 
 int KVZ_window_move()
 {
     int y = kvzre->PopInt();
     int x = kvzre->PopInt();
-    return push_int(wm()->WindowMove(x, y));
+    return push(wm()->WindowMove(x, y));
 }
 
 int KVZ_window_set_title()
 {
     const kvz::TextArg title(kvzre->PopInt());
-    if (title.is_char()) return push_int(KVZ_FAIL);
+    if (title.is_char()) return push(KVZ_FAIL);
     kvzre->CommitStringBuffer();
-    return push_int(wm()->WindowSetTitle(title.c_str()));
+    return push(wm()->WindowSetTitle(title.c_str()));
 }
 
 typedef __KVZWindowManager__ W;
@@ -61,7 +58,7 @@ typedef __KVZWindowManager__ W;
 
 extern "C" KVZ_EXPORT int KVZ_mod_wm_MainLibraryExports(__KVZRegistrar__ *reg)
 {
-    __KVZFunction__ functions[] = {
+    const __KVZFunction__ functions[] = {
         {"desktop_get_size(IP,IP)", "I", 0, query_pair<&W::DesktopGetSize>},
         {"window_close()", "I", 0, forward<&W::WindowClose>},
         {"window_get_pos(IP,IP)", "I", 0, query_pair<&W::WindowGetPos>},
@@ -79,7 +76,5 @@ extern "C" KVZ_EXPORT int KVZ_mod_wm_MainLibraryExports(__KVZRegistrar__ *reg)
         {"window_set_title(S)", "I", 0, KVZ_window_set_title},
         {NULL, NULL, 0, NULL},
     };
-    reg->RegisterFunctions(functions);
-    kvzre = reg->GetRuntime();
-    return 1;
+    return kvz::register_module(reg, functions);
 }
