@@ -189,7 +189,8 @@ struct StagedImage {
     StagedImage(const StagedImage &) = delete;
     StagedImage &operator=(const StagedImage &) = delete;
     ~StagedImage() { clear(); }
-    // Frees the pixels and control points and forgets the picture.
+    // Frees the pixels and control points and forgets the picture, its
+    // palette too: a reader starts from here.
     void clear();
     void set_colour(int i, uint8_t r, uint8_t g, uint8_t b) {
         palette[i] = {r, g, b};

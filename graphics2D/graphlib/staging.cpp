@@ -143,6 +143,11 @@ void StagedImage::clear() {
     cpoint = nullptr;
     num_cpoints = max_cpoint_defined = 0;
     w = h = bpp = 0;
+    alphachannel = 0;
+    id = 1;
+    desc[0] = 0;
+    memset(palette, 0, sizeof palette);
+    memset(given, 0, sizeof given);
 }
 
 void record_staged_palette(const StagedImage &img) {
