@@ -44,21 +44,12 @@ Bytes bmp8() {
     return f;
 }
 
-// A 2 x 1 8-bit BMP with a colour table of two entries, (10, 20, 30) and
-// (40, 50, 60), whose pixels are the indices 1 and `second`.
+// bmp8 with a colour table of two entries, (10, 20, 30) and (40, 50, 60),
+// and the pixels 1 and `second`.
 Bytes bmp8_two_colours(uint8_t second) {
-    Bytes f = {'B', 'M'};
-    put32(f, 0);
-    put32(f, 0);
-    put32(f, 0);
-    put32(f, 40);
-    put32(f, 2);
-    put32(f, 1);
-    put16(f, 1);
-    put16(f, 8);
-    put_fill(f, 16);
-    put32(f, 2);
-    put32(f, 0);
+    Bytes f = bmp8();
+    f.resize(54);
+    f[46] = 2;  // colours used
     f.insert(f.end(), {30, 20, 10, 0, 60, 50, 40, 0});
     f.insert(f.end(), {1, second, 0, 0});
     return f;
@@ -265,13 +256,11 @@ TEST_F(Images, ColoursTheFileDoesNotGiveAreBlack) {
     aligned_free(image_data);
     image_data = nullptr;
     EXPECT_EQ(image_palette[5].g, 10);
+    auto rgb = [](const __KVZPalette2D__ &e) { return (uint32_t)e.r << 16 | (uint32_t)e.g << 8 | e.b; };
     int code = ok("image_load(S)", {"two.bmp"});
     EXPECT_EQ(palette_loaded, 1);
-    EXPECT_EQ(palette[1].r, 40);
-    EXPECT_EQ(palette[1].b, 60);
-    EXPECT_EQ(palette[5].r, 0);
-    EXPECT_EQ(palette[5].g, 0);
-    EXPECT_EQ(palette[5].b, 0);
+    EXPECT_EQ(rgb(palette[1]), 0x28323Cu);
+    EXPECT_EQ(rgb(palette[5]), 0u);
     EXPECT_EQ(pixel(graph(0, code), 1, 0), 5u);
     // Converted in a 32-bit mode, after a graph with a full palette.
     depth(32);
@@ -283,8 +272,8 @@ TEST_F(Images, ColoursTheFileDoesNotGiveAreBlack) {
     ASSERT_EQ(KVZ_LoadBMP("two.bmp"), 1);
     aligned_free(image_data);
     image_data = nullptr;
-    EXPECT_EQ(image_palette[1].g, 50);
-    EXPECT_EQ(image_palette[5].g, 10);
+    EXPECT_EQ(rgb(image_palette[1]), 0x28323Cu);
+    EXPECT_EQ(rgb(image_palette[5]), 0x050A0Fu);
 }
 
 }  // namespace
