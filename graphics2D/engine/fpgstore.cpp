@@ -153,6 +153,30 @@ void register_dynamic_graph(int code, __KVZSurface2D__ *s, uint32_t memoryusage,
     image_loaded[code - 1000] = mark;
 }
 
+int32_t unload_marked_graphs(int32_t code, bool (*take)(int32_t mark)) {
+    int32_t first = code, last = code;
+    if (code == -1) {
+        first = 1000;
+        last = max_map - 1;
+    } else if (code < 1000 || code >= max_map) {
+        return -1;
+    }
+    int32_t unloaded = 0;
+    for (int32_t c = first; c <= last; c++) {
+        if (!take(image_loaded[c - 1000])) continue;
+        __KVZMap2D__ &m = fpg[0].maps[c];
+        KVZGI2D_DeleteGFXSurface(m.surface);
+        m.code = 0;
+        m.surface = nullptr;
+        fpg[0].memoryusage -= m.memoryusage < fpg[0].memoryusage ? m.memoryusage : fpg[0].memoryusage;
+        fpg[0].num_maps--;
+        maps_loaded--;
+        image_loaded[c - 1000] = 0;
+        unloaded++;
+    }
+    return unloaded;
+}
+
 int find_free_library() {
     for (int n = 0; n < max_fpg; n++)
         if (!fpg[n].used) return n;

@@ -1,4 +1,5 @@
 // Script functions on whole graphic libraries and their graphs 1 to 999.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -295,18 +296,10 @@ int KVZ_fpg_clone() {
 }
 
 int KVZ_fpg_new_map() {
-    int count = kvzre->GetArgCount();
-    uint32_t color = 0, alpha = 0;
-    int32_t cx = -1, cy = -1, a[4];
-    bool centred = count >= 7;
-    if (count == 6 || count == 8) alpha = kvzre->PopDword();
-    if (count >= 5) color = kvzre->PopDword();
-    if (centred) {
-        cy = kvzre->PopInt();
-        cx = kvzre->PopInt();
-    }
-    pop_ints(a, 4);
-    int file = a[0], graph = a[1], w = a[2], h = a[3];
+    BlankGraphArgs g = pop_blank_graph_args(kvzre->GetArgCount(), 2);
+    int32_t a[2];
+    pop_ints(a, 2);
+    int file = a[0], graph = a[1];
     const char *fn = "FPG_NEW_MAP";
     if (!library_in_range(file)) {
         kvzre->RuntimeError(109, fn, 0, 1, file);
@@ -316,42 +309,16 @@ int KVZ_fpg_new_map() {
         kvzre->RuntimeError(110, fn, 0, 2, graph);
         return fail();
     }
-    if (w < 1) {
-        kvzre->RuntimeError(153, fn, 0, 3, w);
-        return fail();
-    }
-    if (h < 1) {
-        kvzre->RuntimeError(153, fn, 0, 4, h);
-        return fail();
-    }
-    if (mode.bpp == 8 && (int32_t)color > 255) {
-        kvzre->RuntimeError(154, fn, 0, 7, (int32_t)color);
-        return fail();
-    }
-    if (mode.bpp == 16 && (int32_t)color > 65535) return fail();
-    if (!centred) {
-        cx = w / 2;
-        cy = h / 2;
-    } else if (cx < 0 || cx >= w) {
-        kvzre->RuntimeError(155, fn, 0, 5, cx);
-        return fail();
-    } else if (cy < 0 || cy >= h) {
-        kvzre->RuntimeError(155, fn, 0, 6, cy);
-        return fail();
-    }
-    if (alpha > 1) return fail();
+    // Sides above 65535 are left to the surface, which refuses them.
+    if (!check_blank_graph_args(fn, g, 3, INT32_MAX)) return fail();
     if (!fpg[file].maps) return fail();
     // The new graph is made before the old one goes, so a failed creation
     // leaves the entry holding its graph.
-    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurface(w, h, mode.bpp, color == 0);
+    __KVZSurface2D__ *s = make_blank_graph(g);
     if (!s) {
         kvzre->RuntimeError(100, fn, 0, 1, file);
         return fail();
     }
-    s->cpoint[0] = {cx, cy, centred ? 1 : 0};
-    s->num_cpoints = centred ? 1 : 0;
-    s->alphachannel = alpha ? 1 : 0;
-    if (color && device2D.BlitFill) device2D.BlitFill(s, color, 0);
     put_graph(file, graph, s, graph, "", "", 616);
     return push(graph);
 }

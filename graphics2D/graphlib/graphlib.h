@@ -41,6 +41,11 @@ __KVZMap2D__ *lookup_graph(const char *name, int file, int graph, int pfile, int
 // Registers a graph under a dynamic code of library 0 (a code from
 // GetMAPCode): entry, library 0's counters, maps_loaded and the mark.
 void register_dynamic_graph(int code, __KVZSurface2D__ *s, uint32_t memoryusage, int32_t mark);
+// The unloaders' step: deletes every graph of library 0 among the codes
+// selected (one dynamic code, or -1 for all of them) whose mark passes
+// `take`, with its memory and counts; the number deleted, or -1 for a
+// code outside the dynamic range.
+int32_t unload_marked_graphs(int32_t code, bool (*take)(int32_t mark));
 
 // The lowest free library number, growing the table when every library
 // is used; -1 when the table cannot grow.
@@ -70,6 +75,31 @@ struct KVZGraph {
 // count.  Does not touch `used` or fpgs_loaded.
 void install_graph(int n, KVZGraph &g);
 void discard_graph(KVZGraph &g);
+
+// The arguments map_new and fpg_new_map share, after their own leading
+// ones: width, height, then by the form's length the centre, the colour
+// and the alpha flag (colour and alpha 0 and the centre the middle,
+// rounded down, when left out).
+struct BlankGraphArgs {
+    int32_t w = 0, h = 0, cx = 0, cy = 0;
+    uint32_t color = 0, alpha = 0;
+    bool centred = false;
+};
+// Pops them from a call of `count` arguments whose first `lead` are the
+// caller's own (2 to 6 remain: width, height [, colour [, alpha]] or
+// width, height, centre x, centre y, colour [, alpha]).
+BlankGraphArgs pop_blank_graph_args(int count, int lead);
+// The checks of both functions, in their order, under `fn` with the width
+// at position `width_pos` (height, centre x, centre y and colour follow
+// it): a side below 1 or above max_side 153; in an 8-bit mode a colour
+// above 255 154, in a 16-bit mode above 65535 a silent refusal; a centre
+// outside the graph 155; an alpha above 1 a silent refusal.  False when
+// refused (reported where the rule says).
+bool check_blank_graph_args(const char *fn, BlankGraphArgs &a, int width_pos, int32_t max_side);
+// The blank graph of a: the mode's depth, cleared for colour 0 and filled
+// with the colour otherwise, control point 0 the centre (defined and
+// counted when given), the alpha flag.  NULL when it cannot be made.
+__KVZSurface2D__ *make_blank_graph(const BlankGraphArgs &a);
 
 // A copy of surface s in its own depth: pixels, control points, alpha
 // flag.  NULL when memory runs out (nothing left behind).
@@ -136,9 +166,67 @@ void remember_loaded_palette(const uint8_t *units768);
 // no remap into the forced palette: it is the palette last loaded.
 bool palette_matches_loaded(const uint8_t *units768);
 
-// Adopting an 8-bit image's palette in an 8-bit mode (image_palette, its
-// 6-bit form handed to init_force_palette).  Sets image_palette_crc.
-void adopt_image_palette();
+// One loaded image as a reader hands it over.  It owns its pixel block
+// (aligned_malloc, rows top to bottom, packed) and its control points
+// (malloc'd, max_cpoint_defined + 1 records, or none), and carries its
+// own palette; whatever it still owns goes with it.
+struct StagedImage {
+    int32_t w = 0, h = 0, bpp = 0;
+    uint8_t alphachannel = 0;
+    int32_t id = 1;               // a MAP file's own code, else 1
+    char desc[260] = {};          // a MAP description, a TGA identification field
+    void *data = nullptr;
+    __KVZCPoint2D__ *cpoint = nullptr;
+    int32_t num_cpoints = 0;      // the defined ones
+    int32_t max_cpoint_defined = 0;
+    // An 8-bit image's colours (8-bit components).  Entries the file does
+    // not give stay black, so that a file's graph never depends on what
+    // was loaded before it.
+    __KVZPalette2D__ palette[256] = {};
+    bool given[256] = {};
+
+    StagedImage() = default;
+    StagedImage(const StagedImage &) = delete;
+    StagedImage &operator=(const StagedImage &) = delete;
+    ~StagedImage() { clear(); }
+    // Frees the pixels and control points and forgets the picture, its
+    // palette too: a reader starts from here.
+    void clear();
+    void set_colour(int i, uint8_t r, uint8_t g, uint8_t b) {
+        palette[i] = {r, g, b};
+        given[i] = true;
+    }
+    void grey_ramp() {
+        for (int i = 0; i < 256; i++) set_colour(i, (uint8_t)i, (uint8_t)i, (uint8_t)i);
+    }
+};
+
+// The staging record's side of a read, for the format functions whose
+// interface is that record (KVZ_Load<F>, KVZ_Load<F>Palette):
+// copies the palette entries the file gave into image_palette (the others
+// keep what they held) ...
+void record_staged_palette(const StagedImage &img);
+// ... and, after a load, hands the picture over: size, depth, alpha, code,
+// description and palette, the pixels and control points as the record's
+// own.  1 when `loaded`; otherwise image_data is left NULL and 0 returned.
+int record_staged_image(bool loaded, StagedImage &img);
+
+// The memory an entry of a loaded graph starts from: 604 bytes and 12
+// for every defined control point.
+inline uint32_t staged_entry_bytes(const StagedImage &img) { return 604 + 12 * (uint32_t)img.num_cpoints; }
+// Turns img into graph `code` of library 0, the one way every loader
+// registers what it read: the palette adopted in an 8-bit mode, the
+// surface taking over the pixels and control points (control point 0 the
+// centre when the file has none), the conversion to the mode depth or the
+// remap into a forced palette, the entry's id, description and base name
+// of `name`, its memory `base` plus the pixel bytes, and the mark.
+// Reports 100 under `fn` and returns false when a surface cannot be made,
+// leaving no graph behind; img is emptied either way.
+bool install_staged_image(StagedImage &img, int code, const char *name, const char *fn, uint32_t base, int32_t mark);
+
+// Adopting an 8-bit image's palette (8-bit components) in an 8-bit mode,
+// its 6-bit form handed to init_force_palette.  Sets image_palette_crc.
+void adopt_image_palette(const __KVZPalette2D__ *pal);
 // After the graph exists: remaps an 8-bit surface into the forced palette
 // when its palette differs from the one last loaded.
 void force_image_surface(__KVZSurface2D__ *s, const uint8_t *units768);
@@ -209,6 +297,10 @@ struct KVZOutStream {
 int KVZ_CheckMAPHeader(const char *name, const char *key);
 int KVZ_LoadMAP(const char *name, const char *key);
 int KVZ_SaveMAP(const char *name, int compression, const char *key);
+// The MAP reader behind KVZ_LoadMAP: 0 with the image in img, otherwise
+// the error code KVZ_LoadMAP leaves in image_error (143, 144, 100, 105,
+// 194) with img empty.
+int map_read(const char *name, const char *key, StagedImage &img);
 // Frees what a failed or abandoned load left in the staging record.
 void free_staged_image();
 

@@ -1,21 +1,23 @@
-// The foreign image formats of the graphics module.  Every format has the
-// same four functions:
+// The foreign image formats of the graphics module.  Every format has a
+// reader and the four functions of the staging record's convention:
+//   <f>_read(name, img)        true with the picture in img, a value that
+//                              owns its pixels and palette (nothing is
+//                              left allocated on failure);
 //   KVZ_Check<F>Header(name)   nonzero when the file is of the format
 //                              (reads a few bytes, changes nothing);
 //   KVZ_Load<F>Palette(name)   nonzero when image_palette was filled;
-//   KVZ_Load<F>(name)          1 when the image is staged in the staging
+//   KVZ_Load<F>(name)          the reader's picture handed to the staging
 //                              record of graphlib.h (image_w, image_h,
 //                              image_bpp, image_data, image_alphachannel,
-//                              image_palette as the format has one), 0 on
-//                              failure with nothing left allocated and
-//                              image_data NULL;
+//                              the image_palette entries the file gives):
+//                              1, or 0 with image_data NULL;
 //   KVZ_Save<F>(name, option)  1 when the staged image (image_w, image_h,
 //                              image_bpp, image_data, image_alphachannel,
 //                              the system palette for 8 bits) is written,
 //                              0 otherwise.
-// The caller of a loader turns the staged pixels into a surface of its own
-// (image_data becomes the surface's block).  Names are resolved through
-// the host's FileFind (mode 1 for reading, 2 for writing).
+// The script functions install a reader's value as a graph
+// (install_staged_image).  Names are resolved through the host's FileFind
+// (mode 1 for reading, 2 for writing).
 #ifndef KVZ_GFX_IMAGES_H
 #define KVZ_GFX_IMAGES_H
 
@@ -23,8 +25,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-
-#include <cstdio>
 
 #include "graphlib.h"
 
@@ -36,15 +36,11 @@ inline FILE *image_fopen(const char *name, bool write) {
     return path ? fopen(path, write ? "wb" : "rb") : nullptr;
 }
 
-// image_palette entry i = (i, i, i) for all 256 entries.
-inline void image_grey_ramp() {
-    for (int i = 0; i < 256; i++) image_palette[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i};
-}
-
 // ---------------------------------------------------------------------
 // PNG (img_png.cpp).  Save option: 0 to 9 the compression level, any
 // other value zlib's default level.
 // ---------------------------------------------------------------------
+bool png_read(const char *name, StagedImage &img);
 int KVZ_CheckPNGHeader(const char *name);
 int KVZ_LoadPNGPalette(const char *name);
 int KVZ_LoadPNG(const char *name);
@@ -54,6 +50,7 @@ int KVZ_SavePNG(const char *name, int option);
 // JPEG (img_jpeg.cpp).  Save option: 0 to 100 for the quality
 // 100 - option, any other value the library's default quality.
 // ---------------------------------------------------------------------
+bool jpeg_read(const char *name, StagedImage &img);
 int KVZ_CheckJPEGHeader(const char *name);
 int KVZ_LoadJPEGPalette(const char *name);
 int KVZ_LoadJPEG(const char *name);
@@ -71,14 +68,17 @@ int jpeg_icc_read_profile(jpeg_decompress_struct *cinfo, uint8_t **profile, uint
 // ---------------------------------------------------------------------
 // PCX: the save option is ignored.  BMP: option 1 writes 8-bit images
 // run-length encoded.  TGA: option 1 writes run-length packets.
+bool pcx_read(const char *name, StagedImage &img);
 int KVZ_CheckPCXHeader(const char *name);
 int KVZ_LoadPCXPalette(const char *name);
 int KVZ_LoadPCX(const char *name);
 int KVZ_SavePCX(const char *name, int option);
+bool bmp_read(const char *name, StagedImage &img);
 int KVZ_CheckBMPHeader(const char *name);
 int KVZ_LoadBMPPalette(const char *name);
 int KVZ_LoadBMP(const char *name);
 int KVZ_SaveBMP(const char *name, int option);
+bool tga_read(const char *name, StagedImage &img);
 int KVZ_CheckTGAHeader(const char *name);
 int KVZ_LoadTGAPalette(const char *name);
 int KVZ_LoadTGA(const char *name);
@@ -98,13 +98,13 @@ int EncodeTGARLELine(const uint8_t *src, uint8_t *dst, int count, int size, uint
 struct ImageFormat {
     int32_t number;  // IMG_FORMAT_*
     int (*check)(const char *);
-    int (*load)(const char *);
+    bool (*read)(const char *, StagedImage &);
     int (*load_palette)(const char *);
 };
 // The format of the file, or NULL when it is none of them.
 const ImageFormat *probe_image_format(const char *name);
 
-// Shared file plumbing of these readers and writers (img_funcs.cpp).
+// Shared file plumbing of these readers and writers (img_file.cpp).
 // The whole file named `name` (resolved for reading); false when it does
 // not resolve, does not open, or is too large to hold.
 bool img_read_file(const char *name, std::vector<uint8_t> &out);
@@ -126,7 +126,7 @@ struct ImgWriter {
     // Closes; true when every step succeeded.
     bool finish();
 };
-// A pixel block of w x h at `bpp` for image_data (aligned_malloc), or
+// A pixel block of w x h at `bpp` for a staged image (aligned_malloc), or
 // NULL when the sizes are outside 1..65535 or the block does not fit.
 void *img_alloc_pixels(int64_t w, int64_t h, int bpp);
 // The system palette as the writers use it (the default one when the

@@ -1,4 +1,4 @@
-// BMP images: the signature test, the palette reader, the loader of 1, 4,
+// BMP images: the signature test, the palette reader, the reader of 1, 4,
 // 8, 16, 24 and 32-bit files (uncompressed, RLE8, RLE4, bit fields), the
 // writer and its RLE8 line coder.
 #include <cstdlib>
@@ -88,11 +88,11 @@ bool indexed(int bits) { return bits == 1 || bits == 4 || bits == 8; }
 // a pixel offset inside it is wrong.
 bool counted_table(const BmpHeader &h) { return h.colours_used && h.colours_used <= (uint32_t)1 << h.bits; }
 
-// Reads the colour table into image_palette; the position after it.  The
+// Reads the colour table into img; the position after it.  The
 // table holds 2^bits entries, or the colours-used count when that is
 // smaller; when the header gives no count, never more than fit before the
 // pixel offset the file gives.
-int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h) {
+int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h, StagedImage &img) {
     Bytes f{b};
     int64_t entries = (int64_t)1 << h.bits;
     int64_t stored = entries;
@@ -102,11 +102,11 @@ int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h) {
     }
     const int64_t offset = counted_table(h) ? -1 : given_offset(b, h, h.table_pos);
     if (offset >= 0 && (offset - h.table_pos) / h.entry_size < entries) entries = (offset - h.table_pos) / h.entry_size;
-    image_palette[0] = {0, 0, 0};
+    img.set_colour(0, 0, 0, 0);
     for (int64_t i = 0; i < entries; i++) {
         int64_t e = h.table_pos + i * h.entry_size;
         if (!f.has(e, 3)) break;
-        image_palette[i] = {(uint8_t)f.u8(e + 2), (uint8_t)f.u8(e + 1), (uint8_t)f.u8(e)};
+        img.set_colour((int)i, (uint8_t)f.u8(e + 2), (uint8_t)f.u8(e + 1), (uint8_t)f.u8(e));
     }
     return h.table_pos + stored * h.entry_size;
 }
@@ -237,41 +237,43 @@ int KVZ_LoadBMPPalette(const char *name) {
     std::vector<uint8_t> b;
     BmpHeader h;
     if (!img_read_file(name, b) || !parse_header(b, h) || !indexed(h.bits)) return 0;
-    read_colour_table(b, h);
+    StagedImage img;
+    read_colour_table(b, h, img);
+    record_staged_palette(img);
     return 1;
 }
 
-int KVZ_LoadBMP(const char *name) {
-    image_data = nullptr;
+bool bmp_read(const char *name, StagedImage &img) {
+    img.clear();
     std::vector<uint8_t> b;
     BmpHeader h;
-    if (!img_read_file(name, b) || !parse_header(b, h)) return 0;
+    if (!img_read_file(name, b) || !parse_header(b, h)) return false;
     const int bits = h.bits;
-    if (!indexed(bits) && bits != 16 && bits != 24 && bits != 32) return 0;
-    if ((bits > 8 ? (bits == 16 ? 16 : 32) : 8) > mode.bpp) return 0;
-    if (h.compression > 3) return 0;
+    if (!indexed(bits) && bits != 16 && bits != 24 && bits != 32) return false;
+    if ((bits > 8 ? (bits == 16 ? 16 : 32) : 8) > mode.bpp) return false;
+    if (h.compression > 3) return false;
     const int64_t w = h.width, ht = h.height < 0 ? -h.height : h.height;
-    if (w < 1 || w > 65535 || ht < 1 || ht > 65535) return 0;
+    if (w < 1 || w > 65535 || ht < 1 || ht > 65535) return false;
     // OS/2 2.x headers (16 and 64 bytes) give compression 3 to Huffman
     // coding, not to bit fields.
-    if (h.compression == 3 && (h.size == 16 || h.size == 64)) return 0;
+    if (h.compression == 3 && (h.size == 16 || h.size == 64)) return false;
     int64_t pos = h.table_pos;
     // The pixels cannot start inside a colour table of known length (a
     // true-colour file has none to read).
     const bool table_known = !indexed(bits) || counted_table(h);
-    if (indexed(bits)) pos = read_colour_table(b, h);
+    if (indexed(bits)) pos = read_colour_table(b, h, img);
     uint32_t masks[4];
     memcpy(masks, h.masks, sizeof masks);
     int64_t headers_end = table_known ? pos : h.table_pos;
     if (h.compression == 3 && !h.header_masks) {
         Bytes f{b};
-        if (!f.has(pos, 12)) return 0;
+        if (!f.has(pos, 12)) return false;
         for (int i = 0; i < 3; i++) masks[i] = rd32(&b[(size_t)(pos + 4 * i)]);
         masks[3] = 0;
         pos += 12;
         if (table_known) headers_end = pos;
     }
-    if (h.compression == 3 && !converted_fields(bits, masks)) return 0;
+    if (h.compression == 3 && !converted_fields(bits, masks)) return false;
     // The pixels start where the file header says, when that can be
     // believed (not before the end of the headers, of a counted colour
     // table and of the masks); else right after the colour table or the
@@ -285,13 +287,13 @@ int KVZ_LoadBMP(const char *name) {
         // Every two bytes give at most 255 pixels; a picture larger than
         // that relies on skips and the end-of-bitmap code to leave pixels
         // unwritten, which is believed only up to kUncoveredPictureLimit pixels.
-        if (data < 2 || (w * ht > 128 * data && w * ht > kUncoveredPictureLimit)) return 0;
+        if (data < 2 || (w * ht > 128 * data && w * ht > kUncoveredPictureLimit)) return false;
     } else if (data < row_bytes * (ht - 1) + (bits * w + 7) / 8) {
-        return 0;  // rows missing; the last row's padding may be left out
+        return false;  // rows missing; the last row's padding may be left out
     }
     const int out_bpp = indexed(bits) ? 8 : bits == 16 ? 16 : 32;
     uint8_t *data_px = (uint8_t *)img_alloc_pixels(w, ht, out_bpp);
-    if (!data_px) return 0;
+    if (!data_px) return false;
     const int64_t out_bytes = graph_pixel_bytes(w, ht, out_bpp);
     memset(data_px, 0, (size_t)out_bytes);
     const bool bottom_up = h.height > 0;
@@ -300,13 +302,13 @@ int KVZ_LoadBMP(const char *name) {
     if (rle) {
         if (!decode_rle(b, pos, RleTarget{data_px, w, ht, bottom_up}, bits == 4)) {
             aligned_free(data_px);
-            return 0;
+            return false;
         }
     } else {
         std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[(size_t)row_bytes]);
         if (!row) {
             aligned_free(data_px);
-            return 0;
+            return false;
         }
         const int sr = lowest_bit(masks[0]), sg = lowest_bit(masks[1]), sb = lowest_bit(masks[2]), sa = lowest_bit(masks[3]);
         const bool m444 = masks[0] == 0xF00 && masks[1] == 0xF0 && masks[2] == 0xF;
@@ -350,12 +352,17 @@ int KVZ_LoadBMP(const char *name) {
             }
         }
     }
-    image_w = (int32_t)w;
-    image_h = (int32_t)ht;
-    image_bpp = out_bpp;
-    image_alphachannel = alpha;
-    image_data = data_px;
-    return 1;
+    img.w = (int32_t)w;
+    img.h = (int32_t)ht;
+    img.bpp = out_bpp;
+    img.alphachannel = alpha;
+    img.data = data_px;
+    return true;
+}
+
+int KVZ_LoadBMP(const char *name) {
+    StagedImage img;
+    return record_staged_image(bmp_read(name, img), img);
 }
 
 int KVZ_SaveBMP(const char *name, int option) {

@@ -1,5 +1,5 @@
 // JPEG images through libjpeg: the signature test, the palette reader, the
-// loader into the staging record and the writer from it.
+// reader of a staged image and the writer from the staging record.
 //
 // libjpeg reports a fatal error through error_exit, which here long-jumps
 // back to the session's set-up point.  Each session keeps what it owns in
@@ -89,12 +89,10 @@ void jpeg_read_head(JpegRead *r, bool keep_icc) {
 int jpeg_palette_session(JpegRead *r) {
     if (setjmp(r->err.jump)) return 0;
     jpeg_read_head(r, false);
-    if (r->cinfo.jpeg_color_space != JCS_GRAYSCALE) return 0;
-    image_grey_ramp();
-    return 1;
+    return r->cinfo.jpeg_color_space == JCS_GRAYSCALE;
 }
 
-int jpeg_load_session(JpegRead *r) {
+int jpeg_load_session(JpegRead *r, StagedImage *img) {
     if (setjmp(r->err.jump)) return 0;
     jpeg_read_head(r, true);
     jpeg_decompress_struct *c = &r->cinfo;
@@ -152,11 +150,11 @@ int jpeg_load_session(JpegRead *r) {
     }
     if (comps == 4) jpeg_convert_cmyk(c, (uint8_t *)r->data, w * h);
     jpeg_finish_decompress(c);
-    if (comps == 1) image_grey_ramp();
-    image_w = (int32_t)w;
-    image_h = (int32_t)h;
-    image_bpp = bpp;
-    image_alphachannel = 0;
+    if (comps == 1) img->grey_ramp();
+    img->w = (int32_t)w;
+    img->h = (int32_t)h;
+    img->bpp = bpp;
+    img->alphachannel = 0;
     return 1;
 }
 
@@ -233,19 +231,30 @@ int KVZ_LoadJPEGPalette(const char *name) {
     JpegRead r;
     int ok = jpeg_read_open(&r, name) ? jpeg_palette_session(&r) : 0;
     jpeg_read_release(&r);
+    if (ok) {
+        // A grey picture's palette is the ramp.
+        StagedImage img;
+        img.grey_ramp();
+        record_staged_palette(img);
+    }
     return ok;
 }
 
-int KVZ_LoadJPEG(const char *name) {
-    image_data = nullptr;
+bool jpeg_read(const char *name, StagedImage &img) {
+    img.clear();
     JpegRead r;
-    int ok = jpeg_read_open(&r, name) ? jpeg_load_session(&r) : 0;
+    int ok = jpeg_read_open(&r, name) ? jpeg_load_session(&r, &img) : 0;
     if (ok) {
-        image_data = r.data;
+        img.data = r.data;
         r.data = nullptr;
     }
     jpeg_read_release(&r);
-    return ok;
+    return ok != 0;
+}
+
+int KVZ_LoadJPEG(const char *name) {
+    StagedImage img;
+    return record_staged_image(jpeg_read(name, img), img);
 }
 
 int KVZ_SaveJPEG(const char *name, int option) {

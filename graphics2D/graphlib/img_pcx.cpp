@@ -1,4 +1,4 @@
-// PCX images: the signature test, the palette reader, the loader of 8-bit
+// PCX images: the signature test, the palette reader, the reader of 8-bit
 // one-plane and 24-bit three-plane files, the writer and its run-length
 // line coder.
 #include <cstdlib>
@@ -36,11 +36,11 @@ bool parse_header(const std::vector<uint8_t> &b, PcxHeader &h) {
 }
 
 // The palette after marker 12 at 769 bytes before the end.
-bool read_tail_palette(const std::vector<uint8_t> &b) {
+bool read_tail_palette(const std::vector<uint8_t> &b, StagedImage &img) {
     if (b.size() < (size_t)(kHeaderSize + kPaletteTail)) return false;
     const uint8_t *tail = b.data() + b.size() - kPaletteTail;
     if (tail[0] != 12) return false;
-    memcpy(image_palette, tail + 1, 768);
+    for (int i = 0; i < 256; i++) img.set_colour(i, tail[1 + 3 * i], tail[2 + 3 * i], tail[3 + 3 * i]);
     return true;
 }
 
@@ -97,30 +97,32 @@ int KVZ_LoadPCXPalette(const char *name) {
     PcxHeader h;
     if (!img_read_file(name, b) || !parse_header(b, h)) return 0;
     image_bpp = 8 * h.planes;
-    return h.planes == 1 && read_tail_palette(b);
+    StagedImage img;
+    if (h.planes != 1 || !read_tail_palette(b, img)) return 0;
+    record_staged_palette(img);
+    return 1;
 }
 
-int KVZ_LoadPCX(const char *name) {
-    image_data = nullptr;
+bool pcx_read(const char *name, StagedImage &img) {
+    img.clear();
     std::vector<uint8_t> b;
     PcxHeader h;
-    if (!img_read_file(name, b) || !parse_header(b, h)) return 0;
-    image_bpp = 8 * h.planes;
-    if (h.planes == 3 && mode.bpp != 32) return 0;
+    if (!img_read_file(name, b) || !parse_header(b, h)) return false;
+    if (h.planes == 3 && mode.bpp != 32) return false;
     // A line shorter than the image is a lying header: its pixels would be
     // read from the next plane or past the line.
-    if (h.w < 1 || h.w > 65535 || h.h < 1 || h.h > 65535 || h.bytes_per_line < h.w) return 0;
-    if (h.planes == 1 && !read_tail_palette(b)) return 0;
+    if (h.w < 1 || h.w > 65535 || h.h < 1 || h.h > 65535 || h.bytes_per_line < h.w) return false;
+    if (h.planes == 1 && !read_tail_palette(b, img)) return false;
     // A run covers at most 63 bytes of a line and never crosses into the
     // next one, so the data bounds the lines it can fill: a header that
     // claims more is refused before anything is allocated.
     const int64_t line = h.planes * h.bytes_per_line;
     const int64_t densest = 2 * (line / 63) + (line % 63 < 2 ? line % 63 : 2);
     const int64_t coded = (int64_t)b.size() - kHeaderSize - (h.planes == 1 ? kPaletteTail : 0);
-    if (densest * h.h > coded) return 0;
+    if (densest * h.h > coded) return false;
     const int bpp = h.planes == 1 ? 8 : 32;
     uint8_t *data = (uint8_t *)img_alloc_pixels(h.w, h.h, bpp);
-    if (!data) return 0;
+    if (!data) return false;
     memset(data, 0, (size_t)graph_pixel_bytes(h.w, h.h, bpp));
     size_t in = kHeaderSize;
     const size_t end = (size_t)(kHeaderSize + coded);
@@ -133,7 +135,7 @@ int KVZ_LoadPCX(const char *name) {
         std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[(size_t)(3 * bpl)]);
         if (!line) {
             aligned_free(data);
-            return 0;
+            return false;
         }
         uint32_t *px = (uint32_t *)data;
         for (int64_t y = 0; y < h.h && complete; y++) {
@@ -146,14 +148,19 @@ int KVZ_LoadPCX(const char *name) {
     // A file that ends before its last line is cut, not a picture.
     if (!complete) {
         aligned_free(data);
-        return 0;
+        return false;
     }
-    image_w = (int32_t)h.w;
-    image_h = (int32_t)h.h;
-    image_bpp = bpp;
-    image_alphachannel = 0;
-    image_data = data;
-    return 1;
+    img.w = (int32_t)h.w;
+    img.h = (int32_t)h.h;
+    img.bpp = bpp;
+    img.alphachannel = 0;
+    img.data = data;
+    return true;
+}
+
+int KVZ_LoadPCX(const char *name) {
+    StagedImage img;
+    return record_staged_image(pcx_read(name, img), img);
 }
 
 int KVZ_SavePCX(const char *name, int) {

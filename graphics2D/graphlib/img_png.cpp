@@ -1,5 +1,5 @@
 // PNG images through libpng: the signature test, the palette reader, the
-// loader into the staging record and the writer from it.
+// reader of a staged image and the writer from the staging record.
 //
 // libpng reports errors by long-jumping back to the set-up point.  Each
 // libpng session therefore keeps everything it owns in a plain record
@@ -60,28 +60,28 @@ void png_read_head(PngRead *r) {
     png_read_info(r->png, r->info);
 }
 
-// Copies the PLTE entries (as many as the chunk has) into image_palette.
-void png_copy_palette(PngRead *r) {
+// Copies the PLTE entries (as many as the chunk has) into img.
+void png_copy_palette(PngRead *r, StagedImage *img) {
     png_colorp plte = nullptr;
     int n = 0;
     if (!png_get_PLTE(r->png, r->info, &plte, &n) || !plte) return;
     if (n > 256) n = 256;
-    for (int i = 0; i < n; i++) image_palette[i] = {plte[i].red, plte[i].green, plte[i].blue};
+    for (int i = 0; i < n; i++) img->set_colour(i, plte[i].red, plte[i].green, plte[i].blue);
 }
 
-int png_palette_session(PngRead *r) {
+int png_palette_session(PngRead *r, StagedImage *img) {
     if (setjmp(png_jmpbuf(r->png))) return 0;
     png_read_head(r);
     switch (png_get_color_type(r->png, r->info)) {
-    case PNG_COLOR_TYPE_GRAY: image_grey_ramp(); return 1;
-    case PNG_COLOR_TYPE_PALETTE: png_copy_palette(r); return 1;
+    case PNG_COLOR_TYPE_GRAY: img->grey_ramp(); return 1;
+    case PNG_COLOR_TYPE_PALETTE: png_copy_palette(r, img); return 1;
     default: return 0;
     }
 }
 
 // The whole load: transformations by colour type, the depth test, the
 // pixel block (its size checked in 64 bits) and the rows.
-int png_load_session(PngRead *r) {
+int png_load_session(PngRead *r, StagedImage *img) {
     if (setjmp(png_jmpbuf(r->png))) return 0;
     png_read_head(r);
     png_uint_32 w = 0, h = 0;
@@ -127,12 +127,12 @@ int png_load_session(PngRead *r) {
     for (png_uint_32 i = 0; i < h; i++) r->rows[i] = (png_bytep)r->data + (size_t)i * row_bytes;
     png_read_image(r->png, r->rows);
     png_read_end(r->png, nullptr);
-    if (type == PNG_COLOR_TYPE_GRAY) image_grey_ramp();
-    if (type == PNG_COLOR_TYPE_PALETTE) png_copy_palette(r);
-    image_w = (int32_t)w;
-    image_h = (int32_t)h;
-    image_bpp = bpp;
-    image_alphachannel = alpha;
+    if (type == PNG_COLOR_TYPE_GRAY) img->grey_ramp();
+    if (type == PNG_COLOR_TYPE_PALETTE) png_copy_palette(r, img);
+    img->w = (int32_t)w;
+    img->h = (int32_t)h;
+    img->bpp = bpp;
+    img->alphachannel = alpha;
     return 1;
 }
 
@@ -205,22 +205,29 @@ int KVZ_CheckPNGHeader(const char *name) {
 }
 
 int KVZ_LoadPNGPalette(const char *name) {
+    StagedImage img;
     PngRead r;
-    int ok = png_read_open(&r, name) ? png_palette_session(&r) : 0;
+    int ok = png_read_open(&r, name) ? png_palette_session(&r, &img) : 0;
     png_read_release(&r);
+    if (ok) record_staged_palette(img);
     return ok;
 }
 
-int KVZ_LoadPNG(const char *name) {
-    image_data = nullptr;
+bool png_read(const char *name, StagedImage &img) {
+    img.clear();
     PngRead r;
-    int ok = png_read_open(&r, name) ? png_load_session(&r) : 0;
+    int ok = png_read_open(&r, name) ? png_load_session(&r, &img) : 0;
     if (ok) {
-        image_data = r.data;
+        img.data = r.data;
         r.data = nullptr;
     }
     png_read_release(&r);
-    return ok;
+    return ok != 0;
+}
+
+int KVZ_LoadPNG(const char *name) {
+    StagedImage img;
+    return record_staged_image(png_read(name, img), img);
 }
 
 int KVZ_SavePNG(const char *name, int option) {

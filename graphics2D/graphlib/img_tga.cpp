@@ -1,4 +1,4 @@
-// TGA images: the signature test, the palette reader, the loader of
+// TGA images: the signature test, the palette reader, the reader of
 // colour-mapped, grey and true-colour files in both storage forms and
 // every pixel order, the writers and their run-length packet coder.
 #include <cstdlib>
@@ -59,24 +59,23 @@ int64_t map_bytes(const TgaHeader &h) { return h.map_type == 1 ? (int64_t)h.map_
 
 bool colour_mapped(const TgaHeader &h) { return h.type == 1 || h.type == 9; }
 
-// Fills image_palette from the colour map at b[pos..] (a grey ramp for
+// Fills img's palette from the colour map at b[pos..] (a grey ramp for
 // grey images); false when the map is cut short.
-bool read_palette(const std::vector<uint8_t> &b, int64_t pos, const TgaHeader &h) {
+bool read_palette(const std::vector<uint8_t> &b, int64_t pos, const TgaHeader &h, StagedImage &img) {
     if (!colour_mapped(h)) {
-        for (int i = 0; i < 256; i++) image_palette[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i};
+        img.grey_ramp();
         return true;
     }
     if (pos + map_bytes(h) > (int64_t)b.size()) return false;
-    image_palette[0] = {0, 0, 0};
+    img.set_colour(0, 0, 0, 0);
     const int eb = map_entry_bytes(h);
     for (int i = 0; i < h.map_length; i++) {
         const uint8_t *e = &b[(size_t)(pos + (int64_t)i * eb)];
-        __KVZPalette2D__ &p = image_palette[h.map_first + i];
         if (eb == 2) {
             uint32_t v = rd16(e);
-            p = {(uint8_t)((v >> 7) & 0xF8), (uint8_t)((v >> 2) & 0xF8), (uint8_t)((v << 3) & 0xF8)};
+            img.set_colour(h.map_first + i, (uint8_t)((v >> 7) & 0xF8), (uint8_t)((v >> 2) & 0xF8), (uint8_t)((v << 3) & 0xF8));
         } else {
-            p = {e[2], e[1], e[0]};
+            img.set_colour(h.map_first + i, e[2], e[1], e[0]);
         }
     }
     return true;
@@ -211,23 +210,26 @@ int KVZ_LoadTGAPalette(const char *name) {
     if (!img_read_file(name, b) || b.size() < (size_t)kHeaderSize) return 0;
     parse_header(b.data(), h);
     if (h.depth != 8 || !accepted(h)) return 0;
-    return read_palette(b, kHeaderSize + h.id_length, h) ? 1 : 0;
+    StagedImage img;
+    if (!read_palette(b, kHeaderSize + h.id_length, h, img)) return 0;
+    record_staged_palette(img);
+    return 1;
 }
 
-int KVZ_LoadTGA(const char *name) {
-    image_data = nullptr;
+bool tga_read(const char *name, StagedImage &img) {
+    img.clear();
     std::vector<uint8_t> b;
     TgaHeader h;
-    if (!img_read_file(name, b) || b.size() < (size_t)kHeaderSize) return 0;
+    if (!img_read_file(name, b) || b.size() < (size_t)kHeaderSize) return false;
     parse_header(b.data(), h);
-    if (h.depth > mode.bpp || !accepted(h)) return 0;
-    if (h.w < 1 || h.h < 1) return 0;
+    if (h.depth > mode.bpp || !accepted(h)) return false;
+    if (h.w < 1 || h.h < 1) return false;
     int64_t pos = kHeaderSize;
-    if (pos + h.id_length > (int64_t)b.size()) return 0;
-    memcpy(image_desc, &b[(size_t)pos], (size_t)h.id_length);
-    image_desc[h.id_length] = 0;
+    if (pos + h.id_length > (int64_t)b.size()) return false;
+    memcpy(img.desc, &b[(size_t)pos], (size_t)h.id_length);
+    img.desc[h.id_length] = 0;
     pos += h.id_length;
-    if (h.depth == 8 && !read_palette(b, pos, h)) return 0;
+    if (h.depth == 8 && !read_palette(b, pos, h, img)) return false;
     pos += map_bytes(h);
 
     const int fsize = h.depth / 8;           // bytes per file pixel
@@ -239,9 +241,9 @@ int KVZ_LoadTGA(const char *name) {
     // claims more than its data could hold is refused before allocating.
     const bool rle = h.type >= 9;
     const int64_t densest = rle ? (total + 127) / 128 * (1 + fsize) : total * fsize;
-    if (densest > (int64_t)b.size() - pos) return 0;
+    if (densest > (int64_t)b.size() - pos) return false;
     uint8_t *dec = (uint8_t *)img_alloc_pixels(h.w, h.h, out_bpp);
-    if (!dec) return 0;
+    if (!dec) return false;
     const int64_t end = (int64_t)b.size();
     int64_t n = 0;
     while (n < total) {
@@ -269,14 +271,14 @@ int KVZ_LoadTGA(const char *name) {
     // A file that ends before its last pixel is cut, not a picture.
     if (n < total) {
         aligned_free(dec);
-        return 0;
+        return false;
     }
     uint8_t *data = dec;
     if (h.order != 2) {
         data = (uint8_t *)img_alloc_pixels(h.w, h.h, out_bpp);
         if (!data) {
             aligned_free(dec);
-            return 0;
+            return false;
         }
         const size_t row = (size_t)(h.w * osize);
         for (int64_t y = 0; y < h.h; y++) {
@@ -292,12 +294,17 @@ int KVZ_LoadTGA(const char *name) {
         }
         aligned_free(dec);
     }
-    image_w = (int32_t)h.w;
-    image_h = (int32_t)h.h;
-    image_bpp = out_bpp;
-    image_alphachannel = h.depth == 32 ? 1 : 0;
-    image_data = data;
-    return 1;
+    img.w = (int32_t)h.w;
+    img.h = (int32_t)h.h;
+    img.bpp = out_bpp;
+    img.alphachannel = h.depth == 32 ? 1 : 0;
+    img.data = data;
+    return true;
+}
+
+int KVZ_LoadTGA(const char *name) {
+    StagedImage img;
+    return record_staged_image(tga_read(name, img), img);
 }
 
 int KVZ_SaveTGA(const char *name, int option) { return save_tga(name, option == 1, false); }

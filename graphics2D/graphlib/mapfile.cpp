@@ -1,9 +1,10 @@
 // MAP files: one graph with its size, depth, code, description, palette
-// (8 bits), control points and pixels.  The reader fills the staging
-// record; the writer reads it.  Every header field is checked against the
-// stream before anything is allocated for it.
+// (8 bits), control points and pixels.  The reader stages the image in a
+// value; the writer reads the staging record.  Every header field is
+// checked against the stream before anything is allocated for it.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "graphlib.h"
 
@@ -30,12 +31,6 @@ const MapMagic *find_map_magic(const uint8_t *m) {
 
 uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
 uint32_t le32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
-
-int load_failure(int code) {
-    free_staged_image();
-    image_error = code;
-    return 0;
-}
 
 int probe_error(ProbeStatus st) {
     switch (st) {
@@ -66,67 +61,85 @@ int KVZ_CheckMAPHeader(const char *name, const char *key) {
     return st == ProbeStatus::ok && find_map_magic(in.magic) ? 1 : 0;
 }
 
-int KVZ_LoadMAP(const char *name, const char *key) {
+int map_read(const char *name, const char *key, StagedImage &img) {
+    img.clear();
     KVZInStream in;
     ProbeStatus st = in.open(name, key);
-    if (st != ProbeStatus::ok) return load_failure(probe_error(st));
+    if (st != ProbeStatus::ok) return probe_error(st);
     const MapMagic *m = find_map_magic(in.magic);
-    if (!m || m->bpp > mode.bpp) return load_failure(144);
+    if (!m || m->bpp > mode.bpp) return 144;
 
     uint8_t head[8];
     char desc[256];
-    if (!in.read(head, 8) || !in.read(desc, (size_t)m->desc_len)) return load_failure(144);
+    if (!in.read(head, 8) || !in.read(desc, (size_t)m->desc_len)) return 144;
     int32_t w = (int32_t)le16(head), h = (int32_t)le16(head + 2), id = (int32_t)le32(head + 4);
     desc[m->desc_len - 1] = 0;
 
-    __KVZPalette2D__ pal[256];
+    uint8_t units[768];
     if (m->bpp == 8) {
         uint8_t ranges[576];
-        if (!in.read(pal, 768) || !in.read(ranges, sizeof ranges)) return load_failure(144);
-        uint8_t *b = (uint8_t *)pal;
-        for (int i = 0; i < 768; i++) b[i] = (uint8_t)(b[i] * 4);
+        if (!in.read(units, sizeof units) || !in.read(ranges, sizeof ranges)) return 144;
     }
     uint8_t word[2];
-    if (!in.read(word, 2)) return load_failure(144);
+    if (!in.read(word, 2)) return 144;
     uint32_t cpword = le16(word);
     int32_t n = (int32_t)(cpword & 0xFFF);
 
     // A header that promises more than the stream holds is refused before
     // the pixel buffer is allocated.
     int64_t bytes = graph_pixel_bytes(w, h, m->bpp);
-    if (bytes < 0) return load_failure(100);
-    if (bytes + 4 * (int64_t)n > in.remaining()) return load_failure(144);
+    if (bytes < 0) return 100;
+    if (bytes + 4 * (int64_t)n > in.remaining()) return 144;
 
-    image_data = aligned_malloc((size_t)bytes);
-    if (!image_data) return load_failure(100);
+    img.data = aligned_malloc((size_t)bytes);
+    if (!img.data) return 100;
     if (n > 0) {
-        image_cpoint = (__KVZCPoint2D__ *)calloc((size_t)n, sizeof(__KVZCPoint2D__));
-        if (!image_cpoint) return load_failure(100);
-        uint8_t *raw = (uint8_t *)malloc((size_t)n * 4);
-        if (!raw) return load_failure(100);
-        bool ok = in.read(raw, (size_t)n * 4);
-        int defined = 0;
-        for (int32_t i = 0; ok && i < n; i++) {
-            image_cpoint[i].x = (int32_t)le16(raw + 4 * i);
-            image_cpoint[i].y = (int32_t)le16(raw + 4 * i + 2);
-            image_cpoint[i].defined = image_cpoint[i].x != KVZ_CPOINT_UNSET;
-            defined += image_cpoint[i].defined;
+        img.cpoint = (__KVZCPoint2D__ *)calloc((size_t)n, sizeof(__KVZCPoint2D__));
+        std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[(size_t)n * 4]);
+        if (!img.cpoint || !raw) {
+            img.clear();
+            return 100;
         }
-        free(raw);
-        if (!ok) return load_failure(144);
-        image_max_cpoint_defined = n - 1;
-        image_num_cpoints = defined;
+        if (!in.read(raw.get(), (size_t)n * 4)) {
+            img.clear();
+            return 144;
+        }
+        for (int32_t i = 0; i < n; i++) {
+            __KVZCPoint2D__ &p = img.cpoint[i];
+            p.x = (int32_t)le16(&raw[4 * (size_t)i]);
+            p.y = (int32_t)le16(&raw[4 * (size_t)i + 2]);
+            p.defined = p.x != KVZ_CPOINT_UNSET;
+            img.num_cpoints += p.defined;
+        }
+        img.max_cpoint_defined = n - 1;
     }
-    if (!in.read(image_data, (size_t)bytes, in.decipher ? 1 : 0)) return load_failure(144);
+    if (!in.read(img.data, (size_t)bytes, in.decipher ? 1 : 0)) {
+        img.clear();
+        return 144;
+    }
+    img.w = w;
+    img.h = h;
+    img.bpp = m->bpp;
+    img.id = id;
+    memcpy(img.desc, desc, (size_t)m->desc_len);
+    img.alphachannel = (cpword & 0x1000) ? 1 : 0;
+    // The file's 6-bit units as 8-bit components (modulo 256).
+    if (m->bpp == 8)
+        for (int i = 0; i < 256; i++)
+            img.set_colour(i, (uint8_t)(units[3 * i] * 4), (uint8_t)(units[3 * i + 1] * 4), (uint8_t)(units[3 * i + 2] * 4));
+    return 0;
+}
 
-    image_w = w;
-    image_h = h;
-    image_bpp = m->bpp;
-    image_id = id;
-    memcpy(image_desc, desc, (size_t)m->desc_len);
-    image_alphachannel = (cpword & 0x1000) ? 1 : 0;
-    if (m->bpp == 8) memcpy(image_palette, pal, sizeof pal);
-    return 1;
+int KVZ_LoadMAP(const char *name, const char *key) {
+    StagedImage img;
+    const int error = map_read(name, key, img);
+    if (error) {
+        // After a failure nothing stays allocated in the record.
+        free_staged_image();
+        image_error = error;
+        return 0;
+    }
+    return record_staged_image(true, img);
 }
 
 void write_colour_ranges(KVZOutStream &out) {

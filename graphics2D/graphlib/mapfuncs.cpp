@@ -132,47 +132,64 @@ int KVZ_map_clone() {
     return push(code);
 }
 
-int KVZ_map_new() {
-    int count = kvzre->GetArgCount();
-    uint32_t color = 0, alpha = 0;
-    int32_t cx = -1, cy = -1, wh[2];
-    bool centred = count >= 5;
-    if (count == 4 || count == 6) alpha = kvzre->PopDword();
-    if (count >= 3) color = kvzre->PopDword();
-    if (centred) {
-        cy = kvzre->PopInt();
-        cx = kvzre->PopInt();
+BlankGraphArgs pop_blank_graph_args(int count, int lead) {
+    BlankGraphArgs a;
+    const int n = count - lead;
+    a.centred = n >= 5;
+    if (n == 4 || n == 6) a.alpha = kvzre->PopDword();
+    if (n >= 3) a.color = kvzre->PopDword();
+    if (a.centred) {
+        a.cy = kvzre->PopInt();
+        a.cx = kvzre->PopInt();
     }
-    pop_ints(wh, 2);
-    int32_t w = wh[0], h = wh[1];
-    if (w < 1 || w > 65535) {
-        kvzre->RuntimeError(153, "MAP_NEW", 0, 1, w);
-        return fail();
-    }
-    if (h < 1 || h > 65535) {
-        kvzre->RuntimeError(153, "MAP_NEW", 0, 2, h);
-        return fail();
-    }
-    if (mode.bpp == 8 && (int32_t)color > 255) {
-        kvzre->RuntimeError(154, "MAP_NEW", 0, 5, (int32_t)color);
-        return fail();
-    }
-    if (mode.bpp == 16 && (int32_t)color > 65535) return fail();
-    if (!centred) {
-        cx = w / 2;
-        cy = h / 2;
-    } else if (cx < 0 || cx >= w) {
-        kvzre->RuntimeError(155, "MAP_NEW", 0, 3, cx);
-        return fail();
-    } else if (cy < 0 || cy >= h) {
-        kvzre->RuntimeError(155, "MAP_NEW", 0, 4, cy);
-        return fail();
-    }
-    if (alpha > 1) return fail();
+    a.h = kvzre->PopInt();
+    a.w = kvzre->PopInt();
+    return a;
+}
 
+bool check_blank_graph_args(const char *fn, BlankGraphArgs &a, int width_pos, int32_t max_side) {
+    if (a.w < 1 || a.w > max_side) {
+        kvzre->RuntimeError(153, fn, 0, width_pos, a.w);
+        return false;
+    }
+    if (a.h < 1 || a.h > max_side) {
+        kvzre->RuntimeError(153, fn, 0, width_pos + 1, a.h);
+        return false;
+    }
+    if (mode.bpp == 8 && (int32_t)a.color > 255) {
+        kvzre->RuntimeError(154, fn, 0, width_pos + 4, (int32_t)a.color);
+        return false;
+    }
+    if (mode.bpp == 16 && (int32_t)a.color > 65535) return false;
+    if (!a.centred) {
+        a.cx = a.w / 2;
+        a.cy = a.h / 2;
+    } else if (a.cx < 0 || a.cx >= a.w) {
+        kvzre->RuntimeError(155, fn, 0, width_pos + 2, a.cx);
+        return false;
+    } else if (a.cy < 0 || a.cy >= a.h) {
+        kvzre->RuntimeError(155, fn, 0, width_pos + 3, a.cy);
+        return false;
+    }
+    return a.alpha <= 1;
+}
+
+__KVZSurface2D__ *make_blank_graph(const BlankGraphArgs &a) {
+    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurface(a.w, a.h, mode.bpp, a.color == 0);
+    if (!s) return nullptr;
+    s->cpoint[0] = {a.cx, a.cy, a.centred ? 1 : 0};
+    s->num_cpoints = a.centred ? 1 : 0;
+    s->alphachannel = a.alpha ? 1 : 0;
+    if (a.color && device2D.BlitFill) device2D.BlitFill(s, a.color, 0);
+    return s;
+}
+
+int KVZ_map_new() {
+    BlankGraphArgs a = pop_blank_graph_args(kvzre->GetArgCount(), 0);
+    if (!check_blank_graph_args("MAP_NEW", a, 1, 65535)) return fail();
     int code = GetMAPCode(0);
     if (!code) return fail();
-    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurface(w, h, mode.bpp, color == 0);
+    __KVZSurface2D__ *s = make_blank_graph(a);
     if (!s) {
         kvzre->RuntimeError(100, "MAP_NEW", 0, 0, 0);
         return fail();
@@ -181,10 +198,6 @@ int KVZ_map_new() {
     m.id = 1;
     m.desc[0] = 0;
     m.name[0] = 0;
-    s->cpoint[0] = {cx, cy, centred ? 1 : 0};
-    s->num_cpoints = centred ? 1 : 0;
-    s->alphachannel = alpha ? 1 : 0;
-    if (color && device2D.BlitFill) device2D.BlitFill(s, color, 0);
     register_dynamic_graph(code, s, 616, IMG_FORMAT_MAP);
     return push(code);
 }
@@ -199,56 +212,13 @@ int KVZ_map_load() {
         kvzre->RuntimeError(144, "MAP_LOAD", 1, 1, name);
         return fail();
     }
-    image_cpoint = nullptr;
-    image_desc[0] = 0;
-    image_num_cpoints = 0;
-    image_max_cpoint_defined = 0;
-    image_data = nullptr;
-    if (!KVZ_LoadMAP(name, key)) {
-        free_staged_image();
-        kvzre->RuntimeError(image_error, "MAP_LOAD", 1, 1, name);
+    StagedImage img;
+    if (const int error = map_read(name, key, img)) {
+        image_error = error;
+        kvzre->RuntimeError(error, "MAP_LOAD", 1, 1, name);
         return fail();
     }
-    uint8_t units[768];
-    palette_to_units(image_palette, units);
-    if (image_bpp == 8 && mode.bpp == 8) adopt_image_palette();
-
-    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurfaceWrapper(image_w, image_h, image_bpp);
-    if (!s) {
-        free_staged_image();
-        kvzre->RuntimeError(100, "MAP_LOAD", 1, 1, name);
-        return fail();
-    }
-    s->data = image_data;
-    s->is_wrapper = 0;
-    s->alphachannel = image_alphachannel;
-    if (image_cpoint) {
-        free(s->cpoint);
-        s->cpoint = image_cpoint;
-        s->num_cpoints = image_num_cpoints;
-        s->max_cpoint_defined = image_max_cpoint_defined;
-    }
-    uint32_t memoryusage = 604 + 12 * (uint32_t)image_num_cpoints;
-    image_data = nullptr;
-    image_cpoint = nullptr;
-
-    if (s->bpp == 8 && mode.bpp == 8) {
-        force_image_surface(s, units);
-    } else if (depth_converts(s->bpp, mode.bpp)) {
-        __KVZSurface2D__ *c = convert_surface_depth(s, mode.bpp, image_palette);
-        if (!c) {
-            KVZGI2D_DeleteGFXSurface(s);
-            kvzre->RuntimeError(100, "MAP_LOAD", 1, 1, name);
-            return fail();
-        }
-        s = c;
-    }
-    __KVZMap2D__ &m = fpg[0].maps[code];
-    m.id = image_id;
-    copy_text(m.desc, sizeof m.desc, image_desc);
-    memset(m.name, 0, sizeof m.name);
-    copy_text(m.name, 257, base_name(name));
-    register_dynamic_graph(code, s, memoryusage + (uint32_t)s->size, IMG_FORMAT_MAP);
+    if (!install_staged_image(img, code, name, "MAP_LOAD", staged_entry_bytes(img), IMG_FORMAT_MAP)) return fail();
     return push(code);
 }
 
@@ -282,28 +252,8 @@ int KVZ_map_save() {
 }
 
 int KVZ_map_unload() {
-    int32_t code = kvzre->PopInt();
-    int32_t first = code, last = code;
-    if (code == -1) {
-        first = 1000;
-        last = max_map - 1;
-    } else if (code < 1000 || code >= max_map) {
-        return fail();
-    }
-    int32_t unloaded = 0;
-    for (int32_t c = first; c <= last; c++) {
-        if (image_loaded[c - 1000] != IMG_FORMAT_MAP) continue;
-        __KVZMap2D__ &m = fpg[0].maps[c];
-        KVZGI2D_DeleteGFXSurface(m.surface);
-        m.code = 0;
-        m.surface = nullptr;
-        fpg[0].memoryusage -= m.memoryusage < fpg[0].memoryusage ? m.memoryusage : fpg[0].memoryusage;
-        fpg[0].num_maps--;
-        maps_loaded--;
-        image_loaded[c - 1000] = 0;
-        unloaded++;
-    }
-    return push(unloaded);
+    int32_t n = unload_marked_graphs(kvzre->PopInt(), [](int32_t mark) { return mark == IMG_FORMAT_MAP; });
+    return n < 0 ? fail() : push(n);
 }
 
 int KVZ_graphiclib_get_drawsfixed() { return push(draws_fixed); }

@@ -1,6 +1,7 @@
-// The image staging record every loader fills and every writer reads, and
-// the two steps that turn a staged image into a graph of the mode: taking
-// over its palette and converting it to the mode's depth.
+// The image staging record of the format functions, the staged-image
+// value the readers hand over, and the one way a staged image becomes a
+// graph of the mode: taking over its palette, its surface, the conversion
+// to the mode's depth and the entry.
 #include <cstdlib>
 #include <cstring>
 
@@ -75,9 +76,9 @@ void force_palette_units(const uint8_t *units768) {
 
 }  // namespace
 
-void adopt_image_palette() {
+void adopt_image_palette(const __KVZPalette2D__ *pal) {
     uint8_t units[768];
-    palette_to_units(image_palette, units);
+    palette_to_units(pal, units);
     if (palette_loaded) {
         if (palette_forced) {
             image_palette_crc = palette_checksum(units);
@@ -85,7 +86,7 @@ void adopt_image_palette() {
         }
         return;
     }
-    if (palette) memcpy(palette, image_palette, 768);
+    if (palette) memcpy(palette, pal, 768);
     fade_off();
     palette_update = 1;
     palette_loaded = 1;
@@ -133,4 +134,99 @@ __KVZSurface2D__ *convert_surface_depth(__KVZSurface2D__ *s, int bpp, const __KV
     s->cpoint = nullptr;
     KVZGI2D_DeleteGFXSurface(s);
     return n;
+}
+
+void StagedImage::clear() {
+    aligned_free(data);
+    data = nullptr;
+    free(cpoint);
+    cpoint = nullptr;
+    num_cpoints = max_cpoint_defined = 0;
+    w = h = bpp = 0;
+    alphachannel = 0;
+    id = 1;
+    desc[0] = 0;
+    memset(palette, 0, sizeof palette);
+    memset(given, 0, sizeof given);
+}
+
+void record_staged_palette(const StagedImage &img) {
+    for (int i = 0; i < 256; i++)
+        if (img.given[i]) image_palette[i] = img.palette[i];
+}
+
+namespace {
+
+// The record's description of img: everything but the blocks it owns.
+void record_fields(const StagedImage &img) {
+    image_w = img.w;
+    image_h = img.h;
+    image_bpp = img.bpp;
+    image_alphachannel = img.alphachannel;
+    image_id = img.id;
+    copy_text(image_desc, sizeof image_desc, img.desc);
+    image_num_cpoints = img.num_cpoints;
+    image_max_cpoint_defined = img.max_cpoint_defined;
+    record_staged_palette(img);
+}
+
+}  // namespace
+
+int record_staged_image(bool loaded, StagedImage &img) {
+    image_data = nullptr;
+    if (!loaded) return 0;
+    record_fields(img);
+    image_data = img.data;
+    image_cpoint = img.cpoint;
+    img.data = nullptr;
+    img.cpoint = nullptr;
+    return 1;
+}
+
+bool install_staged_image(StagedImage &img, int code, const char *name, const char *fn, uint32_t base, int32_t mark) {
+    // The record describes the last image staged, as the format functions
+    // leave it; the graph takes the blocks themselves.
+    record_fields(img);
+    uint8_t units[768];
+    palette_to_units(img.palette, units);
+    if (img.bpp == 8 && mode.bpp == 8) adopt_image_palette(img.palette);
+
+    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurfaceWrapper(img.w, img.h, img.bpp);
+    if (!s) {
+        img.clear();
+        kvzre->RuntimeError(100, fn, 1, 1, name);
+        return false;
+    }
+    s->data = img.data;
+    s->is_wrapper = 0;
+    s->alphachannel = img.alphachannel;
+    if (img.cpoint) {
+        free(s->cpoint);
+        s->cpoint = img.cpoint;
+        s->num_cpoints = img.num_cpoints;
+        s->max_cpoint_defined = img.max_cpoint_defined;
+    } else {
+        s->cpoint[0] = {img.w / 2, img.h / 2, 0};
+    }
+    img.data = nullptr;
+    img.cpoint = nullptr;
+
+    if (s->bpp == 8 && mode.bpp == 8) {
+        force_image_surface(s, units);
+    } else if (depth_converts(s->bpp, mode.bpp)) {
+        __KVZSurface2D__ *c = convert_surface_depth(s, mode.bpp, img.palette);
+        if (!c) {
+            KVZGI2D_DeleteGFXSurface(s);
+            kvzre->RuntimeError(100, fn, 1, 1, name);
+            return false;
+        }
+        s = c;
+    }
+    __KVZMap2D__ &m = fpg[0].maps[code];
+    m.id = img.id;
+    copy_text(m.desc, sizeof m.desc, img.desc);
+    memset(m.name, 0, sizeof m.name);
+    copy_text(m.name, 257, base_name(name));
+    register_dynamic_graph(code, s, base + (uint32_t)s->size, mark);
+    return true;
 }

@@ -44,6 +44,33 @@ Bytes bmp8() {
     return f;
 }
 
+// bmp8 with a colour table of two entries, (10, 20, 30) and (40, 50, 60),
+// and the pixels 1 and `second`.
+Bytes bmp8_two_colours(uint8_t second) {
+    Bytes f = bmp8();
+    f.resize(54);
+    f[46] = 2;  // colours used
+    f.insert(f.end(), {30, 20, 10, 0, 60, 50, 40, 0});
+    f.insert(f.end(), {1, second, 0, 0});
+    return f;
+}
+
+// A 16-bit 5 x 3 MAP file with the given control points (x 65535: unset).
+Bytes map16(const std::vector<std::pair<int, int>> &points) {
+    Bytes f = magic("map", 0x16);
+    put16(f, 5);
+    put16(f, 3);
+    put32(f, 42);
+    put_fill(f, 256);
+    put16(f, (uint32_t)points.size());
+    for (const auto &p : points) {
+        put16(f, (uint32_t)p.first);
+        put16(f, (uint32_t)p.second);
+    }
+    for (int i = 0; i < 15; i++) put16(f, 0x0841u * (uint32_t)i);
+    return f;
+}
+
 TEST_F(Images, FormatsAreProbedInOrderWhateverTheName) {
     int code = ok("map_new(I,I)", {3, 3});
     EXPECT_EQ(ok("map_save(I,I,S)", {0, code, "really_a_map.bmp"}), 1);
@@ -179,6 +206,74 @@ TEST_F(Images, UnloadTakesOnlyForeignFormats) {
     EXPECT_NE(graph(0, m), nullptr);
     EXPECT_NE(graph(0, blank), nullptr);
     EXPECT_EQ(ok("image_unload(I)", {b}), 0);
+}
+
+// map_load and image_load hand a MAP file's graph over the same way: the
+// file's control points when it has some, else control point 0 at the
+// centre, not defined; the entry's memory counts the defined points.
+TEST_F(Images, LoadedMapsTakeTheirControlPointsOrTheCentre) {
+    depth(16);
+    write_file("none.map", map16({}));
+    write_file("three.map", map16({{1, 2}, {65535, 65535}, {4, 2}}));
+    for (const char *load : {"map_load(S)", "image_load(S)"}) {
+        SCOPED_TRACE(load);
+        int code = ok(load, {"none.map"});
+        const __KVZSurface2D__ *s = graph(0, code);
+        EXPECT_EQ(s->cpoint[0].x, 2);
+        EXPECT_EQ(s->cpoint[0].y, 1);
+        EXPECT_EQ(s->cpoint[0].defined, 0);
+        EXPECT_EQ(s->num_cpoints, 0);
+        EXPECT_EQ(s->max_cpoint_defined, 0);
+        EXPECT_EQ(fpg[0].maps[code].memoryusage, 604u + 30u);
+        EXPECT_EQ(fpg[0].maps[code].id, 42);
+        EXPECT_EQ(pixel(s, 4, 2), 0x0841u * 14);
+
+        code = ok(load, {"three.map"});
+        s = graph(0, code);
+        EXPECT_EQ(s->cpoint[0].x, 1);
+        EXPECT_EQ(s->cpoint[0].y, 2);
+        EXPECT_EQ(s->cpoint[0].defined, 1);
+        EXPECT_EQ(s->cpoint[1].defined, 0);
+        EXPECT_EQ(s->cpoint[2].x, 4);
+        EXPECT_EQ(s->cpoint[2].defined, 1);
+        EXPECT_EQ(s->num_cpoints, 2);
+        EXPECT_EQ(s->max_cpoint_defined, 2);
+        EXPECT_EQ(fpg[0].maps[code].memoryusage, 604u + 24u + 30u);
+        EXPECT_EQ(image_loaded[code - 1000], IMG_FORMAT_MAP);
+    }
+    EXPECT_EQ(image_data, nullptr);
+    EXPECT_EQ(image_cpoint, nullptr);
+}
+
+// The colours a file's table does not give are black in its graph,
+// whatever image was read before: the same file gives the same graph.
+TEST_F(Images, ColoursTheFileDoesNotGiveAreBlack) {
+    write_file("full.bmp", bmp8());
+    write_file("two.bmp", bmp8_two_colours(5));
+    // Adopted as the first palette of an 8-bit mode, after a read of a
+    // full palette into the staging record.
+    ASSERT_EQ(KVZ_LoadBMP("full.bmp"), 1);
+    aligned_free(image_data);
+    image_data = nullptr;
+    EXPECT_EQ(image_palette[5].g, 10);
+    auto rgb = [](const __KVZPalette2D__ &e) { return (uint32_t)e.r << 16 | (uint32_t)e.g << 8 | e.b; };
+    int code = ok("image_load(S)", {"two.bmp"});
+    EXPECT_EQ(palette_loaded, 1);
+    EXPECT_EQ(rgb(palette[1]), 0x28323Cu);
+    EXPECT_EQ(rgb(palette[5]), 0u);
+    EXPECT_EQ(pixel(graph(0, code), 1, 0), 5u);
+    // Converted in a 32-bit mode, after a graph with a full palette.
+    depth(32);
+    ok("image_load(S)", {"full.bmp"});
+    code = ok("image_load(S)", {"two.bmp"});
+    EXPECT_EQ(pixel(graph(0, code), 0, 0), 0x0028323Cu);
+    EXPECT_EQ(pixel(graph(0, code), 1, 0), 0u);
+    // The staging record keeps the entries the file does not give.
+    ASSERT_EQ(KVZ_LoadBMP("two.bmp"), 1);
+    aligned_free(image_data);
+    image_data = nullptr;
+    EXPECT_EQ(rgb(image_palette[1]), 0x28323Cu);
+    EXPECT_EQ(rgb(image_palette[5]), 0x050A0Fu);
 }
 
 }  // namespace

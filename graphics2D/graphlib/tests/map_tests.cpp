@@ -50,6 +50,77 @@ TEST_F(Maps, NewGraphsTakeEveryFormAndRefuseBadArguments) {
     silent_fail("map_new(I,I,I)", {10, 10, 65536});
 }
 
+// map_new and fpg_new_map read the same trailing arguments: each form
+// makes the same graph in both, and each refusal has the same code, two
+// positions further on in fpg_new_map (after its library and graph).
+TEST_F(Maps, NewGraphFormsAreTheSameInMapNewAndFpgNewMap) {
+    auto sig = [](const char *fn, size_t n) {
+        std::string s = std::string(fn) + "(I";
+        for (size_t i = 1; i < n; i++) s += ",I";
+        return s + ")";
+    };
+    auto in_library = [](int lib, std::vector<kvz::Arg> args) {
+        args.insert(args.begin(), {lib, 7});
+        return args;
+    };
+    depth(16);
+    int lib = ok("fpg_new()");
+    struct Form {
+        std::vector<kvz::Arg> args;
+        int cx, cy, defined, alpha;
+        uint32_t colour;
+    };
+    const Form forms[] = {
+        {{6, 4}, 3, 2, 0, 0, 0},
+        {{6, 4, 0x1234}, 3, 2, 0, 0, 0x1234},
+        {{6, 4, 0x1234, 1}, 3, 2, 0, 1, 0x1234},
+        {{6, 4, 1, 3, 0x1234}, 1, 3, 1, 0, 0x1234},
+        {{6, 4, 5, 0, 0, 1}, 5, 0, 1, 1, 0},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(sig("map_new", f.args.size()));
+        int code = ok(sig("map_new", f.args.size()), f.args);
+        EXPECT_EQ(ok(sig("fpg_new_map", f.args.size() + 2), in_library(lib, f.args)), 7);
+        for (const __KVZSurface2D__ *s : {graph(0, code), graph(lib, 7)}) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->width, 6);
+            EXPECT_EQ(s->height, 4);
+            EXPECT_EQ(s->cpoint[0].x, f.cx);
+            EXPECT_EQ(s->cpoint[0].y, f.cy);
+            EXPECT_EQ(s->cpoint[0].defined, f.defined);
+            EXPECT_EQ(s->num_cpoints, f.defined);
+            EXPECT_EQ(s->alphachannel, f.alpha);
+            EXPECT_EQ(pixel(s, 5, 3), f.colour);
+        }
+    }
+    struct Bad {
+        int bpp;
+        std::vector<kvz::Arg> args;
+        int code, position;  // 0: refused without a report
+    };
+    const Bad bad[] = {
+        {16, {0, 4}, 153, 1},           {16, {6, -1}, 153, 2},         {16, {6, 4, 6, 0, 0}, 155, 3},
+        {16, {6, 4, 0, 4, 0}, 155, 4},  {16, {6, 4, -1, 0, 0}, 155, 3}, {8, {6, 4, 256}, 154, 5},
+        {8, {6, 4, 1, 1, 300, 0}, 154, 5}, {16, {6, 4, 65536}, 0, 0},  {16, {6, 4, 0, 2}, 0, 0},
+        {32, {6, 4, 1, 1, 0, 2}, 0, 0},
+    };
+    for (const Bad &b : bad) {
+        depth(b.bpp);
+        lib = ok("fpg_new()");
+        SCOPED_TRACE(sig("map_new", b.args.size()) + " in " + std::to_string(b.bpp) + " bits, case " +
+                     std::to_string(&b - bad));
+        std::string m = sig("map_new", b.args.size()), n = sig("fpg_new_map", b.args.size() + 2);
+        if (b.code) {
+            refused(m, b.args, b.code, "MAP_NEW", b.position);
+            refused(n, in_library(lib, b.args), b.code, "FPG_NEW_MAP", b.position + 2);
+        } else {
+            silent_fail(m, b.args);
+            silent_fail(n, in_library(lib, b.args));
+        }
+        ok("fpg_unload(I)", {lib});
+    }
+}
+
 TEST_F(Maps, SavedFileHasTheExactLayout) {
     depth(16);
     int code = ok("map_new(I,I,I,I,I,I)", {3, 2, 1, 0, 0, 1});
