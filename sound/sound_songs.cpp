@@ -2,44 +2,52 @@
 // song channels (one song on at most one channel; a single song channel is
 // taken over by each new play), with per-song and per-music-channel
 // settings, and the song channel functions.
-#include <cstring>
 #include <new>
 
-#include "sound_channel.h"
-#include "sound_slot_settings.h"
+#include "sound_slots.h"
 
 __KVZSong__ sng[kMaxSongs];
 __KVZSongChannel__ sngchn[kMaxSongChannels];
 __KVZSong__ *psng = nullptr;
 static __KVZSongChannel__ *psngchn = nullptr;
 
-static void song_channel_free(__KVZSongChannel__ &c) {
-    channel_base_clear(c);
-    c.song_id = -1;
-}
-
-struct SongChannels {
+struct SongKind {
+    using Slot = __KVZSong__;
     using Rec = __KVZSongChannel__;
+    static constexpr int kSlots = kMaxSongs;
     static constexpr int kMax = kMaxSongChannels;
+    static constexpr int kFlags = kSongChannelFlags;
+    static constexpr bool kSong = true;
+    static constexpr auto &slots = sng;
+    static constexpr auto &channels = sngchn;
+    static constexpr auto &current_slot = psng;
+    static constexpr auto &current_channel = psngchn;
+    static constexpr auto &loaded = audio_setup.songsloaded;
+    static constexpr auto &playing = nums_sng_playing;
+    static constexpr auto &group = song_group;
     static int configured() { return audio_setup.song_channels; }
-    static Rec &rec(int i) { return psngchn = &sngchn[i], sngchn[i]; }
-    static bool stop_one(int i) {
-        Rec &c = sngchn[i];
-        if (FMOD_Channel_Stop(c.channel) != FMOD_OK) return false;
+    static int32_t &slot_of(Rec &c) { return c.song_id; }
+    // The song is no longer playing, and the single song channel no longer
+    // holds its voice.
+    static void released(Rec &c) {
         if (audio_setup.song_channels == 1 && song_unique_chnid == c.channel) song_unique_chnid = nullptr;
         if ((unsigned)c.song_id < (unsigned)kMaxSongs) sng[c.song_id].playing = 0;
-        song_channel_free(c);
-        nums_sng_playing--;
-        return true;
     }
-    static int length_ms(Rec &c) {
-        return (unsigned)c.song_id < (unsigned)kMaxSongs ? sng[c.song_id].lengthms : 0;
+    static void slot_freed(Slot &s) {
+        delete[] s.channel_volumes;
+        s.channel_volumes = nullptr;
+        s.channel = nullptr;
+        s.playing = 0;
     }
-    static FMOD_RESULT set_speed(Rec &c, int speed) {
-        return FMOD_Channel_SetFrequency(c.channel, (float)speed * c.default_frequency / 256.0f);
+    // A song plays on one channel at the most.
+    template <class F>
+    static void each_channel_of(Slot &s, int id, F f) {
+        if (!s.playing || (unsigned)s.channel_index >= (unsigned)kMaxSongChannels) return;
+        Rec &c = sngchn[s.channel_index];
+        if (c.channel && c.song_id == id) f(c);
     }
-    static void pan_set(Rec &, float) {}
 };
+using GC = sound_slots::SlotChannels<SongKind>;
 
 void songs_reset_records(void) {
     for (int i = 0; i < kMaxSongs; i++) {
@@ -53,15 +61,8 @@ void songs_reset_records(void) {
         s.pansep = -1;
         s.id = -1;
     }
-    for (int i = 0; i < kMaxSongChannels; i++) {
-        __KVZSongChannel__ &c = sngchn[i];
-        c = __KVZSongChannel__{};
-        c.song_id = -1;
-        c.default_frequency = -1.0f;
-        c.loop = c.volume = c.speed = c.pan = -1;
-    }
+    sound_slots::reset_channels<GC>();
     psng = nullptr;
-    psngchn = nullptr;
     song_unique_chnid = nullptr;
 }
 
@@ -120,63 +121,32 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
     return true;
 }
 
-// Reopens slot resetting_count after an engine re-creation.  A slot that
-// cannot be reopened is given up and no longer counted.
+// Reopens slot resetting_count after an engine re-creation.
 static int reload_song(void) {
     __KVZSong__ &s = sng[resetting_count];
     int kind;
-    if (!open_song(s, s.name, s.loop, &kind)) {
-        delete[] s.name;
-        s.name = nullptr;
-        delete[] s.channel_volumes;
-        s.channel_volumes = nullptr;
-        s.used = 0;
-        s.playing = 0;
-        audio_setup.songsloaded--;
-        return fail();
+    bool reopened = open_song(s, s.name, s.loop, &kind);
+    if (reopened) {
+        s.kind = kind;
+        s.channel = nullptr;
     }
-    s.kind = kind;
-    if (s.loopcount) FMOD_Sound_SetLoopCount(s.sound, s.loopcount);
-    s.frequency = s.default_frequency * (float)s.speed / 256.0f;
-    s.channel = nullptr;
-    return push(s.id);
+    return sound_slots::reload_done<GC>(s, reopened);
 }
 
 SND_SCRIPT_FN(song_load) {
-    int argc = kvzre->GetArgCount();
     if (resetting_sound) return reload_song();
-    int loopcount = 0, loop = 0;
-    if (argc >= 3) loopcount = kvzre->PopInt();
-    if (argc >= 2) loop = kvzre->PopInt();
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
-    const char *name = name_arg.c_str();
-    if ((loop != 0 && loop != 1) || loopcount < 0 || audio_setup.songsloaded >= kMaxSongs) return fail();
-    int slot = -1;
-    for (int i = 0; i < kMaxSongs && slot < 0; i++)
-        if (!sng[i].sound && !sng[i].used) slot = i;
-    if (slot < 0) return fail();
-    __KVZSong__ &s = sng[slot];
-    psng = &s;
-    kvzre->deviceSystem->PrepareSoundFile(&name);
+    sound_slots::LoadArgs a;
+    if (!sound_slots::load_args<GC>(a)) return fail();
+    __KVZSong__ &s = sng[a.slot];
     int kind;
     s.used = 0;
-    if (!open_song(s, name, loop, &kind)) return fail();
-    if (argc >= 3) FMOD_Sound_SetLoopCount(s.sound, loopcount ? loopcount : -1);
+    if (!open_song(s, a.name, a.loop, &kind)) return fail();
     s.kind = kind;
-    s.loop = (uint8_t)loop;
-    s.loopcount = loopcount;
-    s.frequency = s.default_frequency;
-    s.speed = s.pan = s.pansep = 256;
-    s.id = slot;
-    size_t n = strlen(name);
-    s.name = new char[n + 1];
-    memcpy(s.name, name, n + 1);
-    s.used = 1;
+    s.pansep = 256;
     s.playing = 0;
     s.channel = nullptr;
     s.channel_index = -1;
-    audio_setup.songsloaded++;
-    return push(slot);
+    return push(sound_slots::load_done<GC>(s, a));
 }
 
 SND_SCRIPT_FN(song_play) {
@@ -201,14 +171,14 @@ SND_SCRIPT_FN(song_play) {
         }
         __KVZSongChannel__ &old = sngchn[0];
         if ((unsigned)old.song_id < (unsigned)kMaxSongs) sng[old.song_id].playing = 0;
-        song_channel_free(old);
+        GC::free_channel(old);
         nums_sng_playing = 0;
         ch = 0;
     } else if (s.playing) {
         FMOD_Channel_Stop(s.channel);
         nums_sng_playing--;
         ch = s.channel_index;
-        song_channel_free(sngchn[ch]);
+        GC::free_channel(sngchn[ch]);
         s.playing = 0;
     } else {
         for (int i = 0; i < audio_setup.song_channels && ch < 0; i++)
@@ -221,63 +191,16 @@ SND_SCRIPT_FN(song_play) {
         return fail();
     }
     FMOD_CHANNEL *voice = s.channel;
-    FMOD_Channel_SetChannelGroup(voice, song_group);
-    if (argc >= 2 && loop != -1) FMOD_Channel_SetMode(voice, loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF);
-    if (argc >= 3 && loopcount != -1) FMOD_Channel_SetLoopCount(voice, loopcount ? loopcount : -1);
-    FMOD_Channel_SetVolume(voice, (float)s.volume / 256.0f);
-    FMOD_Channel_SetFrequency(voice, (float)s.speed * s.default_frequency / 256.0f);
-    FMOD_Channel_SetPan(voice, pan_to_fmod(s.pan));
+    sound_slots::voice_setup<GC>(voice, s, loop, loopcount, s.volume, s.speed);
     FMOD_Channel_SetPosition(voice, 0, FMOD_TIMEUNIT_PCM);
     s.playing = 1;
     s.channel_index = ch;
-    __KVZSongChannel__ &c = sngchn[ch];
-    psngchn = &c;
-    c.channel = voice;
-    c.sound = s.sound;
-    c.song_id = id;
-    c.default_frequency = s.default_frequency;
-    c.kind = s.kind;
-    c.loop = loop != -1 ? loop : s.loop;
-    c.loopcount = loopcount != -1 ? loopcount : s.loopcount;
-    c.volume = s.volume;
-    c.speed = s.speed;
-    c.pan = s.pan;
-    c.playing = 1;
-    c.paused = 0;
-    c.muted = 0;
-    c.fading = 0;
-    c.fade_mode = 0;
+    sound_slots::channel_started<GC>(ch, voice, s, id, loop, loopcount, s.volume, s.speed).kind = s.kind;
     if (audio_setup.song_channels == 1) song_unique_chnid = voice;
-    _channel_[kSongChannelFlags + ch] = 1;
-    nums_sng_playing++;
     return push(ch);
 }
 
-// ---- per-song settings --------------------------------------------------------------
-
-// Pops (id, value, apply); the setting `Op` (sound_slot_settings.h) goes
-// into the slot and, with apply, on to the song's channel.
-template <class Op>
-static int song_setter() {
-    int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs || (apply != 0 && apply != 1) || Op::refused(value))
-        return fail();
-    __KVZSong__ &s = sng[id];
-    psng = &s;
-    if (!s.sound) return push(0);
-    if (!Op::to_slot(s, value)) return push(0);
-    if (apply && s.playing && (unsigned)s.channel_index < (unsigned)kMaxSongChannels) {
-        __KVZSongChannel__ &c = sngchn[s.channel_index];
-        if (c.channel && c.song_id == id) Op::to_channel(s, c);
-    }
-    return push(1);
-}
-
-SND_SCRIPT_FN(song_set_loop) { return song_setter<slot_settings::Loop>(); }
-SND_SCRIPT_FN(song_set_loopcount) { return song_setter<slot_settings::LoopCount>(); }
-SND_SCRIPT_FN(song_set_pan) { return song_setter<slot_settings::Pan>(); }
-SND_SCRIPT_FN(song_set_speed) { return song_setter<slot_settings::Speed>(); }
-SND_SCRIPT_FN(song_set_volume) { return song_setter<slot_settings::Volume>(); }
+SOUND_SLOT_FUNCTIONS(song, GC)
 
 // ---- music channels -------------------------------------------------------------------
 
@@ -339,55 +262,11 @@ SND_SCRIPT_FN(song_is_channelmuted) {
     return push(s.channel_volumes[ch].muted);
 }
 
-// ---- unloading -----------------------------------------------------------------------
-
-static bool unload_song_slot(int id) {
-    __KVZSong__ &s = sng[id];
-    if (!s.sound) return false;
-    for (int i = 0; i < audio_setup.song_channels; i++) {
-        __KVZSongChannel__ &c = sngchn[i];
-        if (c.channel && c.sound == s.sound && FMOD_Channel_Stop(c.channel) == FMOD_OK) {
-            if (audio_setup.song_channels == 1 && song_unique_chnid == c.channel) song_unique_chnid = nullptr;
-            song_channel_free(c);
-            s.playing = 0;
-            nums_sng_playing--;
-        }
-    }
-    delete[] s.channel_volumes;
-    s.channel_volumes = nullptr;
-    if (FMOD_Sound_Release(s.sound) != FMOD_OK) return false;
-    s.sound = nullptr;
-    s.channel = nullptr;
-    s.used = 0;
-    delete[] s.name;
-    s.name = nullptr;
-    audio_setup.songsloaded--;
-    return true;
-}
-
-SND_SCRIPT_FN(song_unload) {
-    int id = kvzre->PopInt();
-    if (id < -1 || id >= kMaxSongs) return fail();
-    int n = 0;
-    for (int i = id == -1 ? 0 : id; i < (id == -1 ? kMaxSongs : id + 1); i++)
-        if (unload_song_slot(i)) n++;
-    return push(n);
-}
-
 // ---- queries ------------------------------------------------------------------------
 
 template <class Get>
-static int song_getter(Get get) { return slot_settings::get(sng, psng, get); }
+static int song_getter(Get get) { return sound_slots::slot_get<GC>(get); }
 
-SND_SCRIPT_FN(song_get_frequency) { return song_getter(slot_settings::get_frequency); }
-SND_SCRIPT_FN(song_get_length) { return song_getter(slot_settings::get_length); }
-SND_SCRIPT_FN(song_get_lengthms) { return song_getter(slot_settings::get_lengthms); }
-SND_SCRIPT_FN(song_get_loop) { return song_getter(slot_settings::get_loop); }
-SND_SCRIPT_FN(song_get_loopcount) { return song_getter(slot_settings::get_loopcount); }
-SND_SCRIPT_FN(song_get_pan) { return song_getter(slot_settings::get_pan); }
-SND_SCRIPT_FN(song_get_size) { return song_getter(slot_settings::get_size); }
-SND_SCRIPT_FN(song_get_speed) { return song_getter(slot_settings::get_speed); }
-SND_SCRIPT_FN(song_get_volume) { return song_getter(slot_settings::get_volume); }
 SND_SCRIPT_FN(song_get_numchannels) {
     return song_getter([](__KVZSong__ &s) { return s.kind == 0 ? -1 : s.numchannels; });
 }
@@ -399,73 +278,19 @@ SND_SCRIPT_FN(song_get_numpatterns) {
     return song_getter([](__KVZSong__ &s) { return s.kind == 1 ? s.numpatterns : -1; });
 }
 
-SND_SCRIPT_FN(song_get_memoryusage) { return slot_settings::memory_usage(sng); }
-
-template <class Text>
-static int song_text(Text text) {
-    int id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSongs || !sng[id].sound) return push_text("(null)");
-    psng = &sng[id];
-    return push_text(text(sng[id]));
-}
-
-SND_SCRIPT_FN(song_get_name) {
-    static char name[256];
-    return song_text([](__KVZSong__ &s) {
-        name[0] = 0;
-        FMOD_Sound_GetName(s.sound, name, sizeof name);
-        return (const char *)name;
-    });
-}
-
-SND_SCRIPT_FN(song_get_format) {
-    return song_text([](__KVZSong__ &s) { return file_type_format(s.type, true); });
-}
-
-SND_SCRIPT_FN(song_get_type) {
-    return song_text([](__KVZSong__ &s) { return file_type_name(s.type, true); });
-}
-
 // ---- song channels ---------------------------------------------------------------------
 
 using namespace sndchn_ops;
-using GC = SongChannels;
-using B = __KVZChannelBase__;
 
-SND_SCRIPT_FN(songchannel_fade) { return fade_call<GC>(); }
-SND_SCRIPT_FN(songchannel_fade_in) { return fade_default<GC, 1>(); }
-SND_SCRIPT_FN(songchannel_fade_out) { return fade_default<GC, 0>(); }
-SND_SCRIPT_FN(songchannel_get_loop) { return get_field<GC, B, int32_t, &B::loop>(); }
-SND_SCRIPT_FN(songchannel_get_loopcount) { return get_field<GC, B, int32_t, &B::loopcount>(); }
-SND_SCRIPT_FN(songchannel_get_pan) { return get_field<GC, B, int32_t, &B::pan>(); }
-SND_SCRIPT_FN(songchannel_get_speed) { return get_field<GC, B, int32_t, &B::speed>(); }
-SND_SCRIPT_FN(songchannel_get_volume) { return get_field<GC, B, int32_t, &B::volume>(); }
+SOUND_SLOT_CHANNEL_FUNCTIONS(songchannel, GC)
 SND_SCRIPT_FN(songchannel_get_song) {
     return get_field<GC, __KVZSongChannel__, int32_t, &__KVZSongChannel__::song_id>();
 }
-SND_SCRIPT_FN(songchannel_get_frequency) { return get_frequency<GC>(); }
-SND_SCRIPT_FN(songchannel_get_time) { return get_position<GC, FMOD_TIMEUNIT_MS, 1000>(); }
-SND_SCRIPT_FN(songchannel_get_timems) { return get_position<GC, FMOD_TIMEUNIT_MS, 1>(); }
-SND_SCRIPT_FN(songchannel_get_memoryusage) { return get_memoryusage<GC>(); }
-SND_SCRIPT_FN(songchannel_is_paused) { return is_flag<GC, uint8_t, &B::paused>(); }
-SND_SCRIPT_FN(songchannel_is_fading) { return is_flag<GC, int32_t, &B::fading>(); }
-SND_SCRIPT_FN(songchannel_is_muted) { return is_muted<GC>(); }
-SND_SCRIPT_FN(songchannel_mute) { return mute<GC, 1>(); }
-SND_SCRIPT_FN(songchannel_unmute) { return mute<GC, 0>(); }
-SND_SCRIPT_FN(songchannel_pause) { return pause<GC>(); }
-SND_SCRIPT_FN(songchannel_resume) { return resume<GC>(); }
-SND_SCRIPT_FN(songchannel_set_loop) { return set_loop<GC>(); }
-SND_SCRIPT_FN(songchannel_set_loopcount) { return set_loopcount<GC>(); }
-SND_SCRIPT_FN(songchannel_set_pan) { return set_pan<GC>(); }
-SND_SCRIPT_FN(songchannel_set_speed) { return set_speed<GC>(); }
-SND_SCRIPT_FN(songchannel_set_volume) { return set_volume<GC>(); }
-SND_SCRIPT_FN(songchannel_set_time) { return set_time<GC, 1000>(); }
-SND_SCRIPT_FN(songchannel_set_timems) { return set_time<GC, 1>(); }
 
 static int channel_arg_or_zero(void) { return kvzre->GetArgCount() >= 1 ? kvzre->PopInt() : 0; }
 
 SND_SCRIPT_FN(songchannel_is_playing) {
-    return is_flag_of<GC, uint8_t, &B::playing>(channel_arg_or_zero());
+    return is_flag_of<GC, uint8_t, &__KVZChannelBase__::playing>(channel_arg_or_zero());
 }
 
 SND_SCRIPT_FN(songchannel_stop) {
@@ -524,19 +349,4 @@ SND_SCRIPT_FN(songchannel_set_pos) {
     return push(FMOD_Channel_SetPosition(c.channel, (unsigned)position, unit) == FMOD_OK ? 1 : 0);
 }
 
-void song_channels_update(void) {
-    for (int i = 0; i < audio_setup.song_channels; i++) {
-        __KVZSongChannel__ &c = sngchn[i];
-        if (frame_ended(c)) {
-            FMOD_Channel_Stop(c.channel);
-            if (audio_setup.song_channels == 1 && song_unique_chnid == c.channel) song_unique_chnid = nullptr;
-            if ((unsigned)c.song_id < (unsigned)kMaxSongs) sng[c.song_id].playing = 0;
-            song_channel_free(c);
-            nums_sng_playing--;
-            continue;
-        }
-        if (!c.channel) continue;
-        fade_clock_step(c);
-        fade_volume_step(c);
-    }
-}
+void song_channels_update(void) { sound_slots::channels_update<GC>(); }

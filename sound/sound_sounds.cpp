@@ -4,8 +4,7 @@
 // re-creation.
 #include <cstring>
 
-#include "sound_channel.h"
-#include "sound_slot_settings.h"
+#include "sound_slots.h"
 
 __KVZSound__ snd[kMaxSounds];
 __KVZSoundChannel__ sndchn[kMaxSoundChannels];
@@ -15,27 +14,34 @@ int snd_loader = -1;
 static char string_loader[11] = "SOUND_LOAD";
 int reserved_sound_channels = 0;
 
-struct SoundChannels {
+struct SoundKind {
+    using Slot = __KVZSound__;
     using Rec = __KVZSoundChannel__;
+    static constexpr int kSlots = kMaxSounds;
     static constexpr int kMax = kMaxSoundChannels;
+    static constexpr int kFlags = 0;
+    static constexpr bool kSong = false;
+    static constexpr auto &slots = snd;
+    static constexpr auto &channels = sndchn;
+    static constexpr auto &current_slot = psnd;
+    static constexpr auto &current_channel = psndchn;
+    static constexpr auto &loaded = audio_setup.soundsloaded;
+    static constexpr auto &playing = nums_snd_playing;
+    static constexpr auto &group = sound_group;
     static int configured() { return audio_setup.sound_channels; }
-    static Rec &rec(int i) { return psndchn = &sndchn[i], sndchn[i]; }
-    static void clear(Rec &c) { channel_base_clear(c); }
-    static bool stop_one(int i) {
-        Rec &c = sndchn[i];
-        if (FMOD_Channel_Stop(c.channel) != FMOD_OK) return false;
-        clear(c);
-        nums_snd_playing--;
-        return true;
+    static int32_t &slot_of(Rec &c) { return c.sound_id; }
+    static void released(Rec &) {}
+    static void slot_freed(Slot &) {}
+    // A sound plays on any number of channels.
+    template <class F>
+    static void each_channel_of(Slot &s, int id, F f) {
+        for (int i = 0; i < configured(); i++) {
+            Rec &c = sndchn[i];
+            if (c.channel && c.sound_id == id && c.sound == s.sound) f(c);
+        }
     }
-    static int length_ms(Rec &c) {
-        return (unsigned)c.sound_id < (unsigned)kMaxSounds ? snd[c.sound_id].lengthms : 0;
-    }
-    static FMOD_RESULT set_speed(Rec &c, int speed) {
-        return FMOD_Channel_SetFrequency(c.channel, (float)speed * c.default_frequency / 256.0f);
-    }
-    static void pan_set(Rec &, float) {}
 };
+using SC = sound_slots::SlotChannels<SoundKind>;
 
 void sounds_reset_records(void) {
     for (int i = 0; i < kMaxSounds; i++) {
@@ -45,15 +51,8 @@ void sounds_reset_records(void) {
         s.frequency = s.default_frequency = -1.0f;
         s.id = -1;
     }
-    for (int i = 0; i < kMaxSoundChannels; i++) {
-        __KVZSoundChannel__ &c = sndchn[i];
-        c = __KVZSoundChannel__{};
-        c.sound_id = -1;
-        c.default_frequency = -1.0f;
-        c.loop = c.volume = c.speed = c.pan = -1;
-    }
+    sound_slots::reset_channels<SC>();
     psnd = nullptr;
-    psndchn = nullptr;
     snd_loader = -1;
     reserved_sound_channels = 0;
 }
@@ -62,13 +61,6 @@ static FMOD_RESULT F_CALLBACK_pcmread(FMOD_SOUND *, void *data, unsigned int len
     uint8_t *p = (uint8_t *)data;
     for (unsigned int i = 0; i < length; i++) p[i] = (uint8_t)(p[i] + 128);
     return FMOD_OK;
-}
-
-static char *copy_text(const char *s) {
-    size_t n = strlen(s);
-    char *c = new char[n + 1];
-    memcpy(c, s, n + 1);
-    return c;
 }
 
 static void set_loader(int loader) {
@@ -112,51 +104,29 @@ static bool create_sound(__KVZSound__ &s, const char *name, int loop, bool raw, 
     return true;
 }
 
-// Reopens slot resetting_count after an engine re-creation.  A slot that
-// cannot be reopened is given up (freed and no longer counted), so that it
-// is neither counted twice when a later load takes it nor kept as a ghost.
+// Reopens slot resetting_count after an engine re-creation.
 static int reload_slot(void) {
     __KVZSound__ &s = snd[resetting_count];
     set_loader(s.loader);
     bool silent;
-    if (!create_sound(s, s.name, s.loop, s.type == FMOD_SOUND_TYPE_RAW, &silent)) {
-        delete[] s.name;
-        s.name = nullptr;
-        s.used = 0;
-        s.sound = nullptr;
-        audio_setup.soundsloaded--;
-        set_loader(-1);
-        return fail();
-    }
-    slot_settings::read_defaults(s);
-    if (s.loopcount) FMOD_Sound_SetLoopCount(s.sound, s.loopcount);
-    s.frequency = s.default_frequency * (float)s.speed / 256.0f;
+    bool reopened = create_sound(s, s.name, s.loop, s.type == FMOD_SOUND_TYPE_RAW, &silent);
+    if (reopened) slot_settings::read_defaults(s);
     set_loader(-1);
-    return push(s.id);
+    return sound_slots::reload_done<SC>(s, reopened);
 }
 
 SND_SCRIPT_FN(sound_load) {
-    int argc = kvzre->GetArgCount();
     if (resetting_sound) return reload_slot();
-    int loopcount = 0, loop = 0;
-    if (argc >= 3) loopcount = kvzre->PopInt();
-    if (argc >= 2) loop = kvzre->PopInt();
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
-    const char *name = name_arg.c_str();
     int loader = snd_loader;
     set_loader(loader);
     auto fail = [](void) {
         set_loader(-1);
         return kvz::fail();
     };
-    if ((loop != 0 && loop != 1) || loopcount < 0 || audio_setup.soundsloaded >= kMaxSounds) return fail();
-    int slot = -1;
-    for (int i = 0; i < kMaxSounds && slot < 0; i++)
-        if (!snd[i].sound && !snd[i].used) slot = i;
-    if (slot < 0) return fail();
-    __KVZSound__ &s = snd[slot];
-    psnd = &s;
-    kvzre->deviceSystem->PrepareSoundFile(&name);
+    sound_slots::LoadArgs a;
+    if (!sound_slots::load_args<SC>(a)) return fail();
+    __KVZSound__ &s = snd[a.slot];
+    const char *name = a.name;
 
     FMOD_SOUND *probe = nullptr;
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
@@ -175,21 +145,11 @@ SND_SCRIPT_FN(sound_load) {
     if (probe) FMOD_Sound_Release(probe);
 
     bool silent;
-    if (!create_sound(s, name, loop, type == FMOD_SOUND_TYPE_RAW, &silent)) return fail();
-    float vol = slot_settings::read_defaults(s);
-    if (argc >= 3) FMOD_Sound_SetLoopCount(s.sound, loopcount ? loopcount : -1);
+    if (!create_sound(s, name, a.loop, type == FMOD_SOUND_TYPE_RAW, &silent)) return fail();
+    s.volume = (int)(slot_settings::read_defaults(s) * 256.0f);
     s.type = type;
-    s.loop = (uint8_t)loop;
-    s.loopcount = loopcount;
-    s.frequency = s.default_frequency;
-    s.volume = (int)(vol * 256.0f);
-    s.speed = 256;
-    s.pan = 256;
-    s.id = slot;
-    s.name = copy_text(name);
-    s.used = 1;
     s.loader = loader;
-    audio_setup.soundsloaded++;
+    int slot = sound_slots::load_done<SC>(s, a);
     set_loader(-1);
     return push(slot);
 }
@@ -243,33 +203,12 @@ SND_SCRIPT_FN(sound_play) {
             if (!sndchn[i].channel) channel = i;
         if (channel < 0) return push(-1);
     }
-    __KVZSoundChannel__ &c = sndchn[channel];
-    psndchn = &c;
+    psndchn = &sndchn[channel];
     FMOD_CHANNEL *voice = nullptr;
     if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &voice) != FMOD_OK || !voice)
         return fail();
-    FMOD_Channel_SetChannelGroup(voice, sound_group);
-    if (argc >= 4 && loop != -1) FMOD_Channel_SetMode(voice, loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF);
-    if (argc >= 5 && loopcount != -1) FMOD_Channel_SetLoopCount(voice, loopcount ? loopcount : -1);
-    FMOD_Channel_SetVolume(voice, (float)volume / 256.0f);
-    FMOD_Channel_SetFrequency(voice, (float)speed * s.default_frequency / 256.0f);
-    FMOD_Channel_SetPan(voice, pan_to_fmod(s.pan));
-    c.channel = voice;
-    c.sound = s.sound;
-    c.sound_id = id;
-    c.default_frequency = s.default_frequency;
-    c.loop = loop != -1 ? loop : s.loop;
-    c.loopcount = loopcount != -1 ? loopcount : s.loopcount;
-    c.volume = volume;
-    c.speed = speed;
-    c.pan = s.pan;
-    c.playing = 1;
-    c.paused = 0;
-    c.muted = 0;
-    c.fading = 0;
-    c.fade_mode = 0;
-    _channel_[channel] = 1;
-    nums_snd_playing++;
+    sound_slots::voice_setup<SC>(voice, s, loop, loopcount, volume, speed);
+    sound_slots::channel_started<SC>(channel, voice, s, id, loop, loopcount, volume, speed);
     return push(channel);
 }
 
@@ -281,146 +220,22 @@ SND_SCRIPT_FN(sound_reserve_channels) {
     return push(1);
 }
 
-// ---- per-sound settings -----------------------------------------------------------
-
-// Pops (id, value, apply); the setting `Op` (sound_slot_settings.h) goes
-// into the slot and, with apply, on to every channel playing this sound.
-template <class Op>
-static int sound_setter() {
-    int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSounds || (apply != 0 && apply != 1) || Op::refused(value))
-        return fail();
-    __KVZSound__ &s = snd[id];
-    psnd = &s;
-    if (!s.sound) return push(0);
-    if (!Op::to_slot(s, value)) return push(0);
-    if (apply)
-        for (int i = 0; i < audio_setup.sound_channels; i++) {
-            __KVZSoundChannel__ &c = sndchn[i];
-            if (c.channel && c.sound_id == id && c.sound == s.sound) Op::to_channel(s, c);
-        }
-    return push(1);
-}
-
-SND_SCRIPT_FN(sound_set_loop) { return sound_setter<slot_settings::Loop>(); }
-SND_SCRIPT_FN(sound_set_loopcount) { return sound_setter<slot_settings::LoopCount>(); }
-SND_SCRIPT_FN(sound_set_pan) { return sound_setter<slot_settings::Pan>(); }
-SND_SCRIPT_FN(sound_set_speed) { return sound_setter<slot_settings::Speed>(); }
-SND_SCRIPT_FN(sound_set_volume) { return sound_setter<slot_settings::Volume>(); }
-
-// ---- unloading --------------------------------------------------------------------
-
-static bool unload_slot(int id) {
-    __KVZSound__ &s = snd[id];
-    if (!s.sound) return false;
-    for (int i = 0; i < audio_setup.sound_channels; i++) {
-        __KVZSoundChannel__ &c = sndchn[i];
-        if (c.channel && c.sound == s.sound && FMOD_Channel_Stop(c.channel) == FMOD_OK) {
-            channel_base_clear(c);
-            nums_snd_playing--;
-        }
-    }
-    if (FMOD_Sound_Release(s.sound) != FMOD_OK) return false;
-    s.sound = nullptr;
-    s.used = 0;
-    delete[] s.name;
-    s.name = nullptr;
-    audio_setup.soundsloaded--;
-    return true;
-}
-
-SND_SCRIPT_FN(sound_unload) {
-    int id = kvzre->PopInt();
-    if (id < -1 || id >= kMaxSounds) return fail();
-    int n = 0;
-    for (int i = id == -1 ? 0 : id; i < (id == -1 ? kMaxSounds : id + 1); i++)
-        if (unload_slot(i)) n++;
-    return push(n);
-}
+SOUND_SLOT_FUNCTIONS(sound, SC)
 
 SND_SCRIPT_FN(pcm_unload) { return KVZ_sound_unload(); }
 SND_SCRIPT_FN(wav_unload) { return KVZ_sound_unload(); }
 
-// ---- queries ------------------------------------------------------------------------
-
-template <class Get>
-static int sound_getter(Get get) { return slot_settings::get(snd, psnd, get); }
-
-SND_SCRIPT_FN(sound_get_frequency) { return sound_getter(slot_settings::get_frequency); }
-SND_SCRIPT_FN(sound_get_length) { return sound_getter(slot_settings::get_length); }
-SND_SCRIPT_FN(sound_get_lengthms) { return sound_getter(slot_settings::get_lengthms); }
-SND_SCRIPT_FN(sound_get_loop) { return sound_getter(slot_settings::get_loop); }
-SND_SCRIPT_FN(sound_get_loopcount) { return sound_getter(slot_settings::get_loopcount); }
-SND_SCRIPT_FN(sound_get_pan) { return sound_getter(slot_settings::get_pan); }
-SND_SCRIPT_FN(sound_get_size) { return sound_getter(slot_settings::get_size); }
-SND_SCRIPT_FN(sound_get_speed) { return sound_getter(slot_settings::get_speed); }
-SND_SCRIPT_FN(sound_get_volume) { return sound_getter(slot_settings::get_volume); }
-
-SND_SCRIPT_FN(sound_get_memoryusage) { return slot_settings::memory_usage(snd); }
-
-// A text query of a loaded sound, or "(null)".
-template <class Text>
-static int sound_text(Text text) {
-    int id = kvzre->PopInt();
-    if ((unsigned)id >= (unsigned)kMaxSounds || !snd[id].sound) return push_text("(null)");
-    psnd = &snd[id];
-    return text(snd[id]);
-}
-
-SND_SCRIPT_FN(sound_get_name) {
-    return sound_text([](__KVZSound__ &s) {
-        char name[256] = "";
-        FMOD_Sound_GetName(s.sound, name, sizeof name);
-        return push_text(name);
-    });
-}
-
-SND_SCRIPT_FN(sound_get_format) {
-    return sound_text([](__KVZSound__ &s) { return push_text(file_type_format(s.type, false)); });
-}
-
-SND_SCRIPT_FN(sound_get_type) {
-    return sound_text([](__KVZSound__ &s) { return push_text(file_type_name(s.type, false)); });
-}
-
 // ---- sound channels -----------------------------------------------------------------------
 
 using namespace sndchn_ops;
-using SC = SoundChannels;
-using B = __KVZChannelBase__;
 
-SND_SCRIPT_FN(soundchannel_fade) { return fade_call<SC>(); }
-SND_SCRIPT_FN(soundchannel_fade_in) { return fade_default<SC, 1>(); }
-SND_SCRIPT_FN(soundchannel_fade_out) { return fade_default<SC, 0>(); }
-SND_SCRIPT_FN(soundchannel_get_loop) { return get_field<SC, B, int32_t, &B::loop>(); }
-SND_SCRIPT_FN(soundchannel_get_loopcount) { return get_field<SC, B, int32_t, &B::loopcount>(); }
-SND_SCRIPT_FN(soundchannel_get_pan) { return get_field<SC, B, int32_t, &B::pan>(); }
-SND_SCRIPT_FN(soundchannel_get_speed) { return get_field<SC, B, int32_t, &B::speed>(); }
-SND_SCRIPT_FN(soundchannel_get_volume) { return get_field<SC, B, int32_t, &B::volume>(); }
+SOUND_SLOT_CHANNEL_FUNCTIONS(soundchannel, SC)
 SND_SCRIPT_FN(soundchannel_get_sound) {
     return get_field<SC, __KVZSoundChannel__, int32_t, &__KVZSoundChannel__::sound_id>();
 }
-SND_SCRIPT_FN(soundchannel_get_frequency) { return get_frequency<SC>(); }
 SND_SCRIPT_FN(soundchannel_get_pos) { return get_position<SC, FMOD_TIMEUNIT_PCMBYTES, 1>(); }
-SND_SCRIPT_FN(soundchannel_get_time) { return get_position<SC, FMOD_TIMEUNIT_MS, 1000>(); }
-SND_SCRIPT_FN(soundchannel_get_timems) { return get_position<SC, FMOD_TIMEUNIT_MS, 1>(); }
-SND_SCRIPT_FN(soundchannel_get_memoryusage) { return get_memoryusage<SC>(); }
-SND_SCRIPT_FN(soundchannel_is_playing) { return is_flag<SC, uint8_t, &B::playing>(); }
-SND_SCRIPT_FN(soundchannel_is_paused) { return is_flag<SC, uint8_t, &B::paused>(); }
-SND_SCRIPT_FN(soundchannel_is_fading) { return is_flag<SC, int32_t, &B::fading>(); }
-SND_SCRIPT_FN(soundchannel_is_muted) { return is_muted<SC>(); }
-SND_SCRIPT_FN(soundchannel_mute) { return mute<SC, 1>(); }
-SND_SCRIPT_FN(soundchannel_unmute) { return mute<SC, 0>(); }
-SND_SCRIPT_FN(soundchannel_pause) { return pause<SC>(); }
-SND_SCRIPT_FN(soundchannel_resume) { return resume<SC>(); }
+SND_SCRIPT_FN(soundchannel_is_playing) { return is_flag<SC, uint8_t, &__KVZChannelBase__::playing>(); }
 SND_SCRIPT_FN(soundchannel_stop) { return stop_of<SC>(kvzre->PopInt()); }
-SND_SCRIPT_FN(soundchannel_set_loop) { return set_loop<SC>(); }
-SND_SCRIPT_FN(soundchannel_set_loopcount) { return set_loopcount<SC>(); }
-SND_SCRIPT_FN(soundchannel_set_pan) { return set_pan<SC>(); }
-SND_SCRIPT_FN(soundchannel_set_speed) { return set_speed<SC>(); }
-SND_SCRIPT_FN(soundchannel_set_volume) { return set_volume<SC>(); }
-SND_SCRIPT_FN(soundchannel_set_time) { return set_time<SC, 1000>(); }
-SND_SCRIPT_FN(soundchannel_set_timems) { return set_time<SC, 1>(); }
 
 SND_SCRIPT_FN(soundchannel_set_pos) {
     return set_value<SC>([](int v) { return v < 0; },
@@ -464,17 +279,4 @@ SND_SCRIPT_FN(change_channel) {
     return push(1);
 }
 
-void sound_channels_update(void) {
-    for (int i = 0; i < audio_setup.sound_channels; i++) {
-        __KVZSoundChannel__ &c = sndchn[i];
-        if (frame_ended(c)) {
-            FMOD_Channel_Stop(c.channel);
-            channel_base_clear(c);
-            nums_snd_playing--;
-            continue;
-        }
-        if (!c.channel) continue;
-        fade_clock_step(c);
-        fade_volume_step(c);
-    }
-}
+void sound_channels_update(void) { sound_slots::channels_update<SC>(); }
