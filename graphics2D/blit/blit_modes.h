@@ -104,6 +104,12 @@ enum Row : int { KVZ_BLEND_MODES(KVZ_BLEND_ROW) };
 #undef KVZ_BLEND_ROW
 } // namespace fx
 
+/* The script values by the names of the script constants: fx_invert is
+ * 1001. */
+#define KVZ_BLEND_VALUE(value, name, family, d8, rule, mmx) fx_##name = value,
+enum FxMode : int { KVZ_BLEND_MODES(KVZ_BLEND_VALUE) };
+#undef KVZ_BLEND_VALUE
+
 struct BlendMode {
     int value;
     const char *name;

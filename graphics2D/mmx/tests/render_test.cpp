@@ -100,16 +100,16 @@ TEST_F(RenderType, EntryPointsTakeTheTablesOfTheRenderType)
         KVZLoopFn mmx, plain;
     } const cases[] = {
         {false, 8, 0, 0, 255, draw_8to8_normal_mmx, SOFT_drawloop8[0]},
-        {false, 8, 5, 7, 255, draw_8to8_ghost_mmx, SOFT_drawloop8[7 * 3 + 1]},
-        {false, 8, 10, 3, 255, draw_8to8_nokey_mmx, SOFT_drawloop8[3 * 3 + 2]},
-        {false, 8, 0, 4, 255, SOFT_drawloop8[4 * 3], SOFT_drawloop8[4 * 3]},
+        {false, 8, 5, 7, 255, draw_8to8_ghost_mmx, SOFT_drawloop8[kvzblit::fx::srcoutdst * 3 + 1]},
+        {false, 8, 10, 3, 255, draw_8to8_nokey_mmx, SOFT_drawloop8[kvzblit::fx::srcoverdst * 3 + 2]},
+        {false, 8, 0, 4, 255, SOFT_drawloop8[kvzblit::fx::dstoversrc * 3], SOFT_drawloop8[kvzblit::fx::dstoversrc * 3]},
         {false, 16, 0, 0, 255, draw_16to16_normal_mmx, SOFT_drawloop16[0]},
         {false, 16, 6, 1014, 255, SOFT_drawloop16[1], SOFT_drawloop16[1]},  // every ghost blit
         {false, 16, 4, 0, 100, SOFT_drawloop16[1], SOFT_drawloop16[1]},
         {false, 16, 1, 0, 128, draw_16to16_normal_alphablend_mmx, SOFT_drawloop_alpha16[0]},
-        {false, 16, 8, 5, 128, draw_16to16_nokey_alphablend_mmx, SOFT_drawloop_alpha16[5 * 3 + 2]},
+        {false, 16, 8, 5, 128, draw_16to16_nokey_alphablend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::srcindst * 3 + 2]},
         {false, 32, 0, 0, 128, SOFT_drawloop_alpha32[0], SOFT_drawloop_alpha32[0]},
-        {false, 32, 8, 13, 255, MMX_drawloop32[13 * 3 + 2], SOFT_drawloop32[13 * 3 + 2]},
+        {false, 32, 8, 13, 255, MMX_drawloop32[kvzblit::fx::additiveblend * 3 + 2], SOFT_drawloop32[kvzblit::fx::additiveblend * 3 + 2]},
         {true, 8, 8, 0, 255, tile_8to8_nokey_mmx, SOFT_tileloop8[1]},
         {true, 8, 0, 3, 255, tile_8to8_normal_mmx, SOFT_tileloop8[6]},
         {true, 8, 0, 4, 255, SOFT_tileloop8[8], SOFT_tileloop8[8]},
