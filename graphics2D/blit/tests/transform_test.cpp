@@ -681,7 +681,7 @@ TEST(Operations, SrcOverDstDrawsAsSolidAndSelectionFollowsTheTables)
                     Surface dst(20, 20, bpp);
                     dst.fill(0x5A5A5A5Au);
                     __KVZBlit2D__ b = record(src, dst, 9, 9);
-                    b.fxmode = k ? 3 : 0;
+                    b.fxmode = k ? kvzblit::fx_srcoverdst : kvzblit::fx_solid;
                     b.alpha = alpha;
                     b.angle = op == 3 ? 30000 : op == 4 ? 20000 : 0;
                     b.size = op == 4 ? 130 : op == 2 ? 170 : 100;

@@ -221,15 +221,15 @@ TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
         int flags, fxmode, alpha;
         KVZLoopFn mmx, plain;
     } const cases[] = {
-        {false, 0, 1001, 255, draw_16to16_normal_invert_mmx, SOFT_drawloop16[kvzblit::fx::invert * 3]},
-        {false, 8, 1001, 255, SOFT_drawloop16[kvzblit::fx::invert * 3 + 2], SOFT_drawloop16[kvzblit::fx::invert * 3 + 2]},
-        {false, 9, 1002, 255, draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[kvzblit::fx::rinvert * 3 + 2]},
-        {false, 1, 1007, 128, draw_16to16_normal_alphagbinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::gbinvert * 3]},
-        {false, 8, 1001, 100, draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::invert * 3 + 2]},
-        {true, 8, 1005, 255, tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[kvzblit::fx::rginvert * 2 + 1]},
-        {true, 8, 1006, 77, tile_16to16_nokey_alpharbinvert_mmx, SOFT_tileloop_alpha16[kvzblit::fx::rbinvert * 2 + 1]},
-        {true, 0, 1002, 255, SOFT_tileloop16[kvzblit::fx::rinvert * 2], SOFT_tileloop16[kvzblit::fx::rinvert * 2]},
-        {true, 0, 1002, 128, SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2], SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2]},
+        {false, 0, kvzblit::fx_invert, 255, draw_16to16_normal_invert_mmx, SOFT_drawloop16[kvzblit::fx::invert * 3]},
+        {false, 8, kvzblit::fx_invert, 255, SOFT_drawloop16[kvzblit::fx::invert * 3 + 2], SOFT_drawloop16[kvzblit::fx::invert * 3 + 2]},
+        {false, 9, kvzblit::fx_rinvert, 255, draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[kvzblit::fx::rinvert * 3 + 2]},
+        {false, 1, kvzblit::fx_gbinvert, 128, draw_16to16_normal_alphagbinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::gbinvert * 3]},
+        {false, 8, kvzblit::fx_invert, 100, draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::invert * 3 + 2]},
+        {true, 8, kvzblit::fx_rginvert, 255, tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[kvzblit::fx::rginvert * 2 + 1]},
+        {true, 8, kvzblit::fx_rbinvert, 77, tile_16to16_nokey_alpharbinvert_mmx, SOFT_tileloop_alpha16[kvzblit::fx::rbinvert * 2 + 1]},
+        {true, 0, kvzblit::fx_rinvert, 255, SOFT_tileloop16[kvzblit::fx::rinvert * 2], SOFT_tileloop16[kvzblit::fx::rinvert * 2]},
+        {true, 0, kvzblit::fx_rinvert, 128, SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2], SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2]},
     };
     for (const Case &c : cases)
         for (int type : {2, 1}) {
@@ -246,7 +246,7 @@ TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
         Surface s(10, 4, 16), d(12, 6, 16);
         for (int i = 0; i < 40; ++i) s.px<uint16_t>()[i] = 0xF800;
         for (int i = 0; i < 72; ++i) d.px<uint16_t>()[i] = 0xF800;
-        __KVZBlit2D__ b = entry_blit(s, d, 8, 1002, 128);
+        __KVZBlit2D__ b = entry_blit(s, d, 8, kvzblit::fx_rinvert, 128);
         ASSERT_EQ(KVZGI2D_Blit(&b), 1);
         int written = 0;
         for (int i = 0; i < 72; ++i) {
