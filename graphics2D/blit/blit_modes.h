@@ -29,8 +29,9 @@ enum class Family : uint8_t {
 };
 
 /* How the cells of a mode's row are filled (cell_form in blit_dispatch.h):
- * Copy   the plain, ghost and no-key copies in every column;
- * Src    one member for both key columns, the ghost copy in the ghost one;
+ * Copy   the plain, ghost and no-key copies in their columns;
+ * Src    one member for both key columns (but the copy in a tile's no-key
+ *        column at full alpha), the ghost copy in the ghost one;
  * Over   the mode's keyed member in the normal column, copies in the others;
  * Clear  as Over, and the plain member also serves global alpha;
  * Keyed  a keyed and a no-key member;
