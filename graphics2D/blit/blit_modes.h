@@ -122,7 +122,7 @@ struct BlendMode {
 
 #define KVZ_BLEND_ENTRY(value, name, family, d8, rule, mmx) \
     {value, #name, Family::family, d8, Rule::rule, mmx},
-constexpr BlendMode kBlendModes[] = {KVZ_BLEND_MODES(KVZ_BLEND_ENTRY)};
+inline constexpr BlendMode kBlendModes[] = {KVZ_BLEND_MODES(KVZ_BLEND_ENTRY)};
 #undef KVZ_BLEND_ENTRY
 
 /* Rows of the 16- and 32-bit tables, and of the 8-bit ones (the leading
