@@ -14,6 +14,7 @@
 #include <array>
 
 #include "kvz_graphics.h"
+#include "blit_modes.h"
 
 /* ------------------------------------------------------------------ */
 /* Entry points (device2D slots 19 to 28)                              */
@@ -140,26 +141,27 @@ void ensure_blend_tables(int depth);
 /* ------------------------------------------------------------------ */
 /* Draw, scale and rotscale: row * 3 + variant (0 normal, 1 ghost, 2 no key).
  * Tile: row * 2 + column (0 normal, 1 no key); alpha-channel tile tables:
- * row.  The row is the blend mode, minus 974 above 26.  The NULL cells
- * are those of row 2: there is no blend mode 2, and the entry points refuse
- * it before reading a table. */
+ * row.  The row is the blend mode's place in the list of blit_modes.h
+ * (kBlendRows rows, kBlendRows8 at 8 bits).  The NULL cells are those of
+ * the dst row, which has no members: the entry points refuse its value
+ * before reading a table. */
 
-extern const std::array<KVZLoopFn, 13 * 3> SOFT_drawloop8;
-extern const std::array<KVZLoopFn, 42 * 3> SOFT_drawloop16, SOFT_drawloop32,
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> SOFT_drawloop8;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> SOFT_drawloop16, SOFT_drawloop32,
     SOFT_drawloop_alpha16, SOFT_drawloop_alpha32, SOFT_drawloop_alphachn32,
     SOFT_drawloop_alphaalphachn32;
-extern const std::array<KVZLoopFn, 13 * 3> SOFT_scaleloop8;
-extern const std::array<KVZLoopFn, 42 * 3> SOFT_scaleloop16, SOFT_scaleloop32,
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> SOFT_scaleloop8;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> SOFT_scaleloop16, SOFT_scaleloop32,
     SOFT_scaleloop_alpha16, SOFT_scaleloop_alpha32, SOFT_scaleloop_alphachn32,
     SOFT_scaleloop_alphaalphachn32;
-extern const std::array<KVZLoopFn, 13 * 3> SOFT_rotscaleloop8;
-extern const std::array<KVZLoopFn, 42 * 3> SOFT_rotscaleloop16, SOFT_rotscaleloop32,
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> SOFT_rotscaleloop8;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> SOFT_rotscaleloop16, SOFT_rotscaleloop32,
     SOFT_rotscaleloop_alpha16, SOFT_rotscaleloop_alpha32, SOFT_rotscaleloop_alphachn32,
     SOFT_rotscaleloop_alphaalphachn32;
-extern const std::array<KVZLoopFn, 13 * 2> SOFT_tileloop8;
-extern const std::array<KVZLoopFn, 42 * 2> SOFT_tileloop16, SOFT_tileloop32,
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 2> SOFT_tileloop8;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 2> SOFT_tileloop16, SOFT_tileloop32,
     SOFT_tileloop_alpha16, SOFT_tileloop_alpha32;
-extern const std::array<KVZLoopFn, 42> SOFT_tileloop_alphachn32, SOFT_tileloop_alphaalphachn32;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows> SOFT_tileloop_alphachn32, SOFT_tileloop_alphaalphachn32;
 
 /* Description of the 28 tables, for tests and tools. */
 struct KVZBlitTableInfo {
@@ -171,7 +173,7 @@ struct KVZBlitTableInfo {
     const KVZLoopFn *cells;
 };
 extern const KVZBlitTableInfo kvz_blit_tables[28];
-/* Name of the member in a cell ("" for row 2, the empty row), from the
+/* Name of the member in a cell ("" in the dst row, the empty one), from the
  * selection rules, not from the loop the cell holds. */
 const char *kvz_blit_cell_member(int table, int index, char *buf, int len);
 /* Number of distinct members the tables name. */

@@ -1,6 +1,6 @@
 /*
- * Arithmetic blends: additive, subtractive, multiply, average, screen (rows
- * 13 to 17): the steps of blit_arithmetic.h over the four walks.
+ * Arithmetic blends: additive, subtractive, multiply, average, screen
+ * (additiveblend to screenblend): the steps of blit_arithmetic.h over the four walks.
  */
 #include "blit_arithmetic.h"
 #include "blit_family.h"
@@ -47,11 +47,11 @@ struct ArithmeticFamily {
             return nullptr;
         } else {
             switch (f.row) {
-            case 13: return mode_loop<W, D, OpAdd>(f.kind);
-            case 14: return mode_loop<W, D, OpSub>(f.kind);
-            case 15: return mode_loop<W, D, OpMul>(f.kind);
-            case 16: return mode_loop<W, D, OpAvg>(f.kind);
-            case 17: return mode_loop<W, D, OpScreen>(f.kind);
+            case fx::additiveblend: return mode_loop<W, D, OpAdd>(f.kind);
+            case fx::subtractiveblend: return mode_loop<W, D, OpSub>(f.kind);
+            case fx::multiplyblend: return mode_loop<W, D, OpMul>(f.kind);
+            case fx::averageblend: return mode_loop<W, D, OpAvg>(f.kind);
+            case fx::screenblend: return mode_loop<W, D, OpScreen>(f.kind);
             default: return nullptr;
             }
         }

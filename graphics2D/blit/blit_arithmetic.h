@@ -1,6 +1,6 @@
 /*
  * Operators and pixel steps of the arithmetic blends: additive,
- * subtractive, multiply, average and screen (rows 13 to 17).
+ * subtractive, multiply, average and screen (additiveblend to screenblend).
  *
  * Each mode is a small operator on one pair of channels (its saturating
  * sum, clamped difference, product, mean or screen value, through the blend

@@ -1,5 +1,5 @@
 /*
- * Channel blends and tint (rows 18 to 23 and 41).
+ * Channel blends and tint (rblend to gbblend, and tint).
  *
  * A channel blend keeps one or two colour channels of the destination and
  * takes the others from the source, or with a weight below full moves them
@@ -27,7 +27,7 @@ namespace kvzblit {
 
 namespace {
 
-/* Colour bits each channel blend takes from the source, by row - 18; the
+/* Colour bits each channel blend takes from the source, rblend to gbblend; the
  * other colour bits are the destination's. */
 constexpr uint16_t kSrc16[6] = {0x07FF, 0xF81F, 0xFFE0, 0x001F, 0x07E0, 0xF800};
 constexpr uint32_t kSrc32[6] = {0x0000FFFFu, 0x00FF00FFu, 0x00FFFF00u,
@@ -391,13 +391,13 @@ struct ChannelFamily {
             return nullptr;
         } else {
             switch (f.row) {
-            case 18: return blend<O, D, 0>(f.kind);
-            case 19: return blend<O, D, 1>(f.kind);
-            case 20: return blend<O, D, 2>(f.kind);
-            case 21: return blend<O, D, 3>(f.kind);
-            case 22: return blend<O, D, 4>(f.kind);
-            case 23: return blend<O, D, 5>(f.kind);
-            case 41: return tint<O, D>(f.kind);
+            case fx::rblend: return blend<O, D, 0>(f.kind);
+            case fx::gblend: return blend<O, D, 1>(f.kind);
+            case fx::bblend: return blend<O, D, 2>(f.kind);
+            case fx::rgblend: return blend<O, D, 3>(f.kind);
+            case fx::rbblend: return blend<O, D, 4>(f.kind);
+            case fx::gbblend: return blend<O, D, 5>(f.kind);
+            case fx::tint: return tint<O, D>(f.kind);
             default: return nullptr;
             }
         }

@@ -79,9 +79,9 @@ struct BaseFamily {
                 }
             }
             switch (f.row) {
-            case 24: return logic_loop<O, T, OpAnd>(f.kind, true);
-            case 25: return logic_loop<O, T, OpOr>(f.kind, false);
-            case 26: return logic_loop<O, T, OpXor>(f.kind, false);
+            case fx::andblend: return logic_loop<O, T, OpAnd>(f.kind, true);
+            case fx::orblend: return logic_loop<O, T, OpOr>(f.kind, false);
+            case fx::xorblend: return logic_loop<O, T, OpXor>(f.kind, false);
             default: return nullptr;
             }
         }
@@ -91,7 +91,7 @@ struct BaseFamily {
 static KVZLoopFn base_loop(Op op, int depth, Form f) { return family_loop<BaseFamily>(op, depth, f); }
 
 /* The loop of a member, or NULL for an empty cell: the base forms and the
- * logical rows here, every other row in its family's own source file. */
+ * logical modes here, every other mode in its family's own source file. */
 static KVZLoopFn loop_for(Op op, int depth, Form f)
 {
     switch (f.kind) {
@@ -101,13 +101,15 @@ static KVZLoopFn loop_for(Op op, int depth, Form f)
         return base_loop(op, depth, f);
     default: break;
     }
-    const int r = f.row;
-    if (r == 1 || (r >= 4 && r <= 12)) return porterduff_loop(op, depth, f);
-    if (r >= 13 && r <= 17) return arithmetic_loop(op, depth, f);
-    if ((r >= 18 && r <= 23) || r == 41) return channel_loop(op, depth, f);
-    if (r >= 24 && r <= 26) return base_loop(op, depth, f);
-    if (r >= 27 && r <= 33) return invert_loop(op, depth, f);
-    if (r >= 34 && r <= 40) return greyscale_loop(op, depth, f);
+    switch (kBlendModes[f.row].family) {
+    case Family::None: case Family::Copy: return nullptr;
+    case Family::PorterDuff: return porterduff_loop(op, depth, f);
+    case Family::Arithmetic: return arithmetic_loop(op, depth, f);
+    case Family::Channel: return channel_loop(op, depth, f);
+    case Family::Logic: return base_loop(op, depth, f);
+    case Family::Invert: return invert_loop(op, depth, f);
+    case Family::Greyscale: return greyscale_loop(op, depth, f);
+    }
     return nullptr;
 }
 
@@ -131,66 +133,66 @@ using namespace kvzblit;
 #define KVZ_TABLE(name, O, D, C, R, N) \
     const std::array<KVZLoopFn, R * N> name = make_table<Op::O, D, Cls::C, R, N>();
 
-KVZ_TABLE(SOFT_drawloop8, Draw, 8, Plain, 13, 3)
-KVZ_TABLE(SOFT_drawloop16, Draw, 16, Plain, 42, 3)
-KVZ_TABLE(SOFT_drawloop32, Draw, 32, Plain, 42, 3)
-KVZ_TABLE(SOFT_drawloop_alpha16, Draw, 16, Alpha, 42, 3)
-KVZ_TABLE(SOFT_drawloop_alpha32, Draw, 32, Alpha, 42, 3)
-KVZ_TABLE(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, 42, 3)
-KVZ_TABLE(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, 42, 3)
-KVZ_TABLE(SOFT_scaleloop8, Scale, 8, Plain, 13, 3)
-KVZ_TABLE(SOFT_scaleloop16, Scale, 16, Plain, 42, 3)
-KVZ_TABLE(SOFT_scaleloop32, Scale, 32, Plain, 42, 3)
-KVZ_TABLE(SOFT_scaleloop_alpha16, Scale, 16, Alpha, 42, 3)
-KVZ_TABLE(SOFT_scaleloop_alpha32, Scale, 32, Alpha, 42, 3)
-KVZ_TABLE(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, 42, 3)
-KVZ_TABLE(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, 42, 3)
-KVZ_TABLE(SOFT_rotscaleloop8, Rotscale, 8, Plain, 13, 3)
-KVZ_TABLE(SOFT_rotscaleloop16, Rotscale, 16, Plain, 42, 3)
-KVZ_TABLE(SOFT_rotscaleloop32, Rotscale, 32, Plain, 42, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, 42, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, 42, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, 42, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, 42, 3)
-KVZ_TABLE(SOFT_tileloop8, Tile, 8, Plain, 13, 2)
-KVZ_TABLE(SOFT_tileloop16, Tile, 16, Plain, 42, 2)
-KVZ_TABLE(SOFT_tileloop32, Tile, 32, Plain, 42, 2)
-KVZ_TABLE(SOFT_tileloop_alpha16, Tile, 16, Alpha, 42, 2)
-KVZ_TABLE(SOFT_tileloop_alpha32, Tile, 32, Alpha, 42, 2)
-KVZ_TABLE(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, 42, 1)
-KVZ_TABLE(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, 42, 1)
+KVZ_TABLE(SOFT_drawloop8, Draw, 8, Plain, kBlendRows8, 3)
+KVZ_TABLE(SOFT_drawloop16, Draw, 16, Plain, kBlendRows, 3)
+KVZ_TABLE(SOFT_drawloop32, Draw, 32, Plain, kBlendRows, 3)
+KVZ_TABLE(SOFT_drawloop_alpha16, Draw, 16, Alpha, kBlendRows, 3)
+KVZ_TABLE(SOFT_drawloop_alpha32, Draw, 32, Alpha, kBlendRows, 3)
+KVZ_TABLE(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, kBlendRows, 3)
+KVZ_TABLE(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, kBlendRows, 3)
+KVZ_TABLE(SOFT_scaleloop8, Scale, 8, Plain, kBlendRows8, 3)
+KVZ_TABLE(SOFT_scaleloop16, Scale, 16, Plain, kBlendRows, 3)
+KVZ_TABLE(SOFT_scaleloop32, Scale, 32, Plain, kBlendRows, 3)
+KVZ_TABLE(SOFT_scaleloop_alpha16, Scale, 16, Alpha, kBlendRows, 3)
+KVZ_TABLE(SOFT_scaleloop_alpha32, Scale, 32, Alpha, kBlendRows, 3)
+KVZ_TABLE(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, kBlendRows, 3)
+KVZ_TABLE(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, kBlendRows, 3)
+KVZ_TABLE(SOFT_rotscaleloop8, Rotscale, 8, Plain, kBlendRows8, 3)
+KVZ_TABLE(SOFT_rotscaleloop16, Rotscale, 16, Plain, kBlendRows, 3)
+KVZ_TABLE(SOFT_rotscaleloop32, Rotscale, 32, Plain, kBlendRows, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, kBlendRows, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, kBlendRows, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, kBlendRows, 3)
+KVZ_TABLE(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, kBlendRows, 3)
+KVZ_TABLE(SOFT_tileloop8, Tile, 8, Plain, kBlendRows8, 2)
+KVZ_TABLE(SOFT_tileloop16, Tile, 16, Plain, kBlendRows, 2)
+KVZ_TABLE(SOFT_tileloop32, Tile, 32, Plain, kBlendRows, 2)
+KVZ_TABLE(SOFT_tileloop_alpha16, Tile, 16, Alpha, kBlendRows, 2)
+KVZ_TABLE(SOFT_tileloop_alpha32, Tile, 32, Alpha, kBlendRows, 2)
+KVZ_TABLE(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, kBlendRows, 1)
+KVZ_TABLE(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kBlendRows, 1)
 
 #define KVZ_INFO(name, O, D, C, R, N) {#name, (int)Op::O, D, (int)Cls::C, R, N, name.data()},
 
 const KVZBlitTableInfo kvz_blit_tables[28] = {
-    KVZ_INFO(SOFT_drawloop8, Draw, 8, Plain, 13, 3)
-    KVZ_INFO(SOFT_drawloop16, Draw, 16, Plain, 42, 3)
-    KVZ_INFO(SOFT_drawloop32, Draw, 32, Plain, 42, 3)
-    KVZ_INFO(SOFT_drawloop_alpha16, Draw, 16, Alpha, 42, 3)
-    KVZ_INFO(SOFT_drawloop_alpha32, Draw, 32, Alpha, 42, 3)
-    KVZ_INFO(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, 42, 3)
-    KVZ_INFO(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, 42, 3)
-    KVZ_INFO(SOFT_scaleloop8, Scale, 8, Plain, 13, 3)
-    KVZ_INFO(SOFT_scaleloop16, Scale, 16, Plain, 42, 3)
-    KVZ_INFO(SOFT_scaleloop32, Scale, 32, Plain, 42, 3)
-    KVZ_INFO(SOFT_scaleloop_alpha16, Scale, 16, Alpha, 42, 3)
-    KVZ_INFO(SOFT_scaleloop_alpha32, Scale, 32, Alpha, 42, 3)
-    KVZ_INFO(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, 42, 3)
-    KVZ_INFO(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, 42, 3)
-    KVZ_INFO(SOFT_rotscaleloop8, Rotscale, 8, Plain, 13, 3)
-    KVZ_INFO(SOFT_rotscaleloop16, Rotscale, 16, Plain, 42, 3)
-    KVZ_INFO(SOFT_rotscaleloop32, Rotscale, 32, Plain, 42, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, 42, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, 42, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, 42, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, 42, 3)
-    KVZ_INFO(SOFT_tileloop8, Tile, 8, Plain, 13, 2)
-    KVZ_INFO(SOFT_tileloop16, Tile, 16, Plain, 42, 2)
-    KVZ_INFO(SOFT_tileloop32, Tile, 32, Plain, 42, 2)
-    KVZ_INFO(SOFT_tileloop_alpha16, Tile, 16, Alpha, 42, 2)
-    KVZ_INFO(SOFT_tileloop_alpha32, Tile, 32, Alpha, 42, 2)
-    KVZ_INFO(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, 42, 1)
-    KVZ_INFO(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, 42, 1)
+    KVZ_INFO(SOFT_drawloop8, Draw, 8, Plain, kBlendRows8, 3)
+    KVZ_INFO(SOFT_drawloop16, Draw, 16, Plain, kBlendRows, 3)
+    KVZ_INFO(SOFT_drawloop32, Draw, 32, Plain, kBlendRows, 3)
+    KVZ_INFO(SOFT_drawloop_alpha16, Draw, 16, Alpha, kBlendRows, 3)
+    KVZ_INFO(SOFT_drawloop_alpha32, Draw, 32, Alpha, kBlendRows, 3)
+    KVZ_INFO(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, kBlendRows, 3)
+    KVZ_INFO(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, kBlendRows, 3)
+    KVZ_INFO(SOFT_scaleloop8, Scale, 8, Plain, kBlendRows8, 3)
+    KVZ_INFO(SOFT_scaleloop16, Scale, 16, Plain, kBlendRows, 3)
+    KVZ_INFO(SOFT_scaleloop32, Scale, 32, Plain, kBlendRows, 3)
+    KVZ_INFO(SOFT_scaleloop_alpha16, Scale, 16, Alpha, kBlendRows, 3)
+    KVZ_INFO(SOFT_scaleloop_alpha32, Scale, 32, Alpha, kBlendRows, 3)
+    KVZ_INFO(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, kBlendRows, 3)
+    KVZ_INFO(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, kBlendRows, 3)
+    KVZ_INFO(SOFT_rotscaleloop8, Rotscale, 8, Plain, kBlendRows8, 3)
+    KVZ_INFO(SOFT_rotscaleloop16, Rotscale, 16, Plain, kBlendRows, 3)
+    KVZ_INFO(SOFT_rotscaleloop32, Rotscale, 32, Plain, kBlendRows, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, kBlendRows, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, kBlendRows, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, kBlendRows, 3)
+    KVZ_INFO(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, kBlendRows, 3)
+    KVZ_INFO(SOFT_tileloop8, Tile, 8, Plain, kBlendRows8, 2)
+    KVZ_INFO(SOFT_tileloop16, Tile, 16, Plain, kBlendRows, 2)
+    KVZ_INFO(SOFT_tileloop32, Tile, 32, Plain, kBlendRows, 2)
+    KVZ_INFO(SOFT_tileloop_alpha16, Tile, 16, Alpha, kBlendRows, 2)
+    KVZ_INFO(SOFT_tileloop_alpha32, Tile, 32, Alpha, kBlendRows, 2)
+    KVZ_INFO(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, kBlendRows, 1)
+    KVZ_INFO(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kBlendRows, 1)
 };
 
 namespace kvzblit {
@@ -201,12 +203,12 @@ constexpr int count_members()
     constexpr int depths[7] = {8, 16, 32, 16, 32, 32, 32};
     constexpr Cls classes[7] = {Cls::Plain, Cls::Plain, Cls::Plain, Cls::Alpha,
                                 Cls::Alpha, Cls::Alphachn, Cls::AlphaAlphachn};
-    bool seen[4][3][K_COUNT][42] = {};
+    bool seen[4][3][K_COUNT][kBlendRows] = {};
     int n = 0;
     for (int o = 0; o < 4; ++o) {
         const Op op = (Op)o;
         for (int t = 0; t < 7; ++t) {
-            const int rows = depths[t] == 8 ? 13 : 42;
+            const int rows = depths[t] == 8 ? kBlendRows8 : kBlendRows;
             int cols = op == Op::Tile ? 2 : 3;
             if (op == Op::Tile && (classes[t] == Cls::Alphachn || classes[t] == Cls::AlphaAlphachn))
                 cols = 1;
@@ -232,13 +234,6 @@ static_assert(count_members() == 1452, "the tables name 1,452 members");
 
 int kvz_blit_member_count(void) { return kvzblit::count_members(); }
 
-static const char *const kModeNames[42] = {
-    "solid", "src", "dst", "srcoverdst", "dstoversrc", "srcindst", "dstinsrc", "srcoutdst",
-    "dstoutsrc", "srcatopdst", "dstatopsrc", "srccleardst", "srcxordst", "additiveblend",
-    "subtractiveblend", "multiplyblend", "averageblend", "screenblend", "rblend", "gblend",
-    "bblend", "rgblend", "rbblend", "gbblend", "andblend", "orblend", "xorblend", "invert",
-    "rinvert", "ginvert", "binvert", "rginvert", "rbinvert", "gbinvert", "grayscale", "rscale",
-    "gscale", "bscale", "rgscale", "rbscale", "gbscale", "tint"};
 
 const char *kvz_blit_cell_member(int table, int index, char *buf, int len)
 {
@@ -250,7 +245,7 @@ const char *kvz_blit_cell_member(int table, int index, char *buf, int len)
         buf[0] = 0;
         return buf;
     }
-    const char *m = kModeNames[f.row];
+    const char *m = kBlendModes[f.row].name;
     char form[48];
     switch (f.kind) {
     case K_NORMAL: snprintf(form, sizeof form, "normal"); break;

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "blit_modes.h"
+
 namespace kvzblit {
 
 enum class Op { Draw = 0, Scale = 1, Rotscale = 2, Tile = 3 };
@@ -52,50 +54,53 @@ constexpr Form form(Kind k, int row = 0)
 }
 
 /* cols: 3 (normal, ghost, no key), 2 (tile: normal, no key) or 1 (tile
- * tables of alpha-channel sources). */
+ * tables of alpha-channel sources).  The mode's rule (blit_modes.h) says
+ * how its row is filled. */
 constexpr Form cell_form(Op op, Cls cls, int cols, int row, int col)
 {
     enum { N, G, K };
     const int v = cols == 3 ? col : cols == 2 ? (col == 0 ? N : K) : N;
     const bool tile = op == Op::Tile;
-    /* additiveblend takes one member for both key columns in draw and tile */
-    const bool one_member = row == 25 || row == 26 || (row == 13 && (op == Op::Draw || tile));
-    if (row == 2) return form(K_NONE);
+    const Rule rule = kBlendModes[row].rule;
+    /* the rows after the copies that the 8-bit tables hold */
+    const bool over = rule == Rule::Over || rule == Rule::Clear;
+    const bool one_member = rule == Rule::One || (rule == Rule::OneDT && (op == Op::Draw || tile));
+    if (rule == Rule::None) return form(K_NONE);
     switch (cls) {
     case Cls::Plain:
-        if (row == 0 || row == 3) return form(v == N ? K_NORMAL : v == G ? K_GHOST : K_NOKEY);
-        if (row == 1)
+        if (rule == Rule::Copy) return form(v == N ? K_NORMAL : v == G ? K_GHOST : K_NOKEY);
+        if (rule == Rule::Src)
             return v == G ? form(K_GHOST)
                  : (tile && v == K) ? form(K_NOKEY)
-                                    : form(K_NORMALNOKEY_M, 1);
-        if (row <= 12) return v == N ? form(K_NORMAL_M, row) : form(v == G ? K_GHOST : K_NOKEY);
+                                    : form(K_NORMALNOKEY_M, row);
+        if (over) return v == N ? form(K_NORMAL_M, row) : form(v == G ? K_GHOST : K_NOKEY);
         if (one_member) return form(K_NORMALNOKEY_M, row);
         return form(v == K ? K_NOKEY_M : K_NORMAL_M, row);
     case Cls::Alpha:
-        if (row == 0 || row == 3) return form(v == K ? K_NOKEY_ALPHABLEND : K_NORMAL_ALPHABLEND);
-        /* the ghost column is never read past row 0: the plain member */
-        if (row == 1) return v == G ? form(K_NORMAL_ALPHABLEND) : form(K_NORMALNOKEY_ALPHA_M, 1);
-        if (row <= 12) {
+        if (rule == Rule::Copy) return form(v == K ? K_NOKEY_ALPHABLEND : K_NORMAL_ALPHABLEND);
+        /* the ghost column is never read past the first row: the plain member */
+        if (rule == Rule::Src) return v == G ? form(K_NORMAL_ALPHABLEND) : form(K_NORMALNOKEY_ALPHA_M, row);
+        if (over) {
             if (v == K) return form(K_NOKEY_ALPHABLEND);
             if (v == G) return form(K_NORMAL_ALPHABLEND);
-            return row == 11 ? form(K_NORMAL_M, 11) : form(K_NORMAL_ALPHA_M, row);
+            return rule == Rule::Clear ? form(K_NORMAL_M, row) : form(K_NORMAL_ALPHA_M, row);
         }
-        if (row == 25 || row == 26) return form(K_NORMAL_ALPHA_M, row);
+        if (rule == Rule::One) return form(K_NORMAL_ALPHA_M, row);
         if (one_member) return form(K_NORMALNOKEY_ALPHA_M, row);
         return form(v == K ? K_NOKEY_ALPHA_M : K_NORMAL_ALPHA_M, row);
     case Cls::Alphachn:
-        if (tile) return row == 0 || row == 3 ? form(K_ALPHACHN) : form(K_M_ALPHACHN, row);
-        if (row == 0 || row == 3) return form(v == G ? K_GHOST_ALPHACHN : K_ALPHACHN);
-        if (row == 1) return v == G ? form(K_GHOST_ALPHACHN) : form(K_M_ALPHACHN, 1);
-        if (row <= 12)
+        if (tile) return rule == Rule::Copy ? form(K_ALPHACHN) : form(K_M_ALPHACHN, row);
+        if (rule == Rule::Copy) return form(v == G ? K_GHOST_ALPHACHN : K_ALPHACHN);
+        if (rule == Rule::Src) return v == G ? form(K_GHOST_ALPHACHN) : form(K_M_ALPHACHN, row);
+        if (over)
             return v == N ? form(K_M_ALPHACHN, row) : form(v == G ? K_GHOST_ALPHACHN : K_ALPHACHN);
         return form(K_M_ALPHACHN, row);
     case Cls::AlphaAlphachn:
         if (tile)
-            return row == 0 || row == 3 ? form(K_ALPHABLEND_ALPHACHN) : form(K_ALPHA_M_ALPHACHN, row);
-        if (row == 0 || row == 3) return form(K_ALPHABLEND_ALPHACHN);
-        if (row == 1) return v == G ? form(K_ALPHABLEND_ALPHACHN) : form(K_ALPHA_M_ALPHACHN, 1);
-        if (row <= 12) return v == N ? form(K_ALPHA_M_ALPHACHN, row) : form(K_ALPHABLEND_ALPHACHN);
+            return rule == Rule::Copy ? form(K_ALPHABLEND_ALPHACHN) : form(K_ALPHA_M_ALPHACHN, row);
+        if (rule == Rule::Copy) return form(K_ALPHABLEND_ALPHACHN);
+        if (rule == Rule::Src) return v == G ? form(K_ALPHABLEND_ALPHACHN) : form(K_ALPHA_M_ALPHACHN, row);
+        if (over) return v == N ? form(K_ALPHA_M_ALPHACHN, row) : form(K_ALPHABLEND_ALPHACHN);
         return form(K_ALPHA_M_ALPHACHN, row);
     }
     return form(K_NONE);

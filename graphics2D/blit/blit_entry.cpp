@@ -74,9 +74,9 @@ static inline int imin(int a, int b) { return a < b ? a : b; }
 
 bool fxmode_valid(int m)
 {
-    if (m == 0 || m == 1 || (m >= 3 && m <= 12)) return true;
-    if (mode.bpp == 8 || dst->bpp == 8) return false;
-    return (m >= 13 && m <= 26) || (m >= 1001 && m <= 1015);
+    const int row = row_of(m);
+    if (row < 0 || kBlendModes[row].family == Family::None) return false;
+    return kBlendModes[row].d8 || (mode.bpp != 8 && dst->bpp != 8);
 }
 
 bool take_record(const __KVZBlit2D__ *b)
@@ -211,7 +211,7 @@ KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
             f = T.alpha16[row * 3 + v];
             set_alpha16();
         }
-        if (row == 41) prepare_tint(b, 16);
+        if (row == fx::tint) prepare_tint(b, 16);
         return f;
     }
     set_alpha32();
@@ -219,7 +219,7 @@ KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
     const int row = fxmode = fx_row(fxmode);
     const KVZLoopFn *t = alpha == 255 ? (src->alphachannel ? T.chn32 : T.t32)
                                       : (src->alphachannel ? T.achn32 : T.alpha32);
-    if (row == 41) prepare_tint(b, 32);
+    if (row == fx::tint) prepare_tint(b, 32);
     return t[row * 3 + v];
 }
 
@@ -418,7 +418,7 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
             else
                 tile = (alpha == 255 ? tile_table(mmx, 32, false) : SOFT_tileloop_alpha32.data())[row * 2 + col];
         }
-        if (row == 41) prepare_tint(b, dst->bpp == 16 ? 16 : 32);
+        if (row == fx::tint) prepare_tint(b, dst->bpp == 16 ? 16 : 32);
     }
     if (!tile) return refuse(b);
     b->drawn = 1;

@@ -4,13 +4,15 @@
  * Every member of the dispatch tables is one walk instantiated over one
  * pixel step (blit_loops.h).  The base members and the logical modes are
  * built in blit_dispatch.cpp; each other family builds its members in a
- * source file of its own, so that the families compile apart:
+ * source file of its own, so that the families compile apart.  The family
+ * column of the mode list (blit_modes.h) says which file a mode's members
+ * come from:
  *
- *   blit_porterduff.cpp   rows 1 and 4..12   (Porter-Duff compositing)
- *   blit_arithmetic.cpp   rows 13..17        (additive .. screen)
- *   blit_channel.cpp      rows 18..23, 41    (channel blends and tint)
- *   blit_invert.cpp       rows 27..33        (whole-pixel and channel inverts)
- *   blit_greyscale.cpp    rows 34..40        (grey-scale and channel scales)
+ *   blit_porterduff.cpp   PorterDuff   (Porter-Duff compositing)
+ *   blit_arithmetic.cpp   Arithmetic   (additive .. screen)
+ *   blit_channel.cpp      Channel      (channel blends and tint)
+ *   blit_invert.cpp       Invert       (whole-pixel and channel inverts)
+ *   blit_greyscale.cpp    Greyscale    (grey-scale and channel scales)
  *
  * A family's function answers the loop of a member form (kind and row) for
  * one operation and depth, or NULL for a form it does not hold.  A family

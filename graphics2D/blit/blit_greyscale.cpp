@@ -1,5 +1,5 @@
 /*
- * Grey-scale and channel-scale blends (rows 34 to 40).
+ * Grey-scale and channel-scale blends (grayscale to gbscale).
  *
  * Every drawn source pixel is replaced by its grey level, put into the
  * channels its mode names (all three for grayscale; red, green or blue alone;
@@ -29,13 +29,13 @@ enum : int { CH_R = 4, CH_G = 2, CH_B = 1 };
 constexpr int channels_of(int row)
 {
     switch (row) {
-    case 34: return CH_R | CH_G | CH_B; /* grayscale */
-    case 35: return CH_R;               /* rscale */
-    case 36: return CH_G;               /* gscale */
-    case 37: return CH_B;               /* bscale */
-    case 38: return CH_R | CH_G;        /* rgscale */
-    case 39: return CH_R | CH_B;        /* rbscale */
-    case 40: return CH_G | CH_B;        /* gbscale */
+    case fx::grayscale: return CH_R | CH_G | CH_B; /* grayscale */
+    case fx::rscale: return CH_R;               /* rscale */
+    case fx::gscale: return CH_G;               /* gscale */
+    case fx::bscale: return CH_B;               /* bscale */
+    case fx::rgscale: return CH_R | CH_G;        /* rgscale */
+    case fx::rbscale: return CH_R | CH_B;        /* rbscale */
+    case fx::gbscale: return CH_G | CH_B;        /* gbscale */
     default: return 0;
     }
 }
@@ -288,13 +288,13 @@ struct GreyFamily {
             return nullptr; /* an 8-bit destination has no grey modes */
         } else {
             switch (f.row) {
-            case 34: return grey_loop<O, D, channels_of(34)>(f.kind);
-            case 35: return grey_loop<O, D, channels_of(35)>(f.kind);
-            case 36: return grey_loop<O, D, channels_of(36)>(f.kind);
-            case 37: return grey_loop<O, D, channels_of(37)>(f.kind);
-            case 38: return grey_loop<O, D, channels_of(38)>(f.kind);
-            case 39: return grey_loop<O, D, channels_of(39)>(f.kind);
-            case 40: return grey_loop<O, D, channels_of(40)>(f.kind);
+            case fx::grayscale: return grey_loop<O, D, channels_of(fx::grayscale)>(f.kind);
+            case fx::rscale: return grey_loop<O, D, channels_of(fx::rscale)>(f.kind);
+            case fx::gscale: return grey_loop<O, D, channels_of(fx::gscale)>(f.kind);
+            case fx::bscale: return grey_loop<O, D, channels_of(fx::bscale)>(f.kind);
+            case fx::rgscale: return grey_loop<O, D, channels_of(fx::rgscale)>(f.kind);
+            case fx::rbscale: return grey_loop<O, D, channels_of(fx::rbscale)>(f.kind);
+            case fx::gbscale: return grey_loop<O, D, channels_of(fx::gbscale)>(f.kind);
             default: return nullptr;
             }
         }

@@ -17,11 +17,10 @@ struct OpTables {
 };
 extern const OpTables kDrawTables, kScaleTables, kRotscaleTables;
 
-/* Blend modes 0, 1, 3..26 and 1001..1015; only 0, 1, 3..12 while the video
- * mode or the destination is 8 bits (fxmode and dst must be set). */
+/* A blend mode of the list (blit_modes.h) that has members; only those the
+ * 8-bit tables hold while the video mode or the destination is 8 bits
+ * (fxmode and dst must be set).  fx_row() then gives its table row. */
 bool fxmode_valid(int m);
-/* Table row of a blend mode (mode minus 974 above 26). */
-static inline int fx_row(int m) { return m > 26 ? m - 974 : m; }
 
 /* Copies region, flags, fxmode, fxcolor, alpha, src, dst (and x, y) from
  * the record.  Refuses (false) a missing surface, a source whose depth is
@@ -41,7 +40,7 @@ void source_centre(__KVZSurface2D__ *s, int *cx, int *cy);
  * tint state it reads; NULL for an 8-bit ghost blit while there is no
  * ghost table. */
 KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b);
-/* Tint state for row 41. */
+/* Tint state for the tint row. */
 void prepare_tint(const __KVZBlit2D__ *b, int depth);
 
 /* drawn = 0, result 0. */

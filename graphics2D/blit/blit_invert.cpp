@@ -1,5 +1,5 @@
 /*
- * Whole-pixel, single-channel and two-channel inverts (rows 27 to 33).
+ * Whole-pixel, single-channel and two-channel inverts (invert to gbinvert).
  *
  * Every mode complements some colour channels of the source pixel (the
  * mode's masks below) and then writes the result as it is, blends it with
@@ -178,13 +178,13 @@ struct InvertFamily {
             return nullptr;
         } else {
             switch (f.row) {
-            case 27: return invert_members<O, D, InvRGB>(f.kind);
-            case 28: return invert_members<O, D, InvR>(f.kind);
-            case 29: return invert_members<O, D, InvG>(f.kind);
-            case 30: return invert_members<O, D, InvB>(f.kind);
-            case 31: return invert_members<O, D, InvRG>(f.kind);
-            case 32: return invert_members<O, D, InvRB>(f.kind);
-            case 33: return invert_members<O, D, InvGB>(f.kind);
+            case fx::invert: return invert_members<O, D, InvRGB>(f.kind);
+            case fx::rinvert: return invert_members<O, D, InvR>(f.kind);
+            case fx::ginvert: return invert_members<O, D, InvG>(f.kind);
+            case fx::binvert: return invert_members<O, D, InvB>(f.kind);
+            case fx::rginvert: return invert_members<O, D, InvRG>(f.kind);
+            case fx::rbinvert: return invert_members<O, D, InvRB>(f.kind);
+            case fx::gbinvert: return invert_members<O, D, InvGB>(f.kind);
             default: return nullptr;
             }
         }

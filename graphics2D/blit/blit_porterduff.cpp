@@ -1,5 +1,5 @@
 /*
- * Porter-Duff compositing (rows 1 and 4 to 12): the members, one walk over
+ * Porter-Duff compositing (src and dstoversrc to srcxordst): the members, one walk over
  * one step of blit_porterduff.h each.
  */
 #include "blit_porterduff.h"
@@ -15,16 +15,16 @@ template <Op O, class T, int V>
 KVZLoopFn operator_loop(int row)
 {
     switch (row) {
-    case 1: return walk<O, Src<T, V>>();
-    case 4: return walk<O, DstOver<T, V>>();
-    case 5: return walk<O, SrcIn<T, V>>();
-    case 6: return walk<O, DstIn<T, V>>();
-    case 7: return walk<O, SrcOut<T, V>>();
-    case 8: return walk<O, DstOut<T, V>>();
-    case 9: return walk<O, SrcAtop<T, V>>();
-    case 10: return walk<O, DstAtop<T, V>>();
-    case 11: return walk<O, Clear<T>>();
-    case 12: return walk<O, Xor<T, V>>();
+    case fx::src: return walk<O, Src<T, V>>();
+    case fx::dstoversrc: return walk<O, DstOver<T, V>>();
+    case fx::srcindst: return walk<O, SrcIn<T, V>>();
+    case fx::dstinsrc: return walk<O, DstIn<T, V>>();
+    case fx::srcoutdst: return walk<O, SrcOut<T, V>>();
+    case fx::dstoutsrc: return walk<O, DstOut<T, V>>();
+    case fx::srcatopdst: return walk<O, SrcAtop<T, V>>();
+    case fx::dstatopsrc: return walk<O, DstAtop<T, V>>();
+    case fx::srccleardst: return walk<O, Clear<T>>();
+    case fx::srcxordst: return walk<O, Xor<T, V>>();
     default: return nullptr;
     }
 }
@@ -36,16 +36,16 @@ struct PorterDuffFamily {
         using T = typename PixelOf<D>::T;
         const int r = f.row;
         switch (f.kind) {
-        case K_NORMALNOKEY_M: return r == 1 ? operator_loop<O, T, Plain>(r) : nullptr;
-        case K_NORMAL_M: return r >= 4 ? operator_loop<O, T, Plain>(r) : nullptr;
+        case K_NORMALNOKEY_M: return r == fx::src ? operator_loop<O, T, Plain>(r) : nullptr;
+        case K_NORMAL_M: return r != fx::src ? operator_loop<O, T, Plain>(r) : nullptr;
         default: break;
         }
         if constexpr (D == 8) {
             return nullptr;
         } else {
             switch (f.kind) {
-            case K_NORMALNOKEY_ALPHA_M: return r == 1 ? operator_loop<O, T, Global>(r) : nullptr;
-            case K_NORMAL_ALPHA_M: return r >= 4 && r != 11 ? operator_loop<O, T, Global>(r) : nullptr;
+            case K_NORMALNOKEY_ALPHA_M: return r == fx::src ? operator_loop<O, T, Global>(r) : nullptr;
+            case K_NORMAL_ALPHA_M: return r != fx::src && r != fx::srccleardst ? operator_loop<O, T, Global>(r) : nullptr;
             default: break;
             }
             if constexpr (D == 32) {

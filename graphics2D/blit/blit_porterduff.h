@@ -1,5 +1,5 @@
 /*
- * Porter-Duff compositing (rows 1 and 4 to 12): source, destination-over,
+ * Porter-Duff compositing (src, dstoversrc to srcxordst): source, destination-over,
  * source-in, destination-in, source-out, destination-out, source-atop,
  * destination-atop, clear and xor.
  *

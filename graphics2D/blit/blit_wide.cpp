@@ -9,6 +9,7 @@
  * that its blocks need not wait for their reads.
  */
 #include "blit_loops.h"
+#include "../cpu_features.h"
 
 #include <immintrin.h>
 #define KVZ_AVX2 __attribute__((target("avx2")))
@@ -215,11 +216,7 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
 /* Choice                                                              */
 /* ------------------------------------------------------------------ */
 
-static bool have_avx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
+static bool have_avx2() { return kvzcpu::features().avx2; }
 
 RowsFn alphachn32_rows_for(const char *unit)
 {

@@ -1,17 +1,12 @@
 // The render type at start-up: software, or MMX in the Windows build on a
 // processor that has it.
-#include <cpuid.h>
-
+#include "../cpu_features.h"
 #include "engine.h"
 
 uint32_t cpuinfo[4] = {0, 0, 0, 0};
 
-int cpu_has_mmx() {
-    unsigned a, b, c, d;
-    // __get_cpuid first checks that the processor offers leaf 1.
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return 0;
-    return (d >> 23) & 1;
-}
+// CPUID leaf 1, bit 23 of EDX, as the module's one probe read it.
+int cpu_has_mmx() { return kvzcpu::features().mmx ? 1 : 0; }
 
 int (*kvz_cpu_test)() = cpu_has_mmx;
 

@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "../blit/blit_modes.h"
 #include "kvz_graphics.h"
 
 typedef void (*KVZLoopFn)(void);
@@ -21,10 +22,10 @@ typedef void (*KVZLoopFn)(void);
 /* tables they mirror; a slot without an MMX member holds the plain one. */
 /* ------------------------------------------------------------------ */
 
-extern const std::array<KVZLoopFn, 13 * 3> MMX_drawloop8;
-extern const std::array<KVZLoopFn, 42 * 3> MMX_drawloop16, MMX_drawloop_alpha16, MMX_drawloop32;
-extern const std::array<KVZLoopFn, 13 * 2> MMX_tileloop8;
-extern const std::array<KVZLoopFn, 42 * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> MMX_drawloop8;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> MMX_drawloop16, MMX_drawloop_alpha16, MMX_drawloop32;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 2> MMX_tileloop8;
+extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
 
 /* Description of the eight tables, for tests and tools: `plain` is the
  * index of the mirrored table in kvz_blit_tables. */

@@ -1,9 +1,9 @@
 /*
  * The MMX draw and tile members and the eight MMX dispatch tables.
  *
- * The tables come from two lists: the slots that take an MMX member
- * (kSlots), and the members (kMembers), each known by the form of the
- * plain member whose slots it fills.  A listed slot holds the MMX member of
+ * The tables come from two lists: the slots that take an MMX member (the
+ * MMX column of the mode list, blit_modes.h), and the members (kMembers),
+ * each known by the form of the plain member whose slots it fills.  A listed slot holds the MMX member of
  * the form the plain table has there; every other slot holds the plain
  * member of the same slot.  A member is one line in kMembers.
  */
@@ -88,43 +88,25 @@ struct TableDef {
     int rows, cols, plain;
 };
 constexpr TableDef kDefs[8] = {
-    {Op::Draw, 8, Cls::Plain, 13, 3, 0},  {Op::Draw, 16, Cls::Plain, 42, 3, 1},
-    {Op::Draw, 16, Cls::Alpha, 42, 3, 3}, {Op::Draw, 32, Cls::Plain, 42, 3, 2},
-    {Op::Tile, 8, Cls::Plain, 13, 2, 21}, {Op::Tile, 16, Cls::Plain, 42, 2, 22},
-    {Op::Tile, 16, Cls::Alpha, 42, 2, 24}, {Op::Tile, 32, Cls::Plain, 42, 2, 23},
+    {Op::Draw, 8, Cls::Plain, kBlendRows8, 3, 0},  {Op::Draw, 16, Cls::Plain, kBlendRows, 3, 1},
+    {Op::Draw, 16, Cls::Alpha, kBlendRows, 3, 3}, {Op::Draw, 32, Cls::Plain, kBlendRows, 3, 2},
+    {Op::Tile, 8, Cls::Plain, kBlendRows8, 2, 21}, {Op::Tile, 16, Cls::Plain, kBlendRows, 2, 22},
+    {Op::Tile, 16, Cls::Alpha, kBlendRows, 2, 24}, {Op::Tile, 32, Cls::Plain, kBlendRows, 2, 23},
 };
 
-/* Slots that take an MMX member: table, rows r0..r1, columns (bit c). */
-struct SlotRange {
-    int table, r0, r1, cols;
-};
-constexpr SlotRange kSlots[] = {
-    {D8, 0, 0, 7},     {D8, 1, 12, 2},    {D8, 3, 12, 4},
-    {D16, 0, 0, 1},    {D16, 13, 15, 7},  {D16, 24, 26, 7},  {D16, 28, 33, 7},
-    {D16, 41, 41, 7},  {D16, 18, 23, 3},  {D16, 27, 27, 3},
-    {DA16, 0, 0, 7},   {DA16, 3, 12, 4},  {DA16, 13, 41, 7},
-    {D32, 13, 13, 7},
-    {T8, 0, 0, 3},     {T8, 3, 3, 3},     {T8, 1, 1, 2},     {T8, 4, 12, 2},
-    {T16, 14, 16, 2},  {T16, 18, 23, 2},  {T16, 27, 33, 2},  {T16, 41, 41, 2},
-    {TA16, 0, 0, 2},   {TA16, 3, 12, 2},  {TA16, 14, 20, 2}, {TA16, 24, 24, 2},
-    {TA16, 27, 41, 2},
-    {T32, 13, 13, 3},
-};
-
+/* Slots that take an MMX member: the mode list's MMX columns of the row. */
 constexpr bool mmx_slot(int t, int row, int col)
 {
-    for (const SlotRange &s : kSlots)
-        if (s.table == t && row >= s.r0 && row <= s.r1 && (s.cols >> col & 1)) return true;
-    return false;
+    return kBlendModes[row].mmx >> (4 * t) >> col & 1;
 }
 
 /* The form of the member in a listed slot: the plain table's, except the
- * 8-bit ghost column of the refused mode 2, which the plain table leaves
+ * 8-bit ghost column of the refused dst row, which the plain table leaves
  * empty. */
 constexpr Form slot_form(int t, int row, int col)
 {
     const TableDef &d = kDefs[t];
-    if (t == D8 && row == 2 && col == 1) return form(K_GHOST);
+    if (t == D8 && row == fx::dst && col == 1) return form(K_GHOST);
     return cell_form(d.op, d.cls, d.cols, row, col);
 }
 
@@ -136,150 +118,150 @@ struct Member {
     KVZLoopFn fn;
     const char *name;
 };
-#define KVZ_MMX(O, D, K, R, fn) {Op::O, D, form(K, R), &fn, #fn},
+#define KVZ_MMX(O, D, K, R, fn) {Op::O, D, form(K, fx::R), &fn, #fn},
 const Member kMembers[] = {
-    KVZ_MMX(Draw, 8, K_NORMAL, 0, draw_8to8_normal_mmx)
-    KVZ_MMX(Draw, 8, K_GHOST, 0, draw_8to8_ghost_mmx)
-    KVZ_MMX(Draw, 8, K_NOKEY, 0, draw_8to8_nokey_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL, 0, draw_16to16_normal_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHABLEND, 0, draw_16to16_normal_alphablend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHABLEND, 0, draw_16to16_nokey_alphablend_mmx)
-    KVZ_MMX(Tile, 8, K_NORMAL, 0, tile_8to8_normal_mmx)
-    KVZ_MMX(Tile, 8, K_NOKEY, 0, tile_8to8_nokey_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHABLEND, 0, tile_16to16_nokey_alphablend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, 13, draw_16to16_normalnokey_additiveblend_mmx)
-    KVZ_MMX(Draw, 32, K_NORMALNOKEY_M, 13, draw_32to32_normalnokey_additiveblend_mmx)
-    KVZ_MMX(Tile, 32, K_NORMALNOKEY_M, 13, tile_32to32_normalnokey_additiveblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMALNOKEY_ALPHA_M, 13, draw_16to16_normalnokey_alphaadditiveblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 14, draw_16to16_normal_subtractiveblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 14, draw_16to16_nokey_subtractiveblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 14, tile_16to16_nokey_subtractiveblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 15, draw_16to16_normal_multiplyblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 15, draw_16to16_nokey_multiplyblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 15, tile_16to16_nokey_multiplyblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 14, draw_16to16_normal_alphasubtractiveblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 14, draw_16to16_nokey_alphasubtractiveblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 14, tile_16to16_nokey_alphasubtractiveblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 15, draw_16to16_normal_alphamultiplyblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 15, draw_16to16_nokey_alphamultiplyblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 15, tile_16to16_nokey_alphamultiplyblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 16, tile_16to16_nokey_averageblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 16, draw_16to16_normal_alphaaverageblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 16, draw_16to16_nokey_alphaaverageblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 16, tile_16to16_nokey_alphaaverageblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 17, draw_16to16_normal_alphascreenblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 17, draw_16to16_nokey_alphascreenblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 17, tile_16to16_nokey_alphascreenblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 24, draw_16to16_normal_andblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 24, draw_16to16_nokey_andblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 24, draw_16to16_normal_alphaandblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 24, draw_16to16_nokey_alphaandblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 24, tile_16to16_nokey_alphaandblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, 25, draw_16to16_normalnokey_orblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 25, draw_16to16_normal_alphaorblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, 26, draw_16to16_normalnokey_xorblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 26, draw_16to16_normal_alphaxorblend_mmx)
+    KVZ_MMX(Draw, 8, K_NORMAL, solid, draw_8to8_normal_mmx)
+    KVZ_MMX(Draw, 8, K_GHOST, solid, draw_8to8_ghost_mmx)
+    KVZ_MMX(Draw, 8, K_NOKEY, solid, draw_8to8_nokey_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL, solid, draw_16to16_normal_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHABLEND, solid, draw_16to16_normal_alphablend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHABLEND, solid, draw_16to16_nokey_alphablend_mmx)
+    KVZ_MMX(Tile, 8, K_NORMAL, solid, tile_8to8_normal_mmx)
+    KVZ_MMX(Tile, 8, K_NOKEY, solid, tile_8to8_nokey_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHABLEND, solid, tile_16to16_nokey_alphablend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, additiveblend, draw_16to16_normalnokey_additiveblend_mmx)
+    KVZ_MMX(Draw, 32, K_NORMALNOKEY_M, additiveblend, draw_32to32_normalnokey_additiveblend_mmx)
+    KVZ_MMX(Tile, 32, K_NORMALNOKEY_M, additiveblend, tile_32to32_normalnokey_additiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMALNOKEY_ALPHA_M, additiveblend, draw_16to16_normalnokey_alphaadditiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, subtractiveblend, draw_16to16_normal_subtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, subtractiveblend, draw_16to16_nokey_subtractiveblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, subtractiveblend, tile_16to16_nokey_subtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, multiplyblend, draw_16to16_normal_multiplyblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, multiplyblend, draw_16to16_nokey_multiplyblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, multiplyblend, tile_16to16_nokey_multiplyblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, subtractiveblend, draw_16to16_normal_alphasubtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, subtractiveblend, draw_16to16_nokey_alphasubtractiveblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, subtractiveblend, tile_16to16_nokey_alphasubtractiveblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, multiplyblend, draw_16to16_normal_alphamultiplyblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, multiplyblend, draw_16to16_nokey_alphamultiplyblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, multiplyblend, tile_16to16_nokey_alphamultiplyblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, averageblend, tile_16to16_nokey_averageblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, averageblend, draw_16to16_normal_alphaaverageblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, averageblend, draw_16to16_nokey_alphaaverageblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, averageblend, tile_16to16_nokey_alphaaverageblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, screenblend, draw_16to16_normal_alphascreenblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, screenblend, draw_16to16_nokey_alphascreenblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, screenblend, tile_16to16_nokey_alphascreenblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, andblend, draw_16to16_normal_andblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, andblend, draw_16to16_nokey_andblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, andblend, draw_16to16_normal_alphaandblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, andblend, draw_16to16_nokey_alphaandblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, andblend, tile_16to16_nokey_alphaandblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, orblend, draw_16to16_normalnokey_orblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, orblend, draw_16to16_normal_alphaorblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMALNOKEY_M, xorblend, draw_16to16_normalnokey_xorblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, xorblend, draw_16to16_normal_alphaxorblend_mmx)
 
     /* inverts */
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 27, draw_16to16_normal_invert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 27, draw_16to16_normal_alphainvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 27, draw_16to16_nokey_alphainvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 27, tile_16to16_nokey_invert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 27, tile_16to16_nokey_alphainvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 28, draw_16to16_normal_rinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 28, draw_16to16_nokey_rinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 28, draw_16to16_normal_alpharinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 28, draw_16to16_nokey_alpharinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 28, tile_16to16_nokey_rinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 28, tile_16to16_nokey_alpharinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 29, draw_16to16_normal_ginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 29, draw_16to16_nokey_ginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 29, draw_16to16_normal_alphaginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 29, draw_16to16_nokey_alphaginvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 29, tile_16to16_nokey_ginvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 29, tile_16to16_nokey_alphaginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 30, draw_16to16_normal_binvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 30, draw_16to16_nokey_binvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 30, draw_16to16_normal_alphabinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 30, draw_16to16_nokey_alphabinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 30, tile_16to16_nokey_binvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 30, tile_16to16_nokey_alphabinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 31, draw_16to16_normal_rginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 31, draw_16to16_nokey_rginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 31, draw_16to16_normal_alpharginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 31, draw_16to16_nokey_alpharginvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 31, tile_16to16_nokey_rginvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 31, tile_16to16_nokey_alpharginvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 32, draw_16to16_normal_rbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 32, draw_16to16_nokey_rbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 32, draw_16to16_normal_alpharbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 32, draw_16to16_nokey_alpharbinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 32, tile_16to16_nokey_rbinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 32, tile_16to16_nokey_alpharbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 33, draw_16to16_normal_gbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 33, draw_16to16_nokey_gbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 33, draw_16to16_normal_alphagbinvert_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 33, draw_16to16_nokey_alphagbinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 33, tile_16to16_nokey_gbinvert_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 33, tile_16to16_nokey_alphagbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, invert, draw_16to16_normal_invert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, invert, draw_16to16_normal_alphainvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, invert, draw_16to16_nokey_alphainvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, invert, tile_16to16_nokey_invert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, invert, tile_16to16_nokey_alphainvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, rinvert, draw_16to16_normal_rinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, rinvert, draw_16to16_nokey_rinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rinvert, draw_16to16_normal_alpharinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rinvert, draw_16to16_nokey_alpharinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, rinvert, tile_16to16_nokey_rinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rinvert, tile_16to16_nokey_alpharinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, ginvert, draw_16to16_normal_ginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, ginvert, draw_16to16_nokey_ginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, ginvert, draw_16to16_normal_alphaginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, ginvert, draw_16to16_nokey_alphaginvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, ginvert, tile_16to16_nokey_ginvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, ginvert, tile_16to16_nokey_alphaginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, binvert, draw_16to16_normal_binvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, binvert, draw_16to16_nokey_binvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, binvert, draw_16to16_normal_alphabinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, binvert, draw_16to16_nokey_alphabinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, binvert, tile_16to16_nokey_binvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, binvert, tile_16to16_nokey_alphabinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, rginvert, draw_16to16_normal_rginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, rginvert, draw_16to16_nokey_rginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rginvert, draw_16to16_normal_alpharginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rginvert, draw_16to16_nokey_alpharginvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, rginvert, tile_16to16_nokey_rginvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rginvert, tile_16to16_nokey_alpharginvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, rbinvert, draw_16to16_normal_rbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, rbinvert, draw_16to16_nokey_rbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rbinvert, draw_16to16_normal_alpharbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rbinvert, draw_16to16_nokey_alpharbinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, rbinvert, tile_16to16_nokey_rbinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rbinvert, tile_16to16_nokey_alpharbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, gbinvert, draw_16to16_normal_gbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, gbinvert, draw_16to16_nokey_gbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, gbinvert, draw_16to16_normal_alphagbinvert_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, gbinvert, draw_16to16_nokey_alphagbinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, gbinvert, tile_16to16_nokey_gbinvert_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, gbinvert, tile_16to16_nokey_alphagbinvert_mmx)
 
     /* channel blends and tint */
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 18, draw_16to16_normal_rblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 19, draw_16to16_normal_gblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 20, draw_16to16_normal_bblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 21, draw_16to16_normal_rgblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 22, draw_16to16_normal_rbblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 23, draw_16to16_normal_gbblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_M, 41, draw_16to16_normal_tint_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_M, 41, draw_16to16_nokey_tint_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 18, draw_16to16_normal_alpharblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 18, draw_16to16_nokey_alpharblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 19, draw_16to16_normal_alphagblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 19, draw_16to16_nokey_alphagblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 20, draw_16to16_normal_alphabblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 20, draw_16to16_nokey_alphabblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 21, draw_16to16_normal_alphargblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 21, draw_16to16_nokey_alphargblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 22, draw_16to16_normal_alpharbblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 22, draw_16to16_nokey_alpharbblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 23, draw_16to16_normal_alphagbblend_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 23, draw_16to16_nokey_alphagbblend_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 41, draw_16to16_normal_alphatint_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 41, draw_16to16_nokey_alphatint_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 18, tile_16to16_nokey_rblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 19, tile_16to16_nokey_gblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 20, tile_16to16_nokey_bblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 21, tile_16to16_nokey_rgblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 22, tile_16to16_nokey_rbblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 23, tile_16to16_nokey_gbblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_M, 41, tile_16to16_nokey_tint_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 18, tile_16to16_nokey_alpharblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 19, tile_16to16_nokey_alphagblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 20, tile_16to16_nokey_alphabblend_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 41, tile_16to16_nokey_alphatint_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, rblend, draw_16to16_normal_rblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, gblend, draw_16to16_normal_gblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, bblend, draw_16to16_normal_bblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, rgblend, draw_16to16_normal_rgblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, rbblend, draw_16to16_normal_rbblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, gbblend, draw_16to16_normal_gbblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_M, tint, draw_16to16_normal_tint_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_M, tint, draw_16to16_nokey_tint_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rblend, draw_16to16_normal_alpharblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rblend, draw_16to16_nokey_alpharblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, gblend, draw_16to16_normal_alphagblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, gblend, draw_16to16_nokey_alphagblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, bblend, draw_16to16_normal_alphabblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, bblend, draw_16to16_nokey_alphabblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rgblend, draw_16to16_normal_alphargblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rgblend, draw_16to16_nokey_alphargblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rbblend, draw_16to16_normal_alpharbblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rbblend, draw_16to16_nokey_alpharbblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, gbblend, draw_16to16_normal_alphagbblend_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, gbblend, draw_16to16_nokey_alphagbblend_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, tint, draw_16to16_normal_alphatint_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, tint, draw_16to16_nokey_alphatint_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, rblend, tile_16to16_nokey_rblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, gblend, tile_16to16_nokey_gblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, bblend, tile_16to16_nokey_bblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, rgblend, tile_16to16_nokey_rgblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, rbblend, tile_16to16_nokey_rbblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, gbblend, tile_16to16_nokey_gbblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_M, tint, tile_16to16_nokey_tint_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rblend, tile_16to16_nokey_alpharblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, gblend, tile_16to16_nokey_alphagblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, bblend, tile_16to16_nokey_alphabblend_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, tint, tile_16to16_nokey_alphatint_mmx)
 
     /* grey-scale and channel scales */
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 34, draw_16to16_normal_alphagrayscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 34, draw_16to16_nokey_alphagrayscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 34, tile_16to16_nokey_alphagrayscale_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 35, draw_16to16_normal_alpharscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 35, draw_16to16_nokey_alpharscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 35, tile_16to16_nokey_alpharscale_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 36, draw_16to16_normal_alphagscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 36, draw_16to16_nokey_alphagscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 36, tile_16to16_nokey_alphagscale_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 37, draw_16to16_normal_alphabscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 37, draw_16to16_nokey_alphabscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 37, tile_16to16_nokey_alphabscale_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 38, draw_16to16_normal_alphargscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 38, draw_16to16_nokey_alphargscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 38, tile_16to16_nokey_alphargscale_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 39, draw_16to16_normal_alpharbscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 39, draw_16to16_nokey_alpharbscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 39, tile_16to16_nokey_alpharbscale_mmx)
-    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, 40, draw_16to16_normal_alphagbscale_mmx)
-    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, 40, draw_16to16_nokey_alphagbscale_mmx)
-    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, 40, tile_16to16_nokey_alphagbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, grayscale, draw_16to16_normal_alphagrayscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, grayscale, draw_16to16_nokey_alphagrayscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, grayscale, tile_16to16_nokey_alphagrayscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rscale, draw_16to16_normal_alpharscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rscale, draw_16to16_nokey_alpharscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rscale, tile_16to16_nokey_alpharscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, gscale, draw_16to16_normal_alphagscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, gscale, draw_16to16_nokey_alphagscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, gscale, tile_16to16_nokey_alphagscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, bscale, draw_16to16_normal_alphabscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, bscale, draw_16to16_nokey_alphabscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, bscale, tile_16to16_nokey_alphabscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rgscale, draw_16to16_normal_alphargscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rgscale, draw_16to16_nokey_alphargscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rgscale, tile_16to16_nokey_alphargscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, rbscale, draw_16to16_normal_alpharbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, rbscale, draw_16to16_nokey_alpharbscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, rbscale, tile_16to16_nokey_alpharbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NORMAL_ALPHA_M, gbscale, draw_16to16_normal_alphagbscale_mmx)
+    KVZ_MMX(Draw, 16, K_NOKEY_ALPHA_M, gbscale, draw_16to16_nokey_alphagbscale_mmx)
+    KVZ_MMX(Tile, 16, K_NOKEY_ALPHA_M, gbscale, tile_16to16_nokey_alphagbscale_mmx)
 };
 #undef KVZ_MMX
 
@@ -306,7 +288,7 @@ std::array<KVZLoopFn, N> make_table()
 /* Distinct MMX members the listed slots name, draw or tile. */
 constexpr int count_members(bool tile)
 {
-    bool seen[2][3][K_COUNT][42] = {};
+    bool seen[2][3][K_COUNT][kBlendRows] = {};
     int n = 0;
     for (int t = 0; t < 8; ++t) {
         const TableDef &d = kDefs[t];
@@ -331,24 +313,24 @@ static_assert(count_members(true) == 44, "the MMX slots name 44 tile members");
 
 /* Filled when the module loads: the plain members they take are plain
  * function addresses, not other tables. */
-const std::array<KVZLoopFn, 13 * 3> MMX_drawloop8 = make_table<D8, 13 * 3>();
-const std::array<KVZLoopFn, 42 * 3> MMX_drawloop16 = make_table<D16, 42 * 3>();
-const std::array<KVZLoopFn, 42 * 3> MMX_drawloop_alpha16 = make_table<DA16, 42 * 3>();
-const std::array<KVZLoopFn, 42 * 3> MMX_drawloop32 = make_table<D32, 42 * 3>();
-const std::array<KVZLoopFn, 13 * 2> MMX_tileloop8 = make_table<T8, 13 * 2>();
-const std::array<KVZLoopFn, 42 * 2> MMX_tileloop16 = make_table<T16, 42 * 2>();
-const std::array<KVZLoopFn, 42 * 2> MMX_tileloop_alpha16 = make_table<TA16, 42 * 2>();
-const std::array<KVZLoopFn, 42 * 2> MMX_tileloop32 = make_table<T32, 42 * 2>();
+const std::array<KVZLoopFn, kBlendRows8 * 3> MMX_drawloop8 = make_table<D8, kBlendRows8 * 3>();
+const std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop16 = make_table<D16, kBlendRows * 3>();
+const std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop_alpha16 = make_table<DA16, kBlendRows * 3>();
+const std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop32 = make_table<D32, kBlendRows * 3>();
+const std::array<KVZLoopFn, kBlendRows8 * 2> MMX_tileloop8 = make_table<T8, kBlendRows8 * 2>();
+const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop16 = make_table<T16, kBlendRows * 2>();
+const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop_alpha16 = make_table<TA16, kBlendRows * 2>();
+const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop32 = make_table<T32, kBlendRows * 2>();
 
 const KVZMmxTableInfo kvz_mmx_tables[8] = {
-    {"MMX_drawloop8", 0, 13, 3, MMX_drawloop8.data()},
-    {"MMX_drawloop16", 1, 42, 3, MMX_drawloop16.data()},
-    {"MMX_drawloop_alpha16", 3, 42, 3, MMX_drawloop_alpha16.data()},
-    {"MMX_drawloop32", 2, 42, 3, MMX_drawloop32.data()},
-    {"MMX_tileloop8", 21, 13, 2, MMX_tileloop8.data()},
-    {"MMX_tileloop16", 22, 42, 2, MMX_tileloop16.data()},
-    {"MMX_tileloop_alpha16", 24, 42, 2, MMX_tileloop_alpha16.data()},
-    {"MMX_tileloop32", 23, 42, 2, MMX_tileloop32.data()},
+    {"MMX_drawloop8", 0, kvzblit::kBlendRows8, 3, MMX_drawloop8.data()},
+    {"MMX_drawloop16", 1, kvzblit::kBlendRows, 3, MMX_drawloop16.data()},
+    {"MMX_drawloop_alpha16", 3, kvzblit::kBlendRows, 3, MMX_drawloop_alpha16.data()},
+    {"MMX_drawloop32", 2, kvzblit::kBlendRows, 3, MMX_drawloop32.data()},
+    {"MMX_tileloop8", 21, kvzblit::kBlendRows8, 2, MMX_tileloop8.data()},
+    {"MMX_tileloop16", 22, kvzblit::kBlendRows, 2, MMX_tileloop16.data()},
+    {"MMX_tileloop_alpha16", 24, kvzblit::kBlendRows, 2, MMX_tileloop_alpha16.data()},
+    {"MMX_tileloop32", 23, kvzblit::kBlendRows, 2, MMX_tileloop32.data()},
 };
 
 const char *kvz_mmx_member_name(KVZLoopFn fn)

@@ -13,6 +13,7 @@
 
 #include <type_traits>
 
+#include "../cpu_features.h"
 #include "screen_pixels.h"
 
 #define KVZ_AVX2 __attribute__((target("avx2")))
@@ -21,10 +22,7 @@ namespace kvz_screen {
 
 // 32-bit rows eight pixels at a time where the processor has AVX2: chosen
 // once at load (tests switch it to check both forms).
-bool scale2x_avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+bool scale2x_avx2 = kvzcpu::features().avx2;
 
 namespace {
 

@@ -14,7 +14,8 @@ using namespace blittest;
 
 namespace {
 
-enum { ADD = 13, SUB = 14, MUL = 15, AVG = 16, SCR = 17 };
+enum { ADD = kvzblit::fx_additiveblend, SUB = kvzblit::fx_subtractiveblend,
+    MUL = kvzblit::fx_multiplyblend, AVG = kvzblit::fx_averageblend, SCR = kvzblit::fx_screenblend };
 enum { DRAW = 0, SCALE = 1, ROTSCALE = 2, TILE = 3 };
 
 uint32_t argb(int a, int r, int g, int b)

@@ -10,7 +10,9 @@ using namespace blittest;
 
 namespace {
 
-enum { RB = 18, GB = 19, BB = 20, RGB_ = 21, RBB = 22, GBB = 23, TINT = 1015 };
+enum { RB = kvzblit::fx_rblend, GB = kvzblit::fx_gblend, BB = kvzblit::fx_bblend,
+    RGB_ = kvzblit::fx_rgblend, RBB = kvzblit::fx_rbblend, GBB = kvzblit::fx_gbblend,
+    TINT = kvzblit::fx_tint };
 
 uint32_t argb(int a, int r, int g, int b)
 {

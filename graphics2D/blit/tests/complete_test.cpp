@@ -53,10 +53,10 @@ struct CellBlit {
 bool cell_blit(const KVZBlitTableInfo &ti, int index, CellBlit *c)
 {
     const int row = index / ti.cols, col = index % ti.cols;
-    if (row == 2) return false;
+    if (kvzblit::kBlendModes[row].family == kvzblit::Family::None) return false;
     const bool tile = ti.op == 3;
     if (!tile && ti.depth != 8 && col == 1 && (index != 1 || ti.cls == 1 || ti.cls == 3)) return false;
-    c->fxmode = row <= 26 ? row : row + 974;
+    c->fxmode = kvzblit::fx_value(row);
     c->flags = tile ? (col ? 8 : 0) : col << 2;
     c->global_alpha = ti.cls == 1 || ti.cls == 3;
     c->alphachannel = ti.cls >= 2;
@@ -216,12 +216,14 @@ TEST(CompleteBlitter, EveryMemberDrawsItsCommittedPictures)
                      table.str());
 }
 
-// An 8-bit destination has blend modes 0 to 12 only: every entry point
-// refuses the others and leaves the destination alone.
+// An 8-bit destination has the modes of the 8-bit tables only: every entry
+// point refuses the others and leaves the destination alone.
 TEST(CompleteBlitter, EightBitDestinationsRefuseTheModesAbove12)
 {
     set_mode(8);
-    for (int mode = 13; mode <= 1015; mode = mode == 26 ? 1001 : mode + 1)
+    for (const kvzblit::BlendMode &m : kvzblit::kBlendModes) {
+        if (m.d8) continue;
+        const int mode = m.value;
         for (int op = 0; op < 4; ++op) {
             Surface src(4, 4, 8), dst(8, 8, 8);
             src.fill(0x7B);
@@ -232,4 +234,5 @@ TEST(CompleteBlitter, EightBitDestinationsRefuseTheModesAbove12)
             EXPECT_EQ(blit_with(op, &b), 0) << op_name(op) << " mode " << mode;
             EXPECT_EQ(dst.pixels(), std::vector<uint32_t>(64, 0)) << op_name(op) << " mode " << mode;
         }
+    }
 }

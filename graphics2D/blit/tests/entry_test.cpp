@@ -298,7 +298,7 @@ TEST_F(BlitEntry, PreparesAlphaRowsAndRebuildsAStaleGhostTable)
     Surface s16 = numbered(2, 2, 16), d16(4, 4, 16);
     b = record(s16, d16, 2, 2);
     b.alpha = 40;
-    b.fxmode = 24;
+    b.fxmode = kvzblit::fx_andblend;
     ASSERT_EQ(KVZGI2D_Blit(&b), 1);
     EXPECT_EQ(kvzblit::FX_alpha16_tablep, FX_alpha16_table + 40 * 128 + 63);
     EXPECT_EQ(kvzblit::FX_alpha16_tablep0, FX_alpha16_tableN + 40 * 64);

@@ -10,7 +10,9 @@ using namespace blittest;
 
 namespace {
 
-enum { GREY = 1008, RS = 1009, GS = 1010, BS = 1011, RG = 1012, RB = 1013, GB = 1014 };
+enum { GREY = kvzblit::fx_grayscale, RS = kvzblit::fx_rscale, GS = kvzblit::fx_gscale,
+    BS = kvzblit::fx_bscale, RG = kvzblit::fx_rgscale, RB = kvzblit::fx_rbscale,
+    GB = kvzblit::fx_gbscale };
 
 uint32_t argb(int a, int r, int g, int b)
 {

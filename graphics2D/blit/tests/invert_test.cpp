@@ -11,7 +11,9 @@ using namespace blittest;
 
 namespace {
 
-enum { INV = 1001, RINV, GINV, BINV, RGINV, RBINV, GBINV };
+enum { INV = kvzblit::fx_invert, RINV = kvzblit::fx_rinvert, GINV = kvzblit::fx_ginvert,
+    BINV = kvzblit::fx_binvert, RGINV = kvzblit::fx_rginvert, RBINV = kvzblit::fx_rbinvert,
+    GBINV = kvzblit::fx_gbinvert };
 const int kModes[] = {INV, RINV, GINV, BINV, RGINV, RBINV, GBINV};
 
 uint32_t argb(int a, int r, int g, int b)

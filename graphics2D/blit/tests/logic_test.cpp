@@ -9,7 +9,7 @@ using namespace blittest;
 
 namespace {
 
-enum { AND = 24, OR = 25, XOR = 26 };
+enum { AND = kvzblit::fx_andblend, OR = kvzblit::fx_orblend, XOR = kvzblit::fx_xorblend };
 
 uint32_t argb(int a, int r, int g, int b)
 {

@@ -10,7 +10,10 @@ using namespace blittest;
 
 namespace {
 
-enum { SRC = 1, OVER = 3, DSTOVER = 4, SRCIN, DSTIN, SRCOUT, DSTOUT, SRCATOP, DSTATOP, CLEAR, XOR };
+enum { SRC = kvzblit::fx_src, OVER = kvzblit::fx_srcoverdst, DSTOVER = kvzblit::fx_dstoversrc,
+    SRCIN = kvzblit::fx_srcindst, DSTIN = kvzblit::fx_dstinsrc, SRCOUT = kvzblit::fx_srcoutdst,
+    DSTOUT = kvzblit::fx_dstoutsrc, SRCATOP = kvzblit::fx_srcatopdst,
+    DSTATOP = kvzblit::fx_dstatopsrc, CLEAR = kvzblit::fx_srccleardst, XOR = kvzblit::fx_srcxordst };
 
 const char *const kNames[13] = {"", "src", "", "srcoverdst", "dstoversrc", "srcindst", "dstinsrc",
                                 "srcoutdst", "dstoutsrc", "srcatopdst", "dstatopsrc", "srccleardst",

@@ -233,19 +233,19 @@ TEST(DispatchTables, EveryCellHoldsItsCommittedMember)
 TEST(DispatchTables, NamedCellsHoldTheirMembers)
 {
     // Single cells whose member is known by name, across families.
-    EXPECT_EQ(member_of(SOFT_drawloop16[1 * 3 + 1]), "draw_16to16_ghost");
-    EXPECT_EQ(member_of(SOFT_drawloop_alpha16[7 * 3 + 2]), "draw_16to16_nokey_alphablend");
-    EXPECT_EQ(member_of(SOFT_drawloop16[4 * 3 + 2]), "draw_16to16_nokey");
+    EXPECT_EQ(member_of(SOFT_drawloop16[kvzblit::fx::src * 3 + 1]), "draw_16to16_ghost");
+    EXPECT_EQ(member_of(SOFT_drawloop_alpha16[kvzblit::fx::srcoutdst * 3 + 2]), "draw_16to16_nokey_alphablend");
+    EXPECT_EQ(member_of(SOFT_drawloop16[kvzblit::fx::dstoversrc * 3 + 2]), "draw_16to16_nokey");
     char buf[96];
     EXPECT_STREQ(kvz_blit_cell_member(2, 13 * 3 + 1, buf, sizeof buf), "draw_32to32_normalnokey_additiveblend");
-    EXPECT_EQ(member_of(SOFT_drawloop32[13 * 3 + 1]), "draw_32to32_normalnokey_additiveblend");
-    EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[5 * 3 + 2]), "scale_32to32_alphablend_alphachn");
-    EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[1 * 3 + 0]), "scale_32to32_alphasrc_alphachn");
+    EXPECT_EQ(member_of(SOFT_drawloop32[kvzblit::fx::additiveblend * 3 + 1]), "draw_32to32_normalnokey_additiveblend");
+    EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[kvzblit::fx::srcindst * 3 + 2]), "scale_32to32_alphablend_alphachn");
+    EXPECT_EQ(member_of(SOFT_scaleloop_alphaalphachn32[kvzblit::fx::src * 3 + 0]), "scale_32to32_alphasrc_alphachn");
     EXPECT_EQ(member_of(SOFT_tileloop_alphachn32[24]), "tile_32to32_andblend_alphachn");
-    EXPECT_EQ(member_of(SOFT_tileloop16[26 * 2 + 1]), "tile_16to16_normalnokey_xorblend");
-    EXPECT_EQ(SOFT_drawloop32[25 * 3 + 0], SOFT_drawloop32[25 * 3 + 2]);
-    EXPECT_EQ(member_of(SOFT_rotscaleloop32[24 * 3 + 2]), "rotscale_32to32_nokey_andblend");
-    EXPECT_EQ(member_of(SOFT_drawloop_alpha32[24 * 3 + 1]), "draw_32to32_normal_alphaandblend");
+    EXPECT_EQ(member_of(SOFT_tileloop16[kvzblit::fx::xorblend * 2 + 1]), "tile_16to16_normalnokey_xorblend");
+    EXPECT_EQ(SOFT_drawloop32[kvzblit::fx::orblend * 3 + 0], SOFT_drawloop32[kvzblit::fx::orblend * 3 + 2]);
+    EXPECT_EQ(member_of(SOFT_rotscaleloop32[kvzblit::fx::andblend * 3 + 2]), "rotscale_32to32_nokey_andblend");
+    EXPECT_EQ(member_of(SOFT_drawloop_alpha32[kvzblit::fx::andblend * 3 + 1]), "draw_32to32_normal_alphaandblend");
     for (int row : {0, 3}) {
         EXPECT_EQ(SOFT_drawloop32[row * 3 + 0], SOFT_drawloop32[0]);
         EXPECT_EQ(SOFT_scaleloop8[row * 3 + 2], SOFT_scaleloop8[2]);

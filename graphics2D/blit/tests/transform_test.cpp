@@ -478,11 +478,11 @@ TEST_F(TransformBlits, TransformedBlitsRefuseWhatThePlainOneRefuses)
     EXPECT_EQ(KVZGI2D_BlitRotate(&b), 0);  // source depth differs
     b = record(g, dst, 20, 20);
     b.angle = 1000;
-    b.fxmode = 2;
+    b.fxmode = kvzblit::fx_dst;
     EXPECT_EQ(KVZGI2D_BlitRotate(&b), 0);
     b.fxmode = 27;  // no such mode
     EXPECT_EQ(KVZGI2D_BlitRotScale(&b), 0);
-    b.fxmode = 0;
+    b.fxmode = kvzblit::fx_solid;
     b.tfmorder = 9;
     b.shear_x = 10;
     EXPECT_EQ(KVZGI2D_BlitRotScaleShear(&b), 0);
@@ -560,7 +560,7 @@ TEST(TileBlit, FlagsKeysAndAlphaChannel)
     EXPECT_EQ(dst.at(0, 0), 0x55u);
     EXPECT_EQ(dst.at(1, 0), 0xFF102030u);
     EXPECT_EQ(dst.at(2, 2), 0x55u);
-    b.fxmode = 24;
+    b.fxmode = kvzblit::fx_andblend;
     b.alpha = 100;
     ASSERT_EQ(KVZGI2D_BlitTile(&b), 1);
     EXPECT_EQ(member_of(kvzblit::tile), "tile_32to32_alphaandblend_alphachn");
@@ -681,7 +681,7 @@ TEST(Operations, SrcOverDstDrawsAsSolidAndSelectionFollowsTheTables)
                     Surface dst(20, 20, bpp);
                     dst.fill(0x5A5A5A5Au);
                     __KVZBlit2D__ b = record(src, dst, 9, 9);
-                    b.fxmode = k ? 3 : 0;
+                    b.fxmode = k ? kvzblit::fx_srcoverdst : kvzblit::fx_solid;
                     b.alpha = alpha;
                     b.angle = op == 3 ? 30000 : op == 4 ? 20000 : 0;
                     b.size = op == 4 ? 130 : op == 2 ? 170 : 100;
@@ -697,15 +697,15 @@ TEST(Operations, SrcOverDstDrawsAsSolidAndSelectionFollowsTheTables)
     __KVZBlit2D__ b = record(a, dst, 8, 8);
     b.alpha = 128;
     b.flags = 8;
-    b.fxmode = 5;  // no key, a Porter-Duff row: the plain alpha-channel member
+    b.fxmode = kvzblit::fx_srcindst;  // no key, a Porter-Duff row: the plain alpha-channel member
     b.size = 150;
     ASSERT_EQ(KVZGI2D_BlitScale(&b), 1);
     EXPECT_EQ(member_of(kvzblit::scale), "scale_32to32_alphablend_alphachn");
     b.flags = 0;
-    b.fxmode = 1;
+    b.fxmode = kvzblit::fx_src;
     ASSERT_EQ(KVZGI2D_BlitScale(&b), 1);
     EXPECT_EQ(member_of(kvzblit::scale), "scale_32to32_alphasrc_alphachn");
-    b.fxmode = 24;
+    b.fxmode = kvzblit::fx_andblend;
     b.angle = 1000;
     ASSERT_EQ(KVZGI2D_BlitRotScale(&b), 1);
     EXPECT_EQ(member_of(kvzblit::rotscale), "rotscale_32to32_alphaandblend_alphachn");
@@ -714,7 +714,7 @@ TEST(Operations, SrcOverDstDrawsAsSolidAndSelectionFollowsTheTables)
     s16.fill(0x1234);
     b = record(s16, d16, 8, 8);
     b.flags = 5;
-    b.fxmode = 13;
+    b.fxmode = kvzblit::fx_additiveblend;
     b.angle = 45000;
     ASSERT_EQ(KVZGI2D_BlitRotate(&b), 1);  // a ghost blit takes the plain ghost
     EXPECT_EQ(member_of(kvzblit::rotscale), "rotscale_16to16_ghost");

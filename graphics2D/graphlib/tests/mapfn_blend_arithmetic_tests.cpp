@@ -1,11 +1,13 @@
 // Scripts drawing with the arithmetic blend modes (additive, subtractive,
 // multiply, average, screen): blocks, tiles, scaled and rotated graphs into
 // graphs, and processes drawn by the frame with their fxmode and alpha.
+#include "blit_modes.h"
 #include "mapfn_fixture.h"
 
 namespace {
 
-enum { ADD = 13, SUB = 14, MUL = 15, AVG = 16, SCR = 17 };
+enum { ADD = kvzblit::fx_additiveblend, SUB = kvzblit::fx_subtractiveblend,
+    MUL = kvzblit::fx_multiplyblend, AVG = kvzblit::fx_averageblend, SCR = kvzblit::fx_screenblend };
 
 uint32_t rgb32(int r, int g, int b) { return (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b; }
 uint32_t rgb16(int r, int g, int b) { return (uint32_t)(r << 11 | g << 5 | b); }

@@ -3,6 +3,7 @@
 // map_apply_fx on a graph in place or over a background colour.
 #include <initializer_list>
 
+#include "blit_modes.h"
 #include "mapfn_fixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(ChannelFx, AProcessIsTintedByItsColourAndIntensityLocals) {
         p->graph = G;
         p->x = 10;
         p->y = 10;
-        p->fxmode = 1015;
+        p->fxmode = kvzblit::fx_tint;
         p->fxcolor = c.colour;
         p->fxintensity = c.intensity;
         p->alpha = c.alpha;
@@ -79,10 +80,10 @@ TEST_F(ChannelFx, AProcessWithAChannelBlendKeepsTheScreensNamedChannels) {
         __KVZProcess__ *p = host.spawn();
         p->graph = G;
         p->x = p->y = 10;
-        p->fxmode = 18;  // keeps red
+        p->fxmode = kvzblit::fx_rblend;  // keeps red
         host.frame();
         EXPECT_EQ(screen(9, 9), bpp == 16 ? 0xF801u : 0x00FF0001u);
-        p->fxmode = 23;  // keeps green and blue; faded red at alpha 128
+        p->fxmode = kvzblit::fx_gbblend;  // keeps green and blue; faded red at alpha 128
         p->alpha = 128;
         host.frame();
         EXPECT_EQ(screen(10, 10), bpp == 16 ? rgb565(16, 63, 31) : 0x007FFFFFu);
@@ -101,7 +102,7 @@ TEST_F(ChannelFx, ApplyFxTintsAGraphInPlaceAndBlendsOverABackground) {
         int G = make(2, 2);
         for (int i = 0; i < 4; i++) put(g(G), i % 2, i / 2, v[i]);
         __KVZSurface2D__ *old = g(G);
-        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I,I,I)", {0, G, 0, 255, 1015, (int32_t)colour, 128}), 1);
+        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I,I,I)", {0, G, 0, 255, kvzblit::fx_tint, (int32_t)colour, 128}), 1);
         EXPECT_EQ(g(G), old);
         for (int i = 0; i < 4; i++) EXPECT_EQ(pixel(g(G), i % 2, i / 2), tinted[i]) << i;
 
@@ -111,14 +112,14 @@ TEST_F(ChannelFx, ApplyFxTintsAGraphInPlaceAndBlendsOverABackground) {
         for (int i = 0; i < 4; i++) put(g(G), i % 2, i / 2, v[i]);
         const uint32_t bg = bpp == 16 ? 0xFFFF : 0x00FFFFFF;
         const uint32_t red = bpp == 16 ? 0xF800 : 0x00FF0000;
-        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I,I,I,I)", {0, G, 0, 255, 18, 0, 0, (int32_t)bg}), 1);
+        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I,I,I,I)", {0, G, 0, 255, kvzblit::fx_rblend, 0, 0, (int32_t)bg}), 1);
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(pixel(g(G), i % 2, i / 2), v[i] ? red | (v[i] & ~red) : bg) << i;
 
         // Alpha 0 changes nothing.
         G = make(2, 2);
         for (int i = 0; i < 4; i++) put(g(G), i % 2, i / 2, v[i]);
-        ok("map_apply_fx(I,I,I,I,I,I,I)", {0, G, 0, 0, 1015, (int32_t)colour, 255});
+        ok("map_apply_fx(I,I,I,I,I,I,I)", {0, G, 0, 0, kvzblit::fx_tint, (int32_t)colour, 255});
         for (int i = 0; i < 4; i++) EXPECT_EQ(pixel(g(G), i % 2, i / 2), v[i]) << i;
     }
 }

@@ -2,11 +2,14 @@
 // modes (fx_grayscale to fx_gbscale): map_xxput through its 1:1, scaled and
 // rotated forms, map_put_tile, map_apply_fx in place, and a process drawn by
 // the frame with its fxmode and alpha locals.
+#include "blit_modes.h"
 #include "mapfn_fixture.h"
 
 namespace {
 
-enum { GREY = 1008, RS = 1009, GS = 1010, BS = 1011, RG = 1012, RB = 1013, GB = 1014 };
+enum { GREY = kvzblit::fx_grayscale, RS = kvzblit::fx_rscale, GS = kvzblit::fx_gscale,
+    BS = kvzblit::fx_bscale, RG = kvzblit::fx_rgscale, RB = kvzblit::fx_rbscale,
+    GB = kvzblit::fx_gbscale };
 
 const char *const kXxput = "map_xxput(I,I,I,I,I,I,I,I,I,I,I,I,I,I)";
 const char *const kTile = "map_put_tile(I,I,I,I,I,I,I,I)";

@@ -1,11 +1,14 @@
 // The invert blend modes reached from the script functions that blit into
 // graphs: the effect applied in place, the four blit operations with their
 // blend arguments, and a global alpha of 0.
+#include "blit_modes.h"
 #include "mapfn_fixture.h"
 
 namespace {
 
-enum { INV = 1001, RINV, GINV, BINV, RGINV, RBINV, GBINV };
+enum { INV = kvzblit::fx_invert, RINV = kvzblit::fx_rinvert, GINV = kvzblit::fx_ginvert,
+    BINV = kvzblit::fx_binvert, RGINV = kvzblit::fx_rginvert, RBINV = kvzblit::fx_rbinvert,
+    GBINV = kvzblit::fx_gbinvert };
 const int kModes[] = {INV, RINV, GINV, BINV, RGINV, RBINV, GBINV};
 
 uint32_t argb(int a, int r, int g, int b) {

@@ -2,11 +2,15 @@
 // map_block_copy, map_put_tile and map_xxput drawing one graph into
 // another, map_apply_fx blending a graph with itself or over a colour, and
 // processes drawn by the frame with their fxmode and alpha locals.
+#include "blit_modes.h"
 #include "mapfn_fixture.h"
 
 namespace {
 
-enum { SRC = 1, DSTOVER = 4, SRCIN, DSTIN, SRCOUT, DSTOUT, SRCATOP, DSTATOP, CLEAR, XOR };
+enum { SRC = kvzblit::fx_src, DSTOVER = kvzblit::fx_dstoversrc, SRCIN = kvzblit::fx_srcindst,
+    DSTIN = kvzblit::fx_dstinsrc, SRCOUT = kvzblit::fx_srcoutdst, DSTOUT = kvzblit::fx_dstoutsrc,
+    SRCATOP = kvzblit::fx_srcatopdst, DSTATOP = kvzblit::fx_dstatopsrc,
+    CLEAR = kvzblit::fx_srccleardst, XOR = kvzblit::fx_srcxordst };
 
 uint32_t argb(int a, int r, int g, int b) {
     return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;

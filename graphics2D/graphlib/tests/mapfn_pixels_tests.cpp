@@ -278,7 +278,7 @@ TEST_F(MapFx, MirrorInvertAndBackgroundColour) {
         const uint32_t v[8] = {1, 2, 0, 3, 4, 0, 5, 6};
         // Inverted in place: every non-transparent pixel.
         G = sample(unit);
-        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I)", {0, G, 0, 255, 1001}), 1);
+        EXPECT_EQ(ok("map_apply_fx(I,I,I,I,I)", {0, G, 0, 255, kvzblit::fx_invert}), 1);
         const uint32_t mask = bpp == 16 ? 0xFFFF : 0x00FFFFFF;
         for (int i = 0; i < 8; i++) {
             const uint32_t p = pixel(g(G), i % 4, i / 4) & mask;

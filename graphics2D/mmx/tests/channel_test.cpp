@@ -94,14 +94,14 @@ const Member kChannelTiles[] = {
 #undef CHANNEL
 
 const Member kTintDraws[] = {
-    {"draw_16to16_normal_tint_mmx", draw_16to16_normal_tint_mmx, &SOFT_drawloop16[41 * 3], 16, 0, FieldLower, nullptr, tint_model},
-    {"draw_16to16_nokey_tint_mmx", draw_16to16_nokey_tint_mmx, &SOFT_drawloop16[41 * 3 + 2], 16, 8, FieldLower, nullptr, tint_model},
-    {"draw_16to16_normal_alphatint_mmx", draw_16to16_normal_alphatint_mmx, &SOFT_drawloop_alpha16[41 * 3], 16, 0, AlphaLower, nullptr, tint_model},
-    {"draw_16to16_nokey_alphatint_mmx", draw_16to16_nokey_alphatint_mmx, &SOFT_drawloop_alpha16[41 * 3 + 2], 16, 8, AlphaLower, nullptr, tint_model},
+    {"draw_16to16_normal_tint_mmx", draw_16to16_normal_tint_mmx, &SOFT_drawloop16[kvzblit::fx::tint * 3], 16, 0, FieldLower, nullptr, tint_model},
+    {"draw_16to16_nokey_tint_mmx", draw_16to16_nokey_tint_mmx, &SOFT_drawloop16[kvzblit::fx::tint * 3 + 2], 16, 8, FieldLower, nullptr, tint_model},
+    {"draw_16to16_normal_alphatint_mmx", draw_16to16_normal_alphatint_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::tint * 3], 16, 0, AlphaLower, nullptr, tint_model},
+    {"draw_16to16_nokey_alphatint_mmx", draw_16to16_nokey_alphatint_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::tint * 3 + 2], 16, 8, AlphaLower, nullptr, tint_model},
 };
 const Member kTintTiles[] = {
-    {"tile_16to16_nokey_tint_mmx", tile_16to16_nokey_tint_mmx, &SOFT_tileloop16[41 * 2 + 1], 16, 8, FieldLower, nullptr, tint_model},
-    {"tile_16to16_nokey_alphatint_mmx", tile_16to16_nokey_alphatint_mmx, &SOFT_tileloop_alpha16[41 * 2 + 1], 16, 8, AlphaLower, nullptr, tint_model},
+    {"tile_16to16_nokey_tint_mmx", tile_16to16_nokey_tint_mmx, &SOFT_tileloop16[kvzblit::fx::tint * 2 + 1], 16, 8, FieldLower, nullptr, tint_model},
+    {"tile_16to16_nokey_alphatint_mmx", tile_16to16_nokey_alphatint_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::tint * 2 + 1], 16, 8, AlphaLower, nullptr, tint_model},
 };
 
 // The tint state as the blit entry point leaves it, saved and restored
@@ -189,7 +189,7 @@ TEST_F(MmxChannel, MixedFieldsArePlainOrOneLowerAtEveryWeight)
             const uint16_t tint = (uint16_t)pack565(t & 31, t, 31 - (t & 31));
             set_tint(tint, k);
             set_draw(s, plain, 0, 0, 8);
-            SOFT_drawloop16[41 * 3 + 2]();
+            SOFT_drawloop16[kvzblit::fx::tint * 3 + 2]();
             set_draw(s, mmx, 0, 0, 8);
             draw_16to16_nokey_tint_mmx();
             for (int i = 0; i < W; ++i) {
@@ -212,8 +212,8 @@ TEST_F(MmxChannel, MixedFieldsArePlainOrOneLowerAtEveryWeight)
                 PixelRelation rel;
                 PixelModel model;
             } blends[] = {
-                {draw_16to16_nokey_alpharblend_mmx, SOFT_drawloop_alpha16[18 * 3 + 2], keeps_and_mixes<0xF800>, channel_model<0xF800>},
-                {draw_16to16_nokey_alphagbblend_mmx, SOFT_drawloop_alpha16[23 * 3 + 2], keeps_and_mixes<0x07FF>, channel_model<0x07FF>},
+                {draw_16to16_nokey_alpharblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rblend * 3 + 2], keeps_and_mixes<0xF800>, channel_model<0xF800>},
+                {draw_16to16_nokey_alphagbblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::gbblend * 3 + 2], keeps_and_mixes<0x07FF>, channel_model<0x07FF>},
             };
             for (const auto &[m, p, rel, model] : blends) {
                 memcpy(plain.pixels.data(), d.pixels.data(), d.pixels.size());
@@ -244,24 +244,24 @@ TEST_F(MmxChannel, ChannelAndTintEdgeValues)
         int intensity;
         uint16_t s, d, want_mmx, want_plain;
     } const cases[] = {
-        {"tint 31 over red 0 at intensity 255 stops at 30", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[41 * 3 + 2], false, 8, 255, 31 << 11, 255, 0, 0x1234, 30 << 11, 31 << 11},
-        {"tint 0 over red 31 at intensity 255 reaches 0", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[41 * 3 + 2], false, 8, 255, 0, 255, 31 << 11, 0x1234, 0, 0},
-        {"a difference of +3 at 255 adds 2", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[41 * 3 + 2], false, 8, 255, 13 << 11, 255, 10 << 11, 0, 12 << 11, 13 << 11},
-        {"intensity 0 writes the source", draw_16to16_normal_tint_mmx, SOFT_drawloop16[41 * 3], false, 0, 255, 0xFFFF, 0, 0x1234, 0xABCD, 0x1234, 0x1234},
-        {"a source equal to the tint stays", tile_16to16_nokey_tint_mmx, SOFT_tileloop16[41 * 2 + 1], true, 8, 255, 0x5A6B, 200, 0x5A6B, 0, 0x5A6B, 0x5A6B},
-        {"no-key tint of source 0: the scaled tint", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[41 * 3 + 2], false, 8, 255, 0xFFFF, 128, 0, 0x1234, 0x7BEF, 0x7BEF},
-        {"keyed tint skips source 0", draw_16to16_normal_tint_mmx, SOFT_drawloop16[41 * 3], false, 0, 255, 0xFFFF, 0, 0, 0xABCD, 0xABCD, 0xABCD},
-        {"keyed alpha tint skips source 0", draw_16to16_normal_alphatint_mmx, SOFT_drawloop_alpha16[41 * 3], false, 0, 128, 0xFFFF, 255, 0, 0xABCD, 0xABCD, 0xABCD},
-        {"alpha tint: only the tint step differs", draw_16to16_nokey_alphatint_mmx, SOFT_drawloop_alpha16[41 * 3 + 2], false, 8, 254, 31 << 11, 255, 0, 0, 29 << 11, 30 << 11},
-        {"alpha 0 tint leaves the destination", tile_16to16_nokey_alphatint_mmx, SOFT_tileloop_alpha16[41 * 2 + 1], true, 8, 0, 0xFFFF, 255, 0x1234, 0xABCD, 0xABCD, 0xABCD},
-        {"a difference of -1 at alpha 128 lowers by one", draw_16to16_nokey_alpharblend_mmx, SOFT_drawloop_alpha16[18 * 3 + 2], false, 8, 128, 0, 0, 0xF80A, 0x000B, 0x000A, 0x000B},
-        {"alpha 0 channel blend leaves the destination", draw_16to16_nokey_alphagbblend_mmx, SOFT_drawloop_alpha16[23 * 3 + 2], false, 8, 0, 0, 0, 0xFFFF, 0x1234, 0x1234, 0x1234},
-        {"keyed alpha channel blend skips source 0", draw_16to16_normal_alphabblend_mmx, SOFT_drawloop_alpha16[20 * 3], false, 0, 128, 0, 0, 0, 0xABCD, 0xABCD, 0xABCD},
-        {"no-key red blend of source 0 keeps the red", tile_16to16_nokey_rblend_mmx, SOFT_tileloop16[18 * 2 + 1], true, 8, 255, 0, 0, 0, 0xABCD, 0xA800, 0xA800},
-        {"red blend", draw_16to16_normal_rblend_mmx, SOFT_drawloop16[18 * 3], false, 0, 255, 0, 0, 0x1234, 0xABCD, 0xAA34, 0xAA34},
-        {"green-blue blend", draw_16to16_normal_gbblend_mmx, SOFT_drawloop16[23 * 3], false, 0, 255, 0, 0, 0x1234, 0xABCD, 0x13CD, 0x13CD},
-        {"green blend", draw_16to16_normal_gblend_mmx, SOFT_drawloop16[19 * 3], false, 0, 255, 0, 0, 0xFFFF, 0, 0xF81F, 0xF81F},
-        {"keyed blue blend skips source 0", draw_16to16_normal_bblend_mmx, SOFT_drawloop16[20 * 3], false, 0, 255, 0, 0, 0, 0xABCD, 0xABCD, 0xABCD},
+        {"tint 31 over red 0 at intensity 255 stops at 30", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[kvzblit::fx::tint * 3 + 2], false, 8, 255, 31 << 11, 255, 0, 0x1234, 30 << 11, 31 << 11},
+        {"tint 0 over red 31 at intensity 255 reaches 0", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[kvzblit::fx::tint * 3 + 2], false, 8, 255, 0, 255, 31 << 11, 0x1234, 0, 0},
+        {"a difference of +3 at 255 adds 2", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[kvzblit::fx::tint * 3 + 2], false, 8, 255, 13 << 11, 255, 10 << 11, 0, 12 << 11, 13 << 11},
+        {"intensity 0 writes the source", draw_16to16_normal_tint_mmx, SOFT_drawloop16[kvzblit::fx::tint * 3], false, 0, 255, 0xFFFF, 0, 0x1234, 0xABCD, 0x1234, 0x1234},
+        {"a source equal to the tint stays", tile_16to16_nokey_tint_mmx, SOFT_tileloop16[kvzblit::fx::tint * 2 + 1], true, 8, 255, 0x5A6B, 200, 0x5A6B, 0, 0x5A6B, 0x5A6B},
+        {"no-key tint of source 0: the scaled tint", draw_16to16_nokey_tint_mmx, SOFT_drawloop16[kvzblit::fx::tint * 3 + 2], false, 8, 255, 0xFFFF, 128, 0, 0x1234, 0x7BEF, 0x7BEF},
+        {"keyed tint skips source 0", draw_16to16_normal_tint_mmx, SOFT_drawloop16[kvzblit::fx::tint * 3], false, 0, 255, 0xFFFF, 0, 0, 0xABCD, 0xABCD, 0xABCD},
+        {"keyed alpha tint skips source 0", draw_16to16_normal_alphatint_mmx, SOFT_drawloop_alpha16[kvzblit::fx::tint * 3], false, 0, 128, 0xFFFF, 255, 0, 0xABCD, 0xABCD, 0xABCD},
+        {"alpha tint: only the tint step differs", draw_16to16_nokey_alphatint_mmx, SOFT_drawloop_alpha16[kvzblit::fx::tint * 3 + 2], false, 8, 254, 31 << 11, 255, 0, 0, 29 << 11, 30 << 11},
+        {"alpha 0 tint leaves the destination", tile_16to16_nokey_alphatint_mmx, SOFT_tileloop_alpha16[kvzblit::fx::tint * 2 + 1], true, 8, 0, 0xFFFF, 255, 0x1234, 0xABCD, 0xABCD, 0xABCD},
+        {"a difference of -1 at alpha 128 lowers by one", draw_16to16_nokey_alpharblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rblend * 3 + 2], false, 8, 128, 0, 0, 0xF80A, 0x000B, 0x000A, 0x000B},
+        {"alpha 0 channel blend leaves the destination", draw_16to16_nokey_alphagbblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::gbblend * 3 + 2], false, 8, 0, 0, 0, 0xFFFF, 0x1234, 0x1234, 0x1234},
+        {"keyed alpha channel blend skips source 0", draw_16to16_normal_alphabblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::bblend * 3], false, 0, 128, 0, 0, 0, 0xABCD, 0xABCD, 0xABCD},
+        {"no-key red blend of source 0 keeps the red", tile_16to16_nokey_rblend_mmx, SOFT_tileloop16[kvzblit::fx::rblend * 2 + 1], true, 8, 255, 0, 0, 0, 0xABCD, 0xA800, 0xA800},
+        {"red blend", draw_16to16_normal_rblend_mmx, SOFT_drawloop16[kvzblit::fx::rblend * 3], false, 0, 255, 0, 0, 0x1234, 0xABCD, 0xAA34, 0xAA34},
+        {"green-blue blend", draw_16to16_normal_gbblend_mmx, SOFT_drawloop16[kvzblit::fx::gbblend * 3], false, 0, 255, 0, 0, 0x1234, 0xABCD, 0x13CD, 0x13CD},
+        {"green blend", draw_16to16_normal_gblend_mmx, SOFT_drawloop16[kvzblit::fx::gblend * 3], false, 0, 255, 0, 0, 0xFFFF, 0, 0xF81F, 0xF81F},
+        {"keyed blue blend skips source 0", draw_16to16_normal_bblend_mmx, SOFT_drawloop16[kvzblit::fx::bblend * 3], false, 0, 255, 0, 0, 0, 0xABCD, 0xABCD, 0xABCD},
     };
     for (const Case &c : cases)
         for (int w : {1, 4, 9})

@@ -184,7 +184,7 @@ TEST_F(MmxGrey, WorkedValues)
     for (int alpha = 1; alpha <= 254; ++alpha) {
         for (uint16_t v : run_row(draw_16to16_nokey_alphagrayscale_mmx, false, K, alpha, 5, 0xFFFF, 0xFFFF))
             EXPECT_EQ(v, 31 << 11 | 62 << 5 | 31) << alpha;
-        for (uint16_t v : run_row(SOFT_drawloop_alpha16[34 * 3 + 2], false, K, alpha, 5, 0xFFFF, 0xFFFF))
+        for (uint16_t v : run_row(SOFT_drawloop_alpha16[kvzblit::fx::grayscale * 3 + 2], false, K, alpha, 5, 0xFFFF, 0xFFFF))
             EXPECT_EQ(v, 0xFFFF) << alpha;
     }
 }

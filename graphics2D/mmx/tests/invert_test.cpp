@@ -29,50 +29,50 @@ uint32_t inverted(uint32_t s, uint32_t d, int alpha)
 }
 
 const Member kDraws[] = {
-    {"draw_16to16_normal_invert_mmx", draw_16to16_normal_invert_mmx, &SOFT_drawloop16[27 * 3], 16, 0, Same, nullptr, inverted<0xFFFF>},
-    {"draw_16to16_normal_alphainvert_mmx", draw_16to16_normal_alphainvert_mmx, &SOFT_drawloop_alpha16[27 * 3], 16, 0, AlphaLower, nullptr, inverted<0xFFFF>},
-    {"draw_16to16_nokey_alphainvert_mmx", draw_16to16_nokey_alphainvert_mmx, &SOFT_drawloop_alpha16[27 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xFFFF>},
-    {"draw_16to16_normal_rinvert_mmx", draw_16to16_normal_rinvert_mmx, &SOFT_drawloop16[28 * 3], 16, 0, Same, nullptr, inverted<0xF800>},
-    {"draw_16to16_nokey_rinvert_mmx", draw_16to16_nokey_rinvert_mmx, &SOFT_drawloop16[28 * 3 + 2], 16, 8, Same, nullptr, inverted<0xF800>},
-    {"draw_16to16_normal_alpharinvert_mmx", draw_16to16_normal_alpharinvert_mmx, &SOFT_drawloop_alpha16[28 * 3], 16, 0, AlphaLower, nullptr, inverted<0xF800>},
-    {"draw_16to16_nokey_alpharinvert_mmx", draw_16to16_nokey_alpharinvert_mmx, &SOFT_drawloop_alpha16[28 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xF800>},
-    {"draw_16to16_normal_ginvert_mmx", draw_16to16_normal_ginvert_mmx, &SOFT_drawloop16[29 * 3], 16, 0, Same, nullptr, inverted<0x07E0>},
-    {"draw_16to16_nokey_ginvert_mmx", draw_16to16_nokey_ginvert_mmx, &SOFT_drawloop16[29 * 3 + 2], 16, 8, Same, nullptr, inverted<0x07E0>},
-    {"draw_16to16_normal_alphaginvert_mmx", draw_16to16_normal_alphaginvert_mmx, &SOFT_drawloop_alpha16[29 * 3], 16, 0, AlphaLower, nullptr, inverted<0x07E0>},
-    {"draw_16to16_nokey_alphaginvert_mmx", draw_16to16_nokey_alphaginvert_mmx, &SOFT_drawloop_alpha16[29 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0x07E0>},
-    {"draw_16to16_normal_binvert_mmx", draw_16to16_normal_binvert_mmx, &SOFT_drawloop16[30 * 3], 16, 0, Same, nullptr, inverted<0x001F>},
-    {"draw_16to16_nokey_binvert_mmx", draw_16to16_nokey_binvert_mmx, &SOFT_drawloop16[30 * 3 + 2], 16, 8, Same, nullptr, inverted<0x001F>},
-    {"draw_16to16_normal_alphabinvert_mmx", draw_16to16_normal_alphabinvert_mmx, &SOFT_drawloop_alpha16[30 * 3], 16, 0, AlphaLower, nullptr, inverted<0x001F>},
-    {"draw_16to16_nokey_alphabinvert_mmx", draw_16to16_nokey_alphabinvert_mmx, &SOFT_drawloop_alpha16[30 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0x001F>},
-    {"draw_16to16_normal_rginvert_mmx", draw_16to16_normal_rginvert_mmx, &SOFT_drawloop16[31 * 3], 16, 0, Same, nullptr, inverted<0xFFE0>},
-    {"draw_16to16_nokey_rginvert_mmx", draw_16to16_nokey_rginvert_mmx, &SOFT_drawloop16[31 * 3 + 2], 16, 8, Same, nullptr, inverted<0xFFE0>},
-    {"draw_16to16_normal_alpharginvert_mmx", draw_16to16_normal_alpharginvert_mmx, &SOFT_drawloop_alpha16[31 * 3], 16, 0, AlphaLower, nullptr, inverted<0xFFE0>},
-    {"draw_16to16_nokey_alpharginvert_mmx", draw_16to16_nokey_alpharginvert_mmx, &SOFT_drawloop_alpha16[31 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xFFE0>},
-    {"draw_16to16_normal_rbinvert_mmx", draw_16to16_normal_rbinvert_mmx, &SOFT_drawloop16[32 * 3], 16, 0, Same, nullptr, inverted<0xF81F>},
-    {"draw_16to16_nokey_rbinvert_mmx", draw_16to16_nokey_rbinvert_mmx, &SOFT_drawloop16[32 * 3 + 2], 16, 8, Same, nullptr, inverted<0xF81F>},
-    {"draw_16to16_normal_alpharbinvert_mmx", draw_16to16_normal_alpharbinvert_mmx, &SOFT_drawloop_alpha16[32 * 3], 16, 0, AlphaLower, nullptr, inverted<0xF81F>},
-    {"draw_16to16_nokey_alpharbinvert_mmx", draw_16to16_nokey_alpharbinvert_mmx, &SOFT_drawloop_alpha16[32 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xF81F>},
-    {"draw_16to16_normal_gbinvert_mmx", draw_16to16_normal_gbinvert_mmx, &SOFT_drawloop16[33 * 3], 16, 0, Same, nullptr, inverted<0x07FF>},
-    {"draw_16to16_nokey_gbinvert_mmx", draw_16to16_nokey_gbinvert_mmx, &SOFT_drawloop16[33 * 3 + 2], 16, 8, Same, nullptr, inverted<0x07FF>},
-    {"draw_16to16_normal_alphagbinvert_mmx", draw_16to16_normal_alphagbinvert_mmx, &SOFT_drawloop_alpha16[33 * 3], 16, 0, AlphaLower, nullptr, inverted<0x07FF>},
-    {"draw_16to16_nokey_alphagbinvert_mmx", draw_16to16_nokey_alphagbinvert_mmx, &SOFT_drawloop_alpha16[33 * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0x07FF>},
+    {"draw_16to16_normal_invert_mmx", draw_16to16_normal_invert_mmx, &SOFT_drawloop16[kvzblit::fx::invert * 3], 16, 0, Same, nullptr, inverted<0xFFFF>},
+    {"draw_16to16_normal_alphainvert_mmx", draw_16to16_normal_alphainvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::invert * 3], 16, 0, AlphaLower, nullptr, inverted<0xFFFF>},
+    {"draw_16to16_nokey_alphainvert_mmx", draw_16to16_nokey_alphainvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::invert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xFFFF>},
+    {"draw_16to16_normal_rinvert_mmx", draw_16to16_normal_rinvert_mmx, &SOFT_drawloop16[kvzblit::fx::rinvert * 3], 16, 0, Same, nullptr, inverted<0xF800>},
+    {"draw_16to16_nokey_rinvert_mmx", draw_16to16_nokey_rinvert_mmx, &SOFT_drawloop16[kvzblit::fx::rinvert * 3 + 2], 16, 8, Same, nullptr, inverted<0xF800>},
+    {"draw_16to16_normal_alpharinvert_mmx", draw_16to16_normal_alpharinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3], 16, 0, AlphaLower, nullptr, inverted<0xF800>},
+    {"draw_16to16_nokey_alpharinvert_mmx", draw_16to16_nokey_alpharinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xF800>},
+    {"draw_16to16_normal_ginvert_mmx", draw_16to16_normal_ginvert_mmx, &SOFT_drawloop16[kvzblit::fx::ginvert * 3], 16, 0, Same, nullptr, inverted<0x07E0>},
+    {"draw_16to16_nokey_ginvert_mmx", draw_16to16_nokey_ginvert_mmx, &SOFT_drawloop16[kvzblit::fx::ginvert * 3 + 2], 16, 8, Same, nullptr, inverted<0x07E0>},
+    {"draw_16to16_normal_alphaginvert_mmx", draw_16to16_normal_alphaginvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::ginvert * 3], 16, 0, AlphaLower, nullptr, inverted<0x07E0>},
+    {"draw_16to16_nokey_alphaginvert_mmx", draw_16to16_nokey_alphaginvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::ginvert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0x07E0>},
+    {"draw_16to16_normal_binvert_mmx", draw_16to16_normal_binvert_mmx, &SOFT_drawloop16[kvzblit::fx::binvert * 3], 16, 0, Same, nullptr, inverted<0x001F>},
+    {"draw_16to16_nokey_binvert_mmx", draw_16to16_nokey_binvert_mmx, &SOFT_drawloop16[kvzblit::fx::binvert * 3 + 2], 16, 8, Same, nullptr, inverted<0x001F>},
+    {"draw_16to16_normal_alphabinvert_mmx", draw_16to16_normal_alphabinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::binvert * 3], 16, 0, AlphaLower, nullptr, inverted<0x001F>},
+    {"draw_16to16_nokey_alphabinvert_mmx", draw_16to16_nokey_alphabinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::binvert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0x001F>},
+    {"draw_16to16_normal_rginvert_mmx", draw_16to16_normal_rginvert_mmx, &SOFT_drawloop16[kvzblit::fx::rginvert * 3], 16, 0, Same, nullptr, inverted<0xFFE0>},
+    {"draw_16to16_nokey_rginvert_mmx", draw_16to16_nokey_rginvert_mmx, &SOFT_drawloop16[kvzblit::fx::rginvert * 3 + 2], 16, 8, Same, nullptr, inverted<0xFFE0>},
+    {"draw_16to16_normal_alpharginvert_mmx", draw_16to16_normal_alpharginvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::rginvert * 3], 16, 0, AlphaLower, nullptr, inverted<0xFFE0>},
+    {"draw_16to16_nokey_alpharginvert_mmx", draw_16to16_nokey_alpharginvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::rginvert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xFFE0>},
+    {"draw_16to16_normal_rbinvert_mmx", draw_16to16_normal_rbinvert_mmx, &SOFT_drawloop16[kvzblit::fx::rbinvert * 3], 16, 0, Same, nullptr, inverted<0xF81F>},
+    {"draw_16to16_nokey_rbinvert_mmx", draw_16to16_nokey_rbinvert_mmx, &SOFT_drawloop16[kvzblit::fx::rbinvert * 3 + 2], 16, 8, Same, nullptr, inverted<0xF81F>},
+    {"draw_16to16_normal_alpharbinvert_mmx", draw_16to16_normal_alpharbinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::rbinvert * 3], 16, 0, AlphaLower, nullptr, inverted<0xF81F>},
+    {"draw_16to16_nokey_alpharbinvert_mmx", draw_16to16_nokey_alpharbinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::rbinvert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0xF81F>},
+    {"draw_16to16_normal_gbinvert_mmx", draw_16to16_normal_gbinvert_mmx, &SOFT_drawloop16[kvzblit::fx::gbinvert * 3], 16, 0, Same, nullptr, inverted<0x07FF>},
+    {"draw_16to16_nokey_gbinvert_mmx", draw_16to16_nokey_gbinvert_mmx, &SOFT_drawloop16[kvzblit::fx::gbinvert * 3 + 2], 16, 8, Same, nullptr, inverted<0x07FF>},
+    {"draw_16to16_normal_alphagbinvert_mmx", draw_16to16_normal_alphagbinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::gbinvert * 3], 16, 0, AlphaLower, nullptr, inverted<0x07FF>},
+    {"draw_16to16_nokey_alphagbinvert_mmx", draw_16to16_nokey_alphagbinvert_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::gbinvert * 3 + 2], 16, 8, AlphaLower, nullptr, inverted<0x07FF>},
 };
 
 const Member kTiles[] = {
-    {"tile_16to16_nokey_invert_mmx", tile_16to16_nokey_invert_mmx, &SOFT_tileloop16[27 * 2 + 1], 16, 8, Same, nullptr, inverted<0xFFFF>},
-    {"tile_16to16_nokey_alphainvert_mmx", tile_16to16_nokey_alphainvert_mmx, &SOFT_tileloop_alpha16[27 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xFFFF>},
-    {"tile_16to16_nokey_rinvert_mmx", tile_16to16_nokey_rinvert_mmx, &SOFT_tileloop16[28 * 2 + 1], 16, 8, Same, nullptr, inverted<0xF800>},
-    {"tile_16to16_nokey_alpharinvert_mmx", tile_16to16_nokey_alpharinvert_mmx, &SOFT_tileloop_alpha16[28 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xF800>},
-    {"tile_16to16_nokey_ginvert_mmx", tile_16to16_nokey_ginvert_mmx, &SOFT_tileloop16[29 * 2 + 1], 16, 8, Same, nullptr, inverted<0x07E0>},
-    {"tile_16to16_nokey_alphaginvert_mmx", tile_16to16_nokey_alphaginvert_mmx, &SOFT_tileloop_alpha16[29 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x07E0>},
-    {"tile_16to16_nokey_binvert_mmx", tile_16to16_nokey_binvert_mmx, &SOFT_tileloop16[30 * 2 + 1], 16, 8, Same, nullptr, inverted<0x001F>},
-    {"tile_16to16_nokey_alphabinvert_mmx", tile_16to16_nokey_alphabinvert_mmx, &SOFT_tileloop_alpha16[30 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x001F>},
-    {"tile_16to16_nokey_rginvert_mmx", tile_16to16_nokey_rginvert_mmx, &SOFT_tileloop16[31 * 2 + 1], 16, 8, Same, nullptr, inverted<0xFFE0>},
-    {"tile_16to16_nokey_alpharginvert_mmx", tile_16to16_nokey_alpharginvert_mmx, &SOFT_tileloop_alpha16[31 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xFFE0>},
-    {"tile_16to16_nokey_rbinvert_mmx", tile_16to16_nokey_rbinvert_mmx, &SOFT_tileloop16[32 * 2 + 1], 16, 8, Same, nullptr, inverted<0xF81F>},
-    {"tile_16to16_nokey_alpharbinvert_mmx", tile_16to16_nokey_alpharbinvert_mmx, &SOFT_tileloop_alpha16[32 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xF81F>},
-    {"tile_16to16_nokey_gbinvert_mmx", tile_16to16_nokey_gbinvert_mmx, &SOFT_tileloop16[33 * 2 + 1], 16, 8, Same, nullptr, inverted<0x07FF>},
-    {"tile_16to16_nokey_alphagbinvert_mmx", tile_16to16_nokey_alphagbinvert_mmx, &SOFT_tileloop_alpha16[33 * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x07FF>},
+    {"tile_16to16_nokey_invert_mmx", tile_16to16_nokey_invert_mmx, &SOFT_tileloop16[kvzblit::fx::invert * 2 + 1], 16, 8, Same, nullptr, inverted<0xFFFF>},
+    {"tile_16to16_nokey_alphainvert_mmx", tile_16to16_nokey_alphainvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::invert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xFFFF>},
+    {"tile_16to16_nokey_rinvert_mmx", tile_16to16_nokey_rinvert_mmx, &SOFT_tileloop16[kvzblit::fx::rinvert * 2 + 1], 16, 8, Same, nullptr, inverted<0xF800>},
+    {"tile_16to16_nokey_alpharinvert_mmx", tile_16to16_nokey_alpharinvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xF800>},
+    {"tile_16to16_nokey_ginvert_mmx", tile_16to16_nokey_ginvert_mmx, &SOFT_tileloop16[kvzblit::fx::ginvert * 2 + 1], 16, 8, Same, nullptr, inverted<0x07E0>},
+    {"tile_16to16_nokey_alphaginvert_mmx", tile_16to16_nokey_alphaginvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::ginvert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x07E0>},
+    {"tile_16to16_nokey_binvert_mmx", tile_16to16_nokey_binvert_mmx, &SOFT_tileloop16[kvzblit::fx::binvert * 2 + 1], 16, 8, Same, nullptr, inverted<0x001F>},
+    {"tile_16to16_nokey_alphabinvert_mmx", tile_16to16_nokey_alphabinvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::binvert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x001F>},
+    {"tile_16to16_nokey_rginvert_mmx", tile_16to16_nokey_rginvert_mmx, &SOFT_tileloop16[kvzblit::fx::rginvert * 2 + 1], 16, 8, Same, nullptr, inverted<0xFFE0>},
+    {"tile_16to16_nokey_alpharginvert_mmx", tile_16to16_nokey_alpharginvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::rginvert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xFFE0>},
+    {"tile_16to16_nokey_rbinvert_mmx", tile_16to16_nokey_rbinvert_mmx, &SOFT_tileloop16[kvzblit::fx::rbinvert * 2 + 1], 16, 8, Same, nullptr, inverted<0xF81F>},
+    {"tile_16to16_nokey_alpharbinvert_mmx", tile_16to16_nokey_alpharbinvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::rbinvert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0xF81F>},
+    {"tile_16to16_nokey_gbinvert_mmx", tile_16to16_nokey_gbinvert_mmx, &SOFT_tileloop16[kvzblit::fx::gbinvert * 2 + 1], 16, 8, Same, nullptr, inverted<0x07FF>},
+    {"tile_16to16_nokey_alphagbinvert_mmx", tile_16to16_nokey_alphagbinvert_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::gbinvert * 2 + 1], 16, 8, AlphaLower, nullptr, inverted<0x07FF>},
 };
 
 using MmxInverts = MmxLoops;
@@ -104,33 +104,33 @@ TEST_F(MmxInverts, EdgeValuesAgainstThePlainLoop)
         uint16_t s, d, want_mmx, want_plain;
     } const cases[] = {
         // a zero source is inverted without key, kept with it
-        {draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[28 * 3 + 2], false, 8, 255, 0x0000, 0x1234, 0xF800, 0xF800},
-        {tile_16to16_nokey_invert_mmx, SOFT_tileloop16[27 * 2 + 1], true, 8, 255, 0x0000, 0x1234, 0xFFFF, 0xFFFF},
-        {draw_16to16_normal_rinvert_mmx, SOFT_drawloop16[28 * 3], false, 0, 255, 0x0000, 0x1234, 0x1234, 0x1234},
-        {draw_16to16_normal_invert_mmx, SOFT_drawloop16[27 * 3], false, 0, 255, 0x0000, 0x1234, 0x1234, 0x1234},
-        {draw_16to16_normal_gbinvert_mmx, SOFT_drawloop16[33 * 3], false, 0, 255, 0x0000, 0x1234, 0x1234, 0x1234},
+        {draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[kvzblit::fx::rinvert * 3 + 2], false, 8, 255, 0x0000, 0x1234, 0xF800, 0xF800},
+        {tile_16to16_nokey_invert_mmx, SOFT_tileloop16[kvzblit::fx::invert * 2 + 1], true, 8, 255, 0x0000, 0x1234, 0xFFFF, 0xFFFF},
+        {draw_16to16_normal_rinvert_mmx, SOFT_drawloop16[kvzblit::fx::rinvert * 3], false, 0, 255, 0x0000, 0x1234, 0x1234, 0x1234},
+        {draw_16to16_normal_invert_mmx, SOFT_drawloop16[kvzblit::fx::invert * 3], false, 0, 255, 0x0000, 0x1234, 0x1234, 0x1234},
+        {draw_16to16_normal_gbinvert_mmx, SOFT_drawloop16[kvzblit::fx::gbinvert * 3], false, 0, 255, 0x0000, 0x1234, 0x1234, 0x1234},
         // the key tests the source before inversion: an inverted 0 is written
-        {draw_16to16_normal_rinvert_mmx, SOFT_drawloop16[28 * 3], false, 0, 255, 0xF800, 0x1234, 0x0000, 0x0000},
-        {draw_16to16_normal_invert_mmx, SOFT_drawloop16[27 * 3], false, 0, 255, 0xFFFF, 0x1234, 0x0000, 0x0000},
-        {draw_16to16_normal_rbinvert_mmx, SOFT_drawloop16[32 * 3], false, 0, 255, 0xF81F, 0x1234, 0x0000, 0x0000},
+        {draw_16to16_normal_rinvert_mmx, SOFT_drawloop16[kvzblit::fx::rinvert * 3], false, 0, 255, 0xF800, 0x1234, 0x0000, 0x0000},
+        {draw_16to16_normal_invert_mmx, SOFT_drawloop16[kvzblit::fx::invert * 3], false, 0, 255, 0xFFFF, 0x1234, 0x0000, 0x0000},
+        {draw_16to16_normal_rbinvert_mmx, SOFT_drawloop16[kvzblit::fx::rbinvert * 3], false, 0, 255, 0xF81F, 0x1234, 0x0000, 0x0000},
         // each mode's fields
-        {draw_16to16_nokey_ginvert_mmx, SOFT_drawloop16[29 * 3 + 2], false, 8, 255, 0x1234, 0, 0x15D4, 0x15D4},
-        {draw_16to16_nokey_binvert_mmx, SOFT_drawloop16[30 * 3 + 2], false, 8, 255, 0x1234, 0, 0x122B, 0x122B},
-        {tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[31 * 2 + 1], true, 8, 255, 0x1234, 0, 0xEDD4, 0xEDD4},
-        {tile_16to16_nokey_gbinvert_mmx, SOFT_tileloop16[33 * 2 + 1], true, 8, 255, 0x1234, 0, 0x15CB, 0x15CB},
+        {draw_16to16_nokey_ginvert_mmx, SOFT_drawloop16[kvzblit::fx::ginvert * 3 + 2], false, 8, 255, 0x1234, 0, 0x15D4, 0x15D4},
+        {draw_16to16_nokey_binvert_mmx, SOFT_drawloop16[kvzblit::fx::binvert * 3 + 2], false, 8, 255, 0x1234, 0, 0x122B, 0x122B},
+        {tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[kvzblit::fx::rginvert * 2 + 1], true, 8, 255, 0x1234, 0, 0xEDD4, 0xEDD4},
+        {tile_16to16_nokey_gbinvert_mmx, SOFT_tileloop16[kvzblit::fx::gbinvert * 2 + 1], true, 8, 255, 0x1234, 0, 0x15CB, 0x15CB},
         // global alpha: the MMX step floors the /256 quotient, the plain
         // table truncates a /255 one
-        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3 + 2], false, 8, 128, 0xF800, 0xF800, 0x7800, 0x8000},
-        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3 + 2], false, 8, 128, 0x0000, 0x0000, 0x7800, 0x7800},
-        {draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[27 * 3 + 2], false, 8, 254, 0x0000, 0x0000, 0xF7DE, 0xF7DE},
-        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3 + 2], false, 8, 1, 0xF800, 0x0800, 0x0000, 0x0800},
-        {tile_16to16_nokey_alphaginvert_mmx, SOFT_tileloop_alpha16[29 * 2 + 1], true, 8, 128, 0x07E0, 0x07E0, 0x03E0, 0x0400},
+        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3 + 2], false, 8, 128, 0xF800, 0xF800, 0x7800, 0x8000},
+        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3 + 2], false, 8, 128, 0x0000, 0x0000, 0x7800, 0x7800},
+        {draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::invert * 3 + 2], false, 8, 254, 0x0000, 0x0000, 0xF7DE, 0xF7DE},
+        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3 + 2], false, 8, 1, 0xF800, 0x0800, 0x0000, 0x0800},
+        {tile_16to16_nokey_alphaginvert_mmx, SOFT_tileloop_alpha16[kvzblit::fx::ginvert * 2 + 1], true, 8, 128, 0x07E0, 0x07E0, 0x03E0, 0x0400},
         // a keyed zero source never blends; without key it blends toward
         // its inverted form (pure red under the red invert)
-        {draw_16to16_normal_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3], false, 0, 128, 0x0000, 0x07FF, 0x07FF, 0x07FF},
-        {draw_16to16_normal_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3], false, 0, 254, 0x0000, 0x07FF, 0x07FF, 0x07FF},
-        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3 + 2], false, 8, 128, 0x0000, 0x07FF, 0x7BEF, 0x7C10},
-        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[28 * 3 + 2], false, 8, 254, 0x0000, 0x07FF, 0xF000, 0xF021},
+        {draw_16to16_normal_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3], false, 0, 128, 0x0000, 0x07FF, 0x07FF, 0x07FF},
+        {draw_16to16_normal_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3], false, 0, 254, 0x0000, 0x07FF, 0x07FF, 0x07FF},
+        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3 + 2], false, 8, 128, 0x0000, 0x07FF, 0x7BEF, 0x7C10},
+        {draw_16to16_nokey_alpharinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::rinvert * 3 + 2], false, 8, 254, 0x0000, 0x07FF, 0xF000, 0xF021},
     };
     for (const Case &c : cases)
         for (int w : {1, 4, 8, 15})
@@ -177,7 +177,7 @@ TEST(MmxInvertSlots, MembersSitInTheirSlots)
     } const cases[] = {
         {MMX_drawloop16.data(), 27 * 3 + 0, draw_16to16_normal_invert_mmx},
         {MMX_drawloop16.data(), 27 * 3 + 1, draw_16to16_normal_invert_mmx},
-        {MMX_drawloop16.data(), 27 * 3 + 2, SOFT_drawloop16[27 * 3 + 2]},
+        {MMX_drawloop16.data(), 27 * 3 + 2, SOFT_drawloop16[kvzblit::fx::invert * 3 + 2]},
         {MMX_drawloop16.data(), 28 * 3 + 1, draw_16to16_normal_rinvert_mmx},
         {MMX_drawloop16.data(), 28 * 3 + 2, draw_16to16_nokey_rinvert_mmx},
         {MMX_drawloop16.data(), 33 * 3 + 2, draw_16to16_nokey_gbinvert_mmx},
@@ -185,9 +185,9 @@ TEST(MmxInvertSlots, MembersSitInTheirSlots)
         {MMX_drawloop_alpha16.data(), 31 * 3 + 1, draw_16to16_normal_alpharginvert_mmx},
         {MMX_drawloop_alpha16.data(), 32 * 3 + 2, draw_16to16_nokey_alpharbinvert_mmx},
         {MMX_tileloop16.data(), 27 * 2 + 1, tile_16to16_nokey_invert_mmx},
-        {MMX_tileloop16.data(), 28 * 2 + 0, SOFT_tileloop16[28 * 2 + 0]},
+        {MMX_tileloop16.data(), 28 * 2 + 0, SOFT_tileloop16[kvzblit::fx::rinvert * 2 + 0]},
         {MMX_tileloop16.data(), 30 * 2 + 1, tile_16to16_nokey_binvert_mmx},
-        {MMX_tileloop_alpha16.data(), 28 * 2 + 0, SOFT_tileloop_alpha16[28 * 2 + 0]},
+        {MMX_tileloop_alpha16.data(), 28 * 2 + 0, SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2 + 0]},
         {MMX_tileloop_alpha16.data(), 33 * 2 + 1, tile_16to16_nokey_alphagbinvert_mmx},
     };
     for (const Case &c : cases) EXPECT_EQ(c.table[c.index], c.member) << c.index;
@@ -221,15 +221,15 @@ TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
         int flags, fxmode, alpha;
         KVZLoopFn mmx, plain;
     } const cases[] = {
-        {false, 0, 1001, 255, draw_16to16_normal_invert_mmx, SOFT_drawloop16[27 * 3]},
-        {false, 8, 1001, 255, SOFT_drawloop16[27 * 3 + 2], SOFT_drawloop16[27 * 3 + 2]},
-        {false, 9, 1002, 255, draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[28 * 3 + 2]},
-        {false, 1, 1007, 128, draw_16to16_normal_alphagbinvert_mmx, SOFT_drawloop_alpha16[33 * 3]},
-        {false, 8, 1001, 100, draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[27 * 3 + 2]},
-        {true, 8, 1005, 255, tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[31 * 2 + 1]},
-        {true, 8, 1006, 77, tile_16to16_nokey_alpharbinvert_mmx, SOFT_tileloop_alpha16[32 * 2 + 1]},
-        {true, 0, 1002, 255, SOFT_tileloop16[28 * 2], SOFT_tileloop16[28 * 2]},
-        {true, 0, 1002, 128, SOFT_tileloop_alpha16[28 * 2], SOFT_tileloop_alpha16[28 * 2]},
+        {false, 0, kvzblit::fx_invert, 255, draw_16to16_normal_invert_mmx, SOFT_drawloop16[kvzblit::fx::invert * 3]},
+        {false, 8, kvzblit::fx_invert, 255, SOFT_drawloop16[kvzblit::fx::invert * 3 + 2], SOFT_drawloop16[kvzblit::fx::invert * 3 + 2]},
+        {false, 9, kvzblit::fx_rinvert, 255, draw_16to16_nokey_rinvert_mmx, SOFT_drawloop16[kvzblit::fx::rinvert * 3 + 2]},
+        {false, 1, kvzblit::fx_gbinvert, 128, draw_16to16_normal_alphagbinvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::gbinvert * 3]},
+        {false, 8, kvzblit::fx_invert, 100, draw_16to16_nokey_alphainvert_mmx, SOFT_drawloop_alpha16[kvzblit::fx::invert * 3 + 2]},
+        {true, 8, kvzblit::fx_rginvert, 255, tile_16to16_nokey_rginvert_mmx, SOFT_tileloop16[kvzblit::fx::rginvert * 2 + 1]},
+        {true, 8, kvzblit::fx_rbinvert, 77, tile_16to16_nokey_alpharbinvert_mmx, SOFT_tileloop_alpha16[kvzblit::fx::rbinvert * 2 + 1]},
+        {true, 0, kvzblit::fx_rinvert, 255, SOFT_tileloop16[kvzblit::fx::rinvert * 2], SOFT_tileloop16[kvzblit::fx::rinvert * 2]},
+        {true, 0, kvzblit::fx_rinvert, 128, SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2], SOFT_tileloop_alpha16[kvzblit::fx::rinvert * 2]},
     };
     for (const Case &c : cases)
         for (int type : {2, 1}) {
@@ -246,7 +246,7 @@ TEST_F(MmxInvertEntry, EntryPointsReachTheInvertMembers)
         Surface s(10, 4, 16), d(12, 6, 16);
         for (int i = 0; i < 40; ++i) s.px<uint16_t>()[i] = 0xF800;
         for (int i = 0; i < 72; ++i) d.px<uint16_t>()[i] = 0xF800;
-        __KVZBlit2D__ b = entry_blit(s, d, 8, 1002, 128);
+        __KVZBlit2D__ b = entry_blit(s, d, 8, kvzblit::fx_rinvert, 128);
         ASSERT_EQ(KVZGI2D_Blit(&b), 1);
         int written = 0;
         for (int i = 0; i < 72; ++i) {

@@ -35,44 +35,44 @@ const Member kDraws[] = {
     {"draw_16to16_normal_mmx", draw_16to16_normal_mmx, &SOFT_drawloop16[0], 16, 0, Same},
     {"draw_16to16_normal_alphablend_mmx", draw_16to16_normal_alphablend_mmx, &SOFT_drawloop_alpha16[0], 16, 0, AlphaLower},
     {"draw_16to16_nokey_alphablend_mmx", draw_16to16_nokey_alphablend_mmx, &SOFT_drawloop_alpha16[2], 16, 8, AlphaLower},
-    {"draw_32to32_normalnokey_additiveblend_mmx", draw_32to32_normalnokey_additiveblend_mmx, &SOFT_drawloop32[13 * 3], 32, 0, Colour32},
-    {"draw_16to16_normalnokey_additiveblend_mmx", draw_16to16_normalnokey_additiveblend_mmx, &SOFT_drawloop16[13 * 3], 16, 0, Same},
-    {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[13 * 3], 16, 0, AlphaSame},
-    {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3], 16, 0, SubLower, nullptr, kSub},
-    {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[14 * 3 + 2], 16, 8, SubLower, nullptr, kSub},
-    {"draw_16to16_normal_alphasubtractiveblend_mmx", draw_16to16_normal_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3], 16, 0, AlphaLower2, nullptr, kSub},
-    {"draw_16to16_nokey_alphasubtractiveblend_mmx", draw_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[14 * 3 + 2], 16, 8, AlphaLower2, nullptr, kSub},
-    {"draw_16to16_normal_alphamultiplyblend_mmx", draw_16to16_normal_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3], 16, 0, AlphaLower2, nullptr, kMul},
-    {"draw_16to16_nokey_alphamultiplyblend_mmx", draw_16to16_nokey_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[15 * 3 + 2], 16, 8, AlphaLower2, nullptr, kMul},
-    {"draw_16to16_normal_multiplyblend_mmx", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[15 * 3], 16, 0, FieldLower, nullptr, kMul},
-    {"draw_16to16_nokey_multiplyblend_mmx", draw_16to16_nokey_multiplyblend_mmx, &SOFT_drawloop16[15 * 3 + 2], 16, 8, FieldLower, nullptr, kMul},
-    {"draw_16to16_normal_alphaaverageblend_mmx", draw_16to16_normal_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3], 16, 0, AlphaLower, nullptr, kAvg},
-    {"draw_16to16_nokey_alphaaverageblend_mmx", draw_16to16_nokey_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[16 * 3 + 2], 16, 8, AlphaLower, nullptr, kAvg},
-    {"draw_16to16_normal_alphascreenblend_mmx", draw_16to16_normal_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3], 16, 0, AlphaLower, nullptr, kScreen},
-    {"draw_16to16_nokey_alphascreenblend_mmx", draw_16to16_nokey_alphascreenblend_mmx, &SOFT_drawloop_alpha16[17 * 3 + 2], 16, 8, AlphaLower, nullptr, kScreen},
-    {"draw_16to16_normal_andblend_mmx", draw_16to16_normal_andblend_mmx, &SOFT_drawloop16[24 * 3], 16, 0, Same},
-    {"draw_16to16_nokey_andblend_mmx", draw_16to16_nokey_andblend_mmx, &SOFT_drawloop16[24 * 3 + 2], 16, 8, Same},
-    {"draw_16to16_normal_alphaandblend_mmx", draw_16to16_normal_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3], 16, 0, AlphaLower, nullptr, kAnd},
-    {"draw_16to16_nokey_alphaandblend_mmx", draw_16to16_nokey_alphaandblend_mmx, &SOFT_drawloop_alpha16[24 * 3 + 2], 16, 8, AlphaLower, nullptr, kAnd},
-    {"draw_16to16_normalnokey_orblend_mmx", draw_16to16_normalnokey_orblend_mmx, &SOFT_drawloop16[25 * 3], 16, 0, Same},
-    {"draw_16to16_normal_alphaorblend_mmx", draw_16to16_normal_alphaorblend_mmx, &SOFT_drawloop_alpha16[25 * 3], 16, 0, AlphaLower},
-    {"draw_16to16_normalnokey_xorblend_mmx", draw_16to16_normalnokey_xorblend_mmx, &SOFT_drawloop16[26 * 3], 16, 0, Same},
-    {"draw_16to16_normal_alphaxorblend_mmx", draw_16to16_normal_alphaxorblend_mmx, &SOFT_drawloop_alpha16[26 * 3], 16, 0, AlphaLower},
+    {"draw_32to32_normalnokey_additiveblend_mmx", draw_32to32_normalnokey_additiveblend_mmx, &SOFT_drawloop32[kvzblit::fx::additiveblend * 3], 32, 0, Colour32},
+    {"draw_16to16_normalnokey_additiveblend_mmx", draw_16to16_normalnokey_additiveblend_mmx, &SOFT_drawloop16[kvzblit::fx::additiveblend * 3], 16, 0, Same},
+    {"draw_16to16_normalnokey_alphaadditiveblend_mmx", draw_16to16_normalnokey_alphaadditiveblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::additiveblend * 3], 16, 0, AlphaSame},
+    {"draw_16to16_normal_subtractiveblend_mmx", draw_16to16_normal_subtractiveblend_mmx, &SOFT_drawloop16[kvzblit::fx::subtractiveblend * 3], 16, 0, SubLower, nullptr, kSub},
+    {"draw_16to16_nokey_subtractiveblend_mmx", draw_16to16_nokey_subtractiveblend_mmx, &SOFT_drawloop16[kvzblit::fx::subtractiveblend * 3 + 2], 16, 8, SubLower, nullptr, kSub},
+    {"draw_16to16_normal_alphasubtractiveblend_mmx", draw_16to16_normal_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::subtractiveblend * 3], 16, 0, AlphaLower2, nullptr, kSub},
+    {"draw_16to16_nokey_alphasubtractiveblend_mmx", draw_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::subtractiveblend * 3 + 2], 16, 8, AlphaLower2, nullptr, kSub},
+    {"draw_16to16_normal_alphamultiplyblend_mmx", draw_16to16_normal_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::multiplyblend * 3], 16, 0, AlphaLower2, nullptr, kMul},
+    {"draw_16to16_nokey_alphamultiplyblend_mmx", draw_16to16_nokey_alphamultiplyblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::multiplyblend * 3 + 2], 16, 8, AlphaLower2, nullptr, kMul},
+    {"draw_16to16_normal_multiplyblend_mmx", draw_16to16_normal_multiplyblend_mmx, &SOFT_drawloop16[kvzblit::fx::multiplyblend * 3], 16, 0, FieldLower, nullptr, kMul},
+    {"draw_16to16_nokey_multiplyblend_mmx", draw_16to16_nokey_multiplyblend_mmx, &SOFT_drawloop16[kvzblit::fx::multiplyblend * 3 + 2], 16, 8, FieldLower, nullptr, kMul},
+    {"draw_16to16_normal_alphaaverageblend_mmx", draw_16to16_normal_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::averageblend * 3], 16, 0, AlphaLower, nullptr, kAvg},
+    {"draw_16to16_nokey_alphaaverageblend_mmx", draw_16to16_nokey_alphaaverageblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::averageblend * 3 + 2], 16, 8, AlphaLower, nullptr, kAvg},
+    {"draw_16to16_normal_alphascreenblend_mmx", draw_16to16_normal_alphascreenblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::screenblend * 3], 16, 0, AlphaLower, nullptr, kScreen},
+    {"draw_16to16_nokey_alphascreenblend_mmx", draw_16to16_nokey_alphascreenblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::screenblend * 3 + 2], 16, 8, AlphaLower, nullptr, kScreen},
+    {"draw_16to16_normal_andblend_mmx", draw_16to16_normal_andblend_mmx, &SOFT_drawloop16[kvzblit::fx::andblend * 3], 16, 0, Same},
+    {"draw_16to16_nokey_andblend_mmx", draw_16to16_nokey_andblend_mmx, &SOFT_drawloop16[kvzblit::fx::andblend * 3 + 2], 16, 8, Same},
+    {"draw_16to16_normal_alphaandblend_mmx", draw_16to16_normal_alphaandblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::andblend * 3], 16, 0, AlphaLower, nullptr, kAnd},
+    {"draw_16to16_nokey_alphaandblend_mmx", draw_16to16_nokey_alphaandblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::andblend * 3 + 2], 16, 8, AlphaLower, nullptr, kAnd},
+    {"draw_16to16_normalnokey_orblend_mmx", draw_16to16_normalnokey_orblend_mmx, &SOFT_drawloop16[kvzblit::fx::orblend * 3], 16, 0, Same},
+    {"draw_16to16_normal_alphaorblend_mmx", draw_16to16_normal_alphaorblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::orblend * 3], 16, 0, AlphaLower},
+    {"draw_16to16_normalnokey_xorblend_mmx", draw_16to16_normalnokey_xorblend_mmx, &SOFT_drawloop16[kvzblit::fx::xorblend * 3], 16, 0, Same},
+    {"draw_16to16_normal_alphaxorblend_mmx", draw_16to16_normal_alphaxorblend_mmx, &SOFT_drawloop_alpha16[kvzblit::fx::xorblend * 3], 16, 0, AlphaLower},
 };
 
 const Member kTiles[] = {
     {"tile_8to8_normal_mmx", tile_8to8_normal_mmx, &SOFT_tileloop8[0], 8, 0, Same},
     {"tile_8to8_nokey_mmx", tile_8to8_nokey_mmx, &SOFT_tileloop8[1], 8, 8, Same},
     {"tile_16to16_nokey_alphablend_mmx", tile_16to16_nokey_alphablend_mmx, &SOFT_tileloop_alpha16[1], 16, 8, AlphaLower},
-    {"tile_32to32_normalnokey_additiveblend_mmx", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[13 * 2], 32, 0, Colour32},
-    {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[14 * 2 + 1], 16, 8, SubLower, nullptr, kSub},
-    {"tile_16to16_nokey_alphasubtractiveblend_mmx", tile_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_tileloop_alpha16[14 * 2 + 1], 16, 8, AlphaLower2, nullptr, kSub},
-    {"tile_16to16_nokey_alphamultiplyblend_mmx", tile_16to16_nokey_alphamultiplyblend_mmx, &SOFT_tileloop_alpha16[15 * 2 + 1], 16, 8, AlphaLower2, nullptr, kMul},
-    {"tile_16to16_nokey_multiplyblend_mmx", tile_16to16_nokey_multiplyblend_mmx, &SOFT_tileloop16[15 * 2 + 1], 16, 8, FieldLower, nullptr, kMul},
-    {"tile_16to16_nokey_averageblend_mmx", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[16 * 2 + 1], 16, 8, Same, nullptr, kAvg},
-    {"tile_16to16_nokey_alphaaverageblend_mmx", tile_16to16_nokey_alphaaverageblend_mmx, &SOFT_tileloop_alpha16[16 * 2 + 1], 16, 8, AlphaLower, nullptr, kAvg},
-    {"tile_16to16_nokey_alphascreenblend_mmx", tile_16to16_nokey_alphascreenblend_mmx, &SOFT_tileloop_alpha16[17 * 2 + 1], 16, 8, AlphaLower, nullptr, kScreen},
-    {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[24 * 2 + 1], 16, 8, AlphaLower, nullptr, kAnd},
+    {"tile_32to32_normalnokey_additiveblend_mmx", tile_32to32_normalnokey_additiveblend_mmx, &SOFT_tileloop32[kvzblit::fx::additiveblend * 2], 32, 0, Colour32},
+    {"tile_16to16_nokey_subtractiveblend_mmx", tile_16to16_nokey_subtractiveblend_mmx, &SOFT_tileloop16[kvzblit::fx::subtractiveblend * 2 + 1], 16, 8, SubLower, nullptr, kSub},
+    {"tile_16to16_nokey_alphasubtractiveblend_mmx", tile_16to16_nokey_alphasubtractiveblend_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::subtractiveblend * 2 + 1], 16, 8, AlphaLower2, nullptr, kSub},
+    {"tile_16to16_nokey_alphamultiplyblend_mmx", tile_16to16_nokey_alphamultiplyblend_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::multiplyblend * 2 + 1], 16, 8, AlphaLower2, nullptr, kMul},
+    {"tile_16to16_nokey_multiplyblend_mmx", tile_16to16_nokey_multiplyblend_mmx, &SOFT_tileloop16[kvzblit::fx::multiplyblend * 2 + 1], 16, 8, FieldLower, nullptr, kMul},
+    {"tile_16to16_nokey_averageblend_mmx", tile_16to16_nokey_averageblend_mmx, &SOFT_tileloop16[kvzblit::fx::averageblend * 2 + 1], 16, 8, Same, nullptr, kAvg},
+    {"tile_16to16_nokey_alphaaverageblend_mmx", tile_16to16_nokey_alphaaverageblend_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::averageblend * 2 + 1], 16, 8, AlphaLower, nullptr, kAvg},
+    {"tile_16to16_nokey_alphascreenblend_mmx", tile_16to16_nokey_alphascreenblend_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::screenblend * 2 + 1], 16, 8, AlphaLower, nullptr, kScreen},
+    {"tile_16to16_nokey_alphaandblend_mmx", tile_16to16_nokey_alphaandblend_mmx, &SOFT_tileloop_alpha16[kvzblit::fx::andblend * 2 + 1], 16, 8, AlphaLower, nullptr, kAnd},
 };
 
 TEST_F(MmxLoops, DrawMembersGiveThePlainLoopsPixels)
@@ -153,9 +153,9 @@ TEST_F(MmxLoops, ZeroSourcePixelsAreKeyedOnlyInTheNormalColumn)
 TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
 {
     const KVZLoopFn add = draw_16to16_normalnokey_additiveblend_mmx, sub = draw_16to16_nokey_subtractiveblend_mmx;
-    const KVZLoopFn plain_add = SOFT_drawloop16[13 * 3 + 2], plain_sub = SOFT_drawloop16[14 * 3 + 2];
-    const KVZLoopFn mul = draw_16to16_nokey_multiplyblend_mmx, plain_mul = SOFT_drawloop16[15 * 3 + 2];
-    const KVZLoopFn avg = tile_16to16_nokey_averageblend_mmx, plain_avg = SOFT_tileloop16[16 * 2 + 1];
+    const KVZLoopFn plain_add = SOFT_drawloop16[kvzblit::fx::additiveblend * 3 + 2], plain_sub = SOFT_drawloop16[kvzblit::fx::subtractiveblend * 3 + 2];
+    const KVZLoopFn mul = draw_16to16_nokey_multiplyblend_mmx, plain_mul = SOFT_drawloop16[kvzblit::fx::multiplyblend * 3 + 2];
+    const KVZLoopFn avg = tile_16to16_nokey_averageblend_mmx, plain_avg = SOFT_tileloop16[kvzblit::fx::averageblend * 2 + 1];
     struct Case {
         KVZLoopFn mmx, plain;
         int flags;
@@ -176,11 +176,11 @@ TEST_F(MmxLoops, ArithmeticAndLogicalEdgeValues)
         {mul, plain_mul, 8, 0, 0xFFFF, 0, 0},
         {avg, plain_avg, 8, 31 << 11, 0, 15 << 11, 15 << 11},
         {avg, plain_avg, 8, 63 << 5, 0, 31 << 5, 31 << 5},
-        {draw_16to16_nokey_andblend_mmx, SOFT_drawloop16[24 * 3 + 2], 8, 0, 0x1234, 0, 0},
-        {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[24 * 3], 0, 0, 0x1234, 0x1234, 0x1234},
-        {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[24 * 3], 0, 0xF0F0, 0x1234, 0x1030, 0x1030},
-        {draw_16to16_normalnokey_orblend_mmx, SOFT_drawloop16[25 * 3], 0, 0xF0F0, 0x1234, 0xF2F4, 0xF2F4},
-        {draw_16to16_normalnokey_xorblend_mmx, SOFT_drawloop16[26 * 3], 0, 0xF0F0, 0x1234, 0xE2C4, 0xE2C4},
+        {draw_16to16_nokey_andblend_mmx, SOFT_drawloop16[kvzblit::fx::andblend * 3 + 2], 8, 0, 0x1234, 0, 0},
+        {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[kvzblit::fx::andblend * 3], 0, 0, 0x1234, 0x1234, 0x1234},
+        {draw_16to16_normal_andblend_mmx, SOFT_drawloop16[kvzblit::fx::andblend * 3], 0, 0xF0F0, 0x1234, 0x1030, 0x1030},
+        {draw_16to16_normalnokey_orblend_mmx, SOFT_drawloop16[kvzblit::fx::orblend * 3], 0, 0xF0F0, 0x1234, 0xF2F4, 0xF2F4},
+        {draw_16to16_normalnokey_xorblend_mmx, SOFT_drawloop16[kvzblit::fx::xorblend * 3], 0, 0xF0F0, 0x1234, 0xE2C4, 0xE2C4},
     };
     for (const Case &c : cases)
         for (int w : {1, 4})
@@ -207,9 +207,9 @@ TEST_F(MmxLoops, GlobalAlphaOverTheLowerOperand)
         KVZLoopFn mmx, plain;
         uint16_t s, d, want_mmx, want_plain;
     } const cases[] = {
-        {draw_16to16_nokey_alphasubtractiveblend_mmx, SOFT_drawloop_alpha16[14 * 3 + 2], 31 << 11, 31 << 11, 30 << 11, 31 << 11},
-        {draw_16to16_nokey_alphasubtractiveblend_mmx, SOFT_drawloop_alpha16[14 * 3 + 2], 63 << 5, 63 << 5, 62 << 5, 63 << 5},
-        {draw_16to16_nokey_alphamultiplyblend_mmx, SOFT_drawloop_alpha16[15 * 3 + 2], 31 << 11, 31 << 11, 30 << 11, 31 << 11},
+        {draw_16to16_nokey_alphasubtractiveblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::subtractiveblend * 3 + 2], 31 << 11, 31 << 11, 30 << 11, 31 << 11},
+        {draw_16to16_nokey_alphasubtractiveblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::subtractiveblend * 3 + 2], 63 << 5, 63 << 5, 62 << 5, 63 << 5},
+        {draw_16to16_nokey_alphamultiplyblend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::multiplyblend * 3 + 2], 31 << 11, 31 << 11, 30 << 11, 31 << 11},
     };
     for (const Case &c : cases)
         for (KVZLoopFn f : {c.mmx, c.plain}) {

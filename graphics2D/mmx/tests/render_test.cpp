@@ -99,22 +99,22 @@ TEST_F(RenderType, EntryPointsTakeTheTablesOfTheRenderType)
         int bpp, flags, fxmode, alpha;
         KVZLoopFn mmx, plain;
     } const cases[] = {
-        {false, 8, 0, 0, 255, draw_8to8_normal_mmx, SOFT_drawloop8[0]},
-        {false, 8, 5, 7, 255, draw_8to8_ghost_mmx, SOFT_drawloop8[7 * 3 + 1]},
-        {false, 8, 10, 3, 255, draw_8to8_nokey_mmx, SOFT_drawloop8[3 * 3 + 2]},
-        {false, 8, 0, 4, 255, SOFT_drawloop8[4 * 3], SOFT_drawloop8[4 * 3]},
-        {false, 16, 0, 0, 255, draw_16to16_normal_mmx, SOFT_drawloop16[0]},
-        {false, 16, 6, 1014, 255, SOFT_drawloop16[1], SOFT_drawloop16[1]},  // every ghost blit
-        {false, 16, 4, 0, 100, SOFT_drawloop16[1], SOFT_drawloop16[1]},
-        {false, 16, 1, 0, 128, draw_16to16_normal_alphablend_mmx, SOFT_drawloop_alpha16[0]},
-        {false, 16, 8, 5, 128, draw_16to16_nokey_alphablend_mmx, SOFT_drawloop_alpha16[5 * 3 + 2]},
-        {false, 32, 0, 0, 128, SOFT_drawloop_alpha32[0], SOFT_drawloop_alpha32[0]},
-        {false, 32, 8, 13, 255, MMX_drawloop32[13 * 3 + 2], SOFT_drawloop32[13 * 3 + 2]},
-        {true, 8, 8, 0, 255, tile_8to8_nokey_mmx, SOFT_tileloop8[1]},
-        {true, 8, 0, 3, 255, tile_8to8_normal_mmx, SOFT_tileloop8[6]},
-        {true, 8, 0, 4, 255, SOFT_tileloop8[8], SOFT_tileloop8[8]},
-        {true, 16, 8, 0, 128, tile_16to16_nokey_alphablend_mmx, SOFT_tileloop_alpha16[1]},
-        {true, 16, 0, 0, 255, SOFT_tileloop16[0], SOFT_tileloop16[0]},
+        {false, 8, 0, kvzblit::fx_solid, 255, draw_8to8_normal_mmx, SOFT_drawloop8[0]},
+        {false, 8, 5, kvzblit::fx_srcoutdst, 255, draw_8to8_ghost_mmx, SOFT_drawloop8[kvzblit::fx::srcoutdst * 3 + 1]},
+        {false, 8, 10, kvzblit::fx_srcoverdst, 255, draw_8to8_nokey_mmx, SOFT_drawloop8[kvzblit::fx::srcoverdst * 3 + 2]},
+        {false, 8, 0, kvzblit::fx_dstoversrc, 255, SOFT_drawloop8[kvzblit::fx::dstoversrc * 3], SOFT_drawloop8[kvzblit::fx::dstoversrc * 3]},
+        {false, 16, 0, kvzblit::fx_solid, 255, draw_16to16_normal_mmx, SOFT_drawloop16[0]},
+        {false, 16, 6, kvzblit::fx_gbscale, 255, SOFT_drawloop16[1], SOFT_drawloop16[1]},  // every ghost blit
+        {false, 16, 4, kvzblit::fx_solid, 100, SOFT_drawloop16[1], SOFT_drawloop16[1]},
+        {false, 16, 1, kvzblit::fx_solid, 128, draw_16to16_normal_alphablend_mmx, SOFT_drawloop_alpha16[0]},
+        {false, 16, 8, kvzblit::fx_srcindst, 128, draw_16to16_nokey_alphablend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::srcindst * 3 + 2]},
+        {false, 32, 0, kvzblit::fx_solid, 128, SOFT_drawloop_alpha32[0], SOFT_drawloop_alpha32[0]},
+        {false, 32, 8, kvzblit::fx_additiveblend, 255, MMX_drawloop32[kvzblit::fx::additiveblend * 3 + 2], SOFT_drawloop32[kvzblit::fx::additiveblend * 3 + 2]},
+        {true, 8, 8, kvzblit::fx_solid, 255, tile_8to8_nokey_mmx, SOFT_tileloop8[1]},
+        {true, 8, 0, kvzblit::fx_srcoverdst, 255, tile_8to8_normal_mmx, SOFT_tileloop8[6]},
+        {true, 8, 0, kvzblit::fx_dstoversrc, 255, SOFT_tileloop8[8], SOFT_tileloop8[8]},
+        {true, 16, 8, kvzblit::fx_solid, 128, tile_16to16_nokey_alphablend_mmx, SOFT_tileloop_alpha16[1]},
+        {true, 16, 0, kvzblit::fx_solid, 255, SOFT_tileloop16[0], SOFT_tileloop16[0]},
     };
     const int bpp0 = mode.bpp;
     for (const Case &c : cases)

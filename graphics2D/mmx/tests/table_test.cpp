@@ -14,56 +14,19 @@ namespace {
 
 enum { D8, D16, DA16, D32, T8, T16, TA16, T32 };
 
-struct Listed {
-    int table;
-    std::vector<int> rows;
-    std::vector<int> cols;
-};
-std::vector<int> span(int a, int b)
+// Whether a slot takes an MMX member: the MMX column of the mode list.
+bool listed(int t, int row, int col)
 {
-    std::vector<int> v;
-    for (int i = a; i <= b; ++i) v.push_back(i);
-    return v;
-}
-std::vector<int> cat(std::vector<int> a, const std::vector<int> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The slots that take an MMX member.
-const std::vector<Listed> &listed()
-{
-    static const std::vector<Listed> l = {
-        {D8, {0}, {0, 1, 2}},
-        {D8, span(1, 12), {1}},
-        {D8, span(3, 12), {2}},
-        {D16, {0}, {0}},
-        {D16, {13}, {0, 1, 2}},
-        {D16, cat(cat({14, 15, 24}, span(28, 33)), {41}), {0, 1, 2}},
-        {D16, cat(span(18, 23), {27}), {0, 1}},
-        {D16, {25, 26}, {0, 1, 2}},
-        {DA16, {0}, {0, 1, 2}},
-        {DA16, span(3, 12), {2}},
-        {DA16, span(13, 41), {0, 1, 2}},
-        {D32, {13}, {0, 1, 2}},
-        {T8, {0, 3}, {0, 1}},
-        {T8, cat({1}, span(4, 12)), {1}},
-        {T16, cat(cat(cat(span(14, 16), span(18, 23)), span(27, 33)), {41}), {1}},
-        {TA16, cat({0}, span(3, 12)), {1}},
-        {TA16, cat(cat(span(14, 20), {24}), span(27, 41)), {1}},
-        {T32, {13}, {0, 1}},
-    };
-    return l;
+    return kvzblit::kBlendModes[row].mmx >> (4 * t) >> col & 1;
 }
 
 // The name the slot's MMX member bears: the plain member's with _mmx; the
-// 8-bit ghost column of mode 2, empty in the plain table, takes the ghost
-// member.
+// 8-bit ghost column of the dst row, empty in the plain table, takes the
+// ghost member.
 std::string mmx_name(int t, int row, int col)
 {
     const KVZMmxTableInfo &ti = kvz_mmx_tables[t];
-    if (t == D8 && row == 2 && col == 1) return "draw_8to8_ghost_mmx";
+    if (t == D8 && row == kvzblit::fx::dst && col == 1) return "draw_8to8_ghost_mmx";
     char buf[96];
     kvz_blit_cell_member(ti.plain, row * ti.cols + col, buf, sizeof buf);
     return std::string(buf) + "_mmx";
@@ -73,12 +36,13 @@ TEST(MmxTables, ListedSlotsHoldTheirMmxMemberAndEveryOtherSlotThePlainOne)
 {
     std::map<std::pair<int, int>, std::string> expect; // (table, index) -> member
     std::set<std::string> draws, tiles;
-    for (const Listed &l : listed())
-        for (int r : l.rows)
-            for (int c : l.cols) {
-                const std::string n = mmx_name(l.table, r, c);
-                expect[{l.table, r * kvz_mmx_tables[l.table].cols + c}] = n;
-                (l.table >= T8 ? tiles : draws).insert(n);
+    for (int t = 0; t < 8; ++t)
+        for (int r = 0; r < kvz_mmx_tables[t].rows; ++r)
+            for (int c = 0; c < kvz_mmx_tables[t].cols; ++c) {
+                if (!listed(t, r, c)) continue;
+                const std::string n = mmx_name(t, r, c);
+                expect[{t, r * kvz_mmx_tables[t].cols + c}] = n;
+                (t >= T8 ? tiles : draws).insert(n);
             }
     EXPECT_EQ(draws.size(), 92u);
     EXPECT_EQ(tiles.size(), 44u);
@@ -119,16 +83,16 @@ TEST(MmxTables, BuiltMembersSitInTheirSlots)
         {MMX_drawloop8.data(), 0, draw_8to8_normal_mmx},
         {MMX_drawloop8.data(), 5 * 3 + 1, draw_8to8_ghost_mmx},
         {MMX_drawloop8.data(), 12 * 3 + 2, draw_8to8_nokey_mmx},
-        {MMX_drawloop8.data(), 1 * 3 + 2, SOFT_drawloop8[1 * 3 + 2]},
+        {MMX_drawloop8.data(), 1 * 3 + 2, SOFT_drawloop8[kvzblit::fx::src * 3 + 2]},
         {MMX_drawloop16.data(), 0, draw_16to16_normal_mmx},
         {MMX_drawloop16.data(), 1, SOFT_drawloop16[1]},  // every 16-bit ghost blit: the plain ghost loop
         {MMX_drawloop16.data(), 2, SOFT_drawloop16[2]},
         {MMX_drawloop_alpha16.data(), 1, draw_16to16_normal_alphablend_mmx},
         {MMX_drawloop_alpha16.data(), 7 * 3 + 2, draw_16to16_nokey_alphablend_mmx},
-        {MMX_drawloop_alpha16.data(), 7 * 3 + 0, SOFT_drawloop_alpha16[7 * 3 + 0]},
+        {MMX_drawloop_alpha16.data(), 7 * 3 + 0, SOFT_drawloop_alpha16[kvzblit::fx::srcoutdst * 3 + 0]},
         {MMX_tileloop8.data(), 0 * 2 + 1, tile_8to8_nokey_mmx},
         {MMX_tileloop8.data(), 3 * 2 + 0, tile_8to8_normal_mmx},
-        {MMX_tileloop8.data(), 4 * 2 + 0, SOFT_tileloop8[4 * 2 + 0]},
+        {MMX_tileloop8.data(), 4 * 2 + 0, SOFT_tileloop8[kvzblit::fx::dstoversrc * 2 + 0]},
         {MMX_tileloop_alpha16.data(), 12 * 2 + 1, tile_16to16_nokey_alphablend_mmx},
         {MMX_drawloop32.data(), 0, SOFT_drawloop32[0]},
         // grey-scale and channel scales: the ghost column holds the normal member;
@@ -136,8 +100,8 @@ TEST(MmxTables, BuiltMembersSitInTheirSlots)
         {MMX_drawloop_alpha16.data(), 34 * 3 + 1, draw_16to16_normal_alphagrayscale_mmx},
         {MMX_drawloop_alpha16.data(), 40 * 3 + 2, draw_16to16_nokey_alphagbscale_mmx},
         {MMX_tileloop_alpha16.data(), 37 * 2 + 1, tile_16to16_nokey_alphabscale_mmx},
-        {MMX_tileloop_alpha16.data(), 34 * 2 + 0, SOFT_tileloop_alpha16[34 * 2 + 0]},
-        {MMX_drawloop16.data(), 35 * 3 + 0, SOFT_drawloop16[35 * 3 + 0]},
+        {MMX_tileloop_alpha16.data(), 34 * 2 + 0, SOFT_tileloop_alpha16[kvzblit::fx::grayscale * 2 + 0]},
+        {MMX_drawloop16.data(), 35 * 3 + 0, SOFT_drawloop16[kvzblit::fx::rscale * 3 + 0]},
     };
     for (const Case &c : cases) EXPECT_EQ(c.table[c.index], c.member) << c.index;
 }

@@ -1,0 +1,40 @@
+/*
+ * What the processor can do, read once when the module loads: the one
+ * place that asks.  The render type (MMX) and the wide blitter and
+ * composition paths (AVX2) all read these flags; SSE2 is a build
+ * requirement (blit/blit_loops.h), so it is not asked for.
+ */
+#ifndef KVZ_GFX_CPU_FEATURES_H
+#define KVZ_GFX_CPU_FEATURES_H
+
+#include <cpuid.h>
+
+namespace kvzcpu {
+
+struct Features {
+    bool mmx;  /* CPUID leaf 1, EDX bit 23 */
+    bool avx2; /* AVX2 instructions, with the system saving the YMM registers */
+};
+
+inline Features probe()
+{
+    Features f{false, false};
+    unsigned a, b, c, d;
+    /* __get_cpuid first checks that the processor offers leaf 1. */
+    if (__get_cpuid(1, &a, &b, &c, &d)) f.mmx = (d >> 23) & 1;
+    __builtin_cpu_init();
+    f.avx2 = __builtin_cpu_supports("avx2") != 0;
+    return f;
+}
+
+/* The features, probed by the first caller (a load-time initialiser) and
+ * then kept: one copy per module. */
+inline const Features &features()
+{
+    static const Features f = probe();
+    return f;
+}
+
+} // namespace kvzcpu
+
+#endif /* KVZ_GFX_CPU_FEATURES_H */
