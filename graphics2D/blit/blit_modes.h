@@ -48,66 +48,74 @@ constexpr uint32_t mmx_slots(int d8, int d16, int da16, int d32, int t8, int t16
            (uint32_t)t8 << 16 | (uint32_t)t16 << 20 | (uint32_t)ta16 << 24 | (uint32_t)t32 << 28;
 }
 
-/* X(value, name, family, d8, rule, mmx): the script value, the name (of
- * the member names and of the script constant fx_<name>), the family, whether
- * the 8-bit tables hold the mode (the only modes valid while the video mode
- * or the destination has 8 bits), the cell rule and the MMX slots. */
+/* X(value, name, family, d8, rule, mmx, also): the script value, the name
+ * (of the member names and of the script constant fx_<name>), the family,
+ * whether the 8-bit tables hold the mode (the only modes valid while the
+ * video mode or the destination has 8 bits), the cell rule, the MMX slots,
+ * and a second name of the script constant (_ for none). */
 // clang-format off
-#define KVZ_BLEND_MODES(X)                                                                 \
-    X(0,    solid,            Copy,       true,  Copy,  mmx_slots(7, 1, 7, 0, 3, 0, 2, 0)) \
-    X(1,    src,              PorterDuff, true,  Src,   mmx_slots(2, 0, 0, 0, 2, 0, 0, 0)) \
-    X(2,    dst,              None,       true,  None,  mmx_slots(2, 0, 0, 0, 0, 0, 0, 0)) \
-    X(3,    srcoverdst,       Copy,       true,  Copy,  mmx_slots(6, 0, 4, 0, 3, 0, 2, 0)) \
-    X(4,    dstoversrc,       PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(5,    srcindst,         PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(6,    dstinsrc,         PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(7,    srcoutdst,        PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(8,    dstoutsrc,        PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(9,    srcatopdst,       PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(10,   dstatopsrc,       PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(11,   srccleardst,      PorterDuff, true,  Clear, mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(12,   srcxordst,        PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0)) \
-    X(13,   additiveblend,    Arithmetic, false, OneDT, mmx_slots(0, 7, 7, 7, 0, 0, 0, 3)) \
-    X(14,   subtractiveblend, Arithmetic, false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(15,   multiplyblend,    Arithmetic, false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(16,   averageblend,     Arithmetic, false, Keyed, mmx_slots(0, 0, 7, 0, 0, 2, 2, 0)) \
-    X(17,   screenblend,      Arithmetic, false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(18,   rblend,           Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0)) \
-    X(19,   gblend,           Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0)) \
-    X(20,   bblend,           Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0)) \
-    X(21,   rgblend,          Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 0, 0)) \
-    X(22,   rbblend,          Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 0, 0)) \
-    X(23,   gbblend,          Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 0, 0)) \
-    X(24,   andblend,         Logic,      false, Keyed, mmx_slots(0, 7, 7, 0, 0, 0, 2, 0)) \
-    X(25,   orblend,          Logic,      false, One,   mmx_slots(0, 7, 7, 0, 0, 0, 0, 0)) \
-    X(26,   xorblend,         Logic,      false, One,   mmx_slots(0, 7, 7, 0, 0, 0, 0, 0)) \
-    X(1001, invert,           Invert,     false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0)) \
-    X(1002, rinvert,          Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(1003, ginvert,          Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(1004, binvert,          Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(1005, rginvert,         Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(1006, rbinvert,         Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(1007, gbinvert,         Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0)) \
-    X(1008, grayscale,        Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1009, rscale,           Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1010, gscale,           Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1011, bscale,           Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1012, rgscale,          Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1013, rbscale,          Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1014, gbscale,          Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0)) \
-    X(1015, tint,             Channel,    false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0))
+#define KVZ_BLEND_MODES(X)                                                                            \
+    X(0,    solid,            Copy,       true,  Copy,  mmx_slots(7, 1, 7, 0, 3, 0, 2, 0), _        ) \
+    X(1,    src,              PorterDuff, true,  Src,   mmx_slots(2, 0, 0, 0, 2, 0, 0, 0), _        ) \
+    X(2,    dst,              None,       true,  None,  mmx_slots(2, 0, 0, 0, 0, 0, 0, 0), _        ) \
+    X(3,    srcoverdst,       Copy,       true,  Copy,  mmx_slots(6, 0, 4, 0, 3, 0, 2, 0), _        ) \
+    X(4,    dstoversrc,       PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(5,    srcindst,         PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(6,    dstinsrc,         PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(7,    srcoutdst,        PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(8,    dstoutsrc,        PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(9,    srcatopdst,       PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(10,   dstatopsrc,       PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(11,   srccleardst,      PorterDuff, true,  Clear, mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(12,   srcxordst,        PorterDuff, true,  Over,  mmx_slots(6, 0, 4, 0, 2, 0, 2, 0), _        ) \
+    X(13,   additiveblend,    Arithmetic, false, OneDT, mmx_slots(0, 7, 7, 7, 0, 0, 0, 3), _        ) \
+    X(14,   subtractiveblend, Arithmetic, false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(15,   multiplyblend,    Arithmetic, false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(16,   averageblend,     Arithmetic, false, Keyed, mmx_slots(0, 0, 7, 0, 0, 2, 2, 0), _        ) \
+    X(17,   screenblend,      Arithmetic, false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(18,   rblend,           Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0), _        ) \
+    X(19,   gblend,           Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0), _        ) \
+    X(20,   bblend,           Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0), _        ) \
+    X(21,   rgblend,          Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 0, 0), _        ) \
+    X(22,   rbblend,          Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 0, 0), _        ) \
+    X(23,   gbblend,          Channel,    false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 0, 0), _        ) \
+    X(24,   andblend,         Logic,      false, Keyed, mmx_slots(0, 7, 7, 0, 0, 0, 2, 0), _        ) \
+    X(25,   orblend,          Logic,      false, One,   mmx_slots(0, 7, 7, 0, 0, 0, 0, 0), _        ) \
+    X(26,   xorblend,         Logic,      false, One,   mmx_slots(0, 7, 7, 0, 0, 0, 0, 0), _        ) \
+    X(1001, invert,           Invert,     false, Keyed, mmx_slots(0, 3, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1002, rinvert,          Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1003, ginvert,          Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1004, binvert,          Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1005, rginvert,         Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1006, rbinvert,         Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1007, gbinvert,         Invert,     false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        ) \
+    X(1008, grayscale,        Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), greyscale) \
+    X(1009, rscale,           Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(1010, gscale,           Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(1011, bscale,           Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(1012, rgscale,          Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(1013, rbscale,          Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(1014, gbscale,          Greyscale,  false, Keyed, mmx_slots(0, 0, 7, 0, 0, 0, 2, 0), _        ) \
+    X(1015, tint,             Channel,    false, Keyed, mmx_slots(0, 7, 7, 0, 0, 2, 2, 0), _        )
 // clang-format on
+
+/* The script constants of the modes, in the list's order, each second name
+ * right after the first: {"fx_invert", 1001}, ... */
+#define KVZ_BLEND_CONSTANT(value, name, family, d8, rule, mmx, also) {"fx_" #name, value}, KVZ_BLEND_ALSO_##also(value)
+#define KVZ_BLEND_ALSO__(value)
+#define KVZ_BLEND_ALSO_greyscale(value) {"fx_greyscale", value},
+#define KVZ_BLEND_CONSTANTS KVZ_BLEND_MODES(KVZ_BLEND_CONSTANT)
 
 /* The rows by name: fx::additiveblend is the row of the additive blend. */
 namespace fx {
-#define KVZ_BLEND_ROW(value, name, family, d8, rule, mmx) name,
+#define KVZ_BLEND_ROW(value, name, family, d8, rule, mmx, also) name,
 enum Row : int { KVZ_BLEND_MODES(KVZ_BLEND_ROW) };
 #undef KVZ_BLEND_ROW
 } // namespace fx
 
 /* The script values by the names of the script constants: fx_invert is
  * 1001. */
-#define KVZ_BLEND_VALUE(value, name, family, d8, rule, mmx) fx_##name = value,
+#define KVZ_BLEND_VALUE(value, name, family, d8, rule, mmx, also) fx_##name = value,
 enum FxMode : int { KVZ_BLEND_MODES(KVZ_BLEND_VALUE) };
 #undef KVZ_BLEND_VALUE
 
@@ -120,7 +128,7 @@ struct BlendMode {
     uint32_t mmx;
 };
 
-#define KVZ_BLEND_ENTRY(value, name, family, d8, rule, mmx) \
+#define KVZ_BLEND_ENTRY(value, name, family, d8, rule, mmx, also) \
     {value, #name, Family::family, d8, Rule::rule, mmx},
 inline constexpr BlendMode kBlendModes[] = {KVZ_BLEND_MODES(KVZ_BLEND_ENTRY)};
 #undef KVZ_BLEND_ENTRY
