@@ -227,6 +227,50 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
 }
 
 /* ------------------------------------------------------------------ */
+/* Keyed copy along a rotscale row                                     */
+/* ------------------------------------------------------------------ */
+
+static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                 uint32_t du, uint32_t dv)
+{
+    return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
+}
+
+/* Eight samples at a time: their indices formed as in sample_index4, the
+ * source words fetched with one gather. */
+KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                          uint32_t du, uint32_t dv)
+{
+    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
+    const __m256i dU = _mm256_set1_epi32((int)(8 * du)), dV = _mm256_set1_epi32((int)(8 * dv));
+    const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
+    const __m256i high = _mm256_set1_epi32((int)0xFFFF0000u), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        const __m256i idx = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, high)), one_sw);
+        const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
+        __m128i a = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(lo)]);
+        __m128i b = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(hi)]);
+        a = _mm_insert_epi32(a, (int)S[_mm_extract_epi32(lo, 1)], 1);
+        b = _mm_insert_epi32(b, (int)S[_mm_extract_epi32(hi, 1)], 1);
+        a = _mm_insert_epi32(a, (int)S[_mm_extract_epi32(lo, 2)], 2);
+        b = _mm_insert_epi32(b, (int)S[_mm_extract_epi32(hi, 2)], 2);
+        a = _mm_insert_epi32(a, (int)S[_mm_extract_epi32(lo, 3)], 3);
+        b = _mm_insert_epi32(b, (int)S[_mm_extract_epi32(hi, 3)], 3);
+        const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        const __m256i d = _mm256_loadu_si256((const __m256i *)(D + i));
+        _mm256_storeu_si256((__m256i *)(D + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, zero)));
+        U = _mm256_add_epi32(U, dU);
+        V = _mm256_add_epi32(V, dV);
+    }
+    u += (uint32_t)i * du;
+    v += (uint32_t)i * dv;
+    return i;
+}
+
+/* ------------------------------------------------------------------ */
 /* Choice                                                              */
 /* ------------------------------------------------------------------ */
 
@@ -253,10 +297,19 @@ RowsFn keyed_rows_for(const char *unit, int bytes)
     return nullptr;
 }
 
+RotscaleFn keyed_rotscale32_for(const char *unit)
+{
+    if (!strcmp(unit, "sse2")) return keyed_rotscale32_sse2;
+    if (!strcmp(unit, "avx2") && have_avx2()) return keyed_rotscale32_avx2;
+    return nullptr;
+}
+
 static const char *widest_unit() { return have_avx2() ? "avx2" : "sse2"; }
 
 const RowsFn alphachn32_rows = alphachn32_rows_for(widest_unit());
 const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(widest_unit(), 2),
                               keyed_rows_for(widest_unit(), 4)};
+
+const RotscaleFn keyed_rotscale32 = keyed_rotscale32_for(widest_unit());
 
 } // namespace kvzblit
