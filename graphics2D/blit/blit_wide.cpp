@@ -236,8 +236,10 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
     return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
 }
 
-/* Eight samples at a time: their indices formed as in sample_index4, the
- * source words fetched with one gather. */
+/* Eight samples at a time: their indices formed as in sample_index4 and
+ * read back from memory (cheaper than extracting them from the register,
+ * and here than a gather), the source words put into the lanes one by
+ * one. */
 KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
                                           uint32_t du, uint32_t dv)
 {
@@ -250,15 +252,16 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         const __m256i idx = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, high)), one_sw);
-        const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
-        __m128i a = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(lo)]);
-        __m128i b = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(hi)]);
-        a = _mm_insert_epi32(a, (int)S[_mm_extract_epi32(lo, 1)], 1);
-        b = _mm_insert_epi32(b, (int)S[_mm_extract_epi32(hi, 1)], 1);
-        a = _mm_insert_epi32(a, (int)S[_mm_extract_epi32(lo, 2)], 2);
-        b = _mm_insert_epi32(b, (int)S[_mm_extract_epi32(hi, 2)], 2);
-        a = _mm_insert_epi32(a, (int)S[_mm_extract_epi32(lo, 3)], 3);
-        b = _mm_insert_epi32(b, (int)S[_mm_extract_epi32(hi, 3)], 3);
+        alignas(32) int32_t at[8];
+        _mm256_store_si256((__m256i *)at, idx);
+        __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
+        __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
+        a = _mm_insert_epi32(a, (int)S[at[1]], 1);
+        b = _mm_insert_epi32(b, (int)S[at[5]], 1);
+        a = _mm_insert_epi32(a, (int)S[at[2]], 2);
+        b = _mm_insert_epi32(b, (int)S[at[6]], 2);
+        a = _mm_insert_epi32(a, (int)S[at[3]], 3);
+        b = _mm_insert_epi32(b, (int)S[at[7]], 3);
         const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
         const __m256i d = _mm256_loadu_si256((const __m256i *)(D + i));
         _mm256_storeu_si256((__m256i *)(D + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, zero)));
