@@ -342,10 +342,12 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
  * pixels (16.16).  The entry points' samples already lie inside; this only
- * guards against float rounding at the far ends. */
+ * guards against float rounding at the far ends, and against runs past
+ * pixel 32767 of a larger source: no 32-bit 16.16 position names one, the
+ * walk's positions would wrap negative and read before the graph. */
 inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 {
-    const int64_t hi = (int64_t)limit * 65536 - 1;
+    const int64_t hi = limit > 32768 ? (int64_t)INT32_MAX : (int64_t)limit * 65536 - 1;
     if (start < 0) start = 0;
     else if (start > hi) start = (int32_t)hi;
     if (n <= 1) return;

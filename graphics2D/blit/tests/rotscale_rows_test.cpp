@@ -180,3 +180,36 @@ TEST(RotscaleRows, WalkOfEveryFourPixelStepEqualsThePixelWalk)
     walks<GhostAlphachn32>(13);
     walks<AlphaAlphachn32>(17);
 }
+
+// A source of 32768 columns or more: 16.16 positions name no pixel beyond
+// 32767, so a run of samples toward them stops there instead of wrapping
+// to a negative position and reading before the graph.
+TEST(RotscaleRows, SourcesWiderThanPositionsReachAreSampledInside)
+{
+    set_mode(32);
+    Surface g(40000, 2), dst(64, 8);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 40000; ++i) g.set(i, j, 1 + (uint32_t)i);
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        dst.fill(0);
+        // the graph's centre (20000, 1) placed so that the screen shows its
+        // columns from 32740 on
+        __KVZBlit2D__ b = record(g, dst, 20000 - 32740, 4);
+        b.flags = 8;
+        if (kind == 0) {
+            ASSERT_EQ(KVZGI2D_BlitScale(&b), 1);
+        } else {
+            b.angle = kind == 1 ? 1 : 359999;
+            b.size_x = b.size_y = 100;
+            ASSERT_EQ(KVZGI2D_BlitRotScale(&b), 1);
+        }
+        int drawn = 0;
+        for (uint32_t v : dst.pixels()) {
+            if (!v) continue;
+            ++drawn;
+            ASSERT_LE(v, 32768u);
+        }
+        EXPECT_GT(drawn, 0);
+    }
+}
