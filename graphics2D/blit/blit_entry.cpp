@@ -244,7 +244,7 @@ int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
 
 using namespace kvzblit;
 
-int KVZGI2D_Blit(__KVZBlit2D__ *b)
+__attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
 {
     if (!take_record(b) || !fxmode_valid(fxmode)) return refuse(b);
     normalise();

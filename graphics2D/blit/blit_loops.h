@@ -52,6 +52,18 @@ RowsFn alphachn32_rows_for(const char *unit);
  * [1] and [2]; keyed_rows_for(unit, bytes) one form by name. */
 extern const RowsFn keyed_rows[3];
 RowsFn keyed_rows_for(const char *unit, int bytes);
+/* The keyed 32-bit copy along a rotscale row, a vector of samples at a
+ * time: from source S (sw pixels a row) into D, the samples at 16.16
+ * positions u, v stepping by du, dv, as long as whole vectors fit in the
+ * w pixels; returns the pixels done and moves u and v past them.  Every
+ * sample lies inside the source, whose width is below 32768 and height
+ * at most 32768, and the source's memory and the row's do not meet.
+ * keyed_rotscale32 is the widest form there is, keyed_rotscale32_for(unit)
+ * one by name ("sse2", "avx2"; NULL where the processor lacks it). */
+typedef int (*RotscaleFn)(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v, uint32_t du,
+                          uint32_t dv);
+extern const RotscaleFn keyed_rotscale32;
+RotscaleFn keyed_rotscale32_for(const char *unit);
 
 /* ------------------------------------------------------------------ */
 /* Walks                                                               */
@@ -293,6 +305,52 @@ void scale_walk()
     scale_row<St, false>(st);
 }
 
+/* The source words of four samples: idx holds their pixel indices. */
+static inline __m128i gather4(const uint32_t *S, __m128i idx)
+{
+    const __m128i a = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(idx)]);
+    const __m128i b = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 1))]);
+    const __m128i c = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 2))]);
+    const __m128i d = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 3))]);
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+/* The pixel indices (v >> 16) * sw + (u >> 16) of four samples at 16.16
+ * positions u, v (lanes): both integer parts and sw below 32768, so that
+ * one 16-bit multiply-add forms them (u's part in the low half of a lane,
+ * v's in the high, against 1 and sw). */
+static inline __m128i sample_index4(__m128i u, __m128i v, __m128i one_sw)
+{
+    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, _mm_set1_epi32((int)0xFFFF0000u))),
+                          one_sw);
+}
+
+/* Whole blocks of four of a rotscale row of w >= 4 pixels through the
+ * step's px4: the samples' positions advance in vector lanes, as the
+ * pixel-by-pixel walk advances them (adds wrapping at 32 bits).  Every
+ * sample of the row lies inside the source (the entry points keep the
+ * runs inside), whose width is below 32768 and height at most 32768.
+ * Returns the pixels done; u and v move past them. */
+template <class St>
+static inline int rotscale_px4(const St &st, const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                               uint32_t du, uint32_t dv)
+{
+    __m128i U = _mm_set_epi32((int)(u + 3 * du), (int)(u + 2 * du), (int)(u + du), (int)u);
+    __m128i V = _mm_set_epi32((int)(v + 3 * dv), (int)(v + 2 * dv), (int)(v + dv), (int)v);
+    const __m128i dU = _mm_set1_epi32((int)(4 * du)), dV = _mm_set1_epi32((int)(4 * dv));
+    const __m128i one_sw = _mm_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        const __m128i sp = gather4(S, sample_index4(U, V, one_sw));
+        if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
+        U = _mm_add_epi32(U, dU);
+        V = _mm_add_epi32(V, dV);
+    }
+    u += (uint32_t)i * du;
+    v += (uint32_t)i * dv;
+    return i;
+}
+
 template <class St, bool A>
 static inline void rotscale_row(const St &st)
 {
@@ -311,16 +369,21 @@ static inline void rotscale_row(const St &st)
         const uintptr_t s0 = (uintptr_t)src->data, s1 = s0 + (uintptr_t)src->height * src->pitch;
         const uintptr_t d0 = (uintptr_t)dst->data, d1 = d0 + (uintptr_t)dst->height * dst->pitch;
         if (w >= 4 && (d1 <= s0 || d0 >= s1)) {
-            for (; i + 4 <= w; i += 4) {
-                const uint32_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
-                const uint32_t v1 = v + dv, v2 = v1 + dv, v3 = v2 + dv;
-                const __m128i sp = _mm_set_epi32((int)S[((int32_t)v3 >> 16) * sw + ((int32_t)u3 >> 16)],
-                                                 (int)S[((int32_t)v2 >> 16) * sw + ((int32_t)u2 >> 16)],
-                                                 (int)S[((int32_t)v1 >> 16) * sw + ((int32_t)u1 >> 16)],
-                                                 (int)S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)]);
-                if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
-                u = u3 + du;
-                v = v3 + dv;
+            if (sw < 32768 && src->height <= 32768) {
+                if constexpr (St::has_wide_rotscale) i = St::wide_rotscale(S, sw, D, w, u, v, du, dv);
+                i += rotscale_px4<St>(st, S, sw, D + i, w - i, u, v, du, dv);
+            } else {
+                for (; i + 4 <= w; i += 4) {
+                    const uint32_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+                    const uint32_t v1 = v + dv, v2 = v1 + dv, v3 = v2 + dv;
+                    const __m128i sp = _mm_set_epi32((int)S[((int32_t)v3 >> 16) * sw + ((int32_t)u3 >> 16)],
+                                                     (int)S[((int32_t)v2 >> 16) * sw + ((int32_t)u2 >> 16)],
+                                                     (int)S[((int32_t)v1 >> 16) * sw + ((int32_t)u1 >> 16)],
+                                                     (int)S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)]);
+                    if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
+                    u = u3 + du;
+                    v = v3 + dv;
+                }
             }
         }
     }
@@ -494,6 +557,9 @@ struct StepBase {
     static constexpr bool has_wide_rows = false;
     /* the step has px8(s, d): eight RGB565 pixels (with has_px4 set) */
     static constexpr bool has_px8 = false;
+    /* the step has wide_rotscale (a RotscaleFn) into a destination without
+     * alpha, on the widest vector unit there is (with has_px4 set) */
+    static constexpr bool has_wide_rotscale = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their
@@ -585,6 +651,12 @@ struct Copy : StepBase<T, sizeof(T) == 4> {
     static constexpr bool has_px4 = Key;
     static constexpr bool has_wide_rows = Key;
     static void wide_rows(const T *S, T *D, int w, int h, int ss, int ds) { keyed_rows[sizeof(T) / 2](S, D, w, h, ss, ds); }
+    static constexpr bool has_wide_rotscale = Key && sizeof(T) == 4;
+    static int wide_rotscale(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v, uint32_t du,
+                             uint32_t dv)
+    {
+        return keyed_rotscale32(S, sw, D, w, u, v, du, dv);
+    }
     /* no test for blocks of keys: the select costs less than a branch
      * taken at random where a sprite's edge crosses the walk */
     bool keeps4(__m128i) const { return false; }

@@ -342,10 +342,12 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
  * pixels (16.16).  The entry points' samples already lie inside; this only
- * guards against float rounding at the far ends. */
-void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
+ * guards against float rounding at the far ends, and against runs past
+ * pixel 32767 of a larger source: no 32-bit 16.16 position names one, the
+ * walk's positions would wrap negative and read before the graph. */
+inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 {
-    const int64_t hi = (int64_t)limit * 65536 - 1;
+    const int64_t hi = limit > 32768 ? (int64_t)INT32_MAX : (int64_t)limit * 65536 - 1;
     if (start < 0) start = 0;
     else if (start > hi) start = (int32_t)hi;
     if (n <= 1) return;
@@ -355,6 +357,16 @@ void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 }
 
 inline int32_t fix(float v) { return (int32_t)(v * 65536.0f); }
+
+/* v as a float, and n / d (truncated, d > 0), through 32-bit operations
+ * where the values fit: the same results as the 64-bit ones, which this
+ * 32-bit build makes on the x87 unit and in a library call, several times
+ * slower, on every row of the rasteriser. */
+inline float to_float(int64_t v) { return v == (int32_t)v ? (float)(int32_t)v : (float)v; }
+inline int64_t quot(int64_t n, int64_t d)
+{
+    return n == (int32_t)n && d == (int32_t)d ? (int64_t)((int32_t)n / (int32_t)d) : n / d;
+}
 
 struct Vtx {
     int x, y;
@@ -379,9 +391,10 @@ struct Edge {
                 v_ = S.v;
                 return;
             }
-            x_ = (int)(S.x + (ex * i) / d);
-            u_ = S.u + i * (E.u - S.u) / d;
-            v_ = S.v + i * (E.v - S.v) / d;
+            const float fi = to_float(i), fd = to_float(d);
+            x_ = (int)(S.x + quot(ex * i, d));
+            u_ = S.u + fi * (E.u - S.u) / fd;
+            v_ = S.v + fi * (E.v - S.v) / fd;
         } else {
             if (d <= 0) {
                 x_ = (int)((int64_t)E.x + left_disp);
@@ -389,9 +402,10 @@ struct Edge {
                 v_ = E.v;
                 return;
             }
-            x_ = (int)(E.x + (ex * (i - d)) / d);
-            u_ = E.u - (d - i) * (E.u - S.u) / d;
-            v_ = E.v - (d - i) * (E.v - S.v) / d;
+            const float fr = to_float(d - i), fd = to_float(d);
+            x_ = (int)(E.x + quot(ex * (i - d), d));
+            u_ = E.u - fr * (E.u - S.u) / fd;
+            v_ = E.v - fr * (E.v - S.v) / fd;
         }
     }
     void step()

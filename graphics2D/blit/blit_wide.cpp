@@ -4,9 +4,10 @@
  * Each gives, pixel for pixel, what its one-pixel step gives
  * (Alphachn32::px<false>, Copy<T, true>::px<false>); SSE2 stays the path
  * of every processor without the wider units.  The rows run top to bottom
- * (the draw walk hands over rows whose order equals the pixel order), and
- * the destination row after next is asked for while a row is drawn, so
- * that its blocks need not wait for their reads.
+ * (the draw walk hands over rows whose order equals the pixel order).  The
+ * alpha-channel rows ask for the destination row after next while a row
+ * is drawn, so that its blocks need not wait for their reads; the keyed
+ * 32-bit rows ask for a small rectangle's lines all at once.
  */
 #include "blit_loops.h"
 #include "../cpu_features.h"
@@ -25,6 +26,21 @@ namespace kvzblit {
             for (int b_ = 0; b_ < (bytes) + 63; b_ += 64) __builtin_prefetch(n_ + b_, 1); \
         }                                                                                  \
     } while (0)
+
+/* Asks at once for every cache line of a small rectangle of 32-bit
+ * destination rows (h rows of w pixels, dstep pixels apart; up to 128
+ * lines): a sprite's rows then arrive together instead of one after
+ * another as the walk reaches them.  Larger rectangles are left to the
+ * processor's own prefetching. */
+static inline void ask_for_rows(const uint32_t *D, int w, int h, int dstep)
+{
+    const uintptr_t bytes = (uintptr_t)w * 4;
+    if (((bytes + 127) >> 6) * (uintptr_t)h > 128) return;
+    for (; h > 0; --h, D += dstep) {
+        const uintptr_t row = (uintptr_t)D;
+        for (uintptr_t p = row & ~(uintptr_t)63; p < row + bytes; p += 64) _mm_prefetch((const char *)p, _MM_HINT_T0);
+    }
+}
 
 /* ------------------------------------------------------------------ */
 /* Alpha-channel source                                                */
@@ -157,7 +173,6 @@ static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, i
     const int k = w - n, tail = w % n;
     const __m128i done = _mm_loadu_si128((const __m128i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
     for (; h > 0; --h, S += sstep, D += dstep) {
-        KVZ_ROW_AHEAD(D, h, dstep, w * (int)sizeof(T));
         int i = 0;
         for (; i + n <= w; i += n) {
             const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
@@ -195,8 +210,8 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
     T *D = (T *)Dv;
     const int k = w - n, tail = w % n;
     const __m256i done = _mm256_loadu_si256((const __m256i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
+    if constexpr (sizeof(T) == 4) ask_for_rows(D, w, h, dstep);
     for (; h > 0; --h, S += sstep, D += dstep) {
-        KVZ_ROW_AHEAD(D, h, dstep, w * (int)sizeof(T));
         int i = 0;
         for (; i + n <= w; i += n) {
             const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
@@ -210,6 +225,53 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
                                 _mm256_blendv_epi8(s, d, _mm256_or_si256(done, zero_lanes8<sizeof(T)>(s))));
         }
     }
+}
+
+/* ------------------------------------------------------------------ */
+/* Keyed copy along a rotscale row                                     */
+/* ------------------------------------------------------------------ */
+
+static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                 uint32_t du, uint32_t dv)
+{
+    return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
+}
+
+/* Eight samples at a time: their indices formed as in sample_index4 and
+ * read back from memory (cheaper than extracting them from the register,
+ * and here than a gather), the source words put into the lanes one by
+ * one. */
+KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                          uint32_t du, uint32_t dv)
+{
+    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
+    const __m256i dU = _mm256_set1_epi32((int)(8 * du)), dV = _mm256_set1_epi32((int)(8 * dv));
+    const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
+    const __m256i high = _mm256_set1_epi32((int)0xFFFF0000u), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        const __m256i idx = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, high)), one_sw);
+        alignas(32) int32_t at[8];
+        _mm256_store_si256((__m256i *)at, idx);
+        __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
+        __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
+        a = _mm_insert_epi32(a, (int)S[at[1]], 1);
+        b = _mm_insert_epi32(b, (int)S[at[5]], 1);
+        a = _mm_insert_epi32(a, (int)S[at[2]], 2);
+        b = _mm_insert_epi32(b, (int)S[at[6]], 2);
+        a = _mm_insert_epi32(a, (int)S[at[3]], 3);
+        b = _mm_insert_epi32(b, (int)S[at[7]], 3);
+        const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        const __m256i d = _mm256_loadu_si256((const __m256i *)(D + i));
+        _mm256_storeu_si256((__m256i *)(D + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, zero)));
+        U = _mm256_add_epi32(U, dU);
+        V = _mm256_add_epi32(V, dV);
+    }
+    u += (uint32_t)i * du;
+    v += (uint32_t)i * dv;
+    return i;
 }
 
 /* ------------------------------------------------------------------ */
@@ -235,10 +297,19 @@ RowsFn keyed_rows_for(const char *unit, int bytes)
     return nullptr;
 }
 
+RotscaleFn keyed_rotscale32_for(const char *unit)
+{
+    if (!strcmp(unit, "sse2")) return keyed_rotscale32_sse2;
+    if (!strcmp(unit, "avx2") && have_avx2()) return keyed_rotscale32_avx2;
+    return nullptr;
+}
+
 static const char *widest_unit() { return have_avx2() ? "avx2" : "sse2"; }
 
 const RowsFn alphachn32_rows = alphachn32_rows_for(widest_unit());
 const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(widest_unit(), 2),
                               keyed_rows_for(widest_unit(), 4)};
+
+const RotscaleFn keyed_rotscale32 = keyed_rotscale32_for(widest_unit());
 
 } // namespace kvzblit
