@@ -112,6 +112,13 @@ struct Channel16 : StepBase<uint16_t, false> {
  * the destination's named channels put back. */
 template <uint16_t SM, bool Key>
 struct ChannelAlpha16 : DeltaStep16 {
+    static constexpr bool has_px4 = true, has_px8 = true;
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        const V v = U::or_(U::and_(lerp16x8<U>(s, d, U::of(a8)), U::set16(SM)), U::and_(d, U::set16((uint16_t)~SM)));
+        return keyed16x8<Key, U>(s, d, v);
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -121,23 +128,28 @@ struct ChannelAlpha16 : DeltaStep16 {
     }
 };
 
-/* tint16 of eight pixels, the delta row's entries computed: each field
- * c + trunc(intensity * (t - c) / 255). */
-static inline __m128i tint16x8(__m128i s, __m128i tr, __m128i tg, __m128i tb, __m128i I)
+/* tint16 of a vector of pixels, the delta row's entries computed: each
+ * field c + trunc(intensity * (t - c) / 255). */
+template <class U = U128, class V = typename U::V>
+static inline V tint16x8(V s, V tr, V tg, V tb, V I)
 {
-    const __m128i g6 = _mm_set1_epi16(63), b5 = _mm_set1_epi16(31);
-    const __m128i r = delta16x8(tr, _mm_srli_epi16(s, 11), I);
-    const __m128i g = delta16x8(tg, _mm_and_si128(_mm_srli_epi16(s, 5), g6), I);
-    const __m128i b = delta16x8(tb, _mm_and_si128(s, b5), I);
-    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+    const V g6 = U::set16(63), b5 = U::set16(31);
+    const V r = delta16x8<U>(tr, U::srli16(s, 11), I);
+    const V g = delta16x8<U>(tg, U::and_(U::srli16(s, 5), g6), I);
+    const V b = delta16x8<U>(tb, U::and_(s, b5), I);
+    return U::or_(U::or_(U::slli16(r, 11), U::slli16(g, 5)), b);
 }
 
 /* The tint colour's fields and the intensity in 16-bit lanes, and the
- * tinted colour of eight pixels. */
+ * tinted colour of a vector of pixels. */
 struct Tint8 {
     const __m128i r8 = _mm_set1_epi16((short)tintR), g8 = _mm_set1_epi16((short)tintG),
                   b8 = _mm_set1_epi16((short)tintB), i8 = _mm_set1_epi16((short)blt_intensity);
-    __m128i tinted8(__m128i s) const { return tint16x8(s, r8, g8, b8, i8); }
+    template <class U, class V = typename U::V>
+    V tinted8(V s) const
+    {
+        return tint16x8<U>(s, U::of(r8), U::of(g8), U::of(b8), U::of(i8));
+    }
 };
 
 template <bool Key>
@@ -145,7 +157,11 @@ struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
     Tint16() { Tt = FX_tint16_tablep; }
     static constexpr bool has_px4 = true, has_px8 = true;
     const Tint8 t8;
-    __m128i px8(__m128i s, __m128i d) const { return keyed16x8<Key>(s, d, t8.tinted8(s)); }
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return keyed16x8<Key, U>(s, d, t8.template tinted8<U>(s));
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -163,13 +179,14 @@ struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
     const __m128i k8 = _mm_set1_epi16((short)blt_alpha);
     /* fade on eight pixels' fields: (t - d) * k fits 16 bits signed and the
      * arithmetic shift is the floor */
-    __m128i px8(__m128i s, __m128i d) const
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
     {
-        const __m128i kk = k8;
-        const __m128i v = fields16x8(t8.tinted8(s), d, [kk](__m128i tf, __m128i df, __m128i, int) {
-            return _mm_add_epi16(df, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tf, df), kk), 8));
+        const V kk = U::of(k8);
+        const V v = fields16x8<U>(t8.template tinted8<U>(s), d, [kk](V tf, V df, V, int) {
+            return U::add16(df, U::srai16(U::mullo16(U::sub16(tf, df), kk), 8));
         });
-        return keyed16x8<Key>(s, d, v);
+        return keyed16x8<Key, U>(s, d, v);
     }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const

@@ -114,25 +114,27 @@ static inline __m128i spread32x4(__m128i g)
     return v;
 }
 
-/* grey_op16 of eight pixels, the tables' entries computed: the fields
- * widened by shifts, each weighed term (at most 150 * 252) divided by 255
- * with one high-half multiply, their sum shifted to 5 and 6 bits. */
-template <int Ch>
-static inline __m128i grey_op16x8(__m128i s)
+/* grey_op16 of a vector of pixels, the tables' entries computed: each
+ * weighed term floor(w * c8 / 255) of a field c widened to 8 bits is one
+ * high-half multiply of the field (shifted by 2) by ceil(w * 2^16 * c8 /
+ * (255 * 4 c)): the estimate exceeds the quotient by less than 1 / 255,
+ * and a quotient's fraction is at most 254 / 255, so both have the same
+ * floor; the sum is shifted to 5 and 6 bits. */
+template <int Ch, class U = U128, class V = typename U::V>
+static inline V grey_op16x8(V s)
 {
-    const __m128i m = _mm_set1_epi16((short)0x8081);
-    auto term = [m](__m128i c8, short w) {
-        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(c8, _mm_set1_epi16(w)), m), 7);
-    };
-    const __m128i r8 = _mm_slli_epi16(_mm_srli_epi16(s, 11), 3);
-    const __m128i g8 = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), _mm_set1_epi16(63)), 2);
-    const __m128i b8 = _mm_slli_epi16(_mm_and_si128(s, _mm_set1_epi16(31)), 3);
-    const __m128i y = _mm_add_epi16(_mm_add_epi16(term(r8, 76), term(g8, 150)), term(b8, 29));
-    const __m128i g5 = _mm_srli_epi16(y, 3), g6 = _mm_srli_epi16(y, 2);
-    __m128i v = _mm_setzero_si128();
-    if constexpr ((Ch & CH_R) != 0) v = _mm_or_si128(v, _mm_slli_epi16(g5, 11));
-    if constexpr ((Ch & CH_G) != 0) v = _mm_or_si128(v, _mm_slli_epi16(g6, 5));
-    if constexpr ((Ch & CH_B) != 0) v = _mm_or_si128(v, g5);
+    /* red (5 bits, c8 = 8 c): 76 * 8 / 255, green (c8 = 4 c): 150 * 4 /
+     * 255, blue: 29 * 8 / 255, times 2^14 and rounded up */
+    const V r4 = U::and_(U::srli16(s, 9), U::set16(0x7C));
+    const V g4 = U::and_(U::srli16(s, 3), U::set16(0xFC));
+    const V b4 = U::and_(U::slli16(s, 2), U::set16(0x7C));
+    const V y = U::add16(U::add16(U::mulhi_u16(r4, U::set16(39065)), U::mulhi_u16(g4, U::set16(38551))),
+                         U::mulhi_u16(b4, U::set16(14907)));
+    const V g5 = U::srli16(y, 3), g6 = U::srli16(y, 2);
+    V v = U::zero();
+    if constexpr ((Ch & CH_R) != 0) v = U::or_(v, U::slli16(g5, 11));
+    if constexpr ((Ch & CH_G) != 0) v = U::or_(v, U::slli16(g6, 5));
+    if constexpr ((Ch & CH_B) != 0) v = U::or_(v, g5);
     return v;
 }
 
@@ -151,7 +153,11 @@ struct GreyCopy : KeyedStep<Key, T> {
     {
         return this->keyed4_at(s, D, spread32x4<Ch>(grey32x4(s)));
     }
-    __m128i px8(__m128i s, __m128i d) const { return keyed16x8<Key>(s, d, grey_op16x8<Ch>(s)); }
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return keyed16x8<Key, U>(s, d, grey_op16x8<Ch, U>(s));
+    }
     template <bool A>
     void px(T s, T *d) const
     {
@@ -168,7 +174,11 @@ struct GreyCopy : KeyedStep<Key, T> {
 template <int Ch, bool Key>
 struct GreyAlpha16 : DeltaStep16 {
     static constexpr bool has_px4 = true, has_px8 = true;
-    __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, grey_op16x8<Ch>(s), d); }
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return toward8<Key, U>(s, grey_op16x8<Ch, U>(s), d);
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

@@ -70,9 +70,10 @@ struct InvertPlain : KeyedStep<Key, T> {
 template <class I, bool Key>
 struct InvertAlpha16 : DeltaStep16 {
     static constexpr bool has_px4 = true, has_px8 = true;
-    __m128i px8(__m128i s, __m128i d) const
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
     {
-        return toward8<Key>(s, _mm_xor_si128(s, _mm_set1_epi16((short)I::op16(0))), d);
+        return toward8<Key, U>(s, U::xor_(s, U::set16(I::op16(0))), d);
     }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const

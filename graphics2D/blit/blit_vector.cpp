@@ -1,5 +1,6 @@
 /*
- * The list of steps with a vector form (blit_family.h).
+ * The list of steps with a vector form (blit_family.h), and the choice of
+ * the vector unit their wide forms run on (blit_loops.h).
  */
 #include "blit_family.h"
 
@@ -18,5 +19,14 @@ const char *note_vector_step(const char *name)
 }
 
 const std::vector<const char *> &vector_steps() { return noted(); }
+
+#if defined(__OPTIMIZE__)
+static bool processor_has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool unit_avx2 = processor_has_avx2();
+#endif
 
 } // namespace kvzblit

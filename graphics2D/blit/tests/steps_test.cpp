@@ -66,7 +66,8 @@ using ArithSteps = Join<Arith32Steps<arith::OpAdd>, Arith32Steps<arith::OpSub>, 
                         Arith16Steps<arith::OpSub>, Arith16Steps<arith::OpAvg>>;
 
 template <int I>
-using ChannelSteps = List<channel::Channel32<channel::kSrc32[I], true>, channel::Channel32<channel::kSrc32[I], false>,
+using ChannelSteps = List<channel::ChannelAlpha16<channel::kSrc16[I], true>,
+                          channel::ChannelAlpha16<channel::kSrc16[I], false>, channel::Channel32<channel::kSrc32[I], true>, channel::Channel32<channel::kSrc32[I], false>,
                           channel::ChannelAlpha32<channel::kSrc32[I], true>,
                           channel::ChannelAlpha32<channel::kSrc32[I], false>,
                           channel::ChannelChn32<channel::kSrc32[I], true>,
@@ -160,58 +161,78 @@ void apply(const State &st, int depth)
 // The harness
 // ------------------------------------------------------------------
 
-// A 16-bit block through px8 and pixel by pixel through px<false>.
+// px8 of one vector of 16-bit pixels on the 256-bit unit.
 template <class St>
-void px8_block(const St &st, const uint16_t S[8], const uint16_t D[8])
+KVZ_WIDE_ROWS void px8_avx2(const St st, const uint16_t *S, const uint16_t *D, uint16_t *got)
 {
-    uint16_t got[8], want[8];
-    _mm_storeu_si128((__m128i *)got,
-                     st.px8(_mm_loadu_si128((const __m128i *)S), _mm_loadu_si128((const __m128i *)D)));
-    for (int i = 0; i < 8; ++i) {
+    U256::store(got, st.template px8<U256>(U256::load(S), U256::load(D)));
+}
+
+// The units of the processor: 8 (SSE2) and 16 (AVX2) pixels a vector.
+std::vector<int> units16()
+{
+    if (unit_avx2) return {8, 16};
+    printf("  (this processor has no AVX2: only the SSE2 forms are checked)\n");
+    return {8};
+}
+
+// A block of n (8 or 16) 16-bit pixels through px8 on the unit of that
+// width and pixel by pixel through px<false>.
+template <class St>
+void px8_block(const St &st, int n, const uint16_t *S, const uint16_t *D)
+{
+    uint16_t got[16], want[16];
+    if (n == 8) U128::store(got, st.px8(U128::load(S), U128::load(D)));
+    else px8_avx2(st, S, D, got);
+    for (int i = 0; i < n; ++i) {
         want[i] = D[i];
         st.template px<false>(S[i], want + i);
-        ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
+        ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i] << std::dec << " unit " << n;
     }
 }
 
-// Eight-pixel forms: every field pair in every field (red gets every pair
-// of the low five bits, blue of the high five, green every pair), every
-// source value over random destinations, and rows of every width 1..40
-// (a fifth of the sources the key 0) through px8_row16.
+// Eight-pixel forms on every unit: every field pair in every field (red
+// gets every pair of the low five bits, blue of the high five, green every
+// pair), every source value over random destinations, and rows of every
+// width 1..40 (a fifth of the sources the key 0) through the rows of each
+// unit.
 template <class St>
 void check_px8(const St &st, Rng &r)
 {
-    uint16_t S[8], D[8];
-    for (int t = 0; t < 64; ++t)
-        for (int d = 0; d < 64; d += 8) {
-            for (int i = 0; i < 8; ++i) {
-                const int di = d + i;
-                S[i] = (uint16_t)((t & 31) << 11 | t << 5 | t >> 1);
-                D[i] = (uint16_t)((di & 31) << 11 | di << 5 | di >> 1);
+    for (int n : units16()) {
+        uint16_t S[16], D[16];
+        for (int t = 0; t < 64; ++t)
+            for (int d = 0; d < 64; d += n) {
+                for (int i = 0; i < n; ++i) {
+                    const int di = (d + i) & 63;
+                    S[i] = (uint16_t)((t & 31) << 11 | t << 5 | t >> 1);
+                    D[i] = (uint16_t)((di & 31) << 11 | di << 5 | di >> 1);
+                }
+                px8_block(st, n, S, D);
+                if (::testing::Test::HasFatalFailure()) return;
             }
-            px8_block(st, S, D);
+        for (int p = 0; p < 65536; p += n) {
+            for (int i = 0; i < n; ++i) {
+                S[i] = (uint16_t)(p + i);
+                D[i] = (uint16_t)r.next();
+            }
+            px8_block(st, n, S, D);
             if (::testing::Test::HasFatalFailure()) return;
         }
-    for (int p = 0; p < 65536; p += 8) {
-        for (int i = 0; i < 8; ++i) {
-            S[i] = (uint16_t)(p + i);
-            D[i] = (uint16_t)r.next();
+        for (int k = 0; k < 400; ++k) {
+            const int w = 1 + k % 40;
+            std::vector<uint16_t> Sr(w), got(w + 2, 0xBEEF), want(w);
+            for (int i = 0; i < w; ++i) {
+                Sr[i] = r.next() % 5 ? (uint16_t)r.next() : 0;
+                want[i] = got[i + 1] = (uint16_t)r.next();
+            }
+            if (n == 8) px8_row16_on<U128>(st, Sr.data(), got.data() + 1, w);
+            else px8_row16_avx2(st, Sr.data(), got.data() + 1, w);
+            for (int i = 0; i < w; ++i) st.template px<false>(Sr[i], &want[i]);
+            ASSERT_EQ(got[0], 0xBEEF) << "wrote before the row, width " << w << " unit " << n;
+            ASSERT_EQ(got[w + 1], 0xBEEF) << "wrote past the row, width " << w << " unit " << n;
+            for (int i = 0; i < w; ++i) ASSERT_EQ(got[i + 1], want[i]) << "width " << w << " pixel " << i << " unit " << n;
         }
-        px8_block(st, S, D);
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-    for (int n = 0; n < 400; ++n) {
-        const int w = 1 + n % 40;
-        std::vector<uint16_t> Sr(w), got(w + 2, 0xBEEF), want(w);
-        for (int i = 0; i < w; ++i) {
-            Sr[i] = r.next() % 5 ? (uint16_t)r.next() : 0;
-            want[i] = got[i + 1] = (uint16_t)r.next();
-        }
-        px8_row16(st, Sr.data(), got.data() + 1, w);
-        for (int i = 0; i < w; ++i) st.template px<false>(Sr[i], &want[i]);
-        ASSERT_EQ(got[0], 0xBEEF) << "wrote before the row, width " << w;
-        ASSERT_EQ(got[w + 1], 0xBEEF) << "wrote past the row, width " << w;
-        for (int i = 0; i < w; ++i) ASSERT_EQ(got[i + 1], want[i]) << "width " << w << " pixel " << i;
     }
 }
 
