@@ -248,7 +248,7 @@ struct Arith16Alpha : DeltaStep16 {
     V px8(V s, V d) const
     {
         if constexpr (O::own_alpha16) {
-            const V kk = U::of(a8);
+            const V kk = U::set16(k);
             const V v = fields16x8<U>(s, d, [kk](V sf, V df, V, int sh) { return O::template a16x8<U>(sf, df, sh, kk); });
             return keyed16x8<Key, U>(s, d, v);
         } else {

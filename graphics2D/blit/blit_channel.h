@@ -55,25 +55,27 @@ static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int 
            (uint32_t)(b + T[tb - b]);
 }
 
-/* tint32 of four pixels, in 16-bit lanes: with x = |t - c| * I (at most
- * 65025), x / 255 rounded down is (x + (x >> 8) + 1) >> 8 for every such
- * x, and the sign goes back on after the division, so the step is
- * truncated toward zero as in the delta row. */
-static inline __m128i tint16lanes(__m128i c, __m128i t, __m128i I)
+/* c + trunc(I * (t - c) / 255) in 16-bit lanes of bytes: with x =
+ * I * |t - c| (at most 65025), (x * 0x8081) >> 23 is x / 255 rounded
+ * down, and the sign goes back on after. */
+template <class U = U128, class V = typename U::V>
+static inline V delta8lanes(V t, V c, V I)
 {
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    const __m128i dl = _mm_sub_epi16(t, c);
-    const __m128i neg = _mm_cmpgt_epi16(zero, dl);
-    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(dl, neg), neg), I);
-    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
-    return _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, neg), neg));
+    const V k = U::sub16(t, c), m = U::srai16(k, 15);
+    const V x = U::mullo16(U::sub16(U::xor_(k, m), m), I);
+    const V q = U::srli16(U::mulhi_u16(x, U::set16(0x8081)), 7);
+    return U::add16(c, U::sub16(U::xor_(q, m), m));
 }
-static inline __m128i tint32x4(__m128i s, __m128i t, __m128i I)
+/* tint32 of four pixels a 128 bits, in 16-bit lanes: each colour byte c
+ * moves toward t by trunc(I * (t - c) / 255), as in the delta row; alpha
+ * byte 0. */
+template <class U = U128, class V = typename U::V>
+static inline V tint32x4(V s, V t, V I)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = tint16lanes(_mm_unpacklo_epi8(s, zero), t, I);
-    const __m128i hi = tint16lanes(_mm_unpackhi_epi8(s, zero), t, I);
-    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    const V zero = U::zero();
+    const V lo = delta8lanes<U>(t, U::lo8(s, zero), I);
+    const V hi = delta8lanes<U>(t, U::hi8(s, zero), I);
+    return U::and_(U::packus16(lo, hi), U::set32(0x00FFFFFF));
 }
 
 /* d + ((t - d) * k >> 8), the shift a floor. */
@@ -129,7 +131,8 @@ struct ChannelAlpha16 : DeltaStep16 {
 };
 
 /* tint16 of a vector of pixels, the delta row's entries computed: each
- * field c + trunc(intensity * (t - c) / 255). */
+ * field c + trunc(intensity * (t - c) / 255), I the intensity's
+ * weight16x8. */
 template <class U = U128, class V = typename U::V>
 static inline V tint16x8(V s, V tr, V tg, V tb, V I)
 {
@@ -140,11 +143,11 @@ static inline V tint16x8(V s, V tr, V tg, V tb, V I)
     return U::or_(U::or_(U::slli16(r, 11), U::slli16(g, 5)), b);
 }
 
-/* The tint colour's fields and the intensity in 16-bit lanes, and the
- * tinted colour of a vector of pixels. */
+/* The tint colour's fields and the intensity's weight in 16-bit lanes,
+ * and the tinted colour of a vector of pixels. */
 struct Tint8 {
     const __m128i r8 = _mm_set1_epi16((short)tintR), g8 = _mm_set1_epi16((short)tintG),
-                  b8 = _mm_set1_epi16((short)tintB), i8 = _mm_set1_epi16((short)blt_intensity);
+                  b8 = _mm_set1_epi16((short)tintB), i8 = weight16x8(blt_intensity);
     template <class U, class V = typename U::V>
     V tinted8(V s) const
     {
@@ -247,9 +250,11 @@ struct ChannelAlpha32 : KeyedStep<Key> {
 template <bool Key>
 struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
-    __m128i px4(__m128i s, const uint32_t *D) const
+    static constexpr bool px4_units = true;
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
     {
-        return this->keyed4_at(s, D, tint32x4(s, t4(), i4()));
+        return this->template keyed4_at<U>(s, D, tint32x4<U>(s, U::of(t4()), U::of(i4())));
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

@@ -92,25 +92,26 @@ static inline uint32_t grey_op32(uint32_t s)
  * grey32: each byte times its weight fits 16 bits unsigned, so div255 is
  * one high-half multiply in 16-bit lanes; the three terms of a pixel are
  * summed by two multiply-adds. */
-static inline __m128i grey32x4(__m128i s)
+template <class U = U128, class V = typename U::V>
+static inline V grey32x4(V s)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i w = _mm_set_epi16(0, 76, 150, 29, 0, 76, 150, 29);
-    const __m128i one = _mm_set1_epi16(1), k257 = _mm_set1_epi16(257);
-    const __m128i lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), w), one), k257);
-    const __m128i hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), w), one), k257);
+    const V zero = U::zero();
+    const V w = U::of(_mm_set_epi16(0, 76, 150, 29, 0, 76, 150, 29));
+    const V one = U::set16(1), k257 = U::set16(257);
+    const V lo = U::mulhi_u16(U::add16(U::mullo16(U::lo8(s, zero), w), one), k257);
+    const V hi = U::mulhi_u16(U::add16(U::mullo16(U::hi8(s, zero), w), one), k257);
     /* per pixel: (blue + green, red + 0), then their sum */
-    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(lo, one), _mm_madd_epi16(hi, one));
-    return _mm_madd_epi16(pairs, one);
+    const V pairs = U::packs32(U::madd16(lo, one), U::madd16(hi, one));
+    return U::madd16(pairs, one);
 }
 
-template <int Ch>
-static inline __m128i spread32x4(__m128i g)
+template <int Ch, class U = U128, class V = typename U::V>
+static inline V spread32x4(V g)
 {
-    __m128i v = _mm_setzero_si128();
-    if constexpr ((Ch & CH_R) != 0) v = _mm_or_si128(v, _mm_slli_epi32(g, 16));
-    if constexpr ((Ch & CH_G) != 0) v = _mm_or_si128(v, _mm_slli_epi32(g, 8));
-    if constexpr ((Ch & CH_B) != 0) v = _mm_or_si128(v, g);
+    V v = U::zero();
+    if constexpr ((Ch & CH_R) != 0) v = U::or_(v, U::slli32(g, 16));
+    if constexpr ((Ch & CH_G) != 0) v = U::or_(v, U::slli32(g, 8));
+    if constexpr ((Ch & CH_B) != 0) v = U::or_(v, g);
     return v;
 }
 
@@ -148,10 +149,11 @@ static inline V grey_op16x8(V s)
  * whose grey is 0 is written as black. */
 template <class T, int Ch, bool Key, bool Vec>
 struct GreyCopy : KeyedStep<Key, T> {
-    static constexpr bool has_px4 = true, has_px8 = sizeof(T) == 2;
-    __m128i px4(__m128i s, const uint32_t *D) const
+    static constexpr bool has_px4 = true, has_px8 = sizeof(T) == 2, px4_units = sizeof(T) == 4;
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
     {
-        return this->keyed4_at(s, D, spread32x4<Ch>(grey32x4(s)));
+        return this->template keyed4_at<U>(s, D, spread32x4<Ch, U>(grey32x4<U>(s)));
     }
     template <class U = U128, class V = typename U::V>
     V px8(V s, V d) const

@@ -80,6 +80,13 @@ struct U128 {
     static V or_(V a, V b) { return _mm_or_si128(a, b); }
     static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
     static V eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+    static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+    static V slli32(V a, int n) { return _mm_slli_epi32(a, n); }
+    static V lo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+    static V hi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+    static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
+    static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
+    static V madd16(V a, V b) { return _mm_madd_epi16(a, b); }
     /* where mask (whole lanes): a, else b */
     static V sel(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 };
@@ -106,6 +113,18 @@ struct U256 {
     KVZ_UNIT_AVX2 static V or_(V a, V b) { return _mm256_or_si256(a, b); }
     KVZ_UNIT_AVX2 static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
     KVZ_UNIT_AVX2 static V eq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V abs16(V a) { return _mm256_abs_epi16(a); }
+    /* a negated where b < 0, 0 where b = 0 */
+    KVZ_UNIT_AVX2 static V sign16(V a, V b) { return _mm256_sign_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+    KVZ_UNIT_AVX2 static V slli32(V a, int n) { return _mm256_slli_epi32(a, n); }
+    /* unpacks and packs work within each 128-bit half: pixels keep their
+     * places */
+    KVZ_UNIT_AVX2 static V lo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+    KVZ_UNIT_AVX2 static V hi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    KVZ_UNIT_AVX2 static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
+    KVZ_UNIT_AVX2 static V madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
     KVZ_UNIT_AVX2 static V sel(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 };
 
@@ -157,9 +176,17 @@ static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i 
  * one block of four overlapping the row, of which only they change: each
  * changed pixel's result depends on its own source and destination only,
  * both still unwritten. */
+template <class St>
+KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w);
 template <class St, bool A = false>
 static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
 {
+    if constexpr (St::px4_units && !A) {
+        if (unit_avx2 && w >= 8) {
+            px4_row_avx2(st, S, D, w);
+            return;
+        }
+    }
     int i = 0;
     for (; i + 4 <= w; i += 4) {
         const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
@@ -168,6 +195,22 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
     if (i < w)
         px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
+/* px4_row of a step with px4_units, eight pixels at a time on AVX2 (w >=
+ * 8; keeps4 is left out: those steps give such blocks their own values
+ * back). */
+template <class St>
+KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w)
+{
+    int i = 0;
+    for (; i + 8 <= w; i += 8) U256::store(D + i, st.template px4<U256>(U256::load(S + i), D + i));
+    if (i < w) {
+        static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+        const int k = w - 8;
+        const __m256i m = U256::load(lanes + (w - i - 1)), d = U256::load(D + k);
+        U256::store(D + k, U256::sel(m, st.template px4<U256>(U256::load(S + k), D + k), d));
+    }
+}
+
 /* A row of w >= 1 RGB565 pixels through the step's px8<U>(s, d) (a
  * vector of source and destination pixels in, their new values out), a
  * vector at a time; the last pixels go through one vector overlapping the
@@ -466,18 +509,26 @@ static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 
-/* lerp16 of eight RGB565 pixels a 128 bits, field by field, with the
- * delta table's entry computed: d + trunc(a * (t - d) / 255), a the 16-bit
- * lanes' alpha (0..255).  With x = a * |t - d| (at most 16065),
- * (x * 0x8081) >> 23 is x / 255 rounded down, and the sign goes back on
+/* The weight of an alpha or intensity a (0..255) for delta16x8 in each
+ * 16-bit lane: ceil(a * 2^14 / 255). */
+static inline __m128i weight16x8(int a) { return _mm_set1_epi16((short)((a * 16384 + 254) / 255)); }
+/* d + trunc(a * (t - d) / 255) in each 16-bit lane, for fields t, d of at
+ * most 63 (the delta table's entry computed), M = weight16x8(a): with
+ * x = |t - d|, the high half of (x << 2) * M exceeds x * a / 255 by less
+ * than 252 / 2^16 < 1 / 255, and the quotient's fraction is at most
+ * 254 / 255, so it has the quotient's floor; the sign goes back on
  * after. */
 template <class U = U128, class V = typename U::V>
-static inline V delta16x8(V t, V d, V a)
+static inline V delta16x8(V t, V d, V M)
 {
-    const V k = U::sub16(t, d), m = U::srai16(k, 15);
-    const V x = U::mullo16(U::sub16(U::xor_(k, m), m), a);
-    const V q = U::srli16(U::mulhi_u16(x, U::set16(0x8081)), 7);
-    return U::add16(d, U::sub16(U::xor_(q, m), m));
+    const V k = U::sub16(t, d);
+    if constexpr (U::bytes == 32) {
+        return U::add16(d, U::sign16(U::mulhi_u16(U::slli16(U::abs16(k), 2), M), k));
+    } else {
+        const V m = U::srai16(k, 15);
+        const V q = U::mulhi_u16(U::slli16(U::sub16(U::xor_(k, m), m), 2), M);
+        return U::add16(d, U::sub16(U::xor_(q, m), m));
+    }
 }
 /* f(s field, d field, top, shift) on the three fields of RGB565 pixels,
  * each field in 16-bit lanes: top is the field's full scale (31 or 63),
@@ -578,6 +629,9 @@ struct StepBase {
     /* the step has px8<U>(s, d): RGB565 pixels, eight per 128 bits of the
      * unit (with has_px4 set) */
     static constexpr bool has_px8 = false;
+    /* the step's px4 is px4<U>(s, D) on either unit, and gives a block of
+     * keys its own value back */
+    static constexpr bool px4_units = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their
@@ -596,10 +650,11 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
         return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
     /* the destination is read only with Key */
-    static __m128i keyed4_at(__m128i s, const uint32_t *D, __m128i v)
+    template <class U = U128, class V = typename U::V>
+    static V keyed4_at(V s, const uint32_t *D, V v)
     {
         if (!Key) return v;
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+        return U::sel(U::eq32(s, U::zero()), U::load(D), v);
     }
 };
 
@@ -607,9 +662,9 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
  * the source by the delta row T[s - d] of the blit's alpha. */
 struct DeltaStep16 : StepBase<uint16_t, false> {
     const int16_t *T = FX_alpha16_tablep;
-    /* for the steps with eight-pixel forms: the table's entries computed
-     * (its alpha is blt_alpha) */
-    const __m128i a8 = _mm_set1_epi16((short)blt_alpha);
+    /* for the steps with eight-pixel forms: the weight of blt_alpha for
+     * delta16x8, whose results are the table's entries */
+    const __m128i a8 = weight16x8(blt_alpha);
     /* lerp16 toward t of the pixels; with Key the destination stays under
      * a source of 0 */
     template <bool Key, class U, class V = typename U::V>

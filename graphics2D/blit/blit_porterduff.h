@@ -493,7 +493,7 @@ struct SrcAtop : PdStep<T, V> {
     W px8(W s, W d) const
     {
         const W z = U::zero();
-        const W v = V == Plain ? s : lerp16x8<U>(s, d, U::set16((int)this->a));
+        const W v = V == Plain ? s : lerp16x8<U>(s, d, U::of(weight16x8((int)this->a)));
         return U::sel(U::or_(U::eq16(s, z), U::eq16(d, z)), d, v);
     }
     /* weight 0 mixes the destination colour by 255 / 255: as it was (the

@@ -299,6 +299,46 @@ void check_px4(const St &st, Rng &r)
     }
 }
 
+// px4 of eight 32-bit pixels on the 256-bit unit.
+template <class St>
+KVZ_WIDE_ROWS void px4_avx2(const St st, const uint32_t *S, const uint32_t *D, uint32_t *got)
+{
+    U256::store(got, st.template px4<U256>(U256::load(S), D));
+}
+
+// Steps whose px4 runs on either unit: on AVX2 random blocks of eight
+// (mixing keys, transparent, opaque and other pixels, a quarter of them
+// all keys) and rows of every width 8..40 through px4_row, against
+// px<false>.
+template <class St>
+void check_px4_units(const St &st, Rng &r)
+{
+    if (!unit_avx2) return;
+    for (int n = 0; n < 1 << 14; ++n) {
+        uint32_t S[8], D[8], got[8], want[8];
+        for (int i = 0; i < 8; ++i) {
+            S[i] = n % 4 == 0 ? 0 : mixed_word32(r.next());
+            want[i] = D[i] = mixed_word32(r.next());
+            st.template px<false>(S[i], want + i);
+        }
+        px4_avx2(st, S, D, got);
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
+    }
+    for (int n = 0; n < 400; ++n) {
+        const int w = 8 + n % 33;
+        std::vector<uint32_t> Sr(w), got(w + 2, 0xDEADBEEFu), want(w);
+        for (int i = 0; i < w; ++i) {
+            Sr[i] = mixed_word32(r.next());
+            want[i] = got[i + 1] = r.next();
+        }
+        px4_row(st, Sr.data(), got.data() + 1, w);
+        for (int i = 0; i < w; ++i) st.template px<false>(Sr[i], &want[i]);
+        ASSERT_EQ(got[0], 0xDEADBEEFu) << "wrote before the row, width " << w;
+        ASSERT_EQ(got[w + 1], 0xDEADBEEFu) << "wrote past the row, width " << w;
+        for (int i = 0; i < w; ++i) ASSERT_EQ(got[i + 1], want[i]) << "width " << w << " pixel " << i;
+    }
+}
+
 // Whole rectangles through wide_rows and pixel by pixel through px<false>,
 // with guard pixels around: widths 4..40, one to three rows.
 template <class St>
@@ -328,6 +368,8 @@ void check_step(Rng &r)
         const St st;
         if constexpr (St::has_px8) check_px8(st, r);
         else if constexpr (St::has_px4 && sizeof(P) == 4) check_px4<false>(st, r);
+        if (::testing::Test::HasFatalFailure()) return;
+        if constexpr (St::px4_units) check_px4_units(st, r);
         if (::testing::Test::HasFatalFailure()) return;
         if constexpr (St::has_px4_alpha) check_px4<true>(st, r);
         if (::testing::Test::HasFatalFailure()) return;
@@ -431,7 +473,7 @@ TEST(VectorSteps, SixteenBitBlendEqualsTheDeltaTableForEveryAlphaAndFieldPair)
     for (int a = 0; a < 256; ++a) {
         SCOPED_TRACE(a);
         const int16_t *T = FX_alpha16_table + a * 128 + 63;
-        const __m128i a8 = _mm_set1_epi16((short)a);
+        const __m128i a8 = weight16x8(a);
         every_field_pair([a8](__m128i t, __m128i d) { return lerp16x8(t, d, a8); },
                          [T](uint16_t t, uint16_t d) { return lerp16(t, d, T); });
         if (HasFatalFailure()) return;
