@@ -65,15 +65,19 @@ struct OpAdd {
     }
     static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
     static constexpr bool has_x16 = true;
-    static __m128i x16(__m128i s, __m128i d, __m128i top, int) { return _mm_min_epi16(_mm_add_epi16(s, d), top); }
-    /* a16 on eight fields, k in the 16-bit lanes: t - d8 is never
-     * negative and the product fits 16 bits */
-    static __m128i a16x8(__m128i s, __m128i d, int shift, __m128i k)
+    template <class U, class V = typename U::V>
+    static V x16(V s, V d, V top, int)
     {
-        const __m128i n = _mm_cvtsi32_si128(shift);
-        const __m128i s8 = _mm_sll_epi16(s, n), d8 = _mm_sll_epi16(d, n);
-        const __m128i t = _mm_min_epi16(_mm_add_epi16(s8, d8), _mm_set1_epi16(255));
-        return _mm_srl_epi16(_mm_add_epi16(d8, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(t, d8), k), 8)), n);
+        return U::min16(U::add16(s, d), top);
+    }
+    /* a16 on the fields of a vector, k in the 16-bit lanes: t - d8 is
+     * never negative and the product fits 16 bits */
+    template <class U, class V = typename U::V>
+    static V a16x8(V s, V d, int shift, V k)
+    {
+        const V s8 = U::slli16(s, shift), d8 = U::slli16(d, shift);
+        const V t = U::min16(U::add16(s8, d8), U::set16(255));
+        return U::srli16(U::add16(d8, U::srli16(U::mullo16(U::sub16(t, d8), k), 8)), shift);
     }
 };
 
@@ -90,9 +94,10 @@ struct OpSub {
         return _mm_subs_epu8(s, _mm_xor_si128(d, _mm_set1_epi32(-1)));
     }
     static constexpr bool has_x16 = true;
-    static __m128i x16(__m128i s, __m128i d, __m128i top, int)
+    template <class U, class V = typename U::V>
+    static V x16(V s, V d, V top, int)
     {
-        return _mm_max_epi16(_mm_sub_epi16(_mm_add_epi16(s, d), top), _mm_setzero_si128());
+        return U::max16(U::sub16(U::add16(s, d), top), U::zero());
     }
 };
 
@@ -138,7 +143,11 @@ struct OpAvg {
         return _mm_sub_epi8(_mm_avg_epu8(s, d), _mm_and_si128(_mm_xor_si128(s, d), _mm_set1_epi8(1)));
     }
     static constexpr bool has_x16 = true;
-    static __m128i x16(__m128i s, __m128i d, __m128i, int) { return _mm_srli_epi16(_mm_add_epi16(s, d), 1); }
+    template <class U, class V = typename U::V>
+    static V x16(V s, V d, V, int)
+    {
+        return U::srli16(U::add16(s, d), 1);
+    }
 };
 
 /* full scale - (full - s) * (full - d) / 255 at 32 bits; at 16 bits the
@@ -206,19 +215,20 @@ static inline bool all_zero4(__m128i v)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
 }
 
-/* op16 on eight pixels (for the operators with x16) */
-template <class O>
-static inline __m128i op16x8(__m128i s, __m128i d)
+/* op16 on a vector of pixels (for the operators with x16) */
+template <class O, class U = U128, class V = typename U::V>
+static inline V op16x8(V s, V d)
 {
-    return fields16x8(s, d, [](__m128i sf, __m128i df, __m128i top, int sh) { return O::x16(sf, df, top, sh); });
+    return fields16x8<U>(s, d, [](V sf, V df, V top, int sh) { return O::template x16<U>(sf, df, top, sh); });
 }
 
 template <class O, bool Key>
 struct Arith16 : StepBase<uint16_t, false> {
     static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
-    __m128i px8(__m128i s, __m128i d) const
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
     {
-        return keyed16x8<Key>(s, d, op16x8<O>(s, d));
+        return keyed16x8<Key, U>(s, d, op16x8<O, U>(s, d));
     }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
@@ -234,15 +244,15 @@ template <class O, bool Key>
 struct Arith16Alpha : DeltaStep16 {
     const int k = blt_alpha;
     static constexpr bool has_px4 = O::has_x16, has_px8 = O::has_x16;
-    __m128i px8(__m128i s, __m128i d) const
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
     {
         if constexpr (O::own_alpha16) {
-            const __m128i kk = a8;
-            const __m128i v = fields16x8(
-                s, d, [kk](__m128i sf, __m128i df, __m128i, int sh) { return O::a16x8(sf, df, sh, kk); });
-            return keyed16x8<Key>(s, d, v);
+            const V kk = U::set16(k);
+            const V v = fields16x8<U>(s, d, [kk](V sf, V df, V, int sh) { return O::template a16x8<U>(sf, df, sh, kk); });
+            return keyed16x8<Key, U>(s, d, v);
         } else {
-            return this->template toward8<Key>(s, op16x8<O>(s, d), d);
+            return this->template toward8<Key, U>(s, op16x8<O, U>(s, d), d);
         }
     }
     template <bool A>

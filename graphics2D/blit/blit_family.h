@@ -25,16 +25,38 @@
 #ifndef KVZ_GFX_BLIT_FAMILY_H
 #define KVZ_GFX_BLIT_FAMILY_H
 
+#include <vector>
+
 #include "blit.h"
 #include "blit_dispatch.h"
 #include "blit_loops.h"
 
 namespace kvzblit {
 
+/* Steps with a vector form (px4, px4_alpha, px8 or wide_rows) note their
+ * names, once each, as the module loads: the blitter's tests check every
+ * noted step against its one-pixel form and fail for one missing from
+ * their list.  vector_steps() is the list noted so far. */
+template <class St>
+constexpr bool has_vector_form = St::has_px4 || St::has_px4_alpha || St::has_px8 || St::has_wide_rows;
+const char *note_vector_step(const char *name);
+const std::vector<const char *> &vector_steps();
+/* The step's type as the compiler spells it, the same in every unit. */
+template <class St>
+const char *step_name()
+{
+    return __PRETTY_FUNCTION__;
+}
+template <class St>
+struct NotedStep {
+    static inline const char *const name = note_vector_step(step_name<St>());
+};
+
 /* The loop of walk O over pixel step St. */
 template <Op O, class St>
-constexpr KVZLoopFn walk()
+KVZLoopFn walk()
 {
+    if constexpr (has_vector_form<St>) (void)NotedStep<St>::name;
     if constexpr (O == Op::Draw) return &draw_walk<St>;
     else if constexpr (O == Op::Scale) return &scale_walk<St>;
     else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;

@@ -31,11 +31,102 @@
 #error "the blitters need SSE2: build with -msse2"
 #endif
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "blit.h"
 #include "blit_env.h"
 
 namespace kvzblit {
+
+/* ------------------------------------------------------------------ */
+/* Vector units                                                        */
+/* ------------------------------------------------------------------ */
+
+/* The vector forms written once for both units: U128 (SSE2, every
+ * processor) and U256 (AVX2, where the processor has it).  A form over
+ * U256 runs only inside a function for AVX2 that inlines it whole
+ * (KVZ_WIDE_ROWS), chosen once by the processor (unit_avx2), and only in
+ * an optimised build: unoptimised, the inlining would not happen. */
+#define KVZ_UNIT_AVX2 __attribute__((target("avx2")))
+#define KVZ_WIDE_ROWS __attribute__((target("avx2"), flatten))
+#if defined(__OPTIMIZE__)
+extern const bool unit_avx2;
+#else
+constexpr bool unit_avx2 = false;
+#endif
+/* the wide forms are inlined into their AVX2 rows, so no 256-bit vector
+ * passes between functions of different units */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+struct U128 {
+    using V = __m128i;
+    static constexpr int bytes = 16;
+    static V load(const void *p) { return _mm_loadu_si128((const __m128i *)p); }
+    static void store(void *p, V v) { _mm_storeu_si128((__m128i *)p, v); }
+    static V of(__m128i v) { return v; }
+    static V zero() { return _mm_setzero_si128(); }
+    static V set16(int x) { return _mm_set1_epi16((short)x); }
+    static V set32(int x) { return _mm_set1_epi32(x); }
+    static V add16(V a, V b) { return _mm_add_epi16(a, b); }
+    static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+    static V mulhi_u16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V min16(V a, V b) { return _mm_min_epi16(a, b); }
+    static V max16(V a, V b) { return _mm_max_epi16(a, b); }
+    static V srli16(V a, int n) { return _mm_srli_epi16(a, n); }
+    static V srai16(V a, int n) { return _mm_srai_epi16(a, n); }
+    static V slli16(V a, int n) { return _mm_slli_epi16(a, n); }
+    static V and_(V a, V b) { return _mm_and_si128(a, b); }
+    static V or_(V a, V b) { return _mm_or_si128(a, b); }
+    static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
+    static V eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+    static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+    static V slli32(V a, int n) { return _mm_slli_epi32(a, n); }
+    static V lo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+    static V hi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+    static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
+    static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
+    static V madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+    /* where mask (whole lanes): a, else b */
+    static V sel(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+};
+
+struct U256 {
+    using V = __m256i;
+    static constexpr int bytes = 32;
+    KVZ_UNIT_AVX2 static V load(const void *p) { return _mm256_loadu_si256((const __m256i *)p); }
+    KVZ_UNIT_AVX2 static void store(void *p, V v) { _mm256_storeu_si256((__m256i *)p, v); }
+    KVZ_UNIT_AVX2 static V of(__m128i v) { return _mm256_broadcastsi128_si256(v); }
+    KVZ_UNIT_AVX2 static V zero() { return _mm256_setzero_si256(); }
+    KVZ_UNIT_AVX2 static V set16(int x) { return _mm256_set1_epi16((short)x); }
+    KVZ_UNIT_AVX2 static V set32(int x) { return _mm256_set1_epi32(x); }
+    KVZ_UNIT_AVX2 static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V mulhi_u16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    KVZ_UNIT_AVX2 static V min16(V a, V b) { return _mm256_min_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V max16(V a, V b) { return _mm256_max_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V srli16(V a, int n) { return _mm256_srli_epi16(a, n); }
+    KVZ_UNIT_AVX2 static V srai16(V a, int n) { return _mm256_srai_epi16(a, n); }
+    KVZ_UNIT_AVX2 static V slli16(V a, int n) { return _mm256_slli_epi16(a, n); }
+    KVZ_UNIT_AVX2 static V and_(V a, V b) { return _mm256_and_si256(a, b); }
+    KVZ_UNIT_AVX2 static V or_(V a, V b) { return _mm256_or_si256(a, b); }
+    KVZ_UNIT_AVX2 static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
+    KVZ_UNIT_AVX2 static V eq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V abs16(V a) { return _mm256_abs_epi16(a); }
+    /* a negated where b < 0, 0 where b = 0 */
+    KVZ_UNIT_AVX2 static V sign16(V a, V b) { return _mm256_sign_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+    KVZ_UNIT_AVX2 static V slli32(V a, int n) { return _mm256_slli_epi32(a, n); }
+    /* unpacks and packs work within each 128-bit half: pixels keep their
+     * places */
+    KVZ_UNIT_AVX2 static V lo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+    KVZ_UNIT_AVX2 static V hi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    KVZ_UNIT_AVX2 static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
+    KVZ_UNIT_AVX2 static V madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V sel(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
+};
 
 /* h rows of w pixels of one step into a destination without alpha, in
  * the vector forms of blit_wide.cpp: S and D are the first row's pixels,
@@ -97,9 +188,17 @@ static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i 
  * one block of four overlapping the row, of which only they change: each
  * changed pixel's result depends on its own source and destination only,
  * both still unwritten. */
+template <class St>
+KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w);
 template <class St, bool A = false>
 static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
 {
+    if constexpr (St::px4_units && !A) {
+        if (unit_avx2 && w >= 8) {
+            px4_row_avx2(st, S, D, w);
+            return;
+        }
+    }
     int i = 0;
     for (; i + 4 <= w; i += 4) {
         const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
@@ -108,32 +207,56 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
     if (i < w)
         px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
-/* A row of w >= 4 RGB565 pixels through the step's px8(s, d) (eight
- * source and destination pixels in, their new values out), eight at a
- * time; the last w % 8 go through one block of eight overlapping the row,
- * whose lanes before them keep the values just written (rows under eight
- * pixels go pixel by pixel). */
+/* px4_row of a step with px4_units, eight pixels at a time on AVX2 (w >=
+ * 8; keeps4 is left out: those steps give such blocks their own values
+ * back). */
+template <class St>
+KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w)
+{
+    int i = 0;
+    for (; i + 8 <= w; i += 8) U256::store(D + i, st.template px4<U256>(U256::load(S + i), D + i));
+    if (i < w) {
+        static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+        const int k = w - 8;
+        const __m256i m = U256::load(lanes + (w - i - 1)), d = U256::load(D + k);
+        U256::store(D + k, U256::sel(m, st.template px4<U256>(U256::load(S + k), D + k), d));
+    }
+}
+
+/* A row of w >= 1 RGB565 pixels through the step's px8<U>(s, d) (a
+ * vector of source and destination pixels in, their new values out), a
+ * vector at a time; the last pixels go through one vector overlapping the
+ * row, whose lanes before them keep the values just written (rows under a
+ * vector go through the narrower unit, or pixel by pixel). */
+template <class U, class St>
+static inline void px8_row16_on(const St &st, const uint16_t *S, uint16_t *D, int w)
+{
+    constexpr int n = U::bytes / 2;
+    if (w < n) {
+        if constexpr (n > 8) px8_row16_on<U128>(st, S, D, w);
+        else for (int i = 0; i < w; ++i) st.template px<false>(S[i], D + i);
+        return;
+    }
+    int i = 0;
+    for (; i + n <= w; i += n) U::store(D + i, st.template px8<U>(U::load(S + i), U::load(D + i)));
+    if (i == w) return;
+    /* lanes 0 .. i - k - 1 of the vector at k are done */
+    static const int16_t done[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const int k = w - n;
+    const typename U::V m = U::load(done + 16 - (i - k)), d = U::load(D + k);
+    U::store(D + k, U::sel(m, d, st.template px8<U>(U::load(S + k), d)));
+}
+template <class St>
+KVZ_WIDE_ROWS void px8_row16_avx2(const St st, const uint16_t *S, uint16_t *D, int w)
+{
+    px8_row16_on<U256>(st, S, D, w);
+}
+/* px8_row16_on on the widest unit there is */
 template <class St>
 static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w)
 {
-    int i = 0;
-    for (; i + 8 <= w; i += 8) {
-        const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
-        const __m128i d = _mm_loadu_si128((const __m128i *)(D + i));
-        _mm_storeu_si128((__m128i *)(D + i), st.px8(s, d));
-    }
-    if (i == w) return;
-    if (w < 8) {
-        for (; i < w; ++i) st.template px<false>(S[i], D + i);
-        return;
-    }
-    /* lanes 0 .. i - k - 1 of the block at k are done */
-    static const int16_t done[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-    const int k = w - 8;
-    const __m128i m = _mm_loadu_si128((const __m128i *)(done + 8 - (i - k)));
-    const __m128i s = _mm_loadu_si128((const __m128i *)(S + k));
-    const __m128i d = _mm_loadu_si128((const __m128i *)(D + k));
-    _mm_storeu_si128((__m128i *)(D + k), select4(m, d, st.px8(s, d)));
+    if (unit_avx2) px8_row16_avx2(st, S, D, w);
+    else px8_row16_on<U128>(st, S, D, w);
 }
 
 /* True when the source rectangle's memory and the destination's do not
@@ -449,32 +572,43 @@ static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
     return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 
-/* lerp16 of eight RGB565 pixels, field by field, with the delta table's
- * entry computed: d + trunc(a * (t - d) / 255), a the 16-bit lanes' alpha
- * (0..255).  With x = a * |t - d| (at most 16065), (x * 0x8081) >> 23 is
- * x / 255 rounded down, and the sign goes back on after. */
-static inline __m128i delta16x8(__m128i t, __m128i d, __m128i a)
+/* The weight of an alpha or intensity a (0..255) for delta16x8 in each
+ * 16-bit lane: ceil(a * 2^14 / 255). */
+static inline __m128i weight16x8(int a) { return _mm_set1_epi16((short)((a * 16384 + 254) / 255)); }
+/* d + trunc(a * (t - d) / 255) in each 16-bit lane, for fields t, d of at
+ * most 63 (the delta table's entry computed), M = weight16x8(a): with
+ * x = |t - d|, the high half of (x << 2) * M exceeds x * a / 255 by less
+ * than 252 / 2^16 < 1 / 255, and the quotient's fraction is at most
+ * 254 / 255, so it has the quotient's floor; the sign goes back on
+ * after. */
+template <class U = U128, class V = typename U::V>
+static inline V delta16x8(V t, V d, V M)
 {
-    const __m128i k = _mm_sub_epi16(t, d), m = _mm_srai_epi16(k, 15);
-    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_xor_si128(k, m), m), a);
-    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16((short)0x8081)), 7);
-    return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(q, m), m));
+    const V k = U::sub16(t, d);
+    if constexpr (U::bytes == 32) {
+        return U::add16(d, U::sign16(U::mulhi_u16(U::slli16(U::abs16(k), 2), M), k));
+    } else {
+        const V m = U::srai16(k, 15);
+        const V q = U::mulhi_u16(U::slli16(U::sub16(U::xor_(k, m), m), 2), M);
+        return U::add16(d, U::sub16(U::xor_(q, m), m));
+    }
 }
-/* f(s field, d field, top, shift) on the three fields of eight RGB565
- * pixels, each field in 16-bit lanes: top is the field's full scale (31
- * or 63), shift its distance from 8 bits (3 or 2). */
-template <class F>
-static inline __m128i fields16x8(__m128i s, __m128i d, F f)
+/* f(s field, d field, top, shift) on the three fields of RGB565 pixels,
+ * each field in 16-bit lanes: top is the field's full scale (31 or 63),
+ * shift its distance from 8 bits (3 or 2). */
+template <class U = U128, class F, class V = typename U::V>
+static inline V fields16x8(V s, V d, F f)
 {
-    const __m128i g6 = _mm_set1_epi16(63), b5 = _mm_set1_epi16(31);
-    const __m128i r = f(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11), b5, 3);
-    const __m128i g = f(_mm_and_si128(_mm_srli_epi16(s, 5), g6), _mm_and_si128(_mm_srli_epi16(d, 5), g6), g6, 2);
-    const __m128i b = f(_mm_and_si128(s, b5), _mm_and_si128(d, b5), b5, 3);
-    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+    const V g6 = U::set16(63), b5 = U::set16(31);
+    const V r = f(U::srli16(s, 11), U::srli16(d, 11), b5, 3);
+    const V g = f(U::and_(U::srli16(s, 5), g6), U::and_(U::srli16(d, 5), g6), g6, 2);
+    const V b = f(U::and_(s, b5), U::and_(d, b5), b5, 3);
+    return U::or_(U::or_(U::slli16(r, 11), U::slli16(g, 5)), b);
 }
-static inline __m128i lerp16x8(__m128i t, __m128i d, __m128i a)
+template <class U = U128, class V = typename U::V>
+static inline V lerp16x8(V t, V d, V a)
 {
-    return fields16x8(t, d, [a](__m128i tf, __m128i df, __m128i, int) { return delta16x8(tf, df, a); });
+    return fields16x8<U>(t, d, [a](V tf, V df, V, int) { return delta16x8<U>(tf, df, a); });
 }
 
 /* where mask: a, else b */
@@ -483,11 +617,11 @@ static inline __m128i select4(__m128i mask, __m128i a, __m128i b)
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-/* Eight RGB565 pixels: v, but with Key d where the source s is the key 0. */
-template <bool Key>
-static inline __m128i keyed16x8(__m128i s, __m128i d, __m128i v)
+/* RGB565 pixels: v, but with Key d where the source s is the key 0. */
+template <bool Key, class U = U128, class V = typename U::V>
+static inline V keyed16x8(V s, V d, V v)
 {
-    return Key ? select4(_mm_cmpeq_epi16(s, _mm_setzero_si128()), d, v) : v;
+    return Key ? U::sel(U::eq16(s, U::zero()), d, v) : v;
 }
 
 /* Source of weight k composited over a destination of alpha dA >= 1,
@@ -555,11 +689,15 @@ struct StepBase {
     /* the step has wide_rows(S, D, w, h, sstep, dstep): rows (w >= 4) into
      * a destination without alpha, on the widest vector unit there is */
     static constexpr bool has_wide_rows = false;
-    /* the step has px8(s, d): eight RGB565 pixels (with has_px4 set) */
+    /* the step has px8<U>(s, d): RGB565 pixels, eight per 128 bits of the
+     * unit (with has_px4 set) */
     static constexpr bool has_px8 = false;
     /* the step has wide_rotscale (a RotscaleFn) into a destination without
      * alpha, on the widest vector unit there is (with has_px4 set) */
     static constexpr bool has_wide_rotscale = false;
+    /* the step's px4 is px4<U>(s, D) on either unit, and gives a block of
+     * keys its own value back */
+    static constexpr bool px4_units = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their
@@ -578,10 +716,11 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
         return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
     }
     /* the destination is read only with Key */
-    static __m128i keyed4_at(__m128i s, const uint32_t *D, __m128i v)
+    template <class U = U128, class V = typename U::V>
+    static V keyed4_at(V s, const uint32_t *D, V v)
     {
         if (!Key) return v;
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), _mm_loadu_si128((const __m128i *)D), v);
+        return U::sel(U::eq32(s, U::zero()), U::load(D), v);
     }
 };
 
@@ -589,15 +728,15 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
  * the source by the delta row T[s - d] of the blit's alpha. */
 struct DeltaStep16 : StepBase<uint16_t, false> {
     const int16_t *T = FX_alpha16_tablep;
-    /* for the steps with eight-pixel forms: the table's entries computed
-     * (its alpha is blt_alpha) */
-    const __m128i a8 = _mm_set1_epi16((short)blt_alpha);
-    /* lerp16 toward t of the eight pixels; with Key the destination stays
-     * under a source of 0 */
-    template <bool Key>
-    __m128i toward8(__m128i s, __m128i t, __m128i d) const
+    /* for the steps with eight-pixel forms: the weight of blt_alpha for
+     * delta16x8, whose results are the table's entries */
+    const __m128i a8 = weight16x8(blt_alpha);
+    /* lerp16 toward t of the pixels; with Key the destination stays under
+     * a source of 0 */
+    template <bool Key, class U, class V = typename U::V>
+    V toward8(V s, V t, V d) const
     {
-        return keyed16x8<Key>(s, d, lerp16x8(t, d, a8));
+        return keyed16x8<Key, U>(s, d, lerp16x8<U>(t, d, U::of(a8)));
     }
 };
 
@@ -725,7 +864,11 @@ struct Ghost32 : StepBase<uint32_t, true> {
 template <bool Key>
 struct Alpha16 : DeltaStep16 {
     static constexpr bool has_px4 = true, has_px8 = true;
-    __m128i px8(__m128i s, __m128i d) const { return toward8<Key>(s, s, d); }
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return toward8<Key, U>(s, s, d);
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -857,17 +1000,29 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
  * written in the plain members (its alpha byte rule differs per operator). */
 struct OpAnd {
     static uint32_t f(uint32_t d, uint32_t s) { return d & s; }
-    static __m128i f8(__m128i d, __m128i s) { return _mm_and_si128(d, s); }
+    template <class U, class V = typename U::V>
+    static V f8(V d, V s)
+    {
+        return U::and_(d, s);
+    }
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d & (s | 0xFF000000u); }
 };
 struct OpOr {
     static uint32_t f(uint32_t d, uint32_t s) { return d | s; }
-    static __m128i f8(__m128i d, __m128i s) { return _mm_or_si128(d, s); }
+    template <class U, class V = typename U::V>
+    static V f8(V d, V s)
+    {
+        return U::or_(d, s);
+    }
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return d | s; }
 };
 struct OpXor {
     static uint32_t f(uint32_t d, uint32_t s) { return d ^ s; }
-    static __m128i f8(__m128i d, __m128i s) { return _mm_xor_si128(d, s); }
+    template <class U, class V = typename U::V>
+    static V f8(V d, V s)
+    {
+        return U::xor_(d, s);
+    }
     static uint32_t alpha_dst(uint32_t d, uint32_t s) { return (d ^ s) | (d & 0xFF000000u); }
 };
 
@@ -894,7 +1049,11 @@ struct LogicAlpha;
 template <class L, bool Key>
 struct LogicAlpha<uint16_t, L, Key> : DeltaStep16 {
     static constexpr bool has_px4 = true, has_px8 = true;
-    __m128i px8(__m128i s, __m128i d) const { return this->template toward8<Key>(s, L::f8(d, s), d); }
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return this->template toward8<Key, U>(s, L::template f8<U>(d, s), d);
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {

@@ -489,11 +489,12 @@ struct SrcAtop : PdStep<T, V> {
         const __m128i v = V == Plain ? s : lerp32x4(s, d, _mm_set1_epi32((int)this->a));
         return select4(_mm_or_si128(_mm_cmpeq_epi32(s, z), _mm_cmpeq_epi32(d, z)), d, v);
     }
-    __m128i px8(__m128i s, __m128i d) const
+    template <class U = U128, class W = typename U::V>
+    W px8(W s, W d) const
     {
-        const __m128i z = _mm_setzero_si128();
-        const __m128i v = V == Plain ? s : lerp16x8(s, d, _mm_set1_epi16((short)this->a));
-        return select4(_mm_or_si128(_mm_cmpeq_epi16(s, z), _mm_cmpeq_epi16(d, z)), d, v);
+        const W z = U::zero();
+        const W v = V == Plain ? s : lerp16x8<U>(s, d, U::of(weight16x8((int)this->a)));
+        return U::sel(U::or_(U::eq16(s, z), U::eq16(d, z)), d, v);
     }
     /* weight 0 mixes the destination colour by 255 / 255: as it was (the
      * weight of an alpha-channel source; a source without alpha channel

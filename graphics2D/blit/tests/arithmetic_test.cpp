@@ -2,7 +2,8 @@
 // screen) in 16 and 32 bits: worked values through the four entry points,
 // every member against a reference written from the pixel formulas (no
 // blend tables) through each walk, the blend tables entry by entry, and
-// the four-pixel forms bit for bit against the one-pixel rule.
+// the operators of four pixels for every channel pair (steps_test.cpp
+// checks the steps' vector forms).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -560,44 +561,6 @@ void x4_every_pair(int fx)
         }
 }
 
-// px4 (honouring keeps4) against px<false> on random blocks.
-template <class St>
-void px4_matches(const St &st, uint32_t seed, const char *what)
-{
-    Rng r(seed);
-    for (int n = 0; n < 20000; ++n) {
-        uint32_t S[4], D[4], got[4], want[4];
-        const bool zeros = n % 3 == 0;  // whole blocks of keys or clear pixels
-        for (int i = 0; i < 4; ++i) {
-            S[i] = zeros ? (r.next() % 2 ? 0 : r.next() & 0x00FFFFFFu) : random_word(r, 32);
-            D[i] = r.next();
-        }
-        const __m128i s = _mm_loadu_si128((const __m128i *)S);
-        _mm_storeu_si128((__m128i *)got, st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : st.px4(s, D));
-        for (int i = 0; i < 4; ++i) {
-            want[i] = D[i];
-            st.template px<false>(S[i], want + i);
-            ASSERT_EQ(got[i], want[i]) << what << std::hex << " src " << S[i] << " dst " << D[i];
-        }
-    }
-}
-
-template <class O>
-void steps_px4(int fx)
-{
-    const std::string m = std::to_string(fx);
-    px4_matches(Arith32<O, true>(), 1, ("key " + m).c_str());
-    px4_matches(Arith32<O, false>(), 2, ("nokey " + m).c_str());
-    for (int a : {1, 77, 128, 254}) {
-        kvzblit::blt_alpha = a;
-        kvzblit::FX_alpha32_tablep = FX_alpha32_table + a * 256;
-        px4_matches(Arith32Alpha<O, true>(), 3, ("alpha key " + m).c_str());
-        px4_matches(Arith32Alpha<O, false>(), 4, ("alpha nokey " + m).c_str());
-        px4_matches(Arith32Chn<O, true>(), 5, ("alpha alphachn " + m).c_str());
-    }
-    px4_matches(Arith32Chn<O, false>(), 6, ("alphachn " + m).c_str());
-}
-
 }  // namespace
 
 TEST(ArithmeticPx4, OperatorsOfFourEqualTheChannelRuleForEveryPair)
@@ -608,14 +571,3 @@ TEST(ArithmeticPx4, OperatorsOfFourEqualTheChannelRuleForEveryPair)
     x4_every_pair<OpAvg>(AVG);
     x4_every_pair<OpScreen>(SCR);
 }
-
-TEST(ArithmeticPx4, StepsOfFourEqualTheirOnePixelForm)
-{
-    set_mode(32);
-    steps_px4<OpAdd>(ADD);
-    steps_px4<OpSub>(SUB);
-    steps_px4<OpMul>(MUL);
-    steps_px4<OpAvg>(AVG);
-    steps_px4<OpScreen>(SCR);
-}
-

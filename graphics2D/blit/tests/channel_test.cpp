@@ -336,59 +336,6 @@ TEST(ChannelBlendsAndTint, DeltaRowsHoldTheirFormula)
     }
 }
 
-// Unmirrored draws of rows of four pixels or more go four at a time where
-// the destination has no alpha channel; the mirrored draw of the mirrored
-// source goes pixel by pixel.  Both give the same pixels, for random
-// sources whose pixels mix 0, alpha 0, alpha 255 and anything.
-TEST(ChannelBlendsAndTint, FourPixelDrawsMatchThePixelByPixelWalk)
-{
-    Rng r(11);
-    for (int bpp : {16, 32}) {
-        set_mode(bpp);
-        for (int fx : {RB, GB, BB, RGB_, RBB, GBB, TINT})
-            for (int flags : {0, 8})
-                for (int alpha : {255, 254, 128, 1})
-                    for (bool chn : {false, true})
-                        for (bool ad : {false, true})
-                            for (int w : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17}) {
-                                if (bpp == 16 && (chn || ad)) continue;
-                                const int h = 3;
-                                Surface src(w, h, bpp, chn), flip(w, h, bpp, chn), d1(w, h, bpp, ad);
-                                for (int j = 0; j < h; ++j)
-                                    for (int i = 0; i < w; ++i) {
-                                        uint32_t v = r.next();
-                                        switch (r.next() % 5) {
-                                        case 0: v = 0; break;
-                                        case 1: v &= 0x00FFFFFFu; break;
-                                        case 2: v |= 0xFF000000u; break;
-                                        default: break;
-                                        }
-                                        src.set(i, j, v);
-                                        flip.set(w - 1 - i, j, v);
-                                        d1.set(i, j, r.next());
-                                    }
-                                Surface d2(d1);
-                                src.centre(0, 0);
-                                flip.centre(0, 0);
-                                __KVZBlit2D__ b = record(src, d1, 0, 0);
-                                b.fxmode = fx;
-                                b.flags = flags;
-                                b.alpha = alpha;
-                                b.fxcolor = (int32_t)r.next();
-                                b.fxintensity = (int)(r.next() % 256);
-                                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-                                b.src = flip.get();
-                                b.dst = d2.get();
-                                b.flags = flags | 1;
-                                b.x = w;
-                                ASSERT_EQ(KVZGI2D_Blit(&b), 1);
-                                ASSERT_EQ(d1.pixels(), d2.pixels())
-                                    << "bpp " << bpp << " fx " << fx << " flags " << flags << " alpha " << alpha
-                                    << " chn " << chn << " ad " << ad << " w " << w;
-                            }
-    }
-}
-
 namespace {
 
 // The one-row source (centred at 0, 0) tinted into d1 by the vector walk,

@@ -426,57 +426,12 @@ TEST(PorterDuffModes, EveryPixelOfALargerBlitFollowsItsOwnPair)
 }
 
 // ------------------------------------------------------------------
-// The four-pixel forms into destinations with alpha channel, bit for bit
-// against the one-pixel rule.
+// The products and the un-premultiply of the four-pixel forms against
+// their tables (steps_test.cpp checks the forms themselves).
 // ------------------------------------------------------------------
 #include "blit_porterduff.h"
 
-namespace {
-
 using namespace kvzblit;
-
-// Every (source alpha, destination alpha) pair, with random colours, in
-// blocks of four; keeps4 honoured as the walk honours it.
-template <class St>
-void every_alpha_pair(uint32_t seed)
-{
-    static_assert(St::has_px4_alpha, "the draw walk takes the four-pixel form");
-    const St st;
-    Rng r(seed);
-    for (int sa = 0; sa < 256; ++sa)
-        for (int da = 0; da < 256; da += 4) {
-            uint32_t S[4], D[4], got[4], want[4];
-            for (int i = 0; i < 4; ++i) {
-                // a quarter of the blocks share one source alpha, so that
-                // whole blocks of weight 0 occur
-                S[i] = (uint32_t)((r.next() & 3) ? sa : (sa + i * 37) & 255) << 24 | (r.next() & 0x00FFFFFFu);
-                D[i] = (uint32_t)(da + i) << 24 | (r.next() & 0x00FFFFFFu);
-                want[i] = D[i];
-                st.template px<true>(S[i], want + i);
-            }
-            const __m128i s = _mm_loadu_si128((const __m128i *)S);
-            const __m128i v = st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : st.px4_alpha(s, D);
-            _mm_storeu_si128((__m128i *)got, v);
-            for (int i = 0; i < 4; ++i)
-                ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
-        }
-}
-
-template <template <class, int> class Op>
-void both_variants()
-{
-    SCOPED_TRACE("alpha-channel source");
-    every_alpha_pair<Op<uint32_t, pd::Chn>>(1);
-    for (int a : {1, 128, 254}) {
-        SCOPED_TRACE(a);
-        blt_alpha = a;
-        FX_alpha32_tablep = FX_alpha32_table + a * 256;
-        FX_alpha32_tablep255 = FX_alpha32_table + (255 - a) * 256;
-        every_alpha_pair<Op<uint32_t, pd::GlobalChn>>(2 + a);
-    }
-}
-
-}  // namespace
 
 TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
 {
@@ -501,52 +456,5 @@ TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
         alignas(16) uint32_t got[4];
         _mm_store_si128((__m128i *)got, pd::recip4(_mm_setr_epi32(o, o + 1, o + 2, o + 3 < 256 ? o + 3 : 255)));
         for (int i = 0; i < 4 && o + i < 256; ++i) ASSERT_EQ(got[i], pd::kRecip.r[o + i]) << o + i;
-    }
-}
-
-TEST(PorterDuffPx4, FourPixelFormsEqualTheOnePixelRule)
-{
-    build_blend_tables32();
-    both_variants<pd::Src>();
-    both_variants<pd::DstOver>();
-    both_variants<pd::SrcIn>();
-    both_variants<pd::DstIn>();
-    both_variants<pd::SrcOut>();
-    both_variants<pd::DstOut>();
-    both_variants<pd::SrcAtop>();
-    both_variants<pd::DstAtop>();
-    both_variants<pd::Xor>();
-}
-
-// The four-pixel source-atop of sources without alpha channel into a
-// destination without one: blocks mixing empty (0) and any pixels on both
-// sides, plain and at several global alphas.
-TEST(PorterDuffPx4, SourceAtopWithoutAlphaChannelsEqualsTheOnePixelRule)
-{
-    build_blend_tables32();
-    Rng r(77);
-    auto check = [&r](const auto &st) {
-        for (int n = 0; n < 1 << 16; ++n) {
-            uint32_t S[4], D[4], got[4], want[4];
-            for (int i = 0; i < 4; ++i) {
-                S[i] = (n >> i) & 1 ? 0 : r.next();
-                D[i] = (n >> (i + 4)) & 1 ? 0 : r.next();
-                want[i] = D[i];
-                st.template px<false>(S[i], want + i);
-            }
-            // keeps4 honoured as the walks honour it
-            const __m128i s = _mm_loadu_si128((const __m128i *)S);
-            _mm_storeu_si128((__m128i *)got, st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : st.px4(s, D));
-            for (int i = 0; i < 4; ++i)
-                ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
-        }
-    };
-    check(pd::SrcAtop<uint32_t, pd::Plain>());
-    for (int a : {0, 1, 77, 128, 254}) {
-        SCOPED_TRACE(a);
-        blt_alpha = a;
-        FX_alpha32_tablep = FX_alpha32_table + a * 256;
-        FX_alpha32_tablep255 = FX_alpha32_table + (255 - a) * 256;
-        check(pd::SrcAtop<uint32_t, pd::Global>());
     }
 }

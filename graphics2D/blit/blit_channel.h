@@ -1,0 +1,359 @@
+/*
+ * Channel blends and tint (rblend to gbblend, and tint).
+ *
+ * A channel blend keeps one or two colour channels of the destination and
+ * takes the others from the source, or with a weight below full moves them
+ * from the destination toward the source.  The tint moves each channel of
+ * the source toward the tint colour by the intensity (a signed delta row)
+ * and, with a weight, fades or composes the destination toward that.
+ *
+ * Weights and their rounding differ between the forms and are kept as the
+ * pictures rely on them:
+ *   16 bits, global alpha: channel blends through the alpha delta row
+ *     (truncated toward the destination), the tint by (t - d) * alpha >> 8;
+ *   32 bits: every fade is d + ((t - d) * k >> 8), rounded down;
+ *   alpha-channel sources weigh by their own alpha (times the global alpha
+ *     through the product table); without a global alpha an opaque pixel
+ *     onto a destination without alpha channel is copied exactly.
+ * Over a destination with an alpha channel the channel blends keep its
+ * alpha byte; those weighed per pixel leave its transparent pixels alone,
+ * those with only a global alpha fade them too.  The tint composes over
+ * such a destination, except that with a global alpha alone a transparent
+ * destination pixel takes the tinted colour with the alpha as its alpha.
+ */
+#ifndef KVZ_GFX_BLIT_CHANNEL_H
+#define KVZ_GFX_BLIT_CHANNEL_H
+
+#include "blit_family.h"
+
+namespace kvzblit {
+namespace channel {
+
+/* Colour bits each channel blend takes from the source, rblend to gbblend; the
+ * other colour bits are the destination's. */
+constexpr uint16_t kSrc16[6] = {0x07FF, 0xF81F, 0xFFE0, 0x001F, 0x07E0, 0xF800};
+constexpr uint32_t kSrc32[6] = {0x0000FFFFu, 0x00FF00FFu, 0x00FFFF00u,
+                                0x000000FFu, 0x0000FF00u, 0x00FF0000u};
+
+/* Destination bits a 32-bit channel blend keeps: the other colour bits,
+ * and the alpha byte on a destination with an alpha channel. */
+template <uint32_t SM, bool A>
+constexpr uint32_t keep32 = A ? ~SM : (0x00FFFFFFu & ~SM);
+
+/* The source's channels moved toward the tint colour: c + T[t - c]. */
+static inline uint16_t tint16(uint32_t s, const int8_t *T, int tr, int tg, int tb)
+{
+    const int r = (int)(s >> 11), g = (int)((s >> 5) & 63), b = (int)(s & 31);
+    return (uint16_t)(((r + T[tr - r]) << 11) | ((g + T[tg - g]) << 5) | (b + T[tb - b]));
+}
+
+/* The same on 32-bit colour bytes; the result's top byte is 0. */
+static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int tb)
+{
+    const int r = (int)ch(s, 16), g = (int)ch(s, 8), b = (int)ch(s, 0);
+    return ((uint32_t)(r + T[tr - r]) << 16) | ((uint32_t)(g + T[tg - g]) << 8) |
+           (uint32_t)(b + T[tb - b]);
+}
+
+/* c + trunc(I * (t - c) / 255) in 16-bit lanes of bytes: with x =
+ * I * |t - c| (at most 65025), (x * 0x8081) >> 23 is x / 255 rounded
+ * down, and the sign goes back on after. */
+template <class U = U128, class V = typename U::V>
+static inline V delta8lanes(V t, V c, V I)
+{
+    const V k = U::sub16(t, c), m = U::srai16(k, 15);
+    const V x = U::mullo16(U::sub16(U::xor_(k, m), m), I);
+    const V q = U::srli16(U::mulhi_u16(x, U::set16(0x8081)), 7);
+    return U::add16(c, U::sub16(U::xor_(q, m), m));
+}
+/* tint32 of four pixels a 128 bits, in 16-bit lanes: each colour byte c
+ * moves toward t by trunc(I * (t - c) / 255), as in the delta row; alpha
+ * byte 0. */
+template <class U = U128, class V = typename U::V>
+static inline V tint32x4(V s, V t, V I)
+{
+    const V zero = U::zero();
+    const V lo = delta8lanes<U>(t, U::lo8(s, zero), I);
+    const V hi = delta8lanes<U>(t, U::hi8(s, zero), I);
+    return U::and_(U::packus16(lo, hi), U::set32(0x00FFFFFF));
+}
+
+/* d + ((t - d) * k >> 8), the shift a floor. */
+static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
+
+/* Tint colour, delta row and its intensity, loaded once per call. */
+template <class T>
+struct TintState {
+    const T *Tt;
+    const int tr = tintR, tg = tintG, tb = tintB, in = blt_intensity;
+    /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0,
+     * and the intensity per lane, made once per call */
+    const __m128i t4_ = _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
+    const __m128i i4_ = _mm_set1_epi16((short)in);
+    __m128i t4() const { return t4_; }
+    __m128i i4() const { return i4_; }
+};
+
+/* ---------------------------------------------------------------- */
+/* 16 bits                                                           */
+/* ---------------------------------------------------------------- */
+
+template <uint16_t SM, bool Key>
+struct Channel16 : StepBase<uint16_t, false> {
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = (uint16_t)((s & SM) | (dv & (uint16_t)~SM));
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+/* Every channel faded through the alpha delta row (a faded channel stays
+ * between the destination's and the source's, so no field overflows), then
+ * the destination's named channels put back. */
+template <uint16_t SM, bool Key>
+struct ChannelAlpha16 : DeltaStep16 {
+    static constexpr bool has_px4 = true, has_px8 = true;
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        const V v = U::or_(U::and_(lerp16x8<U>(s, d, U::of(a8)), U::set16(SM)), U::and_(d, U::set16((uint16_t)~SM)));
+        return keyed16x8<Key, U>(s, d, v);
+    }
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        const uint16_t dv = *d;
+        const uint16_t v = (uint16_t)((lerp16(s, dv, T) & SM) | (dv & (uint16_t)~SM));
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+/* tint16 of a vector of pixels, the delta row's entries computed: each
+ * field c + trunc(intensity * (t - c) / 255), I the intensity's
+ * weight16x8. */
+template <class U = U128, class V = typename U::V>
+static inline V tint16x8(V s, V tr, V tg, V tb, V I)
+{
+    const V g6 = U::set16(63), b5 = U::set16(31);
+    const V r = delta16x8<U>(tr, U::srli16(s, 11), I);
+    const V g = delta16x8<U>(tg, U::and_(U::srli16(s, 5), g6), I);
+    const V b = delta16x8<U>(tb, U::and_(s, b5), I);
+    return U::or_(U::or_(U::slli16(r, 11), U::slli16(g, 5)), b);
+}
+
+/* The tint colour's fields and the intensity's weight in 16-bit lanes,
+ * and the tinted colour of a vector of pixels. */
+struct Tint8 {
+    const __m128i r8 = _mm_set1_epi16((short)tintR), g8 = _mm_set1_epi16((short)tintG),
+                  b8 = _mm_set1_epi16((short)tintB), i8 = weight16x8(blt_intensity);
+    template <class U, class V = typename U::V>
+    V tinted8(V s) const
+    {
+        return tint16x8<U>(s, U::of(r8), U::of(g8), U::of(b8), U::of(i8));
+    }
+};
+
+template <bool Key>
+struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
+    Tint16() { Tt = FX_tint16_tablep; }
+    static constexpr bool has_px4 = true, has_px8 = true;
+    const Tint8 t8;
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return keyed16x8<Key, U>(s, d, t8.template tinted8<U>(s));
+    }
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        if (Key && !s) return;
+        *d = tint16(s, Tt, tr, tg, tb);
+    }
+};
+
+template <bool Key>
+struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
+    const int k = blt_alpha;
+    TintAlpha16() { Tt = FX_tint16_tablep; }
+    static constexpr bool has_px4 = true, has_px8 = true;
+    const Tint8 t8;
+    const __m128i k8 = _mm_set1_epi16((short)blt_alpha);
+    /* fade on eight pixels' fields: (t - d) * k fits 16 bits signed and the
+     * arithmetic shift is the floor */
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        const V kk = U::of(k8);
+        const V v = fields16x8<U>(t8.template tinted8<U>(s), d, [kk](V tf, V df, V, int) {
+            return U::add16(df, U::srai16(U::mullo16(U::sub16(tf, df), kk), 8));
+        });
+        return keyed16x8<Key, U>(s, d, v);
+    }
+    template <bool A>
+    void px(uint16_t s, uint16_t *d) const
+    {
+        if (Key && !s) return;
+        const uint32_t t = tint16(s, Tt, tr, tg, tb), dv = *d;
+        const int r = fade((int)(t >> 11), (int)(dv >> 11), k);
+        const int g = fade((int)((t >> 5) & 63), (int)((dv >> 5) & 63), k);
+        const int b = fade((int)(t & 31), (int)(dv & 31), k);
+        *d = (uint16_t)((r << 11) | (g << 5) | b);
+    }
+};
+
+/* ---------------------------------------------------------------- */
+/* 32 bits, source without alpha channel                             */
+/* ---------------------------------------------------------------- */
+
+template <uint32_t SM, bool Key>
+struct Channel32 : KeyedStep<Key> {
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32((int)SM)),
+                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        return this->keyed4(s, d, v);
+    }
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = (s & SM) | (dv & keep32<SM, A>);
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+/* Global alpha: the source's channels faded in by blt_alpha / 256; no
+ * skip for transparent destination pixels. */
+template <uint32_t SM, bool Key>
+struct ChannelAlpha32 : KeyedStep<Key> {
+    const int k = blt_alpha;
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i f = lerp32x4(s, d, _mm_set1_epi32(k));
+        const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
+                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        return this->keyed4(s, d, v);
+    }
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const uint32_t v = (lerp32(s, dv, k) & SM) | (dv & keep32<SM, A>);
+        *d = (Key && !s) ? dv : v;
+    }
+};
+
+template <bool Key>
+struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
+    Tint32() { Tt = FX_tint32_tablep; }
+    static constexpr bool px4_units = true;
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
+    {
+        return this->template keyed4_at<U>(s, D, tint32x4<U>(s, U::of(t4()), U::of(i4())));
+    }
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        if (Key && !s) return;
+        *d = tint32(s, Tt, tr, tg, tb) | (A ? 0xFF000000u : 0u);
+    }
+};
+
+/* Global alpha: faded toward the tinted colour; over a destination with
+ * alpha a transparent pixel takes the tinted colour with alpha blt_alpha,
+ * any other is composed under it. */
+template <bool Key>
+struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
+    const int k = blt_alpha;
+    TintAlpha32() { Tt = FX_tint32_tablep; }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
+        return this->keyed4(s, d, v);
+    }
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        if (Key && !s) return;
+        const uint32_t t = tint32(s, Tt, tr, tg, tb), dv = *d;
+        if (A) *d = (dv >> 24) == 0 ? (((uint32_t)k << 24) | t) : over32(t, dv, k);
+        else *d = lerp32(t, dv, k);
+    }
+};
+
+/* ---------------------------------------------------------------- */
+/* 32 bits, source with alpha channel                                */
+/* ---------------------------------------------------------------- */
+
+template <uint32_t SM, bool Global>
+struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
+    static constexpr bool has_px4 = true;
+    /* blocks of transparent pixels stay as they are */
+    bool keeps4(__m128i s) const { return this->transparent4(s); }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i k = this->weights4(s);
+        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        /* weighed 256, an opaque pixel's channels are the source's exactly */
+        if (!Global) k = this->exact4(k);
+        const __m128i f = lerp32x4(s, d, k);
+        const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
+                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        return select4(skip, d, v);
+    }
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const uint32_t dv = *d;
+        const int a = this->weight(s);
+        if (a == 0) return;
+        if (A) {
+            if ((dv >> 24) == 0) return;
+            *d = (lerp32(s, dv, a) & SM) | (dv & keep32<SM, true>);
+        } else if (!Global && a == 255) {
+            *d = (s & SM) | (dv & keep32<SM, false>);
+        } else {
+            *d = (lerp32(s, dv, a) & SM) | (dv & keep32<SM, false>);
+        }
+    }
+};
+
+/* The tinted source by its weight: faded into a destination without
+ * alpha channel (copied when opaque and no global alpha), composed over
+ * one with alpha, its transparent pixels included. */
+template <bool Global>
+struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_t> {
+    TintChn32() { Tt = FX_tint32_tablep; }
+    static constexpr bool has_px4 = true;
+    bool keeps4(__m128i s) const { return this->transparent4(s); }
+    __m128i px4(__m128i s, const uint32_t *D) const
+    {
+        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        __m128i k = this->weights4(s);
+        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        /* weighed 256, an opaque pixel is the tinted colour exactly */
+        if (!Global) k = this->exact4(k);
+        return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));
+    }
+    template <bool A>
+    void px(uint32_t s, uint32_t *d) const
+    {
+        const int a = this->weight(s);
+        if (a == 0) return;
+        const uint32_t t = tint32(s, Tt, tr, tg, tb), dv = *d;
+        if (A) *d = over32(t, dv, a);
+        else *d = (!Global && a == 255) ? t : lerp32(t, dv, a);
+    }
+};
+
+} // namespace channel
+} // namespace kvzblit
+
+#endif /* KVZ_GFX_BLIT_CHANNEL_H */

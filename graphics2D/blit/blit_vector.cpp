@@ -1,0 +1,32 @@
+/*
+ * The list of steps with a vector form (blit_family.h), and the choice of
+ * the vector unit their wide forms run on (blit_loops.h).
+ */
+#include "blit_family.h"
+
+namespace kvzblit {
+
+static std::vector<const char *> &noted()
+{
+    static std::vector<const char *> v;
+    return v;
+}
+
+const char *note_vector_step(const char *name)
+{
+    noted().push_back(name);
+    return name;
+}
+
+const std::vector<const char *> &vector_steps() { return noted(); }
+
+#if defined(__OPTIMIZE__)
+static bool processor_has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool unit_avx2 = processor_has_avx2();
+#endif
+
+} // namespace kvzblit
