@@ -3,6 +3,7 @@
  * the vector unit their wide forms run on (blit_loops.h).
  */
 #include "blit_family.h"
+#include "../cpu_features.h"
 
 namespace kvzblit {
 
@@ -21,12 +22,7 @@ const char *note_vector_step(const char *name)
 const std::vector<const char *> &vector_steps() { return noted(); }
 
 #if defined(__OPTIMIZE__)
-static bool processor_has_avx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-const bool unit_avx2 = processor_has_avx2();
+const bool unit_avx2 = kvzcpu::features().avx2;
 #endif
 
 } // namespace kvzblit

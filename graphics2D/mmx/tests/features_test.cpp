@@ -19,6 +19,9 @@ TEST(ProcessorFeatures, EveryPathFollowsTheOneProbe)
     EXPECT_EQ(kvzblit::alphachn32_rows, kvzblit::alphachn32_rows_for(unit));
     EXPECT_EQ(kvzblit::keyed_rows[1], kvzblit::keyed_rows_for(unit, 2));
     EXPECT_EQ(kvz_screen::scale2x_avx2, f.avx2);
+#if defined(__OPTIMIZE__)
+    EXPECT_EQ(kvzblit::unit_avx2, f.avx2); // the 16-bit rows' unit
+#endif
 }
 
 } // namespace
