@@ -3,6 +3,8 @@
 // with and without scanlines, and the virtual-resolution mapping.  Each
 // family is one template over the depth pair; the named routines that the
 // engine's tables hold are one-line instances.
+#include <emmintrin.h>
+
 #include "screen_pixels.h"
 
 int32_t filter_status = -1;
@@ -25,6 +27,27 @@ inline void row_double(const S *s, D *d, int n, F f) {
         d[2 * x] = v;
         d[2 * x + 1] = v;
     }
+}
+
+// A same-depth row doubled into two output rows at once: each vector of
+// source pixels is widened in registers (every value twice) and stored to
+// both rows, so the lower row is not read back from the upper one.
+template <class T>
+inline void row_double_pair(const T *s, T *top, T *bottom, int n) {
+    constexpr int k = 16 / sizeof(T);  // source pixels a vector
+    int x = 0;
+    for (; x + k <= n; x += k) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)(s + x));
+        __m128i lo, hi;
+        if constexpr (sizeof(T) == 1) lo = _mm_unpacklo_epi8(v, v), hi = _mm_unpackhi_epi8(v, v);
+        else if constexpr (sizeof(T) == 2) lo = _mm_unpacklo_epi16(v, v), hi = _mm_unpackhi_epi16(v, v);
+        else lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
+        _mm_storeu_si128((__m128i *)(top + 2 * x), lo);
+        _mm_storeu_si128((__m128i *)(top + 2 * x + k), hi);
+        _mm_storeu_si128((__m128i *)(bottom + 2 * x), lo);
+        _mm_storeu_si128((__m128i *)(bottom + 2 * x + k), hi);
+    }
+    for (; x < n; ++x) top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = s[x];
 }
 
 // A row converted as the pair says; same-depth rows are one block copy.
@@ -82,9 +105,13 @@ void compose_2x(int dump) {
     // Screen row y, columns x to x + n - 1, into output rows 2y and 2y + 1;
     // the lower row repeats the upper one.
     auto doubled = [&](int y, int x, int n) {
-        D *top = fr.drow(2 * y) + 2 * x;
-        row_double(fr.srow(y) + x, top, n, c);
-        memcpy(fr.drow(2 * y + 1) + 2 * x, top, (size_t)n * 2 * sizeof(D));
+        D *top = fr.drow(2 * y) + 2 * x, *bottom = fr.drow(2 * y + 1) + 2 * x;
+        if constexpr (Conv<S, D>::identity) {
+            row_double_pair(fr.srow(y) + x, top, bottom, n);
+        } else {
+            row_double(fr.srow(y) + x, top, n, c);
+            memcpy(bottom, top, (size_t)n * 2 * sizeof(D));
+        }
     };
     if constexpr (Col == 0) {
         if (whole_frame(dump, 5)) {
