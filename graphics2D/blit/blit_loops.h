@@ -146,7 +146,9 @@ RowsFn keyed_rows_for(const char *unit, int bytes);
 /* The keyed 32-bit copy along a rotscale row, a vector of samples at a
  * time: from source S (sw pixels a row) into D, the samples at 16.16
  * positions u, v stepping by du, dv, as long as whole vectors fit in the
- * w pixels; returns the pixels done and moves u and v past them.  Every
+ * w pixels (the AVX2 form then does the rest of a row of eight or more
+ * through one vector overlapping its end); returns the pixels done and
+ * moves u and v past them.  Every
  * sample lies inside the source, whose width is below 32768 and height
  * at most 32768, and the source's memory and the row's do not meet.
  * keyed_rotscale32 is the widest form there is, keyed_rotscale32_for(unit)

@@ -347,13 +347,14 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
  * walk's positions would wrap negative and read before the graph. */
 inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 {
-    const int64_t hi = limit > 32768 ? (int64_t)INT32_MAX : (int64_t)limit * 65536 - 1;
+    const int32_t hi = limit >= 32768 ? INT32_MAX : limit * 65536 - 1;
     if (start < 0) start = 0;
-    else if (start > hi) start = (int32_t)hi;
+    else if (start > hi) start = hi;
     if (n <= 1) return;
+    /* start is now 0 .. hi: -start and hi - start fit 32 bits */
     const int64_t end = (int64_t)start + (int64_t)inc * (n - 1);
-    if (end < 0) inc = (int32_t)(-(int64_t)start / (n - 1));
-    else if (end > hi) inc = (int32_t)((hi - start) / (n - 1));
+    if (end < 0) inc = -start / (n - 1);
+    else if (end > hi) inc = (hi - start) / (n - 1);
 }
 
 inline int32_t fix(float v) { return (int32_t)(v * 65536.0f); }
@@ -373,17 +374,33 @@ struct Vtx {
     float u, v;
 };
 
-/* One edge of the rasteriser: segment S -> E, then E -> vertex 3. */
+/* One edge of the rasteriser: segment S -> E, then E -> vertex 3.  The
+ * segment's differences are kept from load() on; where the products of
+ * the position's arithmetic fit 32 bits they are made there, the same
+ * values as in 64 bits. */
 struct Edge {
     const Vtx *V;
     int s, e;
     int64_t i;
     bool from_end;
-    int64_t dy() const { return (int64_t)V[e].y - V[s].y; }
+    int64_t d_ = 0, ex_ = 0;
+    float du_ = 0, dv_ = 0, fd_ = 0;
+    bool small_ = false; /* |ex| and d at most 46340, so ex * i fits 32 bits for |i| <= 46340 */
+    void load()
+    {
+        const Vtx &S = V[s], &E = V[e];
+        d_ = (int64_t)E.y - S.y;
+        ex_ = (int64_t)E.x - S.x;
+        du_ = E.u - S.u;
+        dv_ = E.v - S.v;
+        fd_ = to_float(d_);
+        small_ = d_ > 0 && d_ <= 46340 && ex_ >= -46340 && ex_ <= 46340;
+    }
+    int64_t dy() const { return d_; }
     void at(int &x_, float &u_, float &v_, int left_disp) const
     {
         const Vtx &S = V[s], &E = V[e];
-        const int64_t d = dy(), ex = (int64_t)E.x - S.x;
+        const int64_t d = d_, ex = ex_;
         if (!from_end) {
             if (d <= 0) {
                 x_ = S.x;
@@ -391,10 +408,18 @@ struct Edge {
                 v_ = S.v;
                 return;
             }
-            const float fi = to_float(i), fd = to_float(d);
+            if (small_ && i >= -46340 && i <= 46340) {
+                const int32_t i32 = (int32_t)i;
+                x_ = S.x + (int32_t)ex * i32 / (int32_t)d;
+                const float fi = (float)i32;
+                u_ = S.u + fi * du_ / fd_;
+                v_ = S.v + fi * dv_ / fd_;
+                return;
+            }
+            const float fi = to_float(i);
             x_ = (int)(S.x + quot(ex * i, d));
-            u_ = S.u + fi * (E.u - S.u) / fd;
-            v_ = S.v + fi * (E.v - S.v) / fd;
+            u_ = S.u + fi * du_ / fd_;
+            v_ = S.v + fi * dv_ / fd_;
         } else {
             if (d <= 0) {
                 x_ = (int)((int64_t)E.x + left_disp);
@@ -402,10 +427,18 @@ struct Edge {
                 v_ = E.v;
                 return;
             }
-            const float fr = to_float(d - i), fd = to_float(d);
+            if (small_ && i >= 0 && i <= d) {
+                const int32_t k = (int32_t)i - (int32_t)d;
+                x_ = E.x + (int32_t)ex * k / (int32_t)d;
+                const float fr = (float)-k;
+                u_ = E.u - fr * du_ / fd_;
+                v_ = E.v - fr * dv_ / fd_;
+                return;
+            }
+            const float fr = to_float(d - i), fd = fd_;
             x_ = (int)(E.x + quot(ex * (i - d), d));
-            u_ = E.u - fr * (E.u - S.u) / fd;
-            v_ = E.v - fr * (E.v - S.v) / fd;
+            u_ = E.u - fr * du_ / fd;
+            v_ = E.v - fr * dv_ / fd;
         }
     }
     void step()
@@ -414,6 +447,7 @@ struct Edge {
             s = e;
             e = 3;
             i = 1;
+            load();
         } else {
             ++i;
         }
@@ -439,10 +473,18 @@ struct Edge {
     }
 };
 
-void span(int yrow, int xa, float ua, float va, int xb, float ub, float vb)
+/* One clipped row of the rasteriser, ready to draw: the source position
+ * and step (16.16) and the destination run. */
+struct Span {
+    int32_t sx, sy, xi, yi, x, y, w;
+};
+
+/* The row yrow from xa (source ua, va) to xb (ub, vb), cut to the clip
+ * box; false when nothing of it is inside. */
+bool span_of(int yrow, int xa, float ua, float va, int xb, float ub, float vb, Span &out)
 {
-    if (yrow < clipy0 || yrow > clipy1 || xb < xa) return;
-    if (xb < clipx0 || xa > clipx1) return;
+    if (yrow < clipy0 || yrow > clipy1 || xb < xa) return false;
+    if (xb < clipx0 || xa > clipx1) return false;
     if (xa < clipx0) {
         const float k = (float)((int64_t)clipx0 - xa);
         ua += (ub - ua) / (float)((int64_t)xb - xa) * k;
@@ -457,16 +499,28 @@ void span(int yrow, int xa, float ua, float va, int xb, float ub, float vb)
     } else if (xb > clipx1) {
         xb = clipx1;
     }
-    if (xa > xb) return;
-    src_x = fix(ua);
-    src_y = fix(va);
-    x_inc = xb > xa ? fix((ub - ua) / (xb - xa)) : 0;
-    y_inc = xb > xa ? fix((vb - va) / (xb - xa)) : 0;
-    dst_x = xa;
-    dst_y = yrow;
-    blt_w = xb - xa + 1;
-    keep_inside(src_x, x_inc, blt_w, src->width);
-    keep_inside(src_y, y_inc, blt_w, src->height);
+    if (xa > xb) return false;
+    out.sx = fix(ua);
+    out.sy = fix(va);
+    out.xi = xb > xa ? fix((ub - ua) / (xb - xa)) : 0;
+    out.yi = xb > xa ? fix((vb - va) / (xb - xa)) : 0;
+    out.x = xa;
+    out.y = yrow;
+    out.w = xb - xa + 1;
+    keep_inside(out.sx, out.xi, out.w, src->width);
+    keep_inside(out.sy, out.yi, out.w, src->height);
+    return true;
+}
+
+void draw_span(const Span &s)
+{
+    src_x = s.sx;
+    src_y = s.sy;
+    x_inc = s.xi;
+    y_inc = s.yi;
+    dst_x = s.x;
+    dst_y = s.y;
+    blt_w = s.w;
     rotscale();
 }
 
@@ -511,17 +565,29 @@ int rasterise(__KVZBlit2D__ *b, const __FPoint__ p[4], float hx, float hy, Kind 
     /* Only the rows inside the clip box draw: the edges start at the first
      * of them and the walk stops after the last. */
     const int64_t first = imax(V[0].y, clipy0), last = imin(V[3].y, clipy1);
+    L.load();
+    R.load();
     L.advance(first - V[0].y);
     R.advance(first - V[0].y);
+    /* Each row's set-up (divisions mostly) is made before the row above
+     * it is drawn, so that it runs while that row's pixels are drawn
+     * instead of between rows. */
+    Span ready{};
+    bool pending = false;
     for (int64_t yrow = first; yrow <= last; ++yrow) {
         int xa, xb;
         float ua, va, ub, vb;
         L.at(xa, ua, va, 0);
         R.at(xb, ub, vb, xa - V[L.s].x);
-        span((int)yrow, xa, ua, va, xb, ub, vb);
+        Span next;
+        const bool drawn = span_of((int)yrow, xa, ua, va, xb, ub, vb, next);
         L.step();
         R.step();
+        if (pending) draw_span(ready);
+        ready = next;
+        pending = drawn;
     }
+    if (pending) draw_span(ready);
     return done(b, minx, maxx, miny, maxy);
 }
 

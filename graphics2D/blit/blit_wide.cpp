@@ -237,37 +237,53 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
     return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
 }
 
-/* Eight samples at a time: their indices formed as in sample_index4 and
- * read back from memory (cheaper than extracting them from the register,
- * and here than a gather), the source words put into the lanes one by
- * one. */
+/* Eight samples of a keyed rotscale row at positions U, V (lanes) onto
+ * D[0..7]: their indices formed as in sample_index4 and read back from
+ * memory (cheaper than extracting them from the register, and here than
+ * a gather), the source words put into the lanes one by one. */
+KVZ_AVX2 static inline void keyed_samples8(const uint32_t *S, uint32_t *D, __m256i U, __m256i V, __m256i one_sw)
+{
+    const __m256i idx = _mm256_madd_epi16(
+        _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256((__m256i *)at, idx);
+    __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
+    __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
+    a = _mm_insert_epi32(a, (int)S[at[1]], 1);
+    b = _mm_insert_epi32(b, (int)S[at[5]], 1);
+    a = _mm_insert_epi32(a, (int)S[at[2]], 2);
+    b = _mm_insert_epi32(b, (int)S[at[6]], 2);
+    a = _mm_insert_epi32(a, (int)S[at[3]], 3);
+    b = _mm_insert_epi32(b, (int)S[at[7]], 3);
+    const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+    const __m256i d = _mm256_loadu_si256((const __m256i *)D);
+    _mm256_storeu_si256((__m256i *)D, _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, _mm256_setzero_si256())));
+}
+
+/* Eight samples a step; a row of eight or more ends with one block of
+ * eight overlapping its end (the keyed copy gives the same pixel when
+ * repeated at the same sample: the source where it is not 0, else the
+ * destination, which it left as it was). */
 KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
                                           uint32_t du, uint32_t dv)
 {
     const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i U = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
-    __m256i V = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
+    const __m256i U0 = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
+    const __m256i V0 = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
     const __m256i dU = _mm256_set1_epi32((int)(8 * du)), dV = _mm256_set1_epi32((int)(8 * dv));
     const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
-    const __m256i high = _mm256_set1_epi32((int)0xFFFF0000u), zero = _mm256_setzero_si256();
+    __m256i U = U0, V = V0;
     int i = 0;
     for (; i + 8 <= w; i += 8) {
-        const __m256i idx = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, high)), one_sw);
-        alignas(32) int32_t at[8];
-        _mm256_store_si256((__m256i *)at, idx);
-        __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
-        __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
-        a = _mm_insert_epi32(a, (int)S[at[1]], 1);
-        b = _mm_insert_epi32(b, (int)S[at[5]], 1);
-        a = _mm_insert_epi32(a, (int)S[at[2]], 2);
-        b = _mm_insert_epi32(b, (int)S[at[6]], 2);
-        a = _mm_insert_epi32(a, (int)S[at[3]], 3);
-        b = _mm_insert_epi32(b, (int)S[at[7]], 3);
-        const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
-        const __m256i d = _mm256_loadu_si256((const __m256i *)(D + i));
-        _mm256_storeu_si256((__m256i *)(D + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, zero)));
+        keyed_samples8(S, D + i, U, V, one_sw);
         U = _mm256_add_epi32(U, dU);
         V = _mm256_add_epi32(V, dV);
+    }
+    if (i < w && w >= 8) {
+        const uint32_t back = (uint32_t)(w - 8);
+        keyed_samples8(S, D + back, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
+                       _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
+        i = w;
     }
     u += (uint32_t)i * du;
     v += (uint32_t)i * dv;

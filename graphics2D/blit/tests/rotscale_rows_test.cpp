@@ -71,8 +71,9 @@ const int kShapes[][2] = {{1, 1}, {1, 5}, {3, 2}, {7, 9}, {33, 17}, {128, 128}, 
 } // namespace
 
 // Every form of the keyed copy along a row does whole vectors of the row
-// (as many as fit) exactly as the one-pixel step does them, and leaves the
-// rest of the row and the positions after them to the walk.
+// (as many as fit; the eight-sample form the whole of a row of eight or
+// more) exactly as the one-pixel step does them, and leaves the rest of the
+// row and the positions after them to the walk.
 TEST(RotscaleRows, KeyedCopyFormsEqualTheOnePixelStep)
 {
     for (const char *unit : {"sse2", "avx2"}) {
@@ -96,7 +97,7 @@ TEST(RotscaleRows, KeyedCopyFormsEqualTheOnePixelStep)
                 const Samples k0 = random_run(r, sw, sh, w);
                 Samples k = k0, kw = k0;
                 const int done = f(S.data(), sw, got.data() + at, w, k.u, k.v, k.du, k.dv);
-                ASSERT_EQ(done, w - w % lanes) << "width " << w;
+                ASSERT_EQ(done, lanes == 8 && w >= 8 ? w : w - w % lanes) << "width " << w;
                 walk_pixels(Copy<uint32_t, true>(), S.data(), sw, want.data() + at, done, kw);
                 ASSERT_EQ(k.u, kw.u);
                 ASSERT_EQ(k.v, kw.v);

@@ -384,6 +384,54 @@ TEST_F(TransformBlits, ShearedRowsShiftByTheShear)
     }
 }
 
+// Pictures of rotated, scaled and sheared blits, pinned by a hash of the
+// destination: the rasteriser's edge and row arithmetic (integer divisions,
+// float steps, the clipping of rows) must give these pixels bit for bit.
+// Cases: each kind, mirrored, clipped by a region on every side, a size
+// that puts the edges tens of thousands of pixels out (the 64-bit path).
+TEST_F(TransformBlits, RotatedScaledAndShearedPicturesAreUnchanged)
+{
+    struct Case {
+        int kind, x, y, angle, sx, sy, hx, hy, order, flags, region;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {0, 60, 50, 30000, 150, 150, 0, 0, 0, 0, 0, 0x604CC52Au},
+        {1, 60, 50, -71000, 100, 100, 0, 0, 0, 1, 0, 0xB33A1CCBu},
+        {0, 55, 45, 123456, 377, 41, 0, 0, 3, 2, 0, 0x099F0C46u},
+        {2, 60, 50, 0, 140, 90, 45, -30, 0, 0, 0, 0xA92F9553u},
+        {3, 60, 50, 200000, 120, 160, -70, 25, 5, 3, 0, 0xCAE2608Fu},
+        {3, 62, 47, 33000, 90, 110, 10, 80, 2, 0, 1, 0xDF113723u},
+        {0, 60, 50, 17000, 2000, 1800, 0, 0, 1, 0, 1, 0xA4590629u},
+        {0, 60, 50, 89000, 900000, 700000, 0, 0, 0, 0, 0, 0x81045FA5u},
+        {3, 60, 50, 12000, 600000, 500000, 40, -60, 4, 1, 1, 0xFDA96EC5u},
+    };
+    for (const Case &c : cases) {
+        Surface g = numbered(23, 17), dst(120, 100);
+        regions[3] = {7, 111, 5, 88};
+        region_defined[3] = 1;
+        __KVZBlit2D__ b = record(g, dst, c.x, c.y);
+        b.region = c.region ? 3 : -1;
+        b.flags = c.flags;
+        b.angle = c.angle;
+        b.size_x = c.sx;
+        b.size_y = c.sy;
+        b.size = c.sx;
+        b.shear_x = c.hx;
+        b.shear_y = c.hy;
+        b.tfmorder = c.order;
+        const int res = c.kind == 0   ? KVZGI2D_BlitRotScale(&b)
+                        : c.kind == 1 ? KVZGI2D_BlitRotate(&b)
+                        : c.kind == 2 ? KVZGI2D_BlitScaleShear(&b)
+                                      : KVZGI2D_BlitRotScaleShear(&b);
+        EXPECT_EQ(res, 1) << "case " << (&c - cases);
+        uint32_t h = 2166136261u;
+        for (int j = 0; j < 100; ++j)
+            for (int i = 0; i < 120; ++i) h = (h ^ dst.at(i, j)) * 16777619u;
+        EXPECT_EQ(h, c.hash) << "case " << (&c - cases);
+    }
+}
+
 // Random transforms of small graphs: every pixel written comes from the
 // source, nothing is written outside the reported box or the clip box, and
 // (under the sanitizer) nothing is read outside the source.
