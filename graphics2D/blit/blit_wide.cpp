@@ -61,34 +61,37 @@ static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sst
     }
 }
 
-/* lerp32x4 on eight pixels: the same 16-bit arithmetic in both 128-bit
- * halves (unpack and pack work within each half, so pixels keep their
- * places). */
-KVZ_AVX2 static inline __m256i lerp32x8(__m256i t, __m256i d, __m256i k)
+/* Alphachn32::px4 on eight pixels of which some are neither clear nor
+ * opaque.  The blend is lerp32x4's arithmetic on the even bytes and on
+ * the odd bytes of each pixel, each in the low half of a 16-bit lane (no
+ * unpacking: a lerp stays between its ends, so the halves join without
+ * saturation), its weight the alpha byte shuffled into both halves of the
+ * pixel (256 where opaque).  The alpha bytes enter it so that it yields
+ * them directly: opaque lanes keep the source's 0xFF, clear lanes (weight
+ * 0) the destination's, and the rest blend 0 with 0. */
+KVZ_AVX2 static inline __m256i alphachn32_mixed8(__m256i s, const uint32_t *D)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k1 = _mm256_slli_epi32(k, 1);
-    const __m256i k2 = _mm256_or_si256(k1, _mm256_slli_epi32(k1, 16));
-    const __m256i klo = _mm256_unpacklo_epi32(k2, k2), khi = _mm256_unpackhi_epi32(k2, k2);
-    const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
-    const __m256i lo = _mm256_add_epi16(
-        dlo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(t, zero), dlo), 7), klo));
-    const __m256i hi = _mm256_add_epi16(
-        dhi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(t, zero), dhi), 7), khi));
-    return _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-}
-
-/* Alphachn32::px4 on eight pixels; D is read only when needed. */
-KVZ_AVX2 static inline __m256i alphachn32_px8(__m256i s, const uint32_t *D)
-{
+    const __m256i d = _mm256_loadu_si256((const __m256i *)D);
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), even = _mm256_set1_epi32(0x00FF00FF);
     const __m256i a = _mm256_srli_epi32(s, 24);
     const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
-    if (_mm256_movemask_epi8(opaque) == -1) return s;
-    const __m256i d = _mm256_loadu_si256((const __m256i *)D);
     const __m256i clear = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-    const __m256i v = lerp32x8(s, d, _mm256_sub_epi32(a, opaque));
-    return _mm256_or_si256(v, _mm256_and_si256(_mm256_or_si256(opaque, _mm256_and_si256(clear, d)),
-                                               _mm256_set1_epi32((int)0xFF000000u)));
+    const __m256i alpha_words = _mm256_setr_epi32((int)0x80038003u, (int)0x80078007u, (int)0x800B800Bu, (int)0x800F800Fu,
+                                                  (int)0x80038003u, (int)0x80078007u, (int)0x800B800Bu, (int)0x800F800Fu);
+    const __m256i k2 = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_shuffle_epi8(s, alpha_words), opaque), 1);
+    const __m256i to = _mm256_srli_epi16(_mm256_and_si256(s, _mm256_or_si256(opaque, rgb)), 8);
+    const __m256i uo = _mm256_srli_epi16(_mm256_and_si256(d, _mm256_or_si256(clear, rgb)), 8);
+    const __m256i te = _mm256_and_si256(s, even), ue = _mm256_and_si256(d, even);
+    const __m256i e = _mm256_add_epi16(ue, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(te, ue), 7), k2));
+    const __m256i o = _mm256_add_epi16(uo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(to, uo), 7), k2));
+    return _mm256_or_si256(e, _mm256_slli_epi16(o, 8));
+}
+
+/* Alphachn32::px4 on eight pixels that are not all clear; D is read only
+ * when some are not opaque. */
+KVZ_AVX2 static inline __m256i alphachn32_px8(__m256i s, const uint32_t *D)
+{
+    return _mm256_testc_si256(s, _mm256_set1_epi32((int)0xFF000000u)) ? s : alphachn32_mixed8(s, D);
 }
 
 KVZ_AVX2 static inline bool alphachn32_keeps8(__m256i s)

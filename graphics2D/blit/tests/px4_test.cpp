@@ -43,13 +43,20 @@ TEST(Px4, BlendOfFourEqualsTheOnePixelBlendForEveryTriple)
 namespace {
 
 // Runs one row through `row` and pixel by pixel through px<false>, with
-// guard pixels on both sides that must stay as they were.
-void check_row(RowsFn row, const std::vector<uint32_t> &S, const std::vector<uint32_t> &D0)
+// guard pixels on both sides that must stay as they were; the source row
+// starts `sat` pixels and the destination row `dat` pixels past a 32-byte
+// boundary, plus one.
+void check_row(RowsFn row, const std::vector<uint32_t> &S, const std::vector<uint32_t> &D0, int sat = 0,
+               int dat = 0)
 {
     const int w = (int)S.size();
-    std::vector<uint32_t> got(w + 2, 0xDEADBEEFu), want(D0);
-    std::copy(D0.begin(), D0.end(), got.begin() + 1);
-    row(S.data(), got.data() + 1, w, 1, 0, 0);
+    alignas(32) static uint32_t sbuf[272], dbuf[272];
+    uint32_t *src = sbuf + 1 + sat, *got = dbuf + dat;
+    std::copy(S.begin(), S.end(), src);
+    std::fill(got, got + w + 2, 0xDEADBEEFu);
+    std::vector<uint32_t> want(D0);
+    std::copy(D0.begin(), D0.end(), got + 1);
+    row(src, got + 1, w, 1, 0, 0);
     const kvzblit::Alphachn32 st;
     for (int i = 0; i < w; ++i) st.px<false>(S[i], &want[i]);
     ASSERT_EQ(got[0], 0xDEADBEEFu) << "wrote before the row, width " << w;
@@ -63,8 +70,10 @@ void check_row(RowsFn row, const std::vector<uint32_t> &S, const std::vector<uin
 
 // Every row form of the alpha-channel step the processor has, against the
 // one-pixel step: every (source alpha, source colour, destination colour)
-// triple in rows of one alpha, then rows of every width 4..40 with mixed
-// alphas (0, 255 and anything), which end in partial blocks.
+// triple in rows of one alpha, then rows of every width 4..40 at every
+// alignment of source and destination, with alphas (0, 255 and anything)
+// mixed pixel by pixel or chosen a block of eight at a time (whole clear,
+// opaque and mixed blocks), which end in partial blocks.
 TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
 {
     set_mode(32);
@@ -89,15 +98,17 @@ TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
         for (int n = 0; n < 20000; ++n) {
             const int w = 4 + n % 37;
             std::vector<uint32_t> Sr(w), Dr(w);
+            const bool blocks = n & 1;
+            uint32_t shape = 0;
             for (int i = 0; i < w; ++i) {
                 uint32_t v = r.next();
-                const uint32_t shape = r.next() & 3;
+                if (!blocks || i % 8 == 0) shape = r.next() & 3;
                 if (shape == 0) v &= 0x00FFFFFFu;
                 else if (shape == 1) v |= 0xFF000000u;
                 Sr[i] = v;
                 Dr[i] = r.next();
             }
-            check_row(row, Sr, Dr);
+            check_row(row, Sr, Dr, (n >> 1) % 8, (n >> 4) % 8);
             if (HasFatalFailure()) return;
         }
     }
