@@ -92,8 +92,13 @@ struct U128 {
     static bool all(V mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
     static V lo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
     static V hi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
-    /* n / d in single precision, truncated, in each 32-bit lane (d >= 1) */
-    static V divf32(float n, V d) { return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(n), _mm_cvtepi32_ps(d))); }
+    /* single precision in 32-bit lanes: from and to (truncated) integers */
+    using F = __m128;
+    static F tof(V a) { return _mm_cvtepi32_ps(a); }
+    static V trunc(F a) { return _mm_cvttps_epi32(a); }
+    static F setf(float x) { return _mm_set1_ps(x); }
+    static F mulf(F a, F b) { return _mm_mul_ps(a, b); }
+    static F divf(F a, F b) { return _mm_div_ps(a, b); }
     static V lo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static V hi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
@@ -139,10 +144,12 @@ struct U256 {
     /* within each 128-bit half */
     KVZ_UNIT_AVX2 static V lo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
     KVZ_UNIT_AVX2 static V hi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
-    KVZ_UNIT_AVX2 static V divf32(float n, V d)
-    {
-        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(n), _mm256_cvtepi32_ps(d)));
-    }
+    using F = __m256;
+    KVZ_UNIT_AVX2 static F tof(V a) { return _mm256_cvtepi32_ps(a); }
+    KVZ_UNIT_AVX2 static V trunc(F a) { return _mm256_cvttps_epi32(a); }
+    KVZ_UNIT_AVX2 static F setf(float x) { return _mm256_set1_ps(x); }
+    KVZ_UNIT_AVX2 static F mulf(F a, F b) { return _mm256_mul_ps(a, b); }
+    KVZ_UNIT_AVX2 static F divf(F a, F b) { return _mm256_div_ps(a, b); }
     /* unpacks and packs work within each 128-bit half: pixels keep their
      * places */
     KVZ_UNIT_AVX2 static V lo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }

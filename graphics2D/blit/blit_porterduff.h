@@ -142,41 +142,42 @@ KVZ_PD_UNIT KVZ_PD_SIMD V mix4(V s, V ks, V d, V kd)
     return colour4<U>(U::packus16(lo, hi));
 }
 
-/* floor(65280 / o): with it, ((p << 8) * R[o]) >> 16 is 255 * p / o rounded
- * down, or one less, for 0 <= p <= o */
-struct Reciprocals {
-    uint16_t r[256];
-    constexpr Reciprocals() : r{}
-    {
-        for (int o = 1; o < 256; ++o) r[o] = (uint16_t)(65280 / o);
-    }
-};
-constexpr Reciprocals kRecip{};
-
-/* The un-premultiply table entry [p][o] = 255 * p / o rounded down, in the
- * 16-bit colour lanes of two pixels: p holds their channels (each at most
- * the pixel's o), o and R their o and reciprocal spread over the pixel's
- * lanes.  The estimate is exact or one short; the remainder tells which.
- * Lanes with o = 0 come out as garbage: the callers mask them. */
-KVZ_PD_UNIT KVZ_PD_SIMD V unpre4(V p, V o, V R)
+/* The un-premultiply 255 * p / o rounded down (the table entry, for
+ * 0 <= p <= o, 1 <= o <= 255) in single precision: p times
+ * r = (255 + 1/512) / o, truncated.  The exact quotient is an integer q or
+ * at least 1/o < 1/512 + its distance to the next integer below it; the
+ * extra 1/512 of r adds p / (512 o) <= 1/512, and at least q * 2^-17 to an
+ * integer quotient, more than the two roundings (each at most 2^-24 of
+ * its result) can take away.  The tests check every pair. */
+constexpr float kUnpremul = 255.0f + 1.0f / 512;
+/* r of each 32-bit lane's o (0 taken as 1: the callers mask its lanes) */
+template <class U = U128, class V = typename U::V, class F = typename U::F>
+KVZ_PD_SIMD F unpre_r(V o)
 {
-    const V p8 = U::slli16(p, 8);
-    const V q = U::mulhi_u16(p8, R);
-    const V rem = U::sub16(U::sub16(p8, p), U::mullo16(q, o));
-    return U::sub16(q, U::gt16(rem, U::sub16(o, U::set16(1))));
+    return U::divf(U::setf(kUnpremul), U::tof(U::max16(o, U::set32(1))));
 }
-
-/* kRecip of four 32-bit lane values 0..255 (0 taken as 1), computed: the
- * single-precision quotient 65280 / o is correctly rounded, so it lies
- * within 65280 / 2^24 < 1 / 255 of the exact one, which is an integer or
- * at least 1 / o away from one; truncated it is the floor. */
-KVZ_PD_UNIT KVZ_PD_SIMD V recip4(V o) { return U::divf32(65280.0f, U::max16(o, U::set32(1))); }
+/* p (32-bit lanes) un-premultiplied by the o of unpre_r */
+template <class U = U128, class V = typename U::V, class F = typename U::F>
+KVZ_PD_SIMD V unpre4(V p, F r)
+{
+    return U::trunc(U::mulf(U::tof(p), r));
+}
 
 /* Red and blue of four pixels in one vector of 16-bit lanes, green (with
  * the alpha byte, whose lane the callers drop) in another. */
 KVZ_PD_UNIT KVZ_PD_SIMD V rb4(V p) { return U::and_(p, U::set32(0x00FF00FF)); }
 KVZ_PD_UNIT KVZ_PD_SIMD V ga4(V p) { return U::and_(U::srli32(p, 8), U::set32(0x00FF00FF)); }
-KVZ_PD_UNIT KVZ_PD_SIMD V join4(V rb, V ga) { return colour4<U>(U::or_(rb, U::slli32(ga, 8))); }
+
+/* Each colour channel of sums held as rb4 and ga4 hold them (green's
+ * upper lane ignored) un-premultiplied by the o of r; alpha byte 0. */
+template <class U = U128, class V = typename U::V, class F = typename U::F>
+KVZ_PD_SIMD V unpre_join4(V rb, V ga, F r)
+{
+    const V lo = U::set32(0xFFFF);
+    const V red = unpre4<U>(U::srli32(rb, 16), r), green = unpre4<U>(U::and_(ga, lo), r),
+            blue = unpre4<U>(U::and_(rb, lo), r);
+    return U::or_(U::or_(U::slli32(red, 16), U::slli32(green, 8)), blue);
+}
 
 /* Per colour channel of four pixels: U(mul(mul(s_c, k1), k2) + mul(mul(d_c, k3), k4), o),
  * all weights 32-bit lanes 0..255, k4 left out (taken as 255) without D2;
@@ -185,23 +186,22 @@ template <bool D2, class U = U128, class V = typename U::V>
 KVZ_PD_SIMD V comp4(V s, V k1, V k2, V d, V k3, V k4, V o)
 {
     const V K1 = pair4<U>(k1), K2 = pair4<U>(k2), K3 = pair4<U>(k3);
-    const V O = pair4<U>(o), R = pair4<U>(recip4<U>(o));
     V drb = mul4<U>(rb4<U>(d), K3), dga = mul4<U>(ga4<U>(d), K3);
     if constexpr (D2) {
         const V K4 = pair4<U>(k4);
         drb = mul4<U>(drb, K4);
         dga = mul4<U>(dga, K4);
     }
-    const V rb = unpre4<U>(U::add16(mul4<U>(mul4<U>(rb4<U>(s), K1), K2), drb), O, R);
-    const V ga = unpre4<U>(U::add16(mul4<U>(mul4<U>(ga4<U>(s), K1), K2), dga), O, R);
-    return join4<U>(rb, ga);
+    const V rb = U::add16(mul4<U>(mul4<U>(rb4<U>(s), K1), K2), drb);
+    const V ga = U::add16(mul4<U>(mul4<U>(ga4<U>(s), K1), K2), dga);
+    return unpre_join4<U>(rb, ga, unpre_r<U>(o));
 }
 
 /* Per colour channel of four pixels: U(mul(s_c, k), o); alpha byte 0. */
 KVZ_PD_UNIT KVZ_PD_SIMD V comp1_4(V s, V k, V o)
 {
-    const V K = pair4<U>(k), O = pair4<U>(o), R = pair4<U>(recip4<U>(o));
-    return join4<U>(unpre4<U>(mul4<U>(rb4<U>(s), K), O, R), unpre4<U>(mul4<U>(ga4<U>(s), K), O, R));
+    const V K = pair4<U>(k);
+    return unpre_join4<U>(mul4<U>(rb4<U>(s), K), mul4<U>(ga4<U>(s), K), unpre_r<U>(o));
 }
 
 /* ------------------------------------------------------------------ */
