@@ -83,13 +83,16 @@ struct U128 {
     static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
     static V slli32(V a, int n) { return _mm_slli_epi32(a, n); }
     static V srli32(V a, int n) { return _mm_srli_epi32(a, n); }
-    static V add32(V a, V b) { return _mm_add_epi32(a, b); }
-    static V sub32(V a, V b) { return _mm_sub_epi32(a, b); }
-    static V gt16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
     /* b where mask (whole lanes) is clear, 0 elsewhere */
     static V andnot(V mask, V b) { return _mm_andnot_si128(mask, b); }
     /* true when every byte of mask is set */
     static bool all(V mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    /* the top byte of each 32-bit lane in both of its 16-bit lanes */
+    static V top_pair(V a)
+    {
+        const V t = _mm_srli_epi32(a, 24);
+        return _mm_or_si128(t, _mm_slli_epi32(t, 16));
+    }
     static V lo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
     static V hi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
     /* single precision in 32-bit lanes: from and to (truncated) integers */
@@ -136,11 +139,14 @@ struct U256 {
     KVZ_UNIT_AVX2 static V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
     KVZ_UNIT_AVX2 static V slli32(V a, int n) { return _mm256_slli_epi32(a, n); }
     KVZ_UNIT_AVX2 static V srli32(V a, int n) { return _mm256_srli_epi32(a, n); }
-    KVZ_UNIT_AVX2 static V add32(V a, V b) { return _mm256_add_epi32(a, b); }
-    KVZ_UNIT_AVX2 static V sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
-    KVZ_UNIT_AVX2 static V gt16(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
     KVZ_UNIT_AVX2 static V andnot(V mask, V b) { return _mm256_andnot_si256(mask, b); }
     KVZ_UNIT_AVX2 static bool all(V mask) { return _mm256_movemask_epi8(mask) == -1; }
+    KVZ_UNIT_AVX2 static V top_pair(V a)
+    {
+        const V at = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1,
+                                      7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(a, at);
+    }
     /* within each 128-bit half */
     KVZ_UNIT_AVX2 static V lo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
     KVZ_UNIT_AVX2 static V hi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }

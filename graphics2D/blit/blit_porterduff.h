@@ -117,26 +117,29 @@ static inline uint32_t xor32(uint32_t s, uint32_t d, uint32_t as)
 
 /* x * y / 255 rounded down in each 16-bit lane, for x, y <= 255: with
  * t = x * y, (t * 0x8081) >> 23 equals t / 255 rounded down for every t
- * below 65536, so this is the table entry.  Also right for bytes held in
- * 32-bit lanes (their upper halves stay 0). */
+ * below 65536, so this is the table entry.
+ *
+ * The weights of a block (alphas and what is made of them, 0..255) are
+ * held in both 16-bit lanes of their pixel's 32-bit lane: so they are
+ * ready to scale two channels of the pixel at once, and the lane is 0
+ * exactly when the weight is, and shifted left by 24 the weight placed as
+ * an alpha byte. */
 KVZ_PD_UNIT KVZ_PD_SIMD V mul4(V x, V y)
 {
     return U::srli16(U::mulhi_u16(U::mullo16(x, y), U::set16((short)0x8081)), 7);
 }
 
-KVZ_PD_UNIT KVZ_PD_SIMD V alpha4(V p) { return U::srli32(p, 24); }
+/* the weight of each pixel's alpha byte; 255 - weight */
+KVZ_PD_UNIT KVZ_PD_SIMD V alpha4(V p) { return U::top_pair(p); }
+KVZ_PD_UNIT KVZ_PD_SIMD V inv4(V k) { return U::sub16(U::set16(255), k); }
 KVZ_PD_UNIT KVZ_PD_SIMD V colour4(V p) { return U::and_(p, U::set32(0x00FFFFFF)); }
-KVZ_PD_UNIT KVZ_PD_SIMD V inv4(V k) { return U::sub32(U::set32(255), k); }
 
-/* a 32-bit lane value (at most 16 bits) in both of its 16-bit lanes */
-KVZ_PD_UNIT KVZ_PD_SIMD V pair4(V k) { return U::or_(k, U::slli32(k, 16)); }
-
-/* mix32 of four pixels with per-pixel weights (32-bit lanes, 0..255): the
- * channels of each half-vector's pixels in 16-bit lanes, the weights
- * spread over their pixel's lanes */
-KVZ_PD_UNIT KVZ_PD_SIMD V mix4(V s, V ks, V d, V kd)
+/* mix32 of four pixels with per-pixel weights: the channels of each
+ * half-vector's pixels in 16-bit lanes, the weights spread over their
+ * pixel's lanes */
+KVZ_PD_UNIT KVZ_PD_SIMD V mix4(V s, V KS, V d, V KD)
 {
-    const V z = U::zero(), KS = pair4<U>(ks), KD = pair4<U>(kd);
+    const V z = U::zero();
     const V lo = U::add16(mul4<U>(U::lo8(s, z), U::lo32(KS, KS)), mul4<U>(U::lo8(d, z), U::lo32(KD, KD)));
     const V hi = U::add16(mul4<U>(U::hi8(s, z), U::hi32(KS, KS)), mul4<U>(U::hi8(d, z), U::hi32(KD, KD)));
     return colour4<U>(U::packus16(lo, hi));
@@ -150,11 +153,12 @@ KVZ_PD_UNIT KVZ_PD_SIMD V mix4(V s, V ks, V d, V kd)
  * integer quotient, more than the two roundings (each at most 2^-24 of
  * its result) can take away.  The tests check every pair. */
 constexpr float kUnpremul = 255.0f + 1.0f / 512;
-/* r of each 32-bit lane's o (0 taken as 1: the callers mask its lanes) */
+/* r of each pixel's weight o (0 taken as 1: the callers mask its lanes),
+ * in the pixel's 32-bit lane */
 template <class U = U128, class V = typename U::V, class F = typename U::F>
 KVZ_PD_SIMD F unpre_r(V o)
 {
-    return U::divf(U::setf(kUnpremul), U::tof(U::max16(o, U::set32(1))));
+    return U::divf(U::setf(kUnpremul), U::tof(U::srli32(U::max16(o, U::set16(1)), 16)));
 }
 /* p (32-bit lanes) un-premultiplied by the o of unpre_r */
 template <class U = U128, class V = typename U::V, class F = typename U::F>
@@ -179,16 +183,14 @@ KVZ_PD_SIMD V unpre_join4(V rb, V ga, F r)
     return U::or_(U::or_(U::slli32(red, 16), U::slli32(green, 8)), blue);
 }
 
-/* Per colour channel of four pixels: U(mul(mul(s_c, k1), k2) + mul(mul(d_c, k3), k4), o),
- * all weights 32-bit lanes 0..255, k4 left out (taken as 255) without D2;
- * the alpha byte of the result is 0. */
+/* Per colour channel of four pixels: U(mul(mul(s_c, K1), K2) + mul(mul(d_c, K3), K4), o),
+ * K4 left out (taken as 255) without D2; the alpha byte of the result is
+ * 0. */
 template <bool D2, class U = U128, class V = typename U::V>
-KVZ_PD_SIMD V comp4(V s, V k1, V k2, V d, V k3, V k4, V o)
+KVZ_PD_SIMD V comp4(V s, V K1, V K2, V d, V K3, V K4, V o)
 {
-    const V K1 = pair4<U>(k1), K2 = pair4<U>(k2), K3 = pair4<U>(k3);
     V drb = mul4<U>(rb4<U>(d), K3), dga = mul4<U>(ga4<U>(d), K3);
     if constexpr (D2) {
-        const V K4 = pair4<U>(k4);
         drb = mul4<U>(drb, K4);
         dga = mul4<U>(dga, K4);
     }
@@ -198,9 +200,8 @@ KVZ_PD_SIMD V comp4(V s, V k1, V k2, V d, V k3, V k4, V o)
 }
 
 /* Per colour channel of four pixels: U(mul(s_c, k), o); alpha byte 0. */
-KVZ_PD_UNIT KVZ_PD_SIMD V comp1_4(V s, V k, V o)
+KVZ_PD_UNIT KVZ_PD_SIMD V comp1_4(V s, V K, V o)
 {
-    const V K = pair4<U>(k);
     return unpre_join4<U>(mul4<U>(rb4<U>(s), K), mul4<U>(ga4<U>(s), K), unpre_r<U>(o));
 }
 
@@ -239,7 +240,7 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
     W weight4(W s) const
     {
         if constexpr (V == Chn) return alpha4<U>(s);
-        else return mul4<U>(alpha4<U>(s), U::set32((int)a));
+        else return mul4<U>(alpha4<U>(s), U::set16((int)a));
     }
     /* v where the block's weight e is not 0, 0 elsewhere */
     template <class U = U128, class W = typename U::V>
@@ -311,7 +312,7 @@ struct DstOver : PdStep<T, V> {
     W px4_alpha(W s, const uint32_t *D) const
     {
         const W e = this->template weight4<U>(s), d = U::load(D);
-        const W dA = alpha4<U>(d), ff = U::set32(255);
+        const W dA = alpha4<U>(d), ff = U::set16(255);
         const W keep = U::or_(U::eq32(e, U::zero()), U::eq32(dA, ff));
         if (U::all(keep)) return d;
         if (U::all(U::eq32(e, ff))) {
@@ -320,7 +321,7 @@ struct DstOver : PdStep<T, V> {
             const W v = U::or_(U::set32((int)0xFF000000u), mix4<U>(s, inv4<U>(dA), d, dA));
             return U::sel(keep, d, v);
         }
-        const W o = U::sub32(U::add32(e, dA), mul4<U>(e, dA));
+        const W o = U::sub16(U::add16(e, dA), mul4<U>(e, dA));
         const W v = U::or_(U::slli32(o, 24), comp4<false, U>(s, e, inv4<U>(dA), d, dA, ff, o));
         return U::sel(keep, d, v);
     }
@@ -607,12 +608,12 @@ struct Xor : PdStep<T, V> {
     {
         const W e = this->template weight4<U>(s), d = U::load(D);
         const W dA = alpha4<U>(d), z = U::zero();
-        if (U::all(U::eq32(e, U::set32(255)))) {
+        if (U::all(U::eq32(e, U::set16(255)))) {
             /* opaque sources: alpha 255 - dA, the destination's part 0 */
             const W o = inv4<U>(dA);
             return U::andnot(U::eq32(o, z), U::or_(U::slli32(o, 24), comp1_4<U>(s, o, o)));
         }
-        const W o = U::sub32(U::add32(e, dA), U::slli32(mul4<U>(e, dA), 1));
+        const W o = U::sub16(U::add16(e, dA), U::slli16(mul4<U>(e, dA), 1));
         /* o = 0 only where both alphas are 255: the pixel becomes 0 */
         const W v = U::andnot(U::eq32(o, z),
                               U::or_(U::slli32(o, 24), comp4<true, U>(s, e, inv4<U>(dA), d, dA, inv4<U>(e), o)));

@@ -439,13 +439,14 @@ using namespace kvzblit;
 namespace {
 
 // 255 * p / o for every 1 <= o <= 255 and p <= o (out[o][p]) through the
-// un-premultiply of unit U, a vector of p at a time (lanes past o repeat o).
+// un-premultiply of unit U, a vector of p at a time (lanes past o repeat
+// o), o held as the weights of a block are.
 template <class U>
 void unpremultiply_all(uint32_t (*out)[264])
 {
     constexpr int n = U::bytes / 4;
     for (int o = 1; o < 256; ++o) {
-        const typename U::F r = pd::unpre_r<U>(U::set32(o));
+        const typename U::F r = pd::unpre_r<U>(U::set16(o));
         for (int p = 0; p <= o; p += n) {
             int32_t in[8];
             for (int i = 0; i < n; ++i) in[i] = std::min(p + i, o);
