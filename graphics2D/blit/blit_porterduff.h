@@ -209,7 +209,10 @@ KVZ_PD_UNIT KVZ_PD_SIMD V comp1_4(V s, V K, V o)
 /* Step base: the blit's weights, loaded once per call                 */
 /* ------------------------------------------------------------------ */
 
-template <class T, int V>
+/* Keeps: the step leaves the destination under a source pixel of weight
+ * 0, so its alpha-channel forms pass over a block of such pixels
+ * (keeps4) */
+template <class T, int V, bool Keeps = false>
 struct PdStep : StepBase<T, sizeof(T) == 4> {
     static_assert(sizeof(T) == 4 || V == Plain || (V == Global && sizeof(T) == 2), "variant of depth");
     const uint32_t a = (uint32_t)blt_alpha;
@@ -248,17 +251,12 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
     {
         return U::andnot(U::eq32(e, U::zero()), v);
     }
+    /* with Keeps, true when no pixel of the block has a weight */
     template <class U = U128, class W = typename U::V>
-    bool keeps4(W) const
+    bool keeps4(W s) const
     {
-        return false;
-    }
-    /* true when no pixel of the block has a weight: for the steps that
-     * leave the destination under such a pixel */
-    template <class U = U128, class W = typename U::V>
-    bool weightless4(W s) const
-    {
-        return U::all(U::eq32(weight4<U>(s), U::zero()));
+        if constexpr (Keeps && pd_px4) return U::all(U::eq32(weight4<U>(s), U::zero()));
+        else return false;
     }
 };
 
@@ -301,13 +299,8 @@ struct Src : PdStep<T, V> {
 /* Destination over: the source shows only where the destination is empty
  * (or, with an alpha channel, through its transparency). */
 template <class T, int V>
-struct DstOver : PdStep<T, V> {
+struct DstOver : PdStep<T, V, true> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    template <class U = U128, class W = typename U::V>
-    bool keeps4(W s) const
-    {
-        return this->template weightless4<U>(s);
-    }
     template <class U = U128, class W = typename U::V>
     W px4_alpha(W s, const uint32_t *D) const
     {
@@ -448,14 +441,9 @@ struct SrcOut : PdStep<T, V> {
 /* Destination out: under a present source the destination is cleared, or
  * faded by the source's weight; under an empty one it is not written. */
 template <class T, int V>
-struct DstOut : PdStep<T, V> {
+struct DstOut : PdStep<T, V, true> {
     /* weight 0 gives dA * 255 / 255 = dA: the pixel as it was */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    template <class U = U128, class W = typename U::V>
-    bool keeps4(W s) const
-    {
-        return this->template weightless4<U>(s);
-    }
     template <class U = U128, class W = typename U::V>
     W px4_alpha(W s, const uint32_t *D) const
     {
@@ -484,7 +472,7 @@ struct DstOut : PdStep<T, V> {
 /* Source atop: where both are present the source colour replaces the
  * destination's by the source's weight; the destination's shape stays. */
 template <class T, int V>
-struct SrcAtop : PdStep<T, V> {
+struct SrcAtop : PdStep<T, V, true> {
     /* 16 bits: eight pixels, the delta table's entries computed; 32 bits
      * without alpha channel in the source: four pixels into a destination
      * without one */
@@ -508,12 +496,6 @@ struct SrcAtop : PdStep<T, V> {
      * weight of an alpha-channel source; a source without alpha channel
      * has no such blocks: its alpha byte is no weight) */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    template <class U = U128, class W = typename U::V>
-    bool keeps4(W s) const
-    {
-        if constexpr (V == Plain || V == Global) return false;
-        else return this->template weightless4<U>(s);
-    }
     template <class U = U128, class W = typename U::V>
     W px4_alpha(W s, const uint32_t *D) const
     {
@@ -596,13 +578,8 @@ struct Clear : StepBase<T, false> {
 /* Xor: each shows where the other is empty; where both are present they
  * take each other away. */
 template <class T, int V>
-struct Xor : PdStep<T, V> {
+struct Xor : PdStep<T, V, true> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    template <class U = U128, class W = typename U::V>
-    bool keeps4(W s) const
-    {
-        return this->template weightless4<U>(s);
-    }
     template <class U = U128, class W = typename U::V>
     W px4_alpha(W s, const uint32_t *D) const
     {
