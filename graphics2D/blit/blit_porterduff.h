@@ -147,11 +147,13 @@ KVZ_PD_UNIT KVZ_PD_SIMD V mix4(V s, V KS, V d, V KD)
 
 /* The un-premultiply 255 * p / o rounded down (the table entry, for
  * 0 <= p <= o, 1 <= o <= 255) in single precision: p times
- * r = (255 + 1/512) / o, truncated.  The exact quotient is an integer q or
- * at least 1/o < 1/512 + its distance to the next integer below it; the
- * extra 1/512 of r adds p / (512 o) <= 1/512, and at least q * 2^-17 to an
- * integer quotient, more than the two roundings (each at most 2^-24 of
- * its result) can take away.  The tests check every pair. */
+ * r = (255 + 1/512) / o, truncated.  The exact quotient is an integer q
+ * or lies at least 1/o >= 1/255 below the next integer.  The extra 1/512
+ * in r adds p / (512 o) <= 1/512 to it and the two roundings (each within
+ * 2^-24 of a result below 256) move it by less than 2^-15: a fraction
+ * stays below the next integer, while an integer q >= 1 gains
+ * q / (512 * 255) > q * 2^-17, more than the roundings' 2 q * 2^-24 can
+ * take away.  The tests check every pair on each unit. */
 constexpr float kUnpremul = 255.0f + 1.0f / 512;
 /* r of each pixel's weight o (0 taken as 1: the callers mask its lanes),
  * in the pixel's 32-bit lane */
