@@ -271,6 +271,8 @@ template <class T, int V>
 struct Src : PdStep<T, V> {
     static constexpr bool row_copy = V == Plain;
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
+    /* the plain alpha-channel copy moves as fast in SSE2 blocks */
+    static constexpr bool px4_alpha_units = PdStep<T, V>::pd_px4 && V != Chn;
     template <class U = U128, class W = typename U::V>
     W px4_alpha(W s, const uint32_t *) const
     {
