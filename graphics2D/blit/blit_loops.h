@@ -82,6 +82,26 @@ struct U128 {
     static V eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
     static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
     static V slli32(V a, int n) { return _mm_slli_epi32(a, n); }
+    static V srli32(V a, int n) { return _mm_srli_epi32(a, n); }
+    /* b where mask (whole lanes) is clear, 0 elsewhere */
+    static V andnot(V mask, V b) { return _mm_andnot_si128(mask, b); }
+    /* true when every byte of mask is set */
+    static bool all(V mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    /* the top byte of each 32-bit lane in both of its 16-bit lanes */
+    static V top_pair(V a)
+    {
+        const V t = _mm_srli_epi32(a, 24);
+        return _mm_or_si128(t, _mm_slli_epi32(t, 16));
+    }
+    static V lo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+    static V hi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+    /* single precision in 32-bit lanes: from and to (truncated) integers */
+    using F = __m128;
+    static F tof(V a) { return _mm_cvtepi32_ps(a); }
+    static V trunc(F a) { return _mm_cvttps_epi32(a); }
+    static F setf(float x) { return _mm_set1_ps(x); }
+    static F mulf(F a, F b) { return _mm_mul_ps(a, b); }
+    static F divf(F a, F b) { return _mm_div_ps(a, b); }
     static V lo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static V hi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
@@ -118,6 +138,24 @@ struct U256 {
     KVZ_UNIT_AVX2 static V sign16(V a, V b) { return _mm256_sign_epi16(a, b); }
     KVZ_UNIT_AVX2 static V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
     KVZ_UNIT_AVX2 static V slli32(V a, int n) { return _mm256_slli_epi32(a, n); }
+    KVZ_UNIT_AVX2 static V srli32(V a, int n) { return _mm256_srli_epi32(a, n); }
+    KVZ_UNIT_AVX2 static V andnot(V mask, V b) { return _mm256_andnot_si256(mask, b); }
+    KVZ_UNIT_AVX2 static bool all(V mask) { return _mm256_movemask_epi8(mask) == -1; }
+    KVZ_UNIT_AVX2 static V top_pair(V a)
+    {
+        const V at = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1,
+                                      7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(a, at);
+    }
+    /* within each 128-bit half */
+    KVZ_UNIT_AVX2 static V lo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
+    KVZ_UNIT_AVX2 static V hi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
+    using F = __m256;
+    KVZ_UNIT_AVX2 static F tof(V a) { return _mm256_cvtepi32_ps(a); }
+    KVZ_UNIT_AVX2 static V trunc(F a) { return _mm256_cvttps_epi32(a); }
+    KVZ_UNIT_AVX2 static F setf(float x) { return _mm256_set1_ps(x); }
+    KVZ_UNIT_AVX2 static F mulf(F a, F b) { return _mm256_mul_ps(a, b); }
+    KVZ_UNIT_AVX2 static F divf(F a, F b) { return _mm256_div_ps(a, b); }
     /* unpacks and packs work within each 128-bit half: pixels keep their
      * places */
     KVZ_UNIT_AVX2 static V lo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
@@ -167,12 +205,18 @@ static const int32_t kLanes[6] = {0, 0, 0, -1, -1, -1};
 
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b);
 
-/* The step's four-pixel form for the destination's copy. */
-template <bool A, class St>
-static inline __m128i px4_of(const St &st, __m128i s, const uint32_t *D)
+/* The step's four-pixel form for the destination's copy; on U256 (steps
+ * with px4_units or px4_alpha_units) eight pixels. */
+template <bool A, class U = U128, class St, class V = typename U::V>
+static inline V px4_of(const St &st, V s, const uint32_t *D)
 {
-    if constexpr (A) return st.px4_alpha(s, D);
-    else return st.px4(s, D);
+    if constexpr (U::bytes == 16) {
+        if constexpr (A) return st.px4_alpha(s, D);
+        else return st.px4(s, D);
+    } else {
+        if constexpr (A) return st.template px4_alpha<U>(s, D);
+        else return st.template px4<U>(s, D);
+    }
 }
 
 /* Four pixels through the step at S, D, written where mask is set (the
@@ -190,14 +234,14 @@ static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i 
  * one block of four overlapping the row, of which only they change: each
  * changed pixel's result depends on its own source and destination only,
  * both still unwritten. */
-template <class St>
+template <class St, bool A>
 KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w);
 template <class St, bool A = false>
 static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
 {
-    if constexpr (St::px4_units && !A) {
+    if constexpr (A ? St::px4_alpha_units : St::px4_units) {
         if (unit_avx2 && w >= 8) {
-            px4_row_avx2(st, S, D, w);
+            px4_row_avx2<St, A>(st, S, D, w);
             return;
         }
     }
@@ -209,19 +253,25 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
     if (i < w)
         px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
-/* px4_row of a step with px4_units, eight pixels at a time on AVX2 (w >=
- * 8; keeps4 is left out: those steps give such blocks their own values
- * back). */
-template <class St>
+/* px4_row of a step with px4_units (A false) or px4_alpha_units (A
+ * true), eight pixels at a time on AVX2 (w >= 8).  Both give a block that
+ * keeps4 would pass over its own values back, so the last block needs no
+ * such test; px4 blocks go without it, px4_alpha blocks skip it. */
+template <class St, bool A>
 KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w)
 {
     int i = 0;
-    for (; i + 8 <= w; i += 8) U256::store(D + i, st.template px4<U256>(U256::load(S + i), D + i));
+    for (; i + 8 <= w; i += 8) {
+        const __m256i s = U256::load(S + i);
+        if constexpr (A)
+            if (st.template keeps4<U256>(s)) continue;
+        U256::store(D + i, px4_of<A, U256>(st, s, D + i));
+    }
     if (i < w) {
         static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
         const int k = w - 8;
         const __m256i m = U256::load(lanes + (w - i - 1)), d = U256::load(D + k);
-        U256::store(D + k, U256::sel(m, st.template px4<U256>(U256::load(S + k), D + k), d));
+        U256::store(D + k, U256::sel(m, px4_of<A, U256>(st, U256::load(S + k), D + k), d));
     }
 }
 
@@ -700,6 +750,10 @@ struct StepBase {
     /* the step's px4 is px4<U>(s, D) on either unit, and gives a block of
      * keys its own value back */
     static constexpr bool px4_units = false;
+    /* the step's px4_alpha is px4_alpha<U>(s, D) on either unit, its
+     * keeps4 keeps4<U>(s), and a block keeps4 passes over gets its own
+     * values back */
+    static constexpr bool px4_alpha_units = false;
 };
 
 /* Steps where, with Key, a source word of 0 is transparent.  Their

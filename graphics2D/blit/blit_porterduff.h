@@ -108,122 +108,113 @@ static inline uint32_t xor32(uint32_t s, uint32_t d, uint32_t as)
     return v;
 }
 
-/* the four-pixel helpers inline into their step: out of line, their
- * vector arguments would pass through the stack */
+/* The vector helpers are written once for both units (blit_loops.h):
+ * over U128 they take four pixels, over U256 eight, the same arithmetic
+ * in each 128-bit half.  They inline into their step: out of line, their
+ * vector arguments would pass through the stack. */
 #define KVZ_PD_SIMD static inline __attribute__((always_inline))
+#define KVZ_PD_UNIT template <class U = U128, class V = typename U::V>
 
 /* x * y / 255 rounded down in each 16-bit lane, for x, y <= 255: with
  * t = x * y, (t * 0x8081) >> 23 equals t / 255 rounded down for every t
- * below 65536, so this is the table entry.  Also right for bytes held in
- * 32-bit lanes (their upper halves stay 0). */
-KVZ_PD_SIMD __m128i mul4(__m128i x, __m128i y)
+ * below 65536, so this is the table entry.
+ *
+ * The weights of a block (alphas and what is made of them, 0..255) are
+ * held in both 16-bit lanes of their pixel's 32-bit lane: so they are
+ * ready to scale two channels of the pixel at once, and the lane is 0
+ * exactly when the weight is, and shifted left by 24 the weight placed as
+ * an alpha byte. */
+KVZ_PD_UNIT KVZ_PD_SIMD V mul4(V x, V y)
 {
-    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(x, y), _mm_set1_epi16((short)0x8081)), 7);
+    return U::srli16(U::mulhi_u16(U::mullo16(x, y), U::set16((short)0x8081)), 7);
 }
 
-KVZ_PD_SIMD __m128i alpha4(__m128i p) { return _mm_srli_epi32(p, 24); }
-KVZ_PD_SIMD __m128i colour4(__m128i p) { return _mm_and_si128(p, _mm_set1_epi32(0x00FFFFFF)); }
-KVZ_PD_SIMD __m128i inv4(__m128i k) { return _mm_sub_epi32(_mm_set1_epi32(255), k); }
+/* the weight of each pixel's alpha byte; 255 - weight */
+KVZ_PD_UNIT KVZ_PD_SIMD V alpha4(V p) { return U::top_pair(p); }
+KVZ_PD_UNIT KVZ_PD_SIMD V inv4(V k) { return U::sub16(U::set16(255), k); }
+KVZ_PD_UNIT KVZ_PD_SIMD V colour4(V p) { return U::and_(p, U::set32(0x00FFFFFF)); }
 
-/* a 32-bit lane weight per pixel spread over its four 16-bit channels */
-KVZ_PD_SIMD __m128i spread_lo(__m128i k)
+/* mix32 of four pixels with per-pixel weights: the channels of each
+ * half-vector's pixels in 16-bit lanes, the weights spread over their
+ * pixel's lanes */
+KVZ_PD_UNIT KVZ_PD_SIMD V mix4(V s, V KS, V d, V KD)
 {
-    const __m128i k2 = _mm_or_si128(k, _mm_slli_epi32(k, 16));
-    return _mm_unpacklo_epi32(k2, k2);
-}
-KVZ_PD_SIMD __m128i spread_hi(__m128i k)
-{
-    const __m128i k2 = _mm_or_si128(k, _mm_slli_epi32(k, 16));
-    return _mm_unpackhi_epi32(k2, k2);
-}
-
-/* a 32-bit lane value (at most 16 bits) in both of its 16-bit lanes */
-KVZ_PD_SIMD __m128i pair4(__m128i k) { return _mm_or_si128(k, _mm_slli_epi32(k, 16)); }
-
-/* mix32 of four pixels with per-pixel weights (32-bit lanes, 0..255) */
-KVZ_PD_SIMD __m128i mix4(__m128i s, __m128i ks, __m128i d, __m128i kd)
-{
-    const __m128i z = _mm_setzero_si128();
-    const __m128i lo = _mm_add_epi16(mul4(_mm_unpacklo_epi8(s, z), spread_lo(ks)),
-                                     mul4(_mm_unpacklo_epi8(d, z), spread_lo(kd)));
-    const __m128i hi = _mm_add_epi16(mul4(_mm_unpackhi_epi8(s, z), spread_hi(ks)),
-                                     mul4(_mm_unpackhi_epi8(d, z), spread_hi(kd)));
-    return colour4(_mm_packus_epi16(lo, hi));
+    const V z = U::zero();
+    const V lo = U::add16(mul4<U>(U::lo8(s, z), U::lo32(KS, KS)), mul4<U>(U::lo8(d, z), U::lo32(KD, KD)));
+    const V hi = U::add16(mul4<U>(U::hi8(s, z), U::hi32(KS, KS)), mul4<U>(U::hi8(d, z), U::hi32(KD, KD)));
+    return colour4<U>(U::packus16(lo, hi));
 }
 
-KVZ_PD_SIMD bool none4(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
-
-/* floor(65280 / o): with it, ((p << 8) * R[o]) >> 16 is 255 * p / o rounded
- * down, or one less, for 0 <= p <= o */
-struct Reciprocals {
-    uint16_t r[256];
-    constexpr Reciprocals() : r{}
-    {
-        for (int o = 1; o < 256; ++o) r[o] = (uint16_t)(65280 / o);
-    }
-};
-constexpr Reciprocals kRecip{};
-
-/* The un-premultiply table entry [p][o] = 255 * p / o rounded down, in the
- * 16-bit colour lanes of two pixels: p holds their channels (each at most
- * the pixel's o), o and R their o and reciprocal spread over the pixel's
- * lanes.  The estimate is exact or one short; the remainder tells which.
- * Lanes with o = 0 come out as garbage: the callers mask them. */
-KVZ_PD_SIMD __m128i unpre4(__m128i p, __m128i o, __m128i R)
+/* The un-premultiply 255 * p / o rounded down (the table entry, for
+ * 0 <= p <= o, 1 <= o <= 255) in single precision: p times
+ * r = (255 + 1/512) / o, truncated.  The exact quotient is an integer q
+ * or lies at least 1/o >= 1/255 below the next integer.  The extra 1/512
+ * in r adds p / (512 o) <= 1/512 to it and the two roundings (each within
+ * 2^-24 of a result below 256) move it by less than 2^-15: a fraction
+ * stays below the next integer, while an integer q >= 1 gains
+ * q / (512 * 255) > q * 2^-17, more than the roundings' 2 q * 2^-24 can
+ * take away.  The tests check every pair on each unit. */
+constexpr float kUnpremul = 255.0f + 1.0f / 512;
+/* r of each pixel's weight o (0 taken as 1: the callers mask its lanes),
+ * in the pixel's 32-bit lane */
+template <class U = U128, class V = typename U::V, class F = typename U::F>
+KVZ_PD_SIMD F unpre_r(V o)
 {
-    const __m128i p8 = _mm_slli_epi16(p, 8);
-    const __m128i q = _mm_mulhi_epu16(p8, R);
-    const __m128i rem = _mm_sub_epi16(_mm_sub_epi16(p8, p), _mm_mullo_epi16(q, o));
-    return _mm_sub_epi16(q, _mm_cmpgt_epi16(rem, _mm_sub_epi16(o, _mm_set1_epi16(1))));
+    return U::divf(U::setf(kUnpremul), U::tof(U::srli32(U::max16(o, U::set16(1)), 16)));
 }
-
-/* kRecip of four 32-bit lane values 0..255 (0 taken as 1), computed: the
- * single-precision quotient 65280 / o is correctly rounded, so it lies
- * within 65280 / 2^24 < 1 / 255 of the exact one, which is an integer or
- * at least 1 / o away from one; truncated it is the floor. */
-KVZ_PD_SIMD __m128i recip4(__m128i o)
+/* p (32-bit lanes) un-premultiplied by the o of unpre_r */
+template <class U = U128, class V = typename U::V, class F = typename U::F>
+KVZ_PD_SIMD V unpre4(V p, F r)
 {
-    const __m128 q = _mm_div_ps(_mm_set1_ps(65280.0f), _mm_cvtepi32_ps(_mm_max_epi16(o, _mm_set1_epi32(1))));
-    return _mm_cvttps_epi32(q);
+    return U::trunc(U::mulf(U::tof(p), r));
 }
 
 /* Red and blue of four pixels in one vector of 16-bit lanes, green (with
  * the alpha byte, whose lane the callers drop) in another. */
-KVZ_PD_SIMD __m128i rb4(__m128i p) { return _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF)); }
-KVZ_PD_SIMD __m128i ga4(__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0x00FF00FF)); }
-KVZ_PD_SIMD __m128i join4(__m128i rb, __m128i ga) { return colour4(_mm_or_si128(rb, _mm_slli_epi32(ga, 8))); }
+KVZ_PD_UNIT KVZ_PD_SIMD V rb4(V p) { return U::and_(p, U::set32(0x00FF00FF)); }
+KVZ_PD_UNIT KVZ_PD_SIMD V ga4(V p) { return U::and_(U::srli32(p, 8), U::set32(0x00FF00FF)); }
 
-/* Per colour channel of four pixels: U(mul(mul(s_c, k1), k2) + mul(mul(d_c, k3), k4), o),
- * all weights 32-bit lanes 0..255, k4 left out (taken as 255) without D2;
- * the alpha byte of the result is 0. */
-template <bool D2>
-KVZ_PD_SIMD __m128i comp4(__m128i s, __m128i k1, __m128i k2, __m128i d, __m128i k3, __m128i k4, __m128i o)
+/* Each colour channel of sums held as rb4 and ga4 hold them (green's
+ * upper lane ignored) un-premultiplied by the o of r; alpha byte 0. */
+template <class U = U128, class V = typename U::V, class F = typename U::F>
+KVZ_PD_SIMD V unpre_join4(V rb, V ga, F r)
 {
-    const __m128i K1 = pair4(k1), K2 = pair4(k2), K3 = pair4(k3);
-    const __m128i O = pair4(o), R = pair4(recip4(o));
-    __m128i drb = mul4(rb4(d), K3), dga = mul4(ga4(d), K3);
+    const V lo = U::set32(0xFFFF);
+    const V red = unpre4<U>(U::srli32(rb, 16), r), green = unpre4<U>(U::and_(ga, lo), r),
+            blue = unpre4<U>(U::and_(rb, lo), r);
+    return U::or_(U::or_(U::slli32(red, 16), U::slli32(green, 8)), blue);
+}
+
+/* Per colour channel of four pixels: U(mul(mul(s_c, K1), K2) + mul(mul(d_c, K3), K4), o),
+ * K4 left out (taken as 255) without D2; the alpha byte of the result is
+ * 0. */
+template <bool D2, class U = U128, class V = typename U::V>
+KVZ_PD_SIMD V comp4(V s, V K1, V K2, V d, V K3, V K4, V o)
+{
+    V drb = mul4<U>(rb4<U>(d), K3), dga = mul4<U>(ga4<U>(d), K3);
     if constexpr (D2) {
-        const __m128i K4 = pair4(k4);
-        drb = mul4(drb, K4);
-        dga = mul4(dga, K4);
+        drb = mul4<U>(drb, K4);
+        dga = mul4<U>(dga, K4);
     }
-    const __m128i rb = unpre4(_mm_add_epi16(mul4(mul4(rb4(s), K1), K2), drb), O, R);
-    const __m128i ga = unpre4(_mm_add_epi16(mul4(mul4(ga4(s), K1), K2), dga), O, R);
-    return join4(rb, ga);
+    const V rb = U::add16(mul4<U>(mul4<U>(rb4<U>(s), K1), K2), drb);
+    const V ga = U::add16(mul4<U>(mul4<U>(ga4<U>(s), K1), K2), dga);
+    return unpre_join4<U>(rb, ga, unpre_r<U>(o));
 }
 
 /* Per colour channel of four pixels: U(mul(s_c, k), o); alpha byte 0. */
-KVZ_PD_SIMD __m128i comp1_4(__m128i s, __m128i k, __m128i o)
+KVZ_PD_UNIT KVZ_PD_SIMD V comp1_4(V s, V K, V o)
 {
-    const __m128i K = pair4(k), O = pair4(o), R = pair4(recip4(o));
-    return join4(unpre4(mul4(rb4(s), K), O, R), unpre4(mul4(ga4(s), K), O, R));
+    return unpre_join4<U>(mul4<U>(rb4<U>(s), K), mul4<U>(ga4<U>(s), K), unpre_r<U>(o));
 }
 
 /* ------------------------------------------------------------------ */
 /* Step base: the blit's weights, loaded once per call                 */
 /* ------------------------------------------------------------------ */
 
-template <class T, int V>
+/* Keeps: the step leaves the destination under a source pixel of weight
+ * 0, so its alpha-channel forms pass over a block of such pixels
+ * (keeps4) */
+template <class T, int V, bool Keeps = false>
 struct PdStep : StepBase<T, sizeof(T) == 4> {
     static_assert(sizeof(T) == 4 || V == Plain || (V == Global && sizeof(T) == 2), "variant of depth");
     const uint32_t a = (uint32_t)blt_alpha;
@@ -247,23 +238,27 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
     /* four-pixel forms into a destination with alpha channel: the steps
      * of alpha-channel sources that have one set this */
     static constexpr bool pd_px4 = sizeof(T) == 4 && (V == Chn || V == GlobalChn);
-    /* weight() of four alpha-channel source pixels */
-    __m128i weight4(__m128i s) const
+    /* the steps whose px4_alpha is written over the unit */
+    static constexpr bool px4_alpha_units = pd_px4;
+    /* weight() of a block of alpha-channel source pixels */
+    template <class U = U128, class W = typename U::V>
+    W weight4(W s) const
     {
-        if constexpr (V == Chn) return alpha4(s);
-        else return mul4(alpha4(s), _mm_set1_epi32((int)a));
+        if constexpr (V == Chn) return alpha4<U>(s);
+        else return mul4<U>(alpha4<U>(s), U::set16((int)a));
     }
     /* v where the block's weight e is not 0, 0 elsewhere */
-    static __m128i weighted4(__m128i e, __m128i v)
+    template <class U = U128, class W = typename U::V>
+    static W weighted4(W e, W v)
     {
-        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), v);
+        return U::andnot(U::eq32(e, U::zero()), v);
     }
-    bool keeps4(__m128i) const { return false; }
-    /* true when no pixel of the block has a weight: for the steps that
-     * leave the destination under such a pixel */
-    bool weightless4(__m128i s) const
+    /* with Keeps, true when no pixel of the block has a weight */
+    template <class U = U128, class W = typename U::V>
+    bool keeps4(W s) const
     {
-        return none4(_mm_cmpeq_epi32(weight4(s), _mm_setzero_si128()));
+        if constexpr (Keeps && pd_px4) return U::all(U::eq32(weight4<U>(s), U::zero()));
+        else return false;
     }
 };
 
@@ -276,12 +271,14 @@ template <class T, int V>
 struct Src : PdStep<T, V> {
     static constexpr bool row_copy = V == Plain;
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    __m128i px4_alpha(__m128i s, const uint32_t *) const
+    /* the plain alpha-channel copy moves as fast in SSE2 blocks */
+    static constexpr bool px4_alpha_units = PdStep<T, V>::pd_px4 && V != Chn;
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *) const
     {
         if constexpr (V == Chn) return s;
-        const __m128i e = this->weight4(s);
-        return _mm_andnot_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()),
-                                _mm_or_si128(_mm_slli_epi32(e, 24), colour4(s)));
+        const W e = this->template weight4<U>(s);
+        return this->template weighted4<U>(e, U::or_(U::slli32(e, 24), colour4<U>(s)));
     }
     template <bool A>
     void px(T s, T *d) const
@@ -306,24 +303,24 @@ struct Src : PdStep<T, V> {
 /* Destination over: the source shows only where the destination is empty
  * (or, with an alpha channel, through its transparency). */
 template <class T, int V>
-struct DstOver : PdStep<T, V> {
+struct DstOver : PdStep<T, V, true> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    bool keeps4(__m128i s) const { return this->weightless4(s); }
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i dA = alpha4(d), ff = _mm_set1_epi32(255);
-        const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), _mm_cmpeq_epi32(dA, ff));
-        if (_mm_movemask_epi8(keep) == 0xFFFF) return d;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(e, ff)) == 0xFFFF) {
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        const W dA = alpha4<U>(d), ff = U::set16(255);
+        const W keep = U::or_(U::eq32(e, U::zero()), U::eq32(dA, ff));
+        if (U::all(keep)) return d;
+        if (U::all(U::eq32(e, ff))) {
             /* opaque sources: alpha 255 + dA - dA = 255, and un-premultiplying
              * by 255 changes nothing */
-            const __m128i v = _mm_or_si128(_mm_set1_epi32((int)0xFF000000u), mix4(s, inv4(dA), d, dA));
-            return select4(keep, d, v);
+            const W v = U::or_(U::set32((int)0xFF000000u), mix4<U>(s, inv4<U>(dA), d, dA));
+            return U::sel(keep, d, v);
         }
-        const __m128i o = _mm_sub_epi32(_mm_add_epi32(e, dA), mul4(e, dA));
-        const __m128i v = _mm_or_si128(_mm_slli_epi32(o, 24), comp4<false>(s, e, inv4(dA), d, dA, ff, o));
-        return select4(keep, d, v);
+        const W o = U::sub16(U::add16(e, dA), mul4<U>(e, dA));
+        const W v = U::or_(U::slli32(o, 24), comp4<false, U>(s, e, inv4<U>(dA), d, dA, ff, o));
+        return U::sel(keep, d, v);
     }
     template <bool A>
     void px(T s, T *d) const
@@ -357,11 +354,12 @@ struct DstOver : PdStep<T, V> {
 template <class T, int V>
 struct SrcIn : PdStep<T, V> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = _mm_or_si128(colour4(s), _mm_slli_epi32(mul4(e, alpha4(d)), 24));
-        return this->weighted4(e, v);
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        const W v = U::or_(colour4<U>(s), U::slli32(mul4<U>(e, alpha4<U>(d)), 24));
+        return this->template weighted4<U>(e, v);
     }
     template <bool A>
     void px(T s, T *d) const
@@ -387,11 +385,12 @@ struct SrcIn : PdStep<T, V> {
 template <class T, int V>
 struct DstIn : PdStep<T, V> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = _mm_or_si128(colour4(d), _mm_slli_epi32(mul4(alpha4(d), e), 24));
-        return this->weighted4(e, v);
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        const W v = U::or_(colour4<U>(d), U::slli32(mul4<U>(alpha4<U>(d), e), 24));
+        return this->template weighted4<U>(e, v);
     }
     template <bool A>
     void px(T s, T *d) const
@@ -417,11 +416,12 @@ struct DstIn : PdStep<T, V> {
 template <class T, int V>
 struct SrcOut : PdStep<T, V> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = _mm_or_si128(colour4(s), _mm_slli_epi32(mul4(e, inv4(alpha4(d))), 24));
-        return this->weighted4(e, v);
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        const W v = U::or_(colour4<U>(s), U::slli32(mul4<U>(e, inv4<U>(alpha4<U>(d))), 24));
+        return this->template weighted4<U>(e, v);
     }
     template <bool A>
     void px(T s, T *d) const
@@ -445,14 +445,14 @@ struct SrcOut : PdStep<T, V> {
 /* Destination out: under a present source the destination is cleared, or
  * faded by the source's weight; under an empty one it is not written. */
 template <class T, int V>
-struct DstOut : PdStep<T, V> {
+struct DstOut : PdStep<T, V, true> {
     /* weight 0 gives dA * 255 / 255 = dA: the pixel as it was */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    bool keeps4(__m128i s) const { return this->weightless4(s); }
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        return _mm_or_si128(colour4(d), _mm_slli_epi32(mul4(alpha4(d), inv4(e)), 24));
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        return U::or_(colour4<U>(d), U::slli32(mul4<U>(alpha4<U>(d), inv4<U>(e)), 24));
     }
     template <bool A>
     void px(T s, T *d) const
@@ -476,7 +476,7 @@ struct DstOut : PdStep<T, V> {
 /* Source atop: where both are present the source colour replaces the
  * destination's by the source's weight; the destination's shape stays. */
 template <class T, int V>
-struct SrcAtop : PdStep<T, V> {
+struct SrcAtop : PdStep<T, V, true> {
     /* 16 bits: eight pixels, the delta table's entries computed; 32 bits
      * without alpha channel in the source: four pixels into a destination
      * without one */
@@ -500,15 +500,11 @@ struct SrcAtop : PdStep<T, V> {
      * weight of an alpha-channel source; a source without alpha channel
      * has no such blocks: its alpha byte is no weight) */
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    bool keeps4(__m128i s) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        if constexpr (V == Plain || V == Global) return false;
-        else return this->weightless4(s);
-    }
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
-    {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        return _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0x00FFFFFF), d), mix4(s, e, d, inv4(e)));
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        return U::or_(U::andnot(U::set32(0x00FFFFFF), d), mix4<U>(s, e, d, inv4<U>(e)));
     }
     template <bool A>
     void px(T s, T *d) const
@@ -544,12 +540,13 @@ struct SrcAtop : PdStep<T, V> {
 template <class T, int V>
 struct DstAtop : PdStep<T, V> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i dA = alpha4(d);
-        const __m128i v = _mm_or_si128(_mm_slli_epi32(e, 24), mix4(s, inv4(dA), d, dA));
-        return this->weighted4(e, v);
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        const W dA = alpha4<U>(d);
+        const W v = U::or_(U::slli32(e, 24), mix4<U>(s, inv4<U>(dA), d, dA));
+        return this->template weighted4<U>(e, v);
     }
     template <bool A>
     void px(T s, T *d) const
@@ -585,24 +582,23 @@ struct Clear : StepBase<T, false> {
 /* Xor: each shows where the other is empty; where both are present they
  * take each other away. */
 template <class T, int V>
-struct Xor : PdStep<T, V> {
+struct Xor : PdStep<T, V, true> {
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
-    bool keeps4(__m128i s) const { return this->weightless4(s); }
-    __m128i px4_alpha(__m128i s, const uint32_t *D) const
+    template <class U = U128, class W = typename U::V>
+    W px4_alpha(W s, const uint32_t *D) const
     {
-        const __m128i e = this->weight4(s), d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i dA = alpha4(d), z = _mm_setzero_si128();
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(e, _mm_set1_epi32(255))) == 0xFFFF) {
+        const W e = this->template weight4<U>(s), d = U::load(D);
+        const W dA = alpha4<U>(d), z = U::zero();
+        if (U::all(U::eq32(e, U::set16(255)))) {
             /* opaque sources: alpha 255 - dA, the destination's part 0 */
-            const __m128i o = inv4(dA);
-            return _mm_andnot_si128(_mm_cmpeq_epi32(o, z), _mm_or_si128(_mm_slli_epi32(o, 24), comp1_4(s, o, o)));
+            const W o = inv4<U>(dA);
+            return U::andnot(U::eq32(o, z), U::or_(U::slli32(o, 24), comp1_4<U>(s, o, o)));
         }
-        const __m128i o = _mm_sub_epi32(_mm_add_epi32(e, dA), _mm_slli_epi32(mul4(e, dA), 1));
+        const W o = U::sub16(U::add16(e, dA), U::slli16(mul4<U>(e, dA), 1));
         /* o = 0 only where both alphas are 255: the pixel becomes 0 */
-        const __m128i v = _mm_andnot_si128(_mm_cmpeq_epi32(o, z),
-                                           _mm_or_si128(_mm_slli_epi32(o, 24),
-                                                        comp4<true>(s, e, inv4(dA), d, dA, inv4(e), o)));
-        return select4(_mm_cmpeq_epi32(e, z), d, v);
+        const W v = U::andnot(U::eq32(o, z),
+                              U::or_(U::slli32(o, 24), comp4<true, U>(s, e, inv4<U>(dA), d, dA, inv4<U>(e), o)));
+        return U::sel(U::eq32(e, z), d, v);
     }
     template <bool A>
     void px(T s, T *d) const

@@ -429,9 +429,34 @@ TEST(PorterDuffModes, EveryPixelOfALargerBlitFollowsItsOwnPair)
 // The products and the un-premultiply of the four-pixel forms against
 // their tables (steps_test.cpp checks the forms themselves).
 // ------------------------------------------------------------------
+#include <algorithm>
+#include <vector>
+
 #include "blit_porterduff.h"
 
 using namespace kvzblit;
+
+namespace {
+
+// 255 * p / o for every 1 <= o <= 255 and p <= o (out[o][p]) through the
+// un-premultiply of unit U, a vector of p at a time (lanes past o repeat
+// o), o held as the weights of a block are.
+template <class U>
+void unpremultiply_all(uint32_t (*out)[264])
+{
+    constexpr int n = U::bytes / 4;
+    for (int o = 1; o < 256; ++o) {
+        const typename U::F r = pd::unpre_r<U>(U::set16(o));
+        for (int p = 0; p <= o; p += n) {
+            int32_t in[8];
+            for (int i = 0; i < n; ++i) in[i] = std::min(p + i, o);
+            U::store(out[o] + p, pd::unpre4<U>(U::load(in), r));
+        }
+    }
+}
+KVZ_WIDE_ROWS void unpremultiply_all_avx2(uint32_t (*out)[264]) { unpremultiply_all<U256>(out); }
+
+} // namespace
 
 TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
 {
@@ -444,17 +469,13 @@ TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
             for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], FX_alpha32_table[x * 256 + y + i]) << x << " " << y + i;
         }
     }
-    for (int o = 1; o < 256; ++o)
-        for (int p = 0; p <= o; ++p) {
-            alignas(16) uint16_t got[8];
-            _mm_store_si128((__m128i *)got, pd::unpre4(_mm_set1_epi16((short)p), _mm_set1_epi16((short)o),
-                                                       _mm_set1_epi16((short)pd::kRecip.r[o])));
-            ASSERT_EQ(got[0], FX_compositing32_table[p * 256 + o]) << p << " " << o;
-        }
-    // the computed reciprocals are the table's, for every alpha
-    for (int o = 1; o < 256; o += 4) {
-        alignas(16) uint32_t got[4];
-        _mm_store_si128((__m128i *)got, pd::recip4(_mm_setr_epi32(o, o + 1, o + 2, o + 3 < 256 ? o + 3 : 255)));
-        for (int i = 0; i < 4 && o + i < 256; ++i) ASSERT_EQ(got[i], pd::kRecip.r[o + i]) << o + i;
+    // every pair on each unit the processor has
+    std::vector<uint32_t> buf(256 * 264);
+    uint32_t(*got)[264] = (uint32_t(*)[264])buf.data();
+    for (int unit = 0; unit < (unit_avx2 ? 2 : 1); ++unit) {
+        if (unit) unpremultiply_all_avx2(got);
+        else unpremultiply_all<U128>(got);
+        for (int o = 1; o < 256; ++o)
+            for (int p = 0; p <= o; ++p) ASSERT_EQ(got[o][p], FX_compositing32_table[p * 256 + o]) << p << " " << o << " unit " << unit;
     }
 }

@@ -240,18 +240,42 @@ void check_px8(const St &st, Rng &r)
     }
 }
 
-// A 32-bit block through px4 (A false) or px4_alpha (A true), keeps4
-// honoured as the walks honour it, and pixel by pixel through px<A>.
-template <bool A, class St>
-void px4_block(const St &st, const uint32_t S[4], const uint32_t D[4])
+// px4_alpha of eight 32-bit pixels on the 256-bit unit, keeps4 honoured.
+template <class St>
+KVZ_WIDE_ROWS void px4_alpha_avx2(const St st, const uint32_t *S, const uint32_t *D, uint32_t *got)
 {
-    uint32_t got[4], want[4];
-    const __m128i s = _mm_loadu_si128((const __m128i *)S);
-    _mm_storeu_si128((__m128i *)got, st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : px4_of<A>(st, s, D));
-    for (int i = 0; i < 4; ++i) {
+    const __m256i s = U256::load(S);
+    U256::store(got, st.template keeps4<U256>(s) ? U256::load(D) : st.template px4_alpha<U256>(s, D));
+}
+
+// The block widths a step's four-pixel form (A false) or px4_alpha (A
+// true) runs at: 4 on SSE2; 8 on AVX2 too for px4_alpha over the unit
+// (check_px4_units takes px4 over the unit).
+template <bool A, class St>
+std::vector<int> units32()
+{
+    if (A && St::px4_alpha_units && unit_avx2) return {4, 8};
+    return {4};
+}
+
+// A 32-bit block of n (4 or 8) pixels through px4 (A false) or px4_alpha
+// (A true) on the unit of that width, keeps4 honoured as the walks honour
+// it, and pixel by pixel through px<A>.
+template <bool A, class St>
+void px4_block(const St &st, const uint32_t *S, const uint32_t *D, int n = 4)
+{
+    uint32_t got[8], want[8];
+    if constexpr (A && St::px4_alpha_units) {
+        if (n == 8) px4_alpha_avx2(st, S, D, got);
+    }
+    if (n == 4) {
+        const __m128i s = _mm_loadu_si128((const __m128i *)S);
+        _mm_storeu_si128((__m128i *)got, st.keeps4(s) ? _mm_loadu_si128((const __m128i *)D) : px4_of<A>(st, s, D));
+    }
+    for (int i = 0; i < n; ++i) {
         want[i] = D[i];
         st.template px<A>(S[i], want + i);
-        ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
+        ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i] << std::dec << " unit " << n;
     }
 }
 
@@ -266,40 +290,44 @@ uint32_t alpha_byte(int k, int i, uint32_t x, Rng &r)
     }
 }
 
-// Four-pixel forms: every pair of channel values in every colour byte
-// (swapped between the bytes) with alpha bytes 0, 255 and others; every
-// pair of alpha bytes with random colours; random blocks mixing keys,
-// transparent, opaque and other pixels, a quarter of them whole blocks of
-// keys or transparent pixels.
+// Four-pixel forms on every unit: every pair of channel values in every
+// colour byte (swapped between the bytes) with alpha bytes 0, 255 and
+// others; every pair of alpha bytes with random colours; random blocks
+// mixing keys, transparent, opaque and other pixels, a quarter of them
+// whole blocks of keys or transparent pixels, and another quarter opaque
+// sources.
 template <bool A, class St>
 void check_px4(const St &st, Rng &r)
 {
-    uint32_t S[4], D[4];
-    for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 256; y += 4) {
-            for (int i = 0; i < 4; ++i) {
-                const uint32_t xi = (uint32_t)x, yi = (uint32_t)(y + i);
-                S[i] = alpha_byte(x, i, yi, r) << 24 | xi << 16 | yi << 8 | xi;
-                D[i] = alpha_byte(y, i + 1, xi, r) << 24 | yi << 16 | xi << 8 | yi;
+    for (int n : units32<A, St>()) {
+        uint32_t S[8], D[8];
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 256; y += n) {
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t xi = (uint32_t)x, yi = (uint32_t)(y + i);
+                    S[i] = alpha_byte(x, i, yi, r) << 24 | xi << 16 | yi << 8 | xi;
+                    D[i] = alpha_byte(y, i + 1, xi, r) << 24 | yi << 16 | xi << 8 | yi;
+                }
+                px4_block<A>(st, S, D, n);
+                if (::testing::Test::HasFatalFailure()) return;
+                for (int i = 0; i < n; ++i) {
+                    S[i] = (uint32_t)x << 24 | (r.next() & 0x00FFFFFFu);
+                    D[i] = (uint32_t)(y + i) << 24 | (r.next() & 0x00FFFFFFu);
+                    if (r.next() % 4 == 0) S[i] = S[0];
+                }
+                px4_block<A>(st, S, D, n);
+                if (::testing::Test::HasFatalFailure()) return;
             }
-            px4_block<A>(st, S, D);
-            if (::testing::Test::HasFatalFailure()) return;
-            for (int i = 0; i < 4; ++i) {
-                S[i] = (uint32_t)x << 24 | (r.next() & 0x00FFFFFFu);
-                D[i] = (uint32_t)(y + i) << 24 | (r.next() & 0x00FFFFFFu);
-                if (r.next() % 4 == 0) S[i] = S[0];
+        for (int k = 0; k < 1 << 14; ++k) {
+            const bool whole = k % 4 == 0, opaque = k % 4 == 1;
+            for (int i = 0; i < n; ++i) {
+                S[i] = whole ? (r.next() % 2 ? 0 : r.next() & 0x00FFFFFFu) : mixed_word32(r.next());
+                if (opaque) S[i] |= 0xFF000000u;
+                D[i] = mixed_word32(r.next());
             }
-            px4_block<A>(st, S, D);
+            px4_block<A>(st, S, D, n);
             if (::testing::Test::HasFatalFailure()) return;
         }
-    for (int n = 0; n < 1 << 14; ++n) {
-        const bool whole = n % 4 == 0;
-        for (int i = 0; i < 4; ++i) {
-            S[i] = whole ? (r.next() % 2 ? 0 : r.next() & 0x00FFFFFFu) : mixed_word32(r.next());
-            D[i] = mixed_word32(r.next());
-        }
-        px4_block<A>(st, S, D);
-        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -310,10 +338,30 @@ KVZ_WIDE_ROWS void px4_avx2(const St st, const uint32_t *S, const uint32_t *D, u
     U256::store(got, st.template px4<U256>(U256::load(S), D));
 }
 
+// Rows of every width 4..40 through px4_row (on the widest unit there is)
+// against px<A>: a row's sources mix keys, transparent, opaque and other
+// pixels, a third of the rows runs of transparent pixels eight long.
+template <bool A, class St>
+void check_px4_rows(const St &st, Rng &r)
+{
+    for (int n = 0; n < 400; ++n) {
+        const int w = 4 + n % 37;
+        std::vector<uint32_t> Sr(w), got(w + 2, 0xDEADBEEFu), want(w);
+        for (int i = 0; i < w; ++i) {
+            Sr[i] = n % 3 == 0 && i / 8 % 2 ? r.next() & 0x00FFFFFFu : mixed_word32(r.next());
+            want[i] = got[i + 1] = A ? mixed_word32(r.next()) : r.next();
+        }
+        px4_row<St, A>(st, Sr.data(), got.data() + 1, w);
+        for (int i = 0; i < w; ++i) st.template px<A>(Sr[i], &want[i]);
+        ASSERT_EQ(got[0], 0xDEADBEEFu) << "wrote before the row, width " << w;
+        ASSERT_EQ(got[w + 1], 0xDEADBEEFu) << "wrote past the row, width " << w;
+        for (int i = 0; i < w; ++i) ASSERT_EQ(got[i + 1], want[i]) << "width " << w << " pixel " << i;
+    }
+}
+
 // Steps whose px4 runs on either unit: on AVX2 random blocks of eight
 // (mixing keys, transparent, opaque and other pixels, a quarter of them
-// all keys) and rows of every width 8..40 through px4_row, against
-// px<false>.
+// all keys) against px<false>, and rows through px4_row.
 template <class St>
 void check_px4_units(const St &st, Rng &r)
 {
@@ -328,19 +376,7 @@ void check_px4_units(const St &st, Rng &r)
         px4_avx2(st, S, D, got);
         for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
     }
-    for (int n = 0; n < 400; ++n) {
-        const int w = 8 + n % 33;
-        std::vector<uint32_t> Sr(w), got(w + 2, 0xDEADBEEFu), want(w);
-        for (int i = 0; i < w; ++i) {
-            Sr[i] = mixed_word32(r.next());
-            want[i] = got[i + 1] = r.next();
-        }
-        px4_row(st, Sr.data(), got.data() + 1, w);
-        for (int i = 0; i < w; ++i) st.template px<false>(Sr[i], &want[i]);
-        ASSERT_EQ(got[0], 0xDEADBEEFu) << "wrote before the row, width " << w;
-        ASSERT_EQ(got[w + 1], 0xDEADBEEFu) << "wrote past the row, width " << w;
-        for (int i = 0; i < w; ++i) ASSERT_EQ(got[i + 1], want[i]) << "width " << w << " pixel " << i;
-    }
+    check_px4_rows<false>(st, r);
 }
 
 // Whole rectangles through wide_rows and pixel by pixel through px<false>,
@@ -376,6 +412,8 @@ void check_step(Rng &r)
         if constexpr (St::px4_units) check_px4_units(st, r);
         if (::testing::Test::HasFatalFailure()) return;
         if constexpr (St::has_px4_alpha) check_px4<true>(st, r);
+        if (::testing::Test::HasFatalFailure()) return;
+        if constexpr (St::px4_alpha_units) check_px4_rows<true>(st, r);
         if (::testing::Test::HasFatalFailure()) return;
         if constexpr (St::has_wide_rows) check_wide_rows(st, r);
         if (::testing::Test::HasFatalFailure()) return;
