@@ -39,6 +39,39 @@ inline __m128i select4(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// The rule's compares for one vector of pixels, SSE2 or AVX2.
+inline __m128i eq(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
+inline __m128i or_(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+inline __m128i andn(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }
+KVZ_AVX2 inline __m256i eq(__m256i a, __m256i b) { return _mm256_cmpeq_epi32(a, b); }
+KVZ_AVX2 inline __m256i or_(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+KVZ_AVX2 inline __m256i andn(__m256i a, __m256i b) { return _mm256_andnot_si256(a, b); }
+
+// Keeps v in a register: a 32-bit build has eight vector registers, and
+// without this the compiler reads the rows again for every compare, which
+// makes the loads, not the arithmetic, set the pace.
+inline void keep(__m128i &v) { __asm__("" : "+x"(v)); }
+KVZ_AVX2 inline void keep(__m256i &v) { __asm__("" : "+x"(v)); }
+
+// Which corners take a neighbour, from four compares instead of six: where
+// D == B, "B != H" is "D != H" and "D != F" is "B != F", so
+//   E0 = D  where D==B and not (B==F or D==H)
+//   E1 = F  where B==F and not (D==B or H==F)
+//   E2 = D  where D==H and not (D==B or H==F)
+//   E3 = F  where H==F and not (B==F or D==H)
+// and E elsewhere, as the rule gives.  The AVX2 form is inlined whole into
+// its row (run8), so no 256-bit vector passes between functions.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class V>
+inline void corners(V B, V D, V F, V H, V &c0, V &c1, V &c2, V &c3) {
+    const V db = eq(D, B), bf = eq(B, F), dh = eq(D, H), hf = eq(H, F);
+    const V x = or_(bf, dh), y = or_(db, hf);
+    c0 = andn(x, db);
+    c1 = andn(y, bf);
+    c2 = andn(y, dh);
+    c3 = andn(x, hf);
+}
+
 template <class S, class D, int Col>
 struct Scale2xRow {
     Conv<S, D> c;
@@ -66,19 +99,18 @@ struct Scale2xRow {
     // The same rule for four 32-bit pixels from column x (not the first or
     // the last column), with SSE2 compares and selects.
     inline void block4(int x, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
-        const __m128i B = _mm_loadu_si128((const __m128i *)(b + x));
-        const __m128i E = _mm_loadu_si128((const __m128i *)(e + x));
-        const __m128i H = _mm_loadu_si128((const __m128i *)(h + x));
-        const __m128i Dl = _mm_loadu_si128((const __m128i *)(e + x - 1));
-        const __m128i F = _mm_loadu_si128((const __m128i *)(e + x + 1));
-        const __m128i flat = _mm_or_si128(_mm_cmpeq_epi32(B, H), _mm_cmpeq_epi32(Dl, F));
-        const __m128i e0 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(Dl, B)), Dl, E);
-        const __m128i e1 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(B, F)), F, E);
+        __m128i B = _mm_loadu_si128((const __m128i *)(b + x)), H = _mm_loadu_si128((const __m128i *)(h + x));
+        __m128i Dl = _mm_loadu_si128((const __m128i *)(e + x - 1)), F = _mm_loadu_si128((const __m128i *)(e + x + 1));
+        keep(B), keep(H), keep(Dl), keep(F);
+        __m128i c0, c1, c2, c3;
+        corners(B, Dl, F, H, c0, c1, c2, c3);
+        __m128i E = _mm_loadu_si128((const __m128i *)(e + x));
+        keep(E);
+        const __m128i e0 = select4(c0, Dl, E), e1 = select4(c1, F, E);
         _mm_storeu_si128((__m128i *)(o0 + 2 * x), _mm_unpacklo_epi32(e0, e1));
         _mm_storeu_si128((__m128i *)(o0 + 2 * x + 4), _mm_unpackhi_epi32(e0, e1));
         if constexpr (Col != 4) {
-            __m128i e2 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(Dl, H)), Dl, E);
-            __m128i e3 = select4(_mm_andnot_si128(flat, _mm_cmpeq_epi32(H, F)), F, E);
+            __m128i e2 = select4(c2, Dl, E), e3 = select4(c3, F, E);
             if constexpr (Col != 0) {
                 e2 = dark4<Col>(e2);
                 e3 = dark4<Col>(e3);
@@ -97,49 +129,37 @@ struct Scale2xRow {
         else return p;
     }
 
-    // block4 for eight pixels with AVX2: unpack works within 128-bit
-    // halves, so the halves are put back in order before the stores.
-    KVZ_AVX2 inline void block8(int x, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
-        const __m256i B = _mm256_loadu_si256((const __m256i *)(b + x));
-        const __m256i E = _mm256_loadu_si256((const __m256i *)(e + x));
-        const __m256i H = _mm256_loadu_si256((const __m256i *)(h + x));
-        const __m256i Dl = _mm256_loadu_si256((const __m256i *)(e + x - 1));
-        const __m256i F = _mm256_loadu_si256((const __m256i *)(e + x + 1));
-        const __m256i flat = _mm256_or_si256(_mm256_cmpeq_epi32(B, H), _mm256_cmpeq_epi32(Dl, F));
-        if (_mm256_movemask_epi8(flat) == -1) {
-            // No corners: each pixel doubled both ways (most of a picture).
-            const __m256i lo = _mm256_unpacklo_epi32(E, E), hi = _mm256_unpackhi_epi32(E, E);
-            const __m256i p0 = _mm256_permute2x128_si256(lo, hi, 0x20), p1 = _mm256_permute2x128_si256(lo, hi, 0x31);
-            _mm256_storeu_si256((__m256i *)(o0 + 2 * x), p0);
-            _mm256_storeu_si256((__m256i *)(o0 + 2 * x + 8), p1);
-            if constexpr (Col == 0) {
-                _mm256_storeu_si256((__m256i *)(o1 + 2 * x), p0);
-                _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), p1);
-            } else if constexpr (Col != 4) {
-                _mm256_storeu_si256((__m256i *)(o1 + 2 * x), dark8(p0));
-                _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), dark8(p1));
-            }
-            return;
-        }
-        const __m256i e0 = _mm256_blendv_epi8(E, Dl, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(Dl, B)));
-        const __m256i e1 = _mm256_blendv_epi8(E, F, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(B, F)));
-        const __m256i lo0 = _mm256_unpacklo_epi32(e0, e1), hi0 = _mm256_unpackhi_epi32(e0, e1);
-        _mm256_storeu_si256((__m256i *)(o0 + 2 * x), _mm256_permute2x128_si256(lo0, hi0, 0x20));
-        _mm256_storeu_si256((__m256i *)(o0 + 2 * x + 8), _mm256_permute2x128_si256(lo0, hi0, 0x31));
-        if constexpr (Col != 4) {
-            __m256i e2 = _mm256_blendv_epi8(E, Dl, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(Dl, H)));
-            __m256i e3 = _mm256_blendv_epi8(E, F, _mm256_andnot_si256(flat, _mm256_cmpeq_epi32(H, F)));
-            e2 = dark8(e2);
-            e3 = dark8(e3);
-            const __m256i lo1 = _mm256_unpacklo_epi32(e2, e3), hi1 = _mm256_unpackhi_epi32(e2, e3);
-            _mm256_storeu_si256((__m256i *)(o1 + 2 * x), _mm256_permute2x128_si256(lo1, hi1, 0x20));
-            _mm256_storeu_si256((__m256i *)(o1 + 2 * x + 8), _mm256_permute2x128_si256(lo1, hi1, 0x31));
-        }
+    // Eight pixels, two rows of sixteen output pixels: unpack works within
+    // 128-bit halves, so the halves are put back in order before the
+    // stores.  No test for blocks without corners: the whole rule costs
+    // little more than the test and the doubling it would save.
+    KVZ_AVX2 static inline void store_pairs(uint32_t *o, __m256i a, __m256i b) {
+        const __m256i lo = _mm256_unpacklo_epi32(a, b), hi = _mm256_unpackhi_epi32(a, b);
+        _mm256_storeu_si256((__m256i *)o, _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256((__m256i *)(o + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    KVZ_AVX2 static inline void block8(int x, uint32_t *o0, uint32_t *o1, const uint32_t *b, const uint32_t *e,
+                                       const uint32_t *h) {
+        __m256i B = _mm256_loadu_si256((const __m256i *)(b + x)), H = _mm256_loadu_si256((const __m256i *)(h + x));
+        __m256i Dl = _mm256_loadu_si256((const __m256i *)(e + x - 1));
+        __m256i F = _mm256_loadu_si256((const __m256i *)(e + x + 1));
+        keep(B), keep(H), keep(Dl), keep(F);
+        __m256i c0, c1, c2, c3;
+        corners(B, Dl, F, H, c0, c1, c2, c3);
+        __m256i E = _mm256_loadu_si256((const __m256i *)(e + x));
+        keep(E);
+        store_pairs(o0 + 2 * x, _mm256_blendv_epi8(E, Dl, c0), _mm256_blendv_epi8(E, F, c1));
+        if constexpr (Col != 4)
+            store_pairs(o1 + 2 * x, dark8(_mm256_blendv_epi8(E, Dl, c2)), dark8(_mm256_blendv_epi8(E, F, c3)));
     }
 
-    // Columns from x while eight fit before `last`; returns the next.
-    KVZ_AVX2 int run8(int x, int last, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
-        for (; x + 8 <= last; x += 8) block8(x, b, e, h);
+    // Columns from x while eight fit before `last`; returns the next.  The
+    // output rows are held in locals: the stores could otherwise change
+    // o0 and o1 as far as the compiler knows.
+    KVZ_AVX2 __attribute__((flatten)) int run8(int x, int last, const uint32_t *b, const uint32_t *e,
+                                               const uint32_t *h) const {
+        uint32_t *const u = o0, *const l = o1;
+        for (; x + 8 <= last; x += 8) block8(x, u, l, b, e, h);
         return x;
     }
 
@@ -156,6 +176,11 @@ struct Scale2xRow {
         const int last = n - 1;
         int x = 1;
         if constexpr (std::is_same_v<S, uint32_t> && std::is_same_v<D, uint32_t>) {
+            // Up to three pixels one by one, so that the vector stores of
+            // the upper row start on a 32-byte boundary and none of them
+            // spans two cache lines.
+            for (; x < last && x < 4 && ((uintptr_t)(o0 + 2 * x) & 31); ++x)
+                block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
             if (scale2x_avx2) x = run8(x, last, b, e, h);
             for (; x + 4 <= last; x += 4) block4(x, b, e, h);
         }

@@ -155,12 +155,16 @@ int32_t reference(const Routine &r, const TestSurface &scr, TestSurface &out, co
     return whole ? own : c.status_before;
 }
 
-// Screen pixels from three values per depth, so that the Scale2x
-// equalities occur often; `seed` varies the picture between calls.
-void paint(TestSurface &scr, uint32_t seed) {
+// Three values per depth, so that the Scale2x equalities occur often.
+const uint32_t *three_values(int bpp) {
     static const uint32_t v8[3] = {3, 7, 200}, v16[3] = {0x1234, 0xF81F, 0xFFFF},
                           v32[3] = {0x11223344u, 0xFF00FF00u, 0x80FFFFFFu};
-    const uint32_t *v = scr.s.bpp == 8 ? v8 : scr.s.bpp == 16 ? v16 : v32;
+    return bpp == 8 ? v8 : bpp == 16 ? v16 : v32;
+}
+
+// Screen pixels from the three values; `seed` varies the picture.
+void paint(TestSurface &scr, uint32_t seed) {
+    const uint32_t *v = three_values(scr.s.bpp);
     std::mt19937 rng(seed);
     for (int y = 0; y < scr.s.height; ++y)
         for (int x = 0; x < scr.s.width; ++x) scr.put(x, y, v[rng() % 3]);
@@ -221,6 +225,43 @@ TEST_F(Composition, EveryRoutineFollowsThePixelRulesWholeAndByZones) {
             }
         }
     }
+    }
+    kvz_screen::scale2x_avx2 = has_avx2;
+}
+
+// Every neighbourhood of three values (B, D, E, F, H: 243 of them) at a
+// column the vector forms draw, through each Scale2x member and each form:
+// the middle row of a three-row screen holds them three columns apart.
+TEST_F(Composition, Scale2xTakesEveryNeighbourhoodAsTheRuleDoes) {
+    const bool has_avx2 = kvz_screen::scale2x_avx2;
+    for (bool avx2 : {false, true}) {
+        if (avx2 && !has_avx2) continue;
+        kvz_screen::scale2x_avx2 = avx2;
+        for (const Routine &r : routines()) {
+            if (r.scale != 2) continue;
+            const Pair &p = kPairs[r.pair];
+            TestSurface scr(3 * 243 + 2, 3, p.sbpp);
+            const uint32_t *v = three_values(p.sbpp);
+            for (int k = 0; k < 243; ++k) {
+                const int x = 3 * k + 2, d[5] = {k % 3, k / 3 % 3, k / 9 % 3, k / 27 % 3, k / 81};
+                scr.put(x, 0, v[d[0]]);
+                scr.put(x - 1, 1, v[d[1]]);
+                scr.put(x, 1, v[d[2]]);
+                scr.put(x + 1, 1, v[d[3]]);
+                scr.put(x, 2, v[d[4]]);
+            }
+            TestSurface out(scr.s.width * 2, 6, p.dbpp, 4);
+            device2D.screen = &scr.s;
+            buffer = &out.s;
+            out.fill_bytes(0x5A);
+            TestSurface want = out;
+            const Call call = {-1, 1, false, false, {}};
+            filter_status = -1;
+            set_zones({});
+            reference(r, scr, want, call);
+            r.fn(1);
+            EXPECT_TRUE(out.mem == want.mem) << r.name << (avx2 ? " avx2" : " sse2");
+        }
     }
     kvz_screen::scale2x_avx2 = has_avx2;
 }
