@@ -241,9 +241,10 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
 }
 
 /* Eight samples of a keyed rotscale row at positions U, V (lanes) onto
- * D[0..7]: their indices formed as in sample_index4 and read back from
- * memory (cheaper than extracting them from the register, and here than
- * a gather), the source words put into the lanes one by one. */
+ * D[0..7]: their indices formed as in sample_index4 and taken lane by
+ * lane (the compiler turns the array into extracts, measured faster here
+ * than a store and eight loads, and than a gather), the source words put
+ * into the lanes one by one. */
 KVZ_AVX2 static inline void keyed_samples8(const uint32_t *S, uint32_t *D, __m256i U, __m256i V, __m256i one_sw)
 {
     const __m256i idx = _mm256_madd_epi16(
