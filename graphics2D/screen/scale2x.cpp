@@ -20,32 +20,117 @@
 
 namespace kvz_screen {
 
-// 32-bit rows eight pixels at a time where the processor has AVX2: chosen
-// once at load (tests switch it to check both forms).
+// Same-depth rows a vector at a time with AVX2 where the processor has it:
+// chosen once at load (tests switch it to check both forms).
 bool scale2x_avx2 = kvzcpu::features().avx2;
 
 namespace {
 
-// SSE2 form of the darkening operators, four 32-bit pixels at a time.
-template <int Col>
-inline __m128i dark4(__m128i p) {
-    if constexpr (Col == 1) return _mm_sub_epi32(p, _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(0x3F3F3F)));
-    else if constexpr (Col == 2) return _mm_and_si128(_mm_srli_epi32(p, 1), _mm_set1_epi32(0x7F7F7F));
-    else return _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(0x3F3F3F));
+// Lane operations for pixels of type T (8, 16 or 32 bits), on SSE2 and
+// AVX2 vectors.  The AVX2 forms are inlined whole into their rows
+// (run_avx2), so no 256-bit vector passes between functions.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T>
+inline __m128i eq(__m128i a, __m128i b) {
+    if constexpr (sizeof(T) == 1) return _mm_cmpeq_epi8(a, b);
+    else if constexpr (sizeof(T) == 2) return _mm_cmpeq_epi16(a, b);
+    else return _mm_cmpeq_epi32(a, b);
+}
+template <class T>
+KVZ_AVX2 inline __m256i eq(__m256i a, __m256i b) {
+    if constexpr (sizeof(T) == 1) return _mm256_cmpeq_epi8(a, b);
+    else if constexpr (sizeof(T) == 2) return _mm256_cmpeq_epi16(a, b);
+    else return _mm256_cmpeq_epi32(a, b);
+}
+inline __m128i or_(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+inline __m128i andn(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }
+KVZ_AVX2 inline __m256i or_(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+KVZ_AVX2 inline __m256i andn(__m256i a, __m256i b) { return _mm256_andnot_si256(a, b); }
+
+// The lanes of a and b taken in turn, from the low and the high halves
+// (within each 128-bit half on AVX2).
+template <class T>
+inline __m128i lo(__m128i a, __m128i b) {
+    if constexpr (sizeof(T) == 1) return _mm_unpacklo_epi8(a, b);
+    else if constexpr (sizeof(T) == 2) return _mm_unpacklo_epi16(a, b);
+    else return _mm_unpacklo_epi32(a, b);
+}
+template <class T>
+inline __m128i hi(__m128i a, __m128i b) {
+    if constexpr (sizeof(T) == 1) return _mm_unpackhi_epi8(a, b);
+    else if constexpr (sizeof(T) == 2) return _mm_unpackhi_epi16(a, b);
+    else return _mm_unpackhi_epi32(a, b);
+}
+template <class T>
+KVZ_AVX2 inline __m256i lo(__m256i a, __m256i b) {
+    if constexpr (sizeof(T) == 1) return _mm256_unpacklo_epi8(a, b);
+    else if constexpr (sizeof(T) == 2) return _mm256_unpacklo_epi16(a, b);
+    else return _mm256_unpacklo_epi32(a, b);
+}
+template <class T>
+KVZ_AVX2 inline __m256i hi(__m256i a, __m256i b) {
+    if constexpr (sizeof(T) == 1) return _mm256_unpackhi_epi8(a, b);
+    else if constexpr (sizeof(T) == 2) return _mm256_unpackhi_epi16(a, b);
+    else return _mm256_unpackhi_epi32(a, b);
+}
+
+// The darkening operators (Col 1 to 3; 0 and 4 leave the value) on 16- and
+// 32-bit lanes, as dark<Col> does on one value.
+template <class T, int Col>
+inline __m128i darken(__m128i p) {
+    if constexpr (Col == 0 || Col == 4) return p;
+    else if constexpr (sizeof(T) == 2) {
+        if constexpr (Col == 1) return _mm_sub_epi16(p, _mm_and_si128(_mm_srli_epi16(p, 2), _mm_set1_epi16(0x39E7)));
+        else if constexpr (Col == 2) return _mm_and_si128(_mm_srli_epi16(p, 1), _mm_set1_epi16(0x7BEF));
+        else return _mm_and_si128(_mm_srli_epi16(p, 2), _mm_set1_epi16(0x39E7));
+    } else {
+        static_assert(sizeof(T) == 4, "no darkening at 8 bits");
+        if constexpr (Col == 1)
+            return _mm_sub_epi32(p, _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(0x3F3F3F)));
+        else if constexpr (Col == 2) return _mm_and_si128(_mm_srli_epi32(p, 1), _mm_set1_epi32(0x7F7F7F));
+        else return _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(0x3F3F3F));
+    }
+}
+template <class T, int Col>
+KVZ_AVX2 inline __m256i darken(__m256i p) {
+    if constexpr (Col == 0 || Col == 4) return p;
+    else if constexpr (sizeof(T) == 2) {
+        if constexpr (Col == 1)
+            return _mm256_sub_epi16(p, _mm256_and_si256(_mm256_srli_epi16(p, 2), _mm256_set1_epi16(0x39E7)));
+        else if constexpr (Col == 2) return _mm256_and_si256(_mm256_srli_epi16(p, 1), _mm256_set1_epi16(0x7BEF));
+        else return _mm256_and_si256(_mm256_srli_epi16(p, 2), _mm256_set1_epi16(0x39E7));
+    } else {
+        static_assert(sizeof(T) == 4, "no darkening at 8 bits");
+        if constexpr (Col == 1)
+            return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F)));
+        else if constexpr (Col == 2) return _mm256_and_si256(_mm256_srli_epi32(p, 1), _mm256_set1_epi32(0x7F7F7F));
+        else return _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F));
+    }
 }
 
 // a where the mask is set, else b.
-inline __m128i select4(__m128i mask, __m128i a, __m128i b) {
+inline __m128i select(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
+KVZ_AVX2 inline __m256i select(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
 
-// The rule's compares for one vector of pixels, SSE2 or AVX2.
-inline __m128i eq(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
-inline __m128i or_(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-inline __m128i andn(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }
-KVZ_AVX2 inline __m256i eq(__m256i a, __m256i b) { return _mm256_cmpeq_epi32(a, b); }
-KVZ_AVX2 inline __m256i or_(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-KVZ_AVX2 inline __m256i andn(__m256i a, __m256i b) { return _mm256_andnot_si256(a, b); }
+// Upper and lower output pixels of a vector of screen pixels: the lanes of
+// a and b in turn.  On AVX2 unpack works within 128-bit halves, so the
+// halves are put back in order before the stores.
+template <class T>
+inline void store_pairs(T *o, __m128i a, __m128i b) {
+    _mm_storeu_si128((__m128i *)o, lo<T>(a, b));
+    _mm_storeu_si128((__m128i *)(o + 16 / sizeof(T)), hi<T>(a, b));
+}
+template <class T>
+KVZ_AVX2 inline void store_pairs(T *o, __m256i a, __m256i b) {
+    const __m256i l = lo<T>(a, b), h = hi<T>(a, b);
+    _mm256_storeu_si256((__m256i *)o, _mm256_permute2x128_si256(l, h, 0x20));
+    _mm256_storeu_si256((__m256i *)(o + 32 / sizeof(T)), _mm256_permute2x128_si256(l, h, 0x31));
+}
+
+inline __m128i load(const __m128i *p) { return _mm_loadu_si128(p); }
+KVZ_AVX2 inline __m256i load(const __m256i *p) { return _mm256_loadu_si256(p); }
 
 // Keeps v in a register: a 32-bit build has eight vector registers, and
 // without this the compiler reads the rows again for every compare, which
@@ -53,23 +138,30 @@ KVZ_AVX2 inline __m256i andn(__m256i a, __m256i b) { return _mm256_andnot_si256(
 inline void keep(__m128i &v) { __asm__("" : "+x"(v)); }
 KVZ_AVX2 inline void keep(__m256i &v) { __asm__("" : "+x"(v)); }
 
-// Which corners take a neighbour, from four compares instead of six: where
-// D == B, "B != H" is "D != H" and "D != F" is "B != F", so
+// The rule for a vector of same-depth pixels from column x (not the first
+// or the last column) onto the output rows o0 and o1.  Which corners take
+// a neighbour comes from four compares instead of six: where D == B,
+// "B != H" is "D != H" and "D != F" is "B != F", so
 //   E0 = D  where D==B and not (B==F or D==H)
 //   E1 = F  where B==F and not (D==B or H==F)
 //   E2 = D  where D==H and not (D==B or H==F)
 //   E3 = F  where H==F and not (B==F or D==H)
-// and E elsewhere, as the rule gives.  The AVX2 form is inlined whole into
-// its row (run8), so no 256-bit vector passes between functions.
-#pragma GCC diagnostic ignored "-Wpsabi"
-template <class V>
-inline void corners(V B, V D, V F, V H, V &c0, V &c1, V &c2, V &c3) {
-    const V db = eq(D, B), bf = eq(B, F), dh = eq(D, H), hf = eq(H, F);
-    const V x = or_(bf, dh), y = or_(db, hf);
-    c0 = andn(x, db);
-    c1 = andn(y, bf);
-    c2 = andn(y, dh);
-    c3 = andn(x, hf);
+// and E elsewhere, as the rule gives.  No test for blocks without corners:
+// the whole rule costs little more than the test and the doubling it
+// would save.
+template <class V, class T, int Col>
+inline void vector_block(int x, T *o0, T *o1, const T *b, const T *e, const T *h) {
+    V B = load((const V *)(b + x)), H = load((const V *)(h + x));
+    V Dl = load((const V *)(e + x - 1)), F = load((const V *)(e + x + 1));
+    keep(B), keep(H), keep(Dl), keep(F);
+    const V db = eq<T>(Dl, B), bf = eq<T>(B, F), dh = eq<T>(Dl, H), hf = eq<T>(H, F);
+    const V p = or_(bf, dh), q = or_(db, hf);
+    const V c0 = andn(p, db), c1 = andn(q, bf), c2 = andn(q, dh), c3 = andn(p, hf);
+    V E = load((const V *)(e + x));
+    keep(E);
+    store_pairs(o0 + 2 * x, select(c0, Dl, E), select(c1, F, E));
+    if constexpr (Col != 4)
+        store_pairs(o1 + 2 * x, darken<T, Col>(select(c2, Dl, E)), darken<T, Col>(select(c3, F, E)));
 }
 
 template <class S, class D, int Col>
@@ -96,71 +188,22 @@ struct Scale2xRow {
         }
     }
 
-    // The same rule for four 32-bit pixels from column x (not the first or
-    // the last column), with SSE2 compares and selects.
-    inline void block4(int x, const uint32_t *b, const uint32_t *e, const uint32_t *h) const {
-        __m128i B = _mm_loadu_si128((const __m128i *)(b + x)), H = _mm_loadu_si128((const __m128i *)(h + x));
-        __m128i Dl = _mm_loadu_si128((const __m128i *)(e + x - 1)), F = _mm_loadu_si128((const __m128i *)(e + x + 1));
-        keep(B), keep(H), keep(Dl), keep(F);
-        __m128i c0, c1, c2, c3;
-        corners(B, Dl, F, H, c0, c1, c2, c3);
-        __m128i E = _mm_loadu_si128((const __m128i *)(e + x));
-        keep(E);
-        const __m128i e0 = select4(c0, Dl, E), e1 = select4(c1, F, E);
-        _mm_storeu_si128((__m128i *)(o0 + 2 * x), _mm_unpacklo_epi32(e0, e1));
-        _mm_storeu_si128((__m128i *)(o0 + 2 * x + 4), _mm_unpackhi_epi32(e0, e1));
-        if constexpr (Col != 4) {
-            __m128i e2 = select4(c2, Dl, E), e3 = select4(c3, F, E);
-            if constexpr (Col != 0) {
-                e2 = dark4<Col>(e2);
-                e3 = dark4<Col>(e3);
-            }
-            _mm_storeu_si128((__m128i *)(o1 + 2 * x), _mm_unpacklo_epi32(e2, e3));
-            _mm_storeu_si128((__m128i *)(o1 + 2 * x + 4), _mm_unpackhi_epi32(e2, e3));
-        }
+    // Columns from x while a vector fits before `last`; return the next.
+    // The output rows are held in locals: the stores could otherwise
+    // change o0 and o1 as far as the compiler knows.
+    int run_sse2(int x, int last, const S *b, const S *e, const S *h) const {
+        constexpr int n = 16 / sizeof(S);
+        S *const u = o0, *const l = o1;
+        const int end = x + (last - x) / n * n;
+        for (; x < end; x += n) vector_block<__m128i, S, Col>(x, u, l, b, e, h);
+        return end;
     }
-
-    // dark4 on eight pixels (Col 0: as they are).
-    KVZ_AVX2 static inline __m256i dark8(__m256i p) {
-        if constexpr (Col == 1)
-            return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F)));
-        else if constexpr (Col == 2) return _mm256_and_si256(_mm256_srli_epi32(p, 1), _mm256_set1_epi32(0x7F7F7F));
-        else if constexpr (Col == 3) return _mm256_and_si256(_mm256_srli_epi32(p, 2), _mm256_set1_epi32(0x3F3F3F));
-        else return p;
-    }
-
-    // Eight pixels, two rows of sixteen output pixels: unpack works within
-    // 128-bit halves, so the halves are put back in order before the
-    // stores.  No test for blocks without corners: the whole rule costs
-    // little more than the test and the doubling it would save.
-    KVZ_AVX2 static inline void store_pairs(uint32_t *o, __m256i a, __m256i b) {
-        const __m256i lo = _mm256_unpacklo_epi32(a, b), hi = _mm256_unpackhi_epi32(a, b);
-        _mm256_storeu_si256((__m256i *)o, _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256((__m256i *)(o + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
-    }
-    KVZ_AVX2 static inline void block8(int x, uint32_t *o0, uint32_t *o1, const uint32_t *b, const uint32_t *e,
-                                       const uint32_t *h) {
-        __m256i B = _mm256_loadu_si256((const __m256i *)(b + x)), H = _mm256_loadu_si256((const __m256i *)(h + x));
-        __m256i Dl = _mm256_loadu_si256((const __m256i *)(e + x - 1));
-        __m256i F = _mm256_loadu_si256((const __m256i *)(e + x + 1));
-        keep(B), keep(H), keep(Dl), keep(F);
-        __m256i c0, c1, c2, c3;
-        corners(B, Dl, F, H, c0, c1, c2, c3);
-        __m256i E = _mm256_loadu_si256((const __m256i *)(e + x));
-        keep(E);
-        store_pairs(o0 + 2 * x, _mm256_blendv_epi8(E, Dl, c0), _mm256_blendv_epi8(E, F, c1));
-        if constexpr (Col != 4)
-            store_pairs(o1 + 2 * x, dark8(_mm256_blendv_epi8(E, Dl, c2)), dark8(_mm256_blendv_epi8(E, F, c3)));
-    }
-
-    // Columns from x while eight fit before `last`; returns the next.  The
-    // output rows are held in locals: the stores could otherwise change
-    // o0 and o1 as far as the compiler knows.
-    KVZ_AVX2 __attribute__((flatten)) int run8(int x, int last, const uint32_t *b, const uint32_t *e,
-                                               const uint32_t *h) const {
-        uint32_t *const u = o0, *const l = o1;
-        for (; x + 8 <= last; x += 8) block8(x, u, l, b, e, h);
-        return x;
+    KVZ_AVX2 __attribute__((flatten)) int run_avx2(int x, int last, const S *b, const S *e, const S *h) const {
+        constexpr int n = 32 / sizeof(S);
+        S *const u = o0, *const l = o1;
+        const int end = x + (last - x) / n * n;
+        for (; x < end; x += n) vector_block<__m256i, S, Col>(x, u, l, b, e, h);
+        return end;
     }
 
     // One screen row e with the rows b above and h below (e itself at the
@@ -175,14 +218,14 @@ struct Scale2xRow {
         block(0, b[0], e[0], e[0], e[1], h[0]);
         const int last = n - 1;
         int x = 1;
-        if constexpr (std::is_same_v<S, uint32_t> && std::is_same_v<D, uint32_t>) {
-            // Up to three pixels one by one, so that the vector stores of
-            // the upper row start on a 32-byte boundary and none of them
-            // spans two cache lines.
-            for (; x < last && x < 4 && ((uintptr_t)(o0 + 2 * x) & 31); ++x)
+        if constexpr (std::is_same_v<S, D>) {
+            // A few pixels one by one, so that the vector stores of the
+            // upper row start on a 32-byte boundary and none of them spans
+            // two cache lines.
+            for (; x < last && x < (int)(16 / sizeof(S)) && ((uintptr_t)(o0 + 2 * x) & 31); ++x)
                 block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
-            if (scale2x_avx2) x = run8(x, last, b, e, h);
-            for (; x + 4 <= last; x += 4) block4(x, b, e, h);
+            if (scale2x_avx2) x = run_avx2(x, last, b, e, h);
+            x = run_sse2(x, last, b, e, h);
         }
         for (; x < last; ++x) block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
         block(last, b[last], e[last - 1], e[last], right_edge ? e[last] : e[last + 1], h[last]);
