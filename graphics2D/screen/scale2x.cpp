@@ -138,27 +138,38 @@ KVZ_AVX2 inline __m256i load(const __m256i *p) { return _mm256_loadu_si256(p); }
 inline void keep(__m128i &v) { __asm__("" : "+x"(v)); }
 KVZ_AVX2 inline void keep(__m256i &v) { __asm__("" : "+x"(v)); }
 
-// The rule for a vector of same-depth pixels from column x (not the first
-// or the last column) onto the output rows o0 and o1.  Which corners take
-// a neighbour comes from four compares instead of six: where D == B,
+// The rule for a vector of pixels from column x (not the first or the
+// last column): the neighbours D (Dl), F and the pixel E, and which corners
+// take a neighbour, from four compares instead of six: where D == B,
 // "B != H" is "D != H" and "D != F" is "B != F", so
-//   E0 = D  where D==B and not (B==F or D==H)
-//   E1 = F  where B==F and not (D==B or H==F)
-//   E2 = D  where D==H and not (D==B or H==F)
-//   E3 = F  where H==F and not (B==F or D==H)
-// and E elsewhere, as the rule gives.  No test for blocks without corners:
-// the whole rule costs little more than the test and the doubling it
-// would save.
-template <class V, class T, int Col>
-inline void vector_block(int x, T *o0, T *o1, const T *b, const T *e, const T *h) {
+//   E0 = D  where D==B and not (B==F or D==H)   (mask c0)
+//   E1 = F  where B==F and not (D==B or H==F)   (c1)
+//   E2 = D  where D==H and not (D==B or H==F)   (c2)
+//   E3 = F  where H==F and not (B==F or D==H)   (c3)
+// and E elsewhere, as the rule gives.
+template <class V, class T>
+inline void corners(int x, const T *b, const T *e, const T *h, V &Dl, V &F, V &E, V &c0, V &c1, V &c2, V &c3) {
     V B = load((const V *)(b + x)), H = load((const V *)(h + x));
-    V Dl = load((const V *)(e + x - 1)), F = load((const V *)(e + x + 1));
+    Dl = load((const V *)(e + x - 1));
+    F = load((const V *)(e + x + 1));
     keep(B), keep(H), keep(Dl), keep(F);
     const V db = eq<T>(Dl, B), bf = eq<T>(B, F), dh = eq<T>(Dl, H), hf = eq<T>(H, F);
     const V p = or_(bf, dh), q = or_(db, hf);
-    const V c0 = andn(p, db), c1 = andn(q, bf), c2 = andn(q, dh), c3 = andn(p, hf);
-    V E = load((const V *)(e + x));
+    c0 = andn(p, db);
+    c1 = andn(q, bf);
+    c2 = andn(q, dh);
+    c3 = andn(p, hf);
+    E = load((const V *)(e + x));
     keep(E);
+}
+
+// The rule for a vector of same-depth pixels onto the output rows o0 and
+// o1.  No test for blocks without corners: the whole rule costs little
+// more than the test and the doubling it would save.
+template <class V, class T, int Col>
+inline void vector_block(int x, T *o0, T *o1, const T *b, const T *e, const T *h) {
+    V Dl, F, E, c0, c1, c2, c3;
+    corners(x, b, e, h, Dl, F, E, c0, c1, c2, c3);
     store_pairs(o0 + 2 * x, select(c0, Dl, E), select(c1, F, E));
     if constexpr (Col != 4)
         store_pairs(o1 + 2 * x, darken<T, Col>(select(c2, Dl, E)), darken<T, Col>(select(c3, F, E)));
@@ -184,6 +195,31 @@ struct Scale2xRow {
             } else {
                 o1[2 * x] = dark<Col>(c(e2));
                 o1[2 * x + 1] = dark<Col>(c(e3));
+            }
+        }
+    }
+
+    // Screen pixels of another depth: the corners of a vector of them at
+    // a time (SSE2), the chosen values converted one by one.
+    void convert_block(int x, const S *b, const S *e, const S *h) const {
+        constexpr int n = 16 / sizeof(S);
+        __m128i Dl, F, E, c0, c1, c2, c3;
+        corners(x, b, e, h, Dl, F, E, c0, c1, c2, c3);
+        alignas(16) S t[4][n];
+        _mm_store_si128((__m128i *)t[0], select(c0, Dl, E));
+        _mm_store_si128((__m128i *)t[1], select(c1, F, E));
+        _mm_store_si128((__m128i *)t[2], select(c2, Dl, E));
+        _mm_store_si128((__m128i *)t[3], select(c3, F, E));
+        D *const u = o0 + 2 * x, *const l = o1 + 2 * x;
+        for (int i = 0; i < n; ++i) {
+            u[2 * i] = c(t[0][i]);
+            u[2 * i + 1] = c(t[1][i]);
+            if constexpr (Col == 0) {
+                l[2 * i] = c(t[2][i]);
+                l[2 * i + 1] = c(t[3][i]);
+            } else if constexpr (Col != 4) {
+                l[2 * i] = dark<Col>(c(t[2][i]));
+                l[2 * i + 1] = dark<Col>(c(t[3][i]));
             }
         }
     }
@@ -226,6 +262,8 @@ struct Scale2xRow {
                 block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
             if (scale2x_avx2) x = run_avx2(x, last, b, e, h);
             x = run_sse2(x, last, b, e, h);
+        } else {
+            for (constexpr int k = 16 / sizeof(S); x + k <= last; x += k) convert_block(x, b, e, h);
         }
         for (; x < last; ++x) block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
         block(last, b[last], e[last - 1], e[last], right_edge ? e[last] : e[last + 1], h[last]);
