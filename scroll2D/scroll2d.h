@@ -105,14 +105,12 @@ KVZScrollVars *scroll_element(int n);
 void make_current(int n);
 
 // Plane buffers are allocated through this pointer (scroll_ring_alloc
-// unless a test replaces it to make allocations fail); free releases them.
+// unless a test replaces it to make allocations fail) and released with
+// scroll_ring_free.  They are pixel blocks (kvz_pixel_blocks.h): those of a
+// megabyte and more are on large pages.
 extern void *(*scroll_alloc)(size_t bytes);
-// Buffers of a megabyte and more start on a 2 MiB boundary and ask the
-// kernel for large pages: a frame reads every row of both planes, and with
-// small pages their translations crowd out those of the screen and of the
-// graph rows the refill fetches (measured: about 5 % off a moving 640x480
-// two-plane frame).  Smaller ones come from malloc.
 void *scroll_ring_alloc(size_t bytes);
+void scroll_ring_free(void *p);
 
 // Bytes per pixel of the current video depth (1, 2 or 4).
 int scroll_pixel_bytes();

@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kvz_pixel_blocks.h"
 #include "scroll2d.h"
 
-#if !defined(_WIN32)
-#include <sys/mman.h>
-#endif
 
 __KVZRuntime__ *kvzre = nullptr;
 __KVZScroll2D__ scroll_sys[kMaxScrolls];
@@ -17,23 +15,9 @@ int32_t _scroll_offset_ = 0;
 __KVZScroll2D__ *pscroll = nullptr;
 int scroll_num = 0;
 KVZScrollVars *_scroll_ = nullptr;
-// Plane buffers of a megabyte or more start on a 2 MiB boundary and ask
-// for large pages (the refill of a column strip touches every row).  The
-// Windows build takes them from malloc as they are.
-void *scroll_ring_alloc(size_t bytes) {
-#if defined(_WIN32)
-    return malloc(bytes);
-#else
-    constexpr size_t kLarge = (size_t)2 << 20;
-    if (bytes < kLarge / 2) return malloc(bytes);
-    void *p = nullptr;
-    if (posix_memalign(&p, kLarge, bytes) != 0) return nullptr;
-    // Only a hint: without large pages the buffer works the same.  It
-    // names whole large pages, the last one reaching past the buffer.
-    madvise(p, (bytes + kLarge - 1) & ~(kLarge - 1), MADV_HUGEPAGE);
-    return p;
-#endif
-}
+void *scroll_ring_alloc(size_t bytes) { return kvz::alloc_pixel_block(bytes); }
+
+void scroll_ring_free(void *p) { kvz::free_pixel_block(p); }
 
 void *(*scroll_alloc)(size_t bytes) = scroll_ring_alloc;
 
@@ -163,7 +147,7 @@ bool scroll_alloc_rings(int planes, const ScrollGeometry &g, uint8_t *rings[2], 
     for (int k = 0; k < planes; ++k) {
         rings[k] = bytes > 0x7FFFFFFFu ? nullptr : (uint8_t *)scroll_alloc((size_t)bytes);
         if (!rings[k]) {
-            free(rings[0]);
+            scroll_ring_free(rings[0]);
             rings[0] = rings[1] = nullptr;
             if (failed_plane) *failed_plane = k + 1;
             return false;
@@ -173,8 +157,8 @@ bool scroll_alloc_rings(int planes, const ScrollGeometry &g, uint8_t *rings[2], 
 }
 
 void scroll_free_rings(__KVZScroll2D__ &w) {
-    free(w.ring1);
-    free(w.ring2);
+    scroll_ring_free(w.ring1);
+    scroll_ring_free(w.ring2);
     w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;
     w.depth = 0;
 }
@@ -325,8 +309,8 @@ void KVZ_mod_scroll2D_release() {
     for (int n = kMaxScrolls - 1; n >= 0; --n) {
         __KVZScroll2D__ &w = scroll_sys[n];
         if (!w.active) continue;
-        free(w.ring1);
-        free(w.ring2);
+        scroll_ring_free(w.ring1);
+        scroll_ring_free(w.ring2);
         // The records stay as they are otherwise; the pointers are cleared
         // so that a later stop cannot free them twice.
         w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;

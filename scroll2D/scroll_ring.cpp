@@ -110,25 +110,39 @@ struct Ring {
     // Writes `count` graph columns from column c on (wrapping), side by
     // side in every window row from ring index `first` on, as the ring
     // reads with R rows before its end.  Every row is a cache line of its
-    // own: the graph and ring pixels are asked for some rows ahead.
+    // own: the graph and ring pixels are asked for some rows ahead.  The
+    // walk keeps pointers (graph column, its row ahead, ring row, its row
+    // ahead) and wraps them by compare, as a 32-bit build has few registers
+    // and a column step is a few pixels a row.
     static void write_columns(const View &v, int32_t first, int32_t R, int32_t c, int32_t count, int32_t r0) {
         if (count <= 0) return;
         constexpr int32_t kAhead = 6;
-        int32_t r = r0, ra = r0;
-        for (int32_t j = 0; j < kAhead && j < v.H; ++j)
-            if (++ra == v.GH) ra = 0;
+        const size_t GW = (size_t)v.GW, W = (size_t)v.W;
+        const T *const g0 = v.graph + c;
+        const T *const gend = g0 + (size_t)v.GH * GW;
+        const T *g = g0 + (size_t)r0 * GW, *ga = g;
+        for (int32_t j = 0; j < kAhead; ++j)
+            if ((ga += GW) == gend) ga = g0;
+        const bool in_row = c + count <= v.GW;
+        T *d = v.ring + first;
+        T *da = d + kAhead * W;
+        if (kAhead >= R) da -= v.N;
+        const int32_t ahead_end = v.H - kAhead;
         for (int32_t j = 0; j < v.H; ++j) {
-            __builtin_prefetch(v.graph_row(ra) + c);
-            if (++ra == v.GH) ra = 0;
-            if (j + kAhead < v.H) {
-                int32_t ahead = first + (j + kAhead) * v.W;
-                if (j + kAhead >= R) ahead -= v.N;
-                __builtin_prefetch(v.ring + ahead, 1);
+            if (j == R) d -= v.N;
+            __builtin_prefetch(ga);
+            if ((ga += GW) == gend) ga = g0;
+            if (j < ahead_end) {
+                __builtin_prefetch(da, 1);
+                da += W;
+                if (j + kAhead + 1 == R) da -= v.N;
             }
-            int32_t idx = first + j * v.W;
-            if (j >= R) idx -= v.N;
-            copy_row(v.ring + idx, v.graph_row(r), v.GW, c, count);
-            if (++r == v.GH) r = 0;
+            if (in_row)
+                for (int32_t i = 0; i < count; ++i) d[i] = g[i];
+            else
+                copy_row(d, g - c, v.GW, c, count);
+            d += W;
+            if ((g += GW) == gend) g = g0;
         }
     }
 

@@ -4,23 +4,15 @@
 #include <cstring>
 
 #include "engine.h"
+#include "kvz_pixel_blocks.h"
 
 __KVZSurfaceList2D__ *gfxsurfaces = nullptr;
 
-// A block of n + 32 bytes; the returned address is 16-byte aligned with the
-// block's own address stored in the word just before it.
-void *aligned_malloc(size_t n) {
-    if (n > (size_t)0x7FFFFFFF - 32) return nullptr;
-    uint8_t *block = (uint8_t *)malloc(n + 32);
-    if (!block) return nullptr;
-    uint8_t *p = (uint8_t *)(((uintptr_t)block & ~(uintptr_t)15) + 32);
-    ((void **)p)[-1] = block;
-    return p;
-}
+// Pixel blocks of surfaces and images (16-byte aligned; large ones on
+// large pages).
+void *aligned_malloc(size_t n) { return kvz::alloc_pixel_block(n); }
 
-void aligned_free(void *p) {
-    if (p) free(((void **)p)[-1]);
-}
+void aligned_free(void *p) { kvz::free_pixel_block(p); }
 
 namespace {
 

@@ -115,7 +115,7 @@ TEST_F(ScrollTest, StartAllocationFailureLeavesTheWindowStopped) {
     const int g1 = random_graph(600, 500, 1), g2 = random_graph(400, 300, 2);
     static int calls;
     calls = 0;
-    scroll_alloc = [](size_t n) -> void * { return ++calls == 2 ? nullptr : malloc(n); };
+    scroll_alloc = [](size_t n) -> void * { return ++calls == 2 ? nullptr : scroll_ring_alloc(n); };
     EXPECT_TRUE(call("scroll_start(I,I,I,I,I,I)", {0, 0, g1, g2, -1, 0}).is_fail());
     scroll_alloc = no_memory;
     EXPECT_TRUE(call("scroll_start(I,I,I,I,I,I)", {1, 0, g1, 0, -1, 0}).is_fail());

@@ -228,17 +228,13 @@ TEST_F(ScrollTest, BatchedColumnStepsEqualOnePixelSteps) {
 }
 
 // A full-screen window's buffers are a megabyte and more: they come from the
-// large-page allocation, start on a 2 MiB boundary, and move and draw as the
-// small ones do; a stop frees them.
-TEST_F(ScrollTest, LargeBuffersOnTwoMegabyteBoundaries) {
+// large-page blocks, and move and draw as the small ones do; a stop frees
+// them.
+TEST_F(ScrollTest, LargeBuffersMoveAndDrawAsSmallOnes) {
     start(640, 480, 32);
     const int g1 = random_graph(700, 530, 31, 3), g2 = random_graph(650, 500, 32, 0);
     ASSERT_EQ(start_scroll(0, 0, g1, g2, -1, 15), 0);
     __KVZScroll2D__ &w = win(0);
-#if !defined(_WIN32)  // the Windows build takes them from malloc as they are
-    EXPECT_EQ((uintptr_t)w.ring1 % (2u << 20), 0u);
-    EXPECT_EQ((uintptr_t)w.ring2 % (2u << 20), 0u);
-#endif
     for (int f = 0; f < 12; ++f) {
         elem(0).x0 += f < 6 ? 3 : -5;
         elem(0).y0 += 1;
@@ -248,8 +244,4 @@ TEST_F(ScrollTest, LargeBuffersOnTwoMegabyteBoundaries) {
     }
     EXPECT_EQ(call("scroll_stop(I)", {0}).i, 1);
     EXPECT_EQ(w.ring1, nullptr);
-    // Small buffers need no such alignment.
-    void *small = scroll_ring_alloc(1000);
-    ASSERT_NE(small, nullptr);
-    free(small);
 }

@@ -6,6 +6,7 @@
 
 #include "collision.h"
 #include "engine_fixture.h"
+#include "kvz_pixel_blocks.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ class Surfaces : public EngineTest {
 TEST_F(Surfaces, CreateSetsGeometryAlignmentAndCentre) {
     struct Case {
         int w, h, bpp, cx, cy;
-    } const cases[] = {{1, 1, 8, 0, 0}, {3, 5, 16, 1, 2}, {17, 9, 32, 8, 4}, {640, 480, 8, 320, 240}};
+    } const cases[] = {{1, 1, 8, 0, 0}, {3, 5, 16, 1, 2}, {17, 9, 32, 8, 4}, {640, 480, 8, 320, 240},
+                       {640, 480, 32, 320, 240}};
     for (const Case &c : cases) {
         for (uint8_t clear : {0, 1}) {
             __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurface(c.w, c.h, c.bpp, clear);
@@ -65,6 +67,37 @@ TEST_F(Surfaces, CreateSetsGeometryAlignmentAndCentre) {
         }
     }
     EXPECT_EQ(gfxsurfaces->count, base);
+}
+
+// Pixel blocks on both sides of the size from which they are mapped: each is
+// aligned and writable to its last byte; a mapped one sits just after a
+// 2 MiB boundary, and a freed one gives its address range back (thousands
+// of 1.5 MB blocks would not fit a 32-bit process otherwise).
+TEST(PixelBlocks, AlignedWritableAndGivenBack) {
+    for (size_t n : {(size_t)1, (size_t)1000, ((size_t)1 << 20) - 1, (size_t)1 << 20, (size_t)1228800,
+                     ((size_t)4 << 20) + 3}) {
+        uint8_t *p = (uint8_t *)kvz::alloc_pixel_block(n);
+        ASSERT_NE(p, nullptr) << n;
+        EXPECT_EQ((uintptr_t)p % 16, 0u) << n;
+#if !defined(KVZ_PIXEL_BLOCKS_MALLOC)
+        if (n >= ((size_t)1 << 20)) {
+            EXPECT_EQ((uintptr_t)p % (2u << 20), kvz::pixel_blocks::kHeader) << n;
+        }
+#endif
+        memset(p, 0x5A, n);
+        EXPECT_EQ(p[n - 1], 0x5A);
+        kvz::free_pixel_block(p);
+    }
+    for (int k = 0; k < 3000; ++k) {
+        void *p = kvz::alloc_pixel_block((size_t)3 << 19);
+        ASSERT_NE(p, nullptr) << k;
+#if !defined(KVZ_PIXEL_BLOCKS_MALLOC)
+        ASSERT_EQ((uintptr_t)p % (2u << 20), kvz::pixel_blocks::kHeader) << k;
+#endif
+        kvz::free_pixel_block(p);
+    }
+    EXPECT_EQ(kvz::alloc_pixel_block((size_t)0x7FFFFFFF), nullptr);
+    kvz::free_pixel_block(nullptr);
 }
 
 TEST_F(Surfaces, RefusesBadSizesDepthsAndBlocksThatDoNotFit) {
