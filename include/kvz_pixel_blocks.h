@@ -1,12 +1,12 @@
 // Pixel blocks: the memory of surfaces, loaded images and scroll buffers.
 //
 // A block is 16-byte aligned.  Blocks of a megabyte and more (a screen, a
-// background graph, a scroll plane buffer) are mapped on their own, start
-// on a 2 MiB boundary and ask the kernel for large pages: a frame that
-// reads every row of a few such blocks otherwise spends its address
-// translations on them, and a column refill that touches every row of a
-// graph misses one translation a row (measured: a moving 640x480 two-plane
-// scroll frame about 10 % faster).  The mapping is cut to whole large
+// background graph, a scroll plane buffer) get a mapping of their own
+// that starts on a 2 MiB boundary and asks the kernel for large pages: a
+// frame that reads every row of a few such blocks otherwise spends its
+// address translations on them, and a column refill that touches every
+// row of a graph misses one translation a row (measured: a moving 640x480
+// two-plane scroll frame about 10 % faster).  The mapping is cut to whole large
 // pages, so no address space is left unused around it; a 32-bit process
 // has little of it.  The Windows build and the sanitizer builds (whose
 // checks follow malloc's blocks) take every block from malloc.
@@ -54,9 +54,11 @@ inline void *alloc_pixel_block(size_t n) {
                                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map != (uint8_t *)MAP_FAILED) {
             uint8_t *base = (uint8_t *)(((uintptr_t)map + kLargePage - 1) & ~(uintptr_t)(kLargePage - 1));
-            if (base > map) munmap(map, (size_t)(base - map));
-            if (base + length < map + length + kLargePage)
-                munmap(base + length, (size_t)(map + length + kLargePage - (base + length)));
+            // The range before the boundary, and the rest of the extra page
+            // after the block's pages, go back.
+            const size_t before = (size_t)(base - map);
+            if (before) munmap(map, before);
+            munmap(base + length, kLargePage - before);
             // Only a hint: without large pages the block works the same.
             madvise(base, length, MADV_HUGEPAGE);
             void *p = base + kHeader;

@@ -7,7 +7,6 @@
 #include "kvz_pixel_blocks.h"
 #include "scroll2d.h"
 
-
 __KVZRuntime__ *kvzre = nullptr;
 __KVZScroll2D__ scroll_sys[kMaxScrolls];
 int scroll2D_blitlist = -1;
