@@ -1,15 +1,15 @@
 // Pixel blocks: the memory of surfaces, loaded images and scroll buffers.
 //
 // A block is 16-byte aligned.  Blocks of a megabyte and more (a screen, a
-// background graph, a scroll plane buffer) get a mapping of their own
-// that starts on a 2 MiB boundary and asks the kernel for large pages: a
-// frame that reads every row of a few such blocks otherwise spends its
-// address translations on them, and a column refill that touches every
-// row of a graph misses one translation a row (measured: a moving 640x480
-// two-plane scroll frame about 10 % faster).  The mapping is cut to whole large
-// pages, so no address space is left unused around it; a 32-bit process
-// has little of it.  The Windows build and the sanitizer builds (whose
-// checks follow malloc's blocks) take every block from malloc.
+// background graph, a scroll plane buffer) get a mapping of their own that
+// starts on a 2 MiB boundary and asks the kernel for large pages: a frame
+// that reads every row of a few such blocks otherwise spends its address
+// translations on them, and a column refill that touches every row of a
+// graph misses one translation a row (measured: a moving 640x480 two-plane
+// scroll frame about 10 % faster).  The mapping is cut to whole large pages,
+// so no address space is left unused around it; a 32-bit process has little
+// of it.  The Windows build and the sanitizer builds (whose checks follow
+// malloc's blocks) take every block from malloc.
 #ifndef KVZ_PIXEL_BLOCKS_H
 #define KVZ_PIXEL_BLOCKS_H
 
