@@ -110,13 +110,15 @@ struct Ring {
     // Writes `count` graph columns from column c on (wrapping), side by
     // side in every window row from ring index `first` on, as the ring
     // reads with R rows before its end.  Every row is a cache line of its
-    // own: the graph and ring pixels are asked for some rows ahead.  The
-    // walk keeps pointers (graph column, its row ahead, ring row, its row
-    // ahead) and wraps them by compare, as a 32-bit build has few registers
-    // and a column step is a few pixels a row.
+    // own: the graph and ring pixels are asked for 40 rows ahead (a graph's
+    // rows come from the shared cache; 6 rows ahead measured about 5 %
+    // slower on a moving 640x480 frame, 64 no better).  The walk keeps
+    // pointers (graph column, its row ahead, ring row, its row ahead) and
+    // wraps them by compare, as a 32-bit build has few registers and a
+    // column step is a few pixels a row.
     static void write_columns(const View &v, int32_t first, int32_t R, int32_t c, int32_t count, int32_t r0) {
         if (count <= 0) return;
-        constexpr int32_t kAhead = 6;
+        constexpr int32_t kAhead = 40;
         const size_t GW = (size_t)v.GW, W = (size_t)v.W;
         const T *const g0 = v.graph + c;
         const T *const gend = g0 + (size_t)v.GH * GW;
