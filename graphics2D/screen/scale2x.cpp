@@ -224,22 +224,29 @@ struct Scale2xRow {
         }
     }
 
-    // Columns from x while a vector fits before `last`; return the next.
-    // The output rows are held in locals: the stores could otherwise
-    // change o0 and o1 as far as the compiler knows.
-    int run_sse2(int x, int last, const S *b, const S *e, const S *h) const {
-        constexpr int n = 16 / sizeof(S);
+    // Columns 1 to last - 1 a vector at a time, for rows where a vector
+    // fits in between (last - 1 >= n).  The first vector starts at column
+    // 1; the next ones start where the upper row's stores fall on 32-byte
+    // boundaries, so that none of them spans two cache lines, and a last
+    // one ends at column last - 1.  The vectors may overlap: the output is
+    // not read, so a block written twice gets the same values twice.  The
+    // output rows are held in locals: the stores could otherwise change o0
+    // and o1 as far as the compiler knows.
+    template <class V>
+    inline void cover(int last, const S *b, const S *e, const S *h) const {
+        constexpr int n = sizeof(V) / sizeof(S);
         S *const u = o0, *const l = o1;
+        int x = 1;
+        while (x <= (int)(32 / (2 * sizeof(S))) && ((uintptr_t)(u + 2 * x) & 31)) ++x;
+        if (x > (int)(32 / (2 * sizeof(S)))) x = 1;  // never aligned: start at 1
+        if (x > 1) vector_block<V, S, Col>(1, u, l, b, e, h);
         const int end = x + (last - x) / n * n;
-        for (; x < end; x += n) vector_block<__m128i, S, Col>(x, u, l, b, e, h);
-        return end;
+        for (; x < end; x += n) vector_block<V, S, Col>(x, u, l, b, e, h);
+        if (end < last) vector_block<V, S, Col>(last - n, u, l, b, e, h);
     }
-    KVZ_AVX2 __attribute__((flatten)) int run_avx2(int x, int last, const S *b, const S *e, const S *h) const {
-        constexpr int n = 32 / sizeof(S);
-        S *const u = o0, *const l = o1;
-        const int end = x + (last - x) / n * n;
-        for (; x < end; x += n) vector_block<__m256i, S, Col>(x, u, l, b, e, h);
-        return end;
+    void cover_sse2(int last, const S *b, const S *e, const S *h) const { cover<__m128i>(last, b, e, h); }
+    KVZ_AVX2 __attribute__((flatten)) void cover_avx2(int last, const S *b, const S *e, const S *h) const {
+        cover<__m256i>(last, b, e, h);
     }
 
     // One screen row e with the rows b above and h below (e itself at the
@@ -255,13 +262,13 @@ struct Scale2xRow {
         const int last = n - 1;
         int x = 1;
         if constexpr (std::is_same_v<S, D>) {
-            // A few pixels one by one, so that the vector stores of the
-            // upper row start on a 32-byte boundary and none of them spans
-            // two cache lines.
-            for (; x < last && x < (int)(16 / sizeof(S)) && ((uintptr_t)(o0 + 2 * x) & 31); ++x)
-                block(x, b[x], e[x - 1], e[x], e[x + 1], h[x]);
-            if (scale2x_avx2) x = run_avx2(x, last, b, e, h);
-            x = run_sse2(x, last, b, e, h);
+            if (scale2x_avx2 && last - 1 >= (int)(32 / sizeof(S))) {
+                cover_avx2(last, b, e, h);
+                x = last;
+            } else if (last - 1 >= (int)(16 / sizeof(S))) {
+                cover_sse2(last, b, e, h);
+                x = last;
+            }
         } else {
             for (constexpr int k = 16 / sizeof(S); x + k <= last; x += k) convert_block(x, b, e, h);
         }

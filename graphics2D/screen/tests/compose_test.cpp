@@ -181,7 +181,10 @@ protected:
 };
 
 TEST_F(Composition, EveryRoutineFollowsThePixelRulesWholeAndByZones) {
-    const int sizes[][2] = {{7, 5}, {19, 6}, {1, 3}, {4, 1}, {2, 2}, {6, 4}, {12, 3}, {33, 7}};
+    // Widths on both sides of where one vector fits between the edge
+    // columns (9 and 10, 17 and 18, 33 and 34 wide at 32, 16 and 8 bits).
+    const int sizes[][2] = {{7, 5}, {19, 6}, {1, 3}, {4, 1}, {2, 2}, {6, 4}, {12, 3}, {33, 7},
+                            {9, 3}, {10, 3}, {17, 2}, {18, 3}, {34, 2}};
     // Each vector form of the 32-bit Scale2x rows the processor has.
     const bool has_avx2 = kvz_screen::scale2x_avx2;
     for (bool avx2 : {false, true}) {
