@@ -6,8 +6,7 @@
  * of every processor without the wider units.  The rows run top to bottom
  * (the draw walk hands over rows whose order equals the pixel order).  The
  * alpha-channel rows ask for the destination row after next while a row
- * is drawn, so that its blocks need not wait for their reads; the keyed
- * 32-bit rows ask for a small rectangle's lines all at once.
+ * is drawn, so that its blocks need not wait for their reads.
  */
 #include "blit_loops.h"
 #include "../cpu_features.h"
@@ -26,21 +25,6 @@ namespace kvzblit {
             for (int b_ = 0; b_ < (bytes) + 63; b_ += 64) __builtin_prefetch(n_ + b_, 1); \
         }                                                                                  \
     } while (0)
-
-/* Asks at once for every cache line of a small rectangle of 32-bit
- * destination rows (h rows of w pixels, dstep pixels apart; up to 128
- * lines): a sprite's rows then arrive together instead of one after
- * another as the walk reaches them.  Larger rectangles are left to the
- * processor's own prefetching. */
-static inline void ask_for_rows(const uint32_t *D, int w, int h, int dstep)
-{
-    const uintptr_t bytes = (uintptr_t)w * 4;
-    if (((bytes + 127) >> 6) * (uintptr_t)h > 128) return;
-    for (; h > 0; --h, D += dstep) {
-        const uintptr_t row = (uintptr_t)D;
-        for (uintptr_t p = row & ~(uintptr_t)63; p < row + bytes; p += 64) _mm_prefetch((const char *)p, _MM_HINT_T0);
-    }
-}
 
 /* ------------------------------------------------------------------ */
 /* Alpha-channel source                                                */
@@ -213,7 +197,6 @@ KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int
     T *D = (T *)Dv;
     const int k = w - n, tail = w % n;
     const __m256i done = _mm256_loadu_si256((const __m256i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
-    if constexpr (sizeof(T) == 4) ask_for_rows(D, w, h, dstep);
     for (; h > 0; --h, S += sstep, D += dstep) {
         int i = 0;
         for (; i + n <= w; i += n) {
