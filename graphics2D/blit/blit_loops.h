@@ -79,6 +79,7 @@ struct U128 {
     static V and_(V a, V b) { return _mm_and_si128(a, b); }
     static V or_(V a, V b) { return _mm_or_si128(a, b); }
     static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
+    static V eq8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
     static V eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
     static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
     static V slli32(V a, int n) { return _mm_slli_epi32(a, n); }
@@ -132,6 +133,7 @@ struct U256 {
     KVZ_UNIT_AVX2 static V and_(V a, V b) { return _mm256_and_si256(a, b); }
     KVZ_UNIT_AVX2 static V or_(V a, V b) { return _mm256_or_si256(a, b); }
     KVZ_UNIT_AVX2 static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
+    KVZ_UNIT_AVX2 static V eq8(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
     KVZ_UNIT_AVX2 static V eq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
     KVZ_UNIT_AVX2 static V abs16(V a) { return _mm256_abs_epi16(a); }
     /* a negated where b < 0, 0 where b = 0 */

@@ -123,28 +123,62 @@ KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h
 /* A block of a vector's pixels is read from the source and the
  * destination, the source's zero lanes are found with one compare and the
  * destination is written where they are, the source elsewhere (a
- * transparent pixel gets its own value back).  The last w % n pixels of a
- * row go through one block overlapping the row's end, whose lanes before
- * them keep the values just written. */
-
-/* From kHead + 32 - b: b bytes set, then clear ones (b <= 32). */
-alignas(64) static const int8_t kHead[64] = {
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-template <int B>
-static inline __m128i zero_lanes(__m128i s)
+ * transparent pixel gets its own value back). */
+template <class U, class T>
+static inline typename U::V keyed_block(typename U::V s, typename U::V d)
 {
-    const __m128i z = _mm_setzero_si128();
-    if constexpr (B == 1) return _mm_cmpeq_epi8(s, z);
-    else if constexpr (B == 2) return _mm_cmpeq_epi16(s, z);
-    else return _mm_cmpeq_epi32(s, z);
+    const typename U::V z = U::zero();
+    if constexpr (sizeof(T) == 1) return U::sel(U::eq8(s, z), d, s);
+    else if constexpr (sizeof(T) == 2) return U::sel(U::eq16(s, z), d, s);
+    else return U::sel(U::eq32(s, z), d, s);
 }
 
-template <class T>
-static inline void keyed_row_plain(const T *S, T *D, int w)
+/* Rows of K whole blocks (K = 0: as many as fit, counted) and, with Tail,
+ * one block ending at the row's end.  That last block is read before the
+ * row is written: where it overlaps the blocks before it, it then yields
+ * what they wrote (the same source over the same destination) and writes
+ * it again, so no mask is needed and no read waits for a write.  Each
+ * result is a function of its own source and destination pixels, which no
+ * earlier write of the row changes (the walk hands over no destination
+ * row starting inside its source row, ahead of it). */
+template <class U, class T, int K, bool Tail>
+static inline void keyed_blocks(const T *S, T *D, int w, int h, int sstep, int dstep)
 {
-    for (int i = 0; i < w; ++i) D[i] = S[i] ? S[i] : D[i];
+    constexpr int n = U::bytes / sizeof(T);
+    const int k = w - n, whole = (K ? K : w / n) * n;
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        typename U::V s_end, d_end;
+        if constexpr (Tail) s_end = U::load(S + k), d_end = U::load(D + k);
+#pragma GCC unroll 4
+        for (int i = 0; i < whole; i += n) U::store(D + i, keyed_block<U, T>(U::load(S + i), U::load(D + i)));
+        if constexpr (Tail) U::store(D + k, keyed_block<U, T>(s_end, d_end));
+    }
+}
+
+/* Rows of w >= n pixels: one to four whole blocks a row, the loop
+ * unrolled, are the small sprites' widths. */
+template <class U, class T>
+static inline void keyed_rows_on(const T *S, T *D, int w, int h, int sstep, int dstep)
+{
+    constexpr int n = U::bytes / sizeof(T);
+    const bool tail = w % n != 0;
+    switch (w / n) {
+    case 1:
+        if (tail) return keyed_blocks<U, T, 1, true>(S, D, w, h, sstep, dstep);
+        return keyed_blocks<U, T, 1, false>(S, D, w, h, sstep, dstep);
+    case 2:
+        if (tail) return keyed_blocks<U, T, 2, true>(S, D, w, h, sstep, dstep);
+        return keyed_blocks<U, T, 2, false>(S, D, w, h, sstep, dstep);
+    case 3:
+        if (tail) return keyed_blocks<U, T, 3, true>(S, D, w, h, sstep, dstep);
+        return keyed_blocks<U, T, 3, false>(S, D, w, h, sstep, dstep);
+    case 4:
+        if (tail) return keyed_blocks<U, T, 4, true>(S, D, w, h, sstep, dstep);
+        return keyed_blocks<U, T, 4, false>(S, D, w, h, sstep, dstep);
+    default:
+        if (tail) return keyed_blocks<U, T, 0, true>(S, D, w, h, sstep, dstep);
+        return keyed_blocks<U, T, 0, false>(S, D, w, h, sstep, dstep);
+    }
 }
 
 template <class T>
@@ -152,65 +186,21 @@ static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, i
 {
     const T *S = (const T *)Sv;
     T *D = (T *)Dv;
-    constexpr int n = 16 / sizeof(T);
-    if (w < n) {
-        for (; h > 0; --h, S += sstep, D += dstep) keyed_row_plain(S, D, w);
+    if (w >= (int)(16 / sizeof(T))) {
+        keyed_rows_on<U128, T>(S, D, w, h, sstep, dstep);
         return;
     }
-    const int k = w - n, tail = w % n;
-    const __m128i done = _mm_loadu_si128((const __m128i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
-    for (; h > 0; --h, S += sstep, D += dstep) {
-        int i = 0;
-        for (; i + n <= w; i += n) {
-            const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
-            const __m128i d = _mm_loadu_si128((const __m128i *)(D + i));
-            _mm_storeu_si128((__m128i *)(D + i), select4(zero_lanes<sizeof(T)>(s), d, s));
-        }
-        if (tail) {
-            const __m128i s = _mm_loadu_si128((const __m128i *)(S + k));
-            const __m128i d = _mm_loadu_si128((const __m128i *)(D + k));
-            _mm_storeu_si128((__m128i *)(D + k), select4(_mm_or_si128(done, zero_lanes<sizeof(T)>(s)), d, s));
-        }
-    }
-}
-
-template <int B>
-KVZ_AVX2 static inline __m256i zero_lanes8(__m256i s)
-{
-    const __m256i z = _mm256_setzero_si256();
-    if constexpr (B == 1) return _mm256_cmpeq_epi8(s, z);
-    else if constexpr (B == 2) return _mm256_cmpeq_epi16(s, z);
-    else return _mm256_cmpeq_epi32(s, z);
+    for (; h > 0; --h, S += sstep, D += dstep)
+        for (int i = 0; i < w; ++i) D[i] = S[i] ? S[i] : D[i];
 }
 
 /* As keyed_rows_sse2, 32 bytes a block; rows narrower than a block take
  * the SSE2 form. */
 template <class T>
-KVZ_AVX2 static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
+KVZ_WIDE_ROWS static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
-    constexpr int n = 32 / sizeof(T);
-    if (w < n) {
-        keyed_rows_sse2<T>(Sv, Dv, w, h, sstep, dstep);
-        return;
-    }
-    const T *S = (const T *)Sv;
-    T *D = (T *)Dv;
-    const int k = w - n, tail = w % n;
-    const __m256i done = _mm256_loadu_si256((const __m256i *)(kHead + 32 - (n - tail) * (int)sizeof(T)));
-    for (; h > 0; --h, S += sstep, D += dstep) {
-        int i = 0;
-        for (; i + n <= w; i += n) {
-            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
-            const __m256i d = _mm256_loadu_si256((const __m256i *)(D + i));
-            _mm256_storeu_si256((__m256i *)(D + i), _mm256_blendv_epi8(s, d, zero_lanes8<sizeof(T)>(s)));
-        }
-        if (tail) {
-            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + k));
-            const __m256i d = _mm256_loadu_si256((const __m256i *)(D + k));
-            _mm256_storeu_si256((__m256i *)(D + k),
-                                _mm256_blendv_epi8(s, d, _mm256_or_si256(done, zero_lanes8<sizeof(T)>(s))));
-        }
-    }
+    if (w >= (int)(32 / sizeof(T))) keyed_rows_on<U256, T>((const T *)Sv, (T *)Dv, w, h, sstep, dstep);
+    else keyed_rows_sse2<T>(Sv, Dv, w, h, sstep, dstep);
 }
 
 /* ------------------------------------------------------------------ */

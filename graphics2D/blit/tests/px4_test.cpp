@@ -168,12 +168,12 @@ void keyed_forms(uint32_t seed)
             check_keyed(rows, b, 0, n, n, 1, 0);
             if (::testing::Test::HasFatalFailure()) return;
         }
-        // Every width to three blocks and then some, every pattern of
+        // Every width to five blocks and then some, every pattern of
         // transparent pixels at random, several rows; and rectangles that
         // share their memory, the destination behind the source or far
         // ahead of it (the walk hands over no other).
         Rng r(seed + 1);
-        for (int w = 1; w <= 3 * 32 / bytes + 3; ++w)
+        for (int w = 1; w <= 5 * 32 / bytes + 3; ++w)
             for (int rep = 0; rep < 40; ++rep) {
                 const int h = 1 + rep % 3, pitch = w + 5;
                 std::vector<T> b((size_t)(4 * h + 4) * pitch);
