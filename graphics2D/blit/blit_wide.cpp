@@ -213,12 +213,12 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
     return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
 }
 
-/* Eight samples of a keyed rotscale row at positions U, V (lanes) onto
- * D[0..7]: their indices formed as in sample_index4 and taken lane by
- * lane (the compiler turns the array into extracts, measured faster here
- * than a store and eight loads, and than a gather), the source words put
- * into the lanes one by one. */
-KVZ_AVX2 static inline void keyed_samples8(const uint32_t *S, uint32_t *D, __m256i U, __m256i V, __m256i one_sw)
+/* Eight samples of a keyed rotscale row at positions U, V (lanes): their
+ * indices formed as in sample_index4 and taken lane by lane (the compiler
+ * turns the array into extracts, measured faster here than a store and
+ * eight loads, and than a gather), the source words put into the lanes one
+ * by one. */
+KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __m256i one_sw)
 {
     const __m256i idx = _mm256_madd_epi16(
         _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
@@ -232,15 +232,21 @@ KVZ_AVX2 static inline void keyed_samples8(const uint32_t *S, uint32_t *D, __m25
     b = _mm_insert_epi32(b, (int)S[at[6]], 2);
     a = _mm_insert_epi32(a, (int)S[at[3]], 3);
     b = _mm_insert_epi32(b, (int)S[at[7]], 3);
-    const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
-    const __m256i d = _mm256_loadu_si256((const __m256i *)D);
-    _mm256_storeu_si256((__m256i *)D, _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, _mm256_setzero_si256())));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-/* Eight samples a step; a row of eight or more ends with one block of
- * eight overlapping its end (the keyed copy gives the same pixel when
- * repeated at the same sample: the source where it is not 0, else the
- * destination, which it left as it was). */
+/* The keyed copy of eight samples s over the destination pixels d. */
+KVZ_AVX2 static inline __m256i keyed8(__m256i s, __m256i d)
+{
+    return _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, _mm256_setzero_si256()));
+}
+
+/* Eight samples a step; a row of eight or more whose width is not a
+ * multiple of eight ends with one block of eight overlapping its end.
+ * That block is sampled and its destination read before the row is
+ * written: where it overlaps the blocks before it, it yields what they
+ * wrote (the same samples over the same destination pixels), and its
+ * read does not wait for their writes. */
 KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
                                           uint32_t du, uint32_t dv)
 {
@@ -249,22 +255,26 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
     const __m256i V0 = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
     const __m256i dU = _mm256_set1_epi32((int)(8 * du)), dV = _mm256_set1_epi32((int)(8 * dv));
     const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
+    if (w < 8) return 0;
+    const uint32_t back = (uint32_t)(w - 8);
+    const bool tail = (w & 7) != 0;
+    __m256i s_end = _mm256_setzero_si256(), d_end = s_end;
+    if (tail) {
+        s_end = keyed_samples8(S, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
+                               _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
+        d_end = _mm256_loadu_si256((const __m256i *)(D + back));
+    }
     __m256i U = U0, V = V0;
-    int i = 0;
-    for (; i + 8 <= w; i += 8) {
-        keyed_samples8(S, D + i, U, V, one_sw);
+    for (int i = 0; i + 8 <= w; i += 8) {
+        const __m256i s = keyed_samples8(S, U, V, one_sw);
+        _mm256_storeu_si256((__m256i *)(D + i), keyed8(s, _mm256_loadu_si256((const __m256i *)(D + i))));
         U = _mm256_add_epi32(U, dU);
         V = _mm256_add_epi32(V, dV);
     }
-    if (i < w && w >= 8) {
-        const uint32_t back = (uint32_t)(w - 8);
-        keyed_samples8(S, D + back, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
-                       _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
-        i = w;
-    }
-    u += (uint32_t)i * du;
-    v += (uint32_t)i * dv;
-    return i;
+    if (tail) _mm256_storeu_si256((__m256i *)(D + back), keyed8(s_end, d_end));
+    u += (uint32_t)w * du;
+    v += (uint32_t)w * dv;
+    return w;
 }
 
 /* ------------------------------------------------------------------ */
