@@ -313,6 +313,32 @@ static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w
     else px8_row16_on<U128>(st, S, D, w);
 }
 
+/* h rows of px8_row16_on, sstep and dstep pixels apart, in one call: the
+ * step's constants are set up once, not once a row.  Each row asks for
+ * the destination row after next, as the walk's rows do. */
+template <class U, class St>
+static inline void px8_rect16_on(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
+{
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        if (h > 2) {
+            const char *n = (const char *)(D + 2 * dstep);
+            for (int b = 0; b < w * 2 + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
+        }
+        px8_row16_on<U>(st, S, D, w);
+    }
+}
+template <class St>
+KVZ_WIDE_ROWS void px8_rect16_avx2(const St st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
+{
+    px8_rect16_on<U256>(st, S, D, w, h, sstep, dstep);
+}
+template <class St>
+static inline void px8_rect16(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
+{
+    if (unit_avx2) px8_rect16_avx2(st, S, D, w, h, sstep, dstep);
+    else px8_rect16_on<U128>(st, S, D, w, h, sstep, dstep);
+}
+
 /* True when the source rectangle's memory and the destination's do not
  * meet: then every row of the walk is a row the vector forms take. */
 template <class P>
@@ -330,6 +356,11 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
     if constexpr (St::has_wide_rows && !A && !M) {
         if (w >= 4 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
             St::wide_rows(S, D, w, blt_h, w + sinc, w + dinc);
+            return;
+        }
+    } else if constexpr (St::has_px8 && !A && !M) {
+        if (w >= 4 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
+            px8_rect16(st, S, D, w, blt_h, w + sinc, w + dinc);
             return;
         }
     }
