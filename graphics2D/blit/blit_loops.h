@@ -232,6 +232,18 @@ static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i 
     _mm_storeu_si128((__m128i *)D, select4(mask, px4_of<A>(st, s, D), d));
 }
 
+/* Asks for the `bytes` bytes of the destination row two below D (rows
+ * `dstep` bytes apart) while there is one (rows_left counts the row at D).
+ * Inlined whole: a function that only prefetches counts as free of effects
+ * to the compiler, which would drop the calls to it. */
+__attribute__((always_inline)) static inline void ask_for_row_after_next(const void *D, int rows_left,
+                                                                        intptr_t dstep, int bytes)
+{
+    if (rows_left <= 2) return;
+    const char *n = (const char *)D + 2 * dstep;
+    for (int b = 0; b < bytes + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
+}
+
 /* A row of w >= 4 pixels four at a time; the last w % 4 pixels go through
  * one block of four overlapping the row, of which only they change: each
  * changed pixel's result depends on its own source and destination only,
@@ -320,10 +332,7 @@ template <class U, class St>
 static inline void px8_rect16_on(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
 {
     for (; h > 0; --h, S += sstep, D += dstep) {
-        if (h > 2) {
-            const char *n = (const char *)(D + 2 * dstep);
-            for (int b = 0; b < w * 2 + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
-        }
+        ask_for_row_after_next(D, h, (intptr_t)dstep * 2, w * 2);
         px8_row16_on<U>(st, S, D, w);
     }
 }
@@ -359,6 +368,8 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
             return;
         }
     } else if constexpr (St::has_px8 && !A && !M) {
+        /* 16-bit steps a whole rectangle in one call (the 32-bit px4 rows
+         * measured no faster so) */
         if (w >= 4 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
             px8_rect16(st, S, D, w, blt_h, w + sinc, w + dinc);
             return;
@@ -385,10 +396,7 @@ static inline void draw_rows(const St &st, const typename St::P *S, typename St:
             if (w >= 4 && (d0 <= s0 || d0 >= s0 + (uintptr_t)w * sizeof(*S))) {
                 /* Ask for the destination row after next now: its blended
                  * blocks then need not wait for their reads. */
-                if (j > 2) {
-                    const char *n = (const char *)(D + 2 * (w + dinc));
-                    for (int b = 0; b < w * (int)sizeof(*S) + 63; b += 64) _mm_prefetch(n + b, _MM_HINT_T0);
-                }
+                ask_for_row_after_next(D, j, (intptr_t)(w + dinc) * (intptr_t)sizeof(*S), w * (int)sizeof(*S));
                 if constexpr (St::has_wide_rows && !A) St::wide_rows(S, D, w, 1, 0, 0);
                 else if constexpr (St::has_px8) px8_row16(st, S, D, w);
                 else px4_row<St, A>(st, S, D, w);

@@ -16,16 +16,6 @@
 
 namespace kvzblit {
 
-/* Asks for the `bytes` bytes of the destination row two below D (rows
- * dstep pixels apart) while there is one. */
-#define KVZ_ROW_AHEAD(D, rows_left, dstep, bytes)                                          \
-    do {                                                                                   \
-        if ((rows_left) > 2) {                                                             \
-            const char *n_ = (const char *)((D) + 2 * (dstep));                            \
-            for (int b_ = 0; b_ < (bytes) + 63; b_ += 64) __builtin_prefetch(n_ + b_, 1); \
-        }                                                                                  \
-    } while (0)
-
 /* ------------------------------------------------------------------ */
 /* Alpha-channel source                                                */
 /* ------------------------------------------------------------------ */
@@ -36,7 +26,7 @@ static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sst
     uint32_t *D = (uint32_t *)Dv;
     const Alphachn32 st;
     for (; h > 0; --h, S += sstep, D += dstep) {
-        KVZ_ROW_AHEAD(D, h, dstep, w * 4);
+        ask_for_row_after_next(D, h, (intptr_t)dstep * 4, w * 4);
         if (w >= 4) {
             px4_row<Alphachn32, false>(st, S, D, w);
             continue;
@@ -98,7 +88,7 @@ KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h
     const uint32_t *S = (const uint32_t *)Sv;
     uint32_t *D = (uint32_t *)Dv;
     for (; h > 0; --h, S += sstep, D += dstep) {
-        KVZ_ROW_AHEAD(D, h, dstep, w * 4);
+        ask_for_row_after_next(D, h, (intptr_t)dstep * 4, w * 4);
         int i = 0;
         for (; i + 8 <= w; i += 8) {
             const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
