@@ -145,6 +145,13 @@ static inline void keyed_blocks(const T *S, T *D, int w, int h, int sstep, int d
     }
 }
 
+template <class U, class T, int K>
+static inline void keyed_blocks_of(bool tail, const T *S, T *D, int w, int h, int sstep, int dstep)
+{
+    if (tail) keyed_blocks<U, T, K, true>(S, D, w, h, sstep, dstep);
+    else keyed_blocks<U, T, K, false>(S, D, w, h, sstep, dstep);
+}
+
 /* Rows of w >= n pixels: one to four whole blocks a row, the loop
  * unrolled, are the small sprites' widths. */
 template <class U, class T>
@@ -153,21 +160,11 @@ static inline void keyed_rows_on(const T *S, T *D, int w, int h, int sstep, int 
     constexpr int n = U::bytes / sizeof(T);
     const bool tail = w % n != 0;
     switch (w / n) {
-    case 1:
-        if (tail) return keyed_blocks<U, T, 1, true>(S, D, w, h, sstep, dstep);
-        return keyed_blocks<U, T, 1, false>(S, D, w, h, sstep, dstep);
-    case 2:
-        if (tail) return keyed_blocks<U, T, 2, true>(S, D, w, h, sstep, dstep);
-        return keyed_blocks<U, T, 2, false>(S, D, w, h, sstep, dstep);
-    case 3:
-        if (tail) return keyed_blocks<U, T, 3, true>(S, D, w, h, sstep, dstep);
-        return keyed_blocks<U, T, 3, false>(S, D, w, h, sstep, dstep);
-    case 4:
-        if (tail) return keyed_blocks<U, T, 4, true>(S, D, w, h, sstep, dstep);
-        return keyed_blocks<U, T, 4, false>(S, D, w, h, sstep, dstep);
-    default:
-        if (tail) return keyed_blocks<U, T, 0, true>(S, D, w, h, sstep, dstep);
-        return keyed_blocks<U, T, 0, false>(S, D, w, h, sstep, dstep);
+    case 1: return keyed_blocks_of<U, T, 1>(tail, S, D, w, h, sstep, dstep);
+    case 2: return keyed_blocks_of<U, T, 2>(tail, S, D, w, h, sstep, dstep);
+    case 3: return keyed_blocks_of<U, T, 3>(tail, S, D, w, h, sstep, dstep);
+    case 4: return keyed_blocks_of<U, T, 4>(tail, S, D, w, h, sstep, dstep);
+    default: return keyed_blocks_of<U, T, 0>(tail, S, D, w, h, sstep, dstep);
     }
 }
 
