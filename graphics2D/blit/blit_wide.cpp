@@ -222,12 +222,6 @@ KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m2
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-/* The keyed copy of eight samples s over the destination pixels d. */
-KVZ_AVX2 static inline __m256i keyed8(__m256i s, __m256i d)
-{
-    return _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, _mm256_setzero_si256()));
-}
-
 /* Eight samples a step; a row of eight or more whose width is not a
  * multiple of eight ends with one block of eight overlapping its end.
  * That block is sampled and its destination read before the row is
@@ -237,12 +231,12 @@ KVZ_AVX2 static inline __m256i keyed8(__m256i s, __m256i d)
 KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
                                           uint32_t du, uint32_t dv)
 {
+    if (w < 8) return 0;
     const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i U0 = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
     const __m256i V0 = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
     const __m256i dU = _mm256_set1_epi32((int)(8 * du)), dV = _mm256_set1_epi32((int)(8 * dv));
     const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
-    if (w < 8) return 0;
     const uint32_t back = (uint32_t)(w - 8);
     const bool tail = (w & 7) != 0;
     __m256i s_end = _mm256_setzero_si256(), d_end = s_end;
@@ -254,11 +248,11 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
     __m256i U = U0, V = V0;
     for (int i = 0; i + 8 <= w; i += 8) {
         const __m256i s = keyed_samples8(S, U, V, one_sw);
-        _mm256_storeu_si256((__m256i *)(D + i), keyed8(s, _mm256_loadu_si256((const __m256i *)(D + i))));
+        _mm256_storeu_si256((__m256i *)(D + i), keyed_block<U256, uint32_t>(s, U256::load(D + i)));
         U = _mm256_add_epi32(U, dU);
         V = _mm256_add_epi32(V, dV);
     }
-    if (tail) _mm256_storeu_si256((__m256i *)(D + back), keyed8(s_end, d_end));
+    if (tail) _mm256_storeu_si256((__m256i *)(D + back), keyed_block<U256, uint32_t>(s_end, d_end));
     u += (uint32_t)w * du;
     v += (uint32_t)w * dv;
     return w;
