@@ -123,6 +123,16 @@ static inline typename U::V keyed_block(typename U::V s, typename U::V d)
     else return U::sel(U::eq32(s, z), d, s);
 }
 
+/* Keeps a value read from memory in its register: the compiler would
+ * otherwise read a source block twice, once into the compare and once
+ * into the select, which measured a sixth slower on a 32x32 sprite's rows
+ * (AVX2; 8 and 16 bits a seventh). */
+template <class V>
+static inline void held(V &v)
+{
+    __asm__("" : "+x"(v));
+}
+
 /* Rows of K whole blocks (K = 0: as many as fit, counted) and, with Tail,
  * one block ending at the row's end.  That last block is read before the
  * row is written: where it overlaps the blocks before it, it then yields
@@ -140,7 +150,11 @@ static inline void keyed_blocks(const T *S, T *D, int w, int h, int sstep, int d
         typename U::V s_end, d_end;
         if constexpr (Tail) s_end = U::load(S + k), d_end = U::load(D + k);
 #pragma GCC unroll 4
-        for (int i = 0; i < whole; i += n) U::store(D + i, keyed_block<U, T>(U::load(S + i), U::load(D + i)));
+        for (int i = 0; i < whole; i += n) {
+            typename U::V s = U::load(S + i);
+            held(s);
+            U::store(D + i, keyed_block<U, T>(s, U::load(D + i)));
+        }
         if constexpr (Tail) U::store(D + k, keyed_block<U, T>(s_end, d_end));
     }
 }
