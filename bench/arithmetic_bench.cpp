@@ -9,6 +9,7 @@
 #include <stdio.h>
 
 #include "bench_common.h"
+#include "bench_median.h"
 
 namespace {
 
@@ -78,8 +79,9 @@ BENCHMARK(BM_screen_pixman);
 int main(int argc, char **argv)
 {
     build_blend_tables32();
-    benchmark::Initialize(&argc, argv);
-    kvzbench::RatioReporter rep;
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
+    benchmedian::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *pairs[][3] = {
         {"add", "BM_add_blit", "BM_add_pixman"},
@@ -87,10 +89,7 @@ int main(int argc, char **argv)
         {"screen", "BM_screen_blit", "BM_screen_pixman"},
     };
     printf("\nblitter time / pixman time (below 1: faster than pixman)\n");
-    for (auto &p : pairs) {
-        double r;
-        if (rep.ratio(p[1], p[2], &r)) printf("  %-9s %6.2f   (%s vs %s)\n", p[0], r, p[1], p[2]);
-    }
+    rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0], 9);
     benchmark::Shutdown();
     return 0;
 }

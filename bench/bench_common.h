@@ -67,26 +67,6 @@ struct Rng {
     }
 };
 
-// Keeps every run's time per iteration (runs that failed left out).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (!r.error_occurred) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Time of `a` over time of `b`; false when either is missing.
-    bool ratio(const std::string &a, const std::string &b, double *r) const
-    {
-        auto x = ns.find(a), y = ns.find(b);
-        if (x == ns.end() || y == ns.end() || y->second <= 0) return false;
-        *r = x->second / y->second;
-        return true;
-    }
-};
-
 }  // namespace kvzbench
 
 #endif

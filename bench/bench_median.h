@@ -8,6 +8,7 @@
 #define KVZ_BENCH_MEDIAN_H
 
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <map>
@@ -53,6 +54,37 @@ inline bool counts(const Run &r)
 
 // The benchmark's name without the aggregate's suffix.
 inline std::string name_of(const Run &r) { return r.run_name.str(); }
+
+// Keeps every benchmark's median time per iteration (runs that failed left
+// out) for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (!r.error_occurred && counts(r)) ns[name_of(r)] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Time of `a` over time of `b`; false when either is missing.
+    bool ratio(const std::string &a, const std::string &b, double *r) const
+    {
+        auto x = ns.find(a), y = ns.find(b);
+        if (x == ns.end() || y == ns.end() || y->second <= 0) return false;
+        *r = x->second / y->second;
+        return true;
+    }
+    // "  name  ratio   (a vs b)" for each {name, a, b} both of whose runs ran,
+    // the name in a column `width` wide.
+    void print_ratios(const char *const (*pairs)[3], int n, int width = 20) const
+    {
+        for (int i = 0; i < n; ++i) {
+            double r;
+            if (ratio(pairs[i][1], pairs[i][2], &r))
+                printf("  %-*s %6.2f   (%s vs %s)\n", width, pairs[i][0], r, pairs[i][1], pairs[i][2]);
+        }
+    }
+};
 
 } // namespace benchmedian
 

@@ -123,26 +123,7 @@ inline void rotozoom_blit(benchmark::State &st)
         benchmark::ClobberMemory();
     }
 }
-// Keeps every benchmark's median time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // "  name  ratio   (a vs b)" for each pair both of whose runs ran.
-    void print_ratios(const char *const (*pairs)[3], int n) const
-    {
-        for (int i = 0; i < n; ++i) {
-            auto a = ns.find(pairs[i][1]), b = ns.find(pairs[i][2]);
-            if (a != ns.end() && b != ns.end() && b->second > 0)
-                printf("  %-20s %6.2f   (%s vs %s)\n", pairs[i][0], a->second / b->second, pairs[i][1], pairs[i][2]);
-        }
-    }
-};
+using benchmedian::RatioReporter;
 
 } // namespace blitwork
 

@@ -88,12 +88,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&args.argc, args.argv());
     blitwork::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    auto ratio = [&rep](const std::string &a, const std::string &b, double *r) {
-        auto x = rep.ns.find(a), y = rep.ns.find(b);
-        if (x == rep.ns.end() || y == rep.ns.end() || y->second <= 0) return false;
-        *r = x->second / y->second;
-        return true;
-    };
     printf("\nnanoseconds per pixel (and against the plain copy of the same depth and alpha)\n");
     printf("  %-30s %14s %14s %14s %14s\n", "member", "32 bit", "32 bit, alpha", "16 bit", "16 bit, alpha");
     for (const Member &m : kMembers) {
@@ -104,14 +98,14 @@ int main(int argc, char **argv)
                 snprintf(name, sizeof name, "BM_member/%d/%d/%d", m.mode, alpha, bpp);
                 snprintf(base, sizeof base, "BM_member/0/%d/%d", alpha, bpp);
                 double r;
-                if (!ratio(name, base, &r)) printf(" %15s", "refused");
+                if (!rep.ratio(name, base, &r)) printf(" %15s", "refused");
                 else printf("  %5.2f (%5.2fx)", rep.ns[name] / (kSide * kSide), r);
             }
         printf("\n");
     }
     double r;
     printf("\n16-bit copy at global alpha 128 / pixman OVER through a solid mask\n");
-    if (ratio("BM_member/0/128/16", "BM_alpha16_pixman", &r)) printf("  %-16s %6.2f\n", "alpha16/pixman", r);
+    if (rep.ratio("BM_member/0/128/16", "BM_alpha16_pixman", &r)) printf("  %-16s %6.2f\n", "alpha16/pixman", r);
     benchmark::Shutdown();
     return 0;
 }

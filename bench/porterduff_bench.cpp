@@ -3,11 +3,13 @@
 // channel (pixman: a8r8g8b8 onto a8r8g8b8), per operator, printed as the
 // ratio of the two times.  The destination is restored, untimed, before
 // every round so that each round composites onto the same pixels; each
-// time is the median of five runs.
+// time is the median of five runs, interleaved with the other benchmarks'
+// runs (bench_median.h).
 #include <pixman-1/pixman.h>
 #include <stdio.h>
 
 #include "bench_common.h"
+#include "bench_median.h"
 
 namespace {
 
@@ -127,22 +129,17 @@ int main(int argc, char **argv)
 {
     build_blend_tables32();
     for (const Op &o : kOps) {
-        // medians of five runs: the machine may be busy with other work
-        benchmark::RegisterBenchmark((std::string("BM_blit_") + o.name).c_str(), BM_blit, o.fx)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark((std::string("BM_pixman_") + o.name).c_str(), BM_pixman, o.pop)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark((std::string("BM_blit_") + o.name).c_str(), BM_blit, o.fx);
+        benchmark::RegisterBenchmark((std::string("BM_pixman_") + o.name).c_str(), BM_pixman, o.pop);
     }
-    benchmark::Initialize(&argc, argv);
-    kvzbench::RatioReporter rep;
+    benchmedian::Args args(argc, argv);
+    benchmark::Initialize(&args.argc, args.argv());
+    benchmedian::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     printf("\nblitter time / pixman time, same operator (below 1: faster than pixman)\n");
     for (const Op &o : kOps) {
         double r;
-        if (rep.ratio(std::string("BM_blit_") + o.name + "/repeats:5_median",
-                      std::string("BM_pixman_") + o.name + "/repeats:5_median", &r))
+        if (rep.ratio(std::string("BM_blit_") + o.name, std::string("BM_pixman_") + o.name, &r))
             printf("  %-12s %6.2f\n", o.name, r);
     }
     benchmark::Shutdown();

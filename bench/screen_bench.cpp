@@ -90,34 +90,19 @@ void BM_memcpy(benchmark::State &st) {
 }
 BENCHMARK(BM_memcpy);
 
-// Keeps every benchmark's median time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmedian::Args args(argc, argv);
     benchmark::Initialize(&args.argc, args.argv());
-    RatioReporter rep;
+    benchmedian::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *pairs[][3] = {
         {"normal2x", "BM_normal2x", "BM_memcpy"},
         {"scale2x", "BM_scale2x", "BM_memcpy"},
     };
     printf("\ncomposition time / memcpy of the same output bytes (below 1: faster)\n");
-    for (auto &p : pairs) {
-        auto a = rep.ns.find(p[1]), b = rep.ns.find(p[2]);
-        if (a != rep.ns.end() && b != rep.ns.end() && b->second > 0)
-            printf("  %-9s %6.2f   (%s vs %s)\n", p[0], a->second / b->second, p[1], p[2]);
-    }
+    rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0], 9);
     benchmark::Shutdown();
     return 0;
 }

@@ -101,33 +101,20 @@ void BM_memcpy(benchmark::State &st) {
 }
 BENCHMARK(BM_memcpy);
 
-// Keeps every benchmark's median time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (benchmedian::counts(r)) ns[benchmedian::name_of(r)] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmedian::Args args(argc, argv);
     benchmark::Initialize(&args.argc, args.argv());
-    RatioReporter rep;
+    benchmedian::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const char *pairs[][2] = {{"parallax_frame", "BM_parallax_frame"},
                               {"parallax_still", "BM_parallax_still"},
                               {"simple_still", "BM_simple_still"}};
     printf("\nscroll window time / memcpy of the same screen bytes (below 1: faster)\n");
-    auto base = rep.ns.find("BM_memcpy");
     for (auto &p : pairs) {
-        auto a = rep.ns.find(p[1]);
-        if (a != rep.ns.end() && base != rep.ns.end() && base->second > 0)
-            printf("  %-15s %6.2f\n", p[0], a->second / base->second);
+        double r;
+        if (rep.ratio(p[1], "BM_memcpy", &r)) printf("  %-15s %6.2f\n", p[0], r);
     }
     benchmark::Shutdown();
     fflush(stdout);
