@@ -40,6 +40,20 @@ enum : int32_t {
     kScrollLayersKey = 3,
 };
 
+// What the plane buffers of a two-plane window show: the count of their
+// writes, where they start and wrap, and the window size.  Equal keys mean
+// equal pictures; a key with no start is nobody's.
+struct ScrollRingKey {
+    uint32_t writes;
+    const uint8_t *start1, *start2;
+    int32_t rows_to_wrap1, rows_to_wrap2, width, height;
+    bool operator==(const ScrollRingKey &o) const {
+        return start1 && writes == o.writes && start1 == o.start1 && start2 == o.start2 &&
+               rows_to_wrap1 == o.rows_to_wrap1 && rows_to_wrap2 == o.rows_to_wrap2 && width == o.width &&
+               height == o.height;
+    }
+};
+
 // The module's own window record.
 struct __KVZScroll2D__ {
     uint8_t active;
@@ -70,6 +84,14 @@ struct __KVZScroll2D__ {
     // Bits per pixel the buffers, pitch and routines of the window were
     // made for (0 while it has no buffers).
     int32_t depth;
+    // Writes into the plane buffers so far (set_scroll, moving_scroll).
+    uint32_t ring_writes;
+    // Plane 1 over plane 2 in 32 bits, the window's rows one after another,
+    // as the buffers showed at composite_key (null until the window is
+    // drawn twice running from unchanged buffers), and the key of the
+    // buffers at the last two-plane draw.
+    uint32_t *composite;
+    ScrollRingKey composite_key, drawn_key;
 };
 
 // The per-plane fields of a window record, seen through references so that
@@ -143,6 +165,8 @@ bool scroll_alloc_rings(int planes, const ScrollGeometry &g, uint8_t *rings[2], 
 // the planes at their positions (the current window).
 void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeometry &g);
 void scroll_free_rings(__KVZScroll2D__ &w);
+// Frees the window's composite picture and forgets what was drawn.
+void scroll_free_composite(__KVZScroll2D__ &w);
 // Takes the current window's destination surface and its graphs' pixels as
 // they are now; a graph whose size changed gets the new size and its flag
 // in refill set (its buffer must be refilled).  False when the destination
@@ -181,6 +205,7 @@ void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
 // A row of the two-plane window in 32 bits without alpha channels (plane 1
 // over plane 2, keyed: over the destination too): by name, "plain" or
 // "avx2", NULL where the processor lacks it.  The window uses the widest.
+// p2 may be d itself.
 using ScrollPlanesRowFn = void (*)(uint32_t *d, const uint32_t *p1, const uint32_t *p2, int32_t w);
 ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed);
 // The complete set of routines of a depth (8, 16 or 32; others give 8).

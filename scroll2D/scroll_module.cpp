@@ -155,7 +155,14 @@ bool scroll_alloc_rings(int planes, const ScrollGeometry &g, uint8_t *rings[2], 
     return true;
 }
 
+void scroll_free_composite(__KVZScroll2D__ &w) {
+    scroll_ring_free(w.composite);
+    w.composite = nullptr;
+    w.composite_key = w.drawn_key = ScrollRingKey{};
+}
+
 void scroll_free_rings(__KVZScroll2D__ &w) {
+    scroll_free_composite(w);
     scroll_ring_free(w.ring1);
     scroll_ring_free(w.ring2);
     w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;
@@ -310,6 +317,7 @@ void KVZ_mod_scroll2D_release() {
         if (!w.active) continue;
         scroll_ring_free(w.ring1);
         scroll_ring_free(w.ring2);
+        scroll_free_composite(w);
         // The records stay as they are otherwise; the pointers are cleared
         // so that a later stop cannot free them twice.
         w.ring1 = w.ring_start1 = w.ring2 = w.ring_start2 = nullptr;

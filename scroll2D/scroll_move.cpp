@@ -47,6 +47,7 @@ int32_t free_box(int32_t c, int32_t lo, int32_t hi) {
 }  // namespace
 
 void set_scroll(int plane, int x, int y) {
+    ++pscroll->ring_writes;
     scroll_routines(pscroll->depth).setting_scroll(plane, x, y);
     __KVZScroll2D__ &w = *pscroll;
     _scroll_->x0 = w.plane1_x;
@@ -76,6 +77,7 @@ void moving_scroll(int plane, int dx, int dy) {
     }
     p.x = nx;
     p.y = ny;
+    if (mx != 0 || my != 0) ++w.ring_writes;
     const ScrollRoutines &r = scroll_routines(w.depth);
     if (r.moving_scroll_right_n && nx > ox) r.moving_scroll_right_n(plane, ox, oy, nx - ox);
     else

@@ -105,7 +105,8 @@ void walk_planes(Step step) {
 // over plane 2, with `Keyed` plane 2 over the destination (0 is
 // transparent).  Each pixel depends on its own three values only, and the
 // plane buffers are the window's own, so blocks of pixels may be read
-// before they are written.
+// before they are written; the lower plane may be the destination row
+// itself (unkeyed, that is plane 1 keyed over the destination).
 template <bool Keyed>
 void planes_row_plain(uint32_t *d, const uint32_t *a, const uint32_t *b, int32_t W) {
     for (int32_t i = 0; i < W; ++i) d[i] = a[i] ? a[i] : Keyed ? (b[i] ? b[i] : d[i]) : b[i];
@@ -148,12 +149,53 @@ ScrollPlanesRowFn widest_planes_row32(bool keyed) {
     return f ? f : scroll_planes_row32_for("plain", keyed);
 }
 
-void walk_planes_rows32(ScrollPlanesRowFn row) {
+// The rows of both planes into d, whose rows are `stride` pixels apart.
+void walk_planes_rows32(ScrollPlanesRowFn row, uint32_t *d, size_t stride) {
     const __KVZScroll2D__ &w = *pscroll;
-    uint32_t *d = window_origin<uint32_t>(w);
-    const size_t stride = (size_t)w.destination->width;
     RingRows<uint32_t> r1 = plane_rows<uint32_t>(w, 1), r2 = plane_rows<uint32_t>(w, 2);
     for (int32_t j = 0; j < w.window_height; ++j, d += stride, r1.next(), r2.next()) row(d, r1.p, r2.p, w.window_width);
+}
+
+ScrollRingKey ring_key(const __KVZScroll2D__ &w) {
+    return {w.ring_writes, w.ring_start1, w.ring_start2, w.rows_to_wrap1, w.rows_to_wrap2, w.window_width, w.window_height};
+}
+
+// The two-plane window in 32 bits without alpha channels.  Drawn again from
+// unchanged buffers, a window shows the same picture of its planes; from
+// the second such draw on, the picture is kept composed in a buffer of the
+// window's own, and a draw reads that one buffer instead of both planes
+// (a copy; with the colour key, the picture over the destination).
+void draw_planes32(bool keyed) {
+    static const ScrollPlanesRowFn plain = widest_planes_row32(false), key = widest_planes_row32(true);
+    __KVZScroll2D__ &w = *pscroll;
+    uint32_t *d = window_origin<uint32_t>(w);
+    const size_t stride = (size_t)w.destination->width, W = (size_t)w.window_width;
+    const ScrollRingKey now = ring_key(w);
+    if (!(w.composite && w.composite_key == now)) {
+        if (!(w.drawn_key == now)) {
+            w.drawn_key = now;
+            walk_planes_rows32(keyed ? key : plain, d, stride);
+            return;
+        }
+        if (w.composite && (w.composite_key.width != w.window_width || w.composite_key.height != w.window_height)) {
+            scroll_ring_free(w.composite);
+            w.composite = nullptr;
+        }
+        if (!w.composite) w.composite = (uint32_t *)scroll_alloc(W * (size_t)w.window_height * sizeof(uint32_t));
+        if (!w.composite) {
+            walk_planes_rows32(keyed ? key : plain, d, stride);
+            return;
+        }
+        walk_planes_rows32(plain, w.composite, W);
+        w.composite_key = now;
+    }
+    const uint32_t *c = w.composite;
+    for (int32_t j = 0; j < w.window_height; ++j, d += stride, c += W) {
+        // Keyed, each pixel is c ? c : d, the unkeyed row with the
+        // destination as its lower plane.
+        if (keyed) plain(d, c, d, w.window_width);
+        else memcpy(d, c, W * sizeof(uint32_t));
+    }
 }
 
 template <typename T>
@@ -261,8 +303,7 @@ struct Render {
             }
         }
         if constexpr (k32) {
-            static const ScrollPlanesRowFn plain = widest_planes_row32(false), key = widest_planes_row32(true);
-            walk_planes_rows32(keyed ? key : plain);
+            draw_planes32(keyed);
             return;
         }
         if (keyed) walk_planes<T>([](T d, T p1, T p2) -> T { return p1 ? p1 : p2 ? p2 : d; });

@@ -148,6 +148,20 @@ void check_planes_row(const char *unit) {
                 want[i + 1] = a[i] ? a[i] : b[i] ? b[i] : keyed ? d[i + 1] : 0u;
             row(d.data() + 1, a.data(), b.data(), w);
             ASSERT_EQ(d, want) << "width " << w;
+            // A window drawn from its composed picture with the colour key
+            // passes the destination row as the lower plane of the unkeyed
+            // form: a pixel of 0 keeps the destination.
+            if (!keyed) {
+                std::vector<uint32_t> e = d;
+                for (int i = 0; i < w; ++i) {
+                    e[i + 1] = rnd();
+                    d[i + 1] = e[i + 1];
+                    if (!a[i]) continue;
+                    e[i + 1] = a[i];
+                }
+                row(d.data() + 1, a.data(), d.data() + 1, w);
+                ASSERT_EQ(d, e) << "width " << w << ", the destination as plane 2";
+            }
         }
     }
 }
@@ -159,6 +173,134 @@ TEST(PlanesRow, TheAvx2FormFollowsThePixelRule) {
         GTEST_SKIP() << "this processor has no AVX2, so the AVX2 row form cannot run here; its windows take "
                         "the plain form, checked by ThePlainFormFollowsThePixelRule";
     check_planes_row("avx2");
+}
+
+}  // namespace
+
+namespace {
+
+// A window drawn again with its planes unchanged is drawn, from the second
+// such frame on, from the planes' composed picture; every change of the
+// plane buffers must replace it.  Frame by frame, on a destination of fresh
+// pixels, the window must show plane 1 over plane 2 (keyed: over what the
+// destination held) at the planes' present positions, and leave the rest
+// of the destination alone.
+enum class Before {
+    Nothing,
+    StepPlane1,      // one-pixel ring steps
+    StepPlane2,
+    JumpPlane1,      // beyond half the window: a full refill
+    RedrawnGraph2,   // new pixels in plane 2's graph, then scroll_refresh
+    OtherGraph1,     // plane 1 another graph of another size, scroll_refresh
+    HalfAlpha,       // drawn translucent (not checked), then opaque again
+    OpaqueAgain,
+    NewBox,          // the region changes size: new buffers
+    NoMemory,        // no buffer can be had (the picture neither)
+    Memory,
+};
+
+struct StillCase {
+    const char *what;
+    int mode;
+    int box[4];  // the window's region on the 100 x 70 destination; w 0: all of it
+};
+
+const StillCase kStill[] = {
+    {"opaque, whole destination", kScrollNormal, {0, 0, 0, 0}},
+    {"keyed, whole destination", kScrollNormalKey, {0, 0, 0, 0}},
+    {"opaque, odd box", kScrollNormal, {3, 5, 37, 23}},
+    {"keyed, odd box", kScrollNormalKey, {3, 5, 37, 23}},
+    {"keyed, one pixel wide", kScrollNormalKey, {50, 2, 1, 40}},
+};
+
+TEST_F(ScrollTest, StillFramesShowThePlanesAsTheyAre) {
+    using B = Before;
+    const B kFrames[] = {B::Nothing,       B::Nothing,     B::Nothing,     B::Nothing,   B::StepPlane1,
+                         B::Nothing,       B::Nothing,     B::Nothing,     B::StepPlane2, B::Nothing,
+                         B::Nothing,       B::JumpPlane1,  B::Nothing,     B::Nothing,   B::RedrawnGraph2,
+                         B::Nothing,       B::Nothing,     B::OtherGraph1, B::Nothing,   B::Nothing,
+                         B::HalfAlpha,     B::OpaqueAgain, B::Nothing,     B::NewBox,    B::NoMemory,
+                         B::Nothing,       B::StepPlane1,  B::Nothing,     B::Nothing,   B::Memory,
+                         B::Nothing,       B::Nothing,     B::StepPlane2,  B::Nothing,   B::Nothing};
+    for (const StillCase &c : kStill) {
+        SCOPED_TRACE(c.what);
+        start(160, 120, 32);
+        const int dst = flat_graph(100, 70, 0);
+        const int g1 = random_graph(61, 43, 1, 3), g2 = random_graph(47, 29, 2, 4), g3 = random_graph(29, 53, 3, 2);
+        int region = -1;
+        if (c.box[2]) {
+            region = 1;
+            define_region(1, c.box[0], c.box[1], c.box[2], c.box[3]);
+        }
+        ASSERT_EQ(call("scroll_set_destination(I,I,I,I)", {0, 0, dst, region}).i, 1);
+        ASSERT_EQ(start_scroll(0, 0, g1, g2, region, 15, c.mode), 0);
+        KVZScrollVars &e = elem(0);
+        e.x0 = 5, e.y0 = 7, e.x1 = 11, e.y1 = 3;
+        __KVZSurface2D__ *to = surface(dst);
+        Lcg r(9);
+        bool composed = false;
+        for (size_t f = 0; f < sizeof kFrames / sizeof kFrames[0]; ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            switch (kFrames[f]) {
+            case B::Nothing: break;
+            case B::StepPlane1: e.x0 += 1, e.y0 -= 2; break;
+            case B::StepPlane2: e.x1 -= 3, e.y1 += 1; break;
+            case B::JumpPlane1: e.x0 += 40; break;
+            case B::RedrawnGraph2:
+                for (int y = 0; y < 29; ++y)
+                    for (int x = 0; x < 47; ++x) put(surface(g2), x, y, (x + y) % 3 ? 0x00102030u + x : 0u);
+                ASSERT_EQ(call("scroll_refresh(I)", {0}).i, 1);
+                break;
+            case B::OtherGraph1:
+                e.graph1 = g3;
+                ASSERT_EQ(call("scroll_refresh(I)", {0}).i, 1);
+                break;
+            case B::HalfAlpha: e.alpha = 128; break;
+            case B::OpaqueAgain: e.alpha = 255; break;
+            case B::NewBox:
+                define_region(1, 2, 9, 45, 31);
+                if (region != 1) {
+                    ASSERT_EQ(call("scroll_set_destination(I,I,I,I)", {0, 0, dst, 1}).i, 1);
+                }
+                region = 1;
+                break;
+            case B::NoMemory: scroll_alloc = [](size_t) -> void * { return nullptr; }; break;
+            case B::Memory: scroll_alloc = scroll_ring_alloc; break;
+            }
+            std::vector<uint32_t> held;
+            for (int y = 0; y < 70; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    held.push_back(r.next());
+                    put(to, x, y, held.back());
+                }
+            __KVZBlit2D__ b{};
+            b.id = 0;
+            ASSERT_EQ(BlitScroll2D(&b), 1);
+            const __KVZScroll2D__ &w = win(0);
+            composed |= w.composite != nullptr;
+            if (e.alpha != 255) continue;
+            const __KVZSurface2D__ *p1 = surface(e.graph1), *p2 = surface(g2);
+            int bad = 0;
+            for (int y = 0; y < 70; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    uint32_t want = held[y * 100 + x];
+                    const int i = x - w.window_x, j = y - w.window_y;
+                    if (i >= 0 && j >= 0 && i < w.window_width && j < w.window_height) {
+                        auto at = [](const __KVZSurface2D__ *s, int u, int v) {
+                            return get(s, ((u % s->width) + s->width) % s->width, ((v % s->height) + s->height) % s->height);
+                        };
+                        const uint32_t q1 = at(p1, e.x0 + i, e.y0 + j), q2 = at(p2, e.x1 + i, e.y1 + j);
+                        want = q1 ? q1 : q2 ? q2 : c.mode == kScrollNormalKey ? want : 0u;
+                    }
+                    if (get(to, x, y) != want && bad++ == 0)
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << std::hex << get(to, x, y) << ", not "
+                                      << want;
+                }
+            ASSERT_EQ(bad, 0);
+        }
+        EXPECT_TRUE(composed) << "no frame was drawn from the composed picture";
+        scroll_alloc = scroll_ring_alloc;
+    }
 }
 
 }  // namespace
