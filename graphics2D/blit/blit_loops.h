@@ -71,6 +71,7 @@ struct U128 {
     static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
     static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
     static V mulhi_u16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V mulhi_s16(V a, V b) { return _mm_mulhi_epi16(a, b); }
     static V min16(V a, V b) { return _mm_min_epi16(a, b); }
     static V max16(V a, V b) { return _mm_max_epi16(a, b); }
     static V srli16(V a, int n) { return _mm_srli_epi16(a, n); }
@@ -125,6 +126,7 @@ struct U256 {
     KVZ_UNIT_AVX2 static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
     KVZ_UNIT_AVX2 static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
     KVZ_UNIT_AVX2 static V mulhi_u16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    KVZ_UNIT_AVX2 static V mulhi_s16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
     KVZ_UNIT_AVX2 static V min16(V a, V b) { return _mm256_min_epi16(a, b); }
     KVZ_UNIT_AVX2 static V max16(V a, V b) { return _mm256_max_epi16(a, b); }
     KVZ_UNIT_AVX2 static V srli16(V a, int n) { return _mm256_srli_epi16(a, n); }
