@@ -100,6 +100,12 @@ struct TintState {
 
 template <uint16_t SM, bool Key>
 struct Channel16 : StepBase<uint16_t, false> {
+    static constexpr bool has_px4 = true, has_px8 = true;
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return keyed16x8<Key, U>(s, d, U::or_(U::and_(s, U::set16(SM)), U::and_(d, U::set16((uint16_t)~SM))));
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
