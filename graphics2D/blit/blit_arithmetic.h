@@ -44,8 +44,9 @@ namespace arith {
  * and, with SSE2, x4(s, d): c32 on every byte of four pixels (the alpha
  * bytes' lanes are don't-care); where has_x16, x16(s, d, top, shift):
  * rb16 or g16 (top 31 or 63) on the fields of eight RGB565 pixels in
- * 16-bit lanes.  zero_neutral: at 32 bits a source channel 0 leaves the
- * destination channel as it is. */
+ * 16-bit lanes, and where has_p16x8, p16x8(s, d): the same on whole
+ * RGB565 pixels, which op16x8 takes instead.  zero_neutral: at 32 bits a
+ * source channel 0 leaves the destination channel as it is. */
 
 /* min(s + d, full scale) */
 struct OpAdd {
@@ -69,6 +70,21 @@ struct OpAdd {
     static V x16(V s, V d, V top, int)
     {
         return U::min16(U::add16(s, d), top);
+    }
+    /* x16 on whole pixels, the fields left in place: green and blue
+     * summed and held at their full scale by a minimum (no sum reaches
+     * bit 15, where the signed minimum would go wrong); red summed at the
+     * top of the word with unsigned saturation, so that a carry out of it
+     * makes it all ones.  Blue's sum (at most 62) never reaches red. */
+    static constexpr bool has_p16x8 = true;
+    template <class U, class V = typename U::V>
+    static V p16x8(V s, V d)
+    {
+        const V rb = U::set16((int)0xF81F), g = U::set16(0x07E0);
+        const V srb = U::and_(s, rb), drb = U::and_(d, rb);
+        const V r = U::and_(U::adds_u16(srb, drb), U::set16((int)0xF800));
+        const V b = U::min16(U::and_(U::add16(srb, drb), U::set16(0x3F)), U::set16(0x1F));
+        return U::or_(U::or_(r, U::min16(U::add16(U::and_(s, g), U::and_(d, g)), g)), b);
     }
     /* a16 on the fields of a vector, k in the 16-bit lanes: t - d8 is
      * never negative and the product fits 16 bits */
@@ -215,11 +231,18 @@ static inline bool all_zero4(__m128i v)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
 }
 
+/* Operators with p16x8(s, d): x16 on whole pixels. */
+template <class O, class = void>
+constexpr bool has_p16x8 = false;
+template <class O>
+constexpr bool has_p16x8<O, std::void_t<decltype(O::has_p16x8)>> = O::has_p16x8;
+
 /* op16 on a vector of pixels (for the operators with x16) */
 template <class O, class U = U128, class V = typename U::V>
 static inline V op16x8(V s, V d)
 {
-    return fields16x8<U>(s, d, [](V sf, V df, V top, int sh) { return O::template x16<U>(sf, df, top, sh); });
+    if constexpr (has_p16x8<O>) return O::template p16x8<U>(s, d);
+    else return fields16x8<U>(s, d, [](V sf, V df, V top, int sh) { return O::template x16<U>(sf, df, top, sh); });
 }
 
 template <class O, bool Key>

@@ -100,6 +100,12 @@ struct TintState {
 
 template <uint16_t SM, bool Key>
 struct Channel16 : StepBase<uint16_t, false> {
+    static constexpr bool has_px4 = true, has_px8 = true;
+    template <class U = U128, class V = typename U::V>
+    V px8(V s, V d) const
+    {
+        return keyed16x8<Key, U>(s, d, U::or_(U::and_(s, U::set16(SM)), U::and_(d, U::set16((uint16_t)~SM))));
+    }
     template <bool A>
     void px(uint16_t s, uint16_t *d) const
     {
@@ -131,27 +137,60 @@ struct ChannelAlpha16 : DeltaStep16 {
 };
 
 /* tint16 of a vector of pixels, the delta row's entries computed: each
- * field c + trunc(intensity * (t - c) / 255), I the intensity's
- * weight16x8. */
+ * field c moves by q = trunc(intensity * (t - c) / 255).  A moved field
+ * stays within its bits, so the tinted pixel is s + (q_r << 11) +
+ * (q_g << 5) + q_b, wrapping in 16 bits.  tr, tg, tb and w are Tint8's
+ * tint fields and weight for the unit. */
 template <class U = U128, class V = typename U::V>
-static inline V tint16x8(V s, V tr, V tg, V tb, V I)
+static inline V tint16x8(V s, V tr, V tg, V tb, V w)
 {
-    const V g6 = U::set16(63), b5 = U::set16(31);
-    const V r = delta16x8<U>(tr, U::srli16(s, 11), I);
-    const V g = delta16x8<U>(tg, U::and_(U::srli16(s, 5), g6), I);
-    const V b = delta16x8<U>(tb, U::and_(s, b5), I);
-    return U::or_(U::or_(U::slli16(r, 11), U::slli16(g, 5)), b);
+    V r, g, b;
+    if constexpr (U::bytes == 32) {
+        /* fields doubled, x = |2t - 2c| <= 126, w = ceil(I * 2^15 / 255)
+         * <= 2^15: x * w / 2^16 exceeds |t - c| * I / 255 by less than
+         * 63 / 2^15 < 1 / 255, and the quotient's fraction is at most
+         * 254 / 255, so the high half of x * w is the quotient's floor;
+         * the sign goes back on after */
+        const auto q = [w](V t2, V c2) {
+            const V k = U::sub16(t2, c2);
+            return U::sign16(U::mulhi_u16(U::abs16(k), w), k);
+        };
+        r = q(tr, U::and_(U::srli16(s, 10), U::set16(62)));
+        g = q(tg, U::and_(U::srli16(s, 4), U::set16(126)));
+        b = q(tb, U::and_(U::add16(s, s), U::set16(62)));
+    } else {
+        /* fields times four, y = 4t - 4c, w = floor(I * 2^14 / 255) + 1
+         * (just above I * 2^14 / 255): the signed high half of y * w is
+         * floor((t - c) * I / 255 + e), e of the sign of t - c, never 0
+         * with it, and below 1 / 255 in size: the truncated quotient where
+         * t >= c, one less where t < c, put right by subtracting
+         * y >> 15 */
+        const auto q = [w](V t4, V c4) {
+            const V y = U::sub16(t4, c4);
+            return U::sub16(U::mulhi_s16(y, w), U::srai16(y, 15));
+        };
+        r = q(tr, U::and_(U::srli16(s, 9), U::set16(124)));
+        g = q(tg, U::and_(U::srli16(s, 3), U::set16(252)));
+        b = q(tb, U::and_(U::slli16(s, 2), U::set16(124)));
+    }
+    return U::add16(s, U::add16(U::add16(U::slli16(r, 11), U::slli16(g, 5)), b));
 }
 
-/* The tint colour's fields and the intensity's weight in 16-bit lanes,
- * and the tinted colour of a vector of pixels. */
+/* The tint colour's fields and the intensity's weight in 16-bit lanes for
+ * either unit's tint16x8 (fields doubled and ceil(I * 2^15 / 255) for
+ * AVX2, times four and floor(I * 2^14 / 255) + 1 for SSE2), and the
+ * tinted colour of a vector of pixels. */
 struct Tint8 {
-    const __m128i r8 = _mm_set1_epi16((short)tintR), g8 = _mm_set1_epi16((short)tintG),
-                  b8 = _mm_set1_epi16((short)tintB), i8 = weight16x8(blt_intensity);
+    const int in = blt_intensity;
+    const __m128i r2 = _mm_set1_epi16((short)(2 * tintR)), g2 = _mm_set1_epi16((short)(2 * tintG)),
+                  b2 = _mm_set1_epi16((short)(2 * tintB)), m2 = _mm_set1_epi16((short)((in * 32768 + 254) / 255));
+    const __m128i r4 = _mm_set1_epi16((short)(4 * tintR)), g4 = _mm_set1_epi16((short)(4 * tintG)),
+                  b4 = _mm_set1_epi16((short)(4 * tintB)), j4 = _mm_set1_epi16((short)(in * 16384 / 255 + 1));
     template <class U, class V = typename U::V>
     V tinted8(V s) const
     {
-        return tint16x8<U>(s, U::of(r8), U::of(g8), U::of(b8), U::of(i8));
+        if constexpr (U::bytes == 32) return tint16x8<U>(s, U::of(r2), U::of(g2), U::of(b2), U::of(m2));
+        else return tint16x8<U>(s, r4, g4, b4, j4);
     }
 };
 

@@ -69,8 +69,10 @@ struct U128 {
     static V set32(int x) { return _mm_set1_epi32(x); }
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V adds_u16(V a, V b) { return _mm_adds_epu16(a, b); }
     static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
     static V mulhi_u16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V mulhi_s16(V a, V b) { return _mm_mulhi_epi16(a, b); }
     static V min16(V a, V b) { return _mm_min_epi16(a, b); }
     static V max16(V a, V b) { return _mm_max_epi16(a, b); }
     static V srli16(V a, int n) { return _mm_srli_epi16(a, n); }
@@ -123,8 +125,10 @@ struct U256 {
     KVZ_UNIT_AVX2 static V set32(int x) { return _mm256_set1_epi32(x); }
     KVZ_UNIT_AVX2 static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
     KVZ_UNIT_AVX2 static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    KVZ_UNIT_AVX2 static V adds_u16(V a, V b) { return _mm256_adds_epu16(a, b); }
     KVZ_UNIT_AVX2 static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
     KVZ_UNIT_AVX2 static V mulhi_u16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    KVZ_UNIT_AVX2 static V mulhi_s16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
     KVZ_UNIT_AVX2 static V min16(V a, V b) { return _mm256_min_epi16(a, b); }
     KVZ_UNIT_AVX2 static V max16(V a, V b) { return _mm256_max_epi16(a, b); }
     KVZ_UNIT_AVX2 static V srli16(V a, int n) { return _mm256_srli_epi16(a, n); }

@@ -383,29 +383,34 @@ TEST(ChannelBlendsAndTint, FourPixelTintEqualsTheDeltaRowForEveryIntensity)
     }
 }
 
-// The 16-bit tint computes its step eight pixels at a time: for every
-// intensity, every tint field value and every source field value it equals
-// the delta row the pixel-by-pixel (mirrored) walk reads, plain and with
-// a global alpha.
+// The 16-bit tint computes its step a vector of pixels at a time: for
+// every intensity, every tint field value and every source field value it
+// equals the delta row the pixel-by-pixel (mirrored) walk reads, plain and
+// with a global alpha.  The 64 values go as one row (the widest unit) and
+// as eight rows of eight (rows under 16 pixels take the SSE2 form).
 TEST(ChannelBlendsAndTint, EightPixelTintEqualsTheDeltaRowForEveryIntensity)
 {
     set_mode(16);
-    Surface src(64, 1, 16), flip(64, 1, 16), d0(64, 1, 16);
-    Rng r(5);
-    for (int i = 0; i < 64; ++i) {
-        // red every low five bits, green every value, blue every high five
-        const uint32_t v = (uint32_t)((i & 31) << 11 | i << 5 | i >> 1);
-        src.set(i, 0, v);
-        flip.set(63 - i, 0, v);
-        d0.set(i, 0, r.next() & 0xFFFF);
+    for (int w : {64, 8}) {
+        const int h = 64 / w;
+        Surface src(w, h, 16), flip(w, h, 16), d0(w, h, 16);
+        Rng r(5);
+        for (int i = 0; i < 64; ++i) {
+            // red every low five bits, green every value, blue every high five
+            const uint32_t v = (uint32_t)((i & 31) << 11 | i << 5 | i >> 1);
+            src.set(i % w, i / w, v);
+            flip.set(w - 1 - i % w, i / w, v);
+            d0.set(i % w, i / w, r.next() & 0xFFFF);
+        }
+        src.centre(0, 0);
+        flip.centre(0, 0);
+        for (int alpha : {255, 77})
+            for (int t = 0; t < 64; ++t)
+                for (int intensity = 0; intensity < 256; ++intensity) {
+                    Surface d1(d0), d2(d0);
+                    tint_both_ways(src, flip, d1, d2, (uint32_t)((t & 31) << 11 | t << 5 | t >> 1), intensity,
+                                   alpha);
+                    ASSERT_EQ(d1.pixels(), d2.pixels()) << w << " wide, " << alpha << " " << t << " " << intensity;
+                }
     }
-    src.centre(0, 0);
-    flip.centre(0, 0);
-    for (int alpha : {255, 77})
-        for (int t = 0; t < 64; ++t)
-            for (int intensity = 0; intensity < 256; ++intensity) {
-                Surface d1(d0), d2(d0);
-                tint_both_ways(src, flip, d1, d2, (uint32_t)((t & 31) << 11 | t << 5 | t >> 1), intensity, alpha);
-                ASSERT_EQ(d1.pixels(), d2.pixels()) << alpha << " " << t << " " << intensity;
-            }
 }

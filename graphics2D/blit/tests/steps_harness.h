@@ -70,7 +70,8 @@ using ArithSteps = Join<Arith32Steps<arith::OpAdd>, Arith32Steps<arith::OpSub>, 
                         Arith16Steps<arith::OpSub>, Arith16Steps<arith::OpAvg>>;
 
 template <int I>
-using ChannelSteps = List<channel::ChannelAlpha16<channel::kSrc16[I], true>,
+using ChannelSteps = List<channel::Channel16<channel::kSrc16[I], true>, channel::Channel16<channel::kSrc16[I], false>,
+                          channel::ChannelAlpha16<channel::kSrc16[I], true>,
                           channel::ChannelAlpha16<channel::kSrc16[I], false>, channel::Channel32<channel::kSrc32[I], true>, channel::Channel32<channel::kSrc32[I], false>,
                           channel::ChannelAlpha32<channel::kSrc32[I], true>,
                           channel::ChannelAlpha32<channel::kSrc32[I], false>,
