@@ -42,11 +42,12 @@ namespace arith {
  *   rb16(s, d)       the 5-bit red or blue result,
  *   g16(s, d)        the 6-bit green result,
  * and, with SSE2, x4(s, d): c32 on every byte of four pixels (the alpha
- * bytes' lanes are don't-care); where has_x16, x16(s, d, top, shift):
- * rb16 or g16 (top 31 or 63) on the fields of eight RGB565 pixels in
- * 16-bit lanes, and where has_p16x8, p16x8(s, d): the same on whole
- * RGB565 pixels, which op16x8 takes instead.  zero_neutral: at 32 bits a
- * source channel 0 leaves the destination channel as it is. */
+ * bytes' lanes are don't-care); has_x16: a vector form of the 16-bit
+ * result, either x16(s, d, top, shift): rb16 or g16 (top 31 or 63) on
+ * the fields of eight RGB565 pixels in 16-bit lanes, or, where
+ * has_p16x8, p16x8(s, d): the same on whole RGB565 pixels.
+ * zero_neutral: at 32 bits a source channel 0 leaves the destination
+ * channel as it is. */
 
 /* min(s + d, full scale) */
 struct OpAdd {
@@ -66,12 +67,7 @@ struct OpAdd {
     }
     static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
     static constexpr bool has_x16 = true;
-    template <class U, class V = typename U::V>
-    static V x16(V s, V d, V top, int)
-    {
-        return U::min16(U::add16(s, d), top);
-    }
-    /* x16 on whole pixels, the fields left in place: green and blue
+    /* On whole pixels, the fields left in place: green and blue
      * summed and held at their full scale by a minimum (no sum reaches
      * bit 15, where the signed minimum would go wrong); red summed at the
      * top of the word with unsigned saturation, so that a carry out of it
@@ -237,7 +233,7 @@ constexpr bool has_p16x8 = false;
 template <class O>
 constexpr bool has_p16x8<O, std::void_t<decltype(O::has_p16x8)>> = O::has_p16x8;
 
-/* op16 on a vector of pixels (for the operators with x16) */
+/* op16 on a vector of pixels (for the operators with has_x16) */
 template <class O, class U = U128, class V = typename U::V>
 static inline V op16x8(V s, V d)
 {
