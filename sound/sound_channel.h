@@ -175,21 +175,17 @@ int is_flag() {
     return is_flag_of<K, F, Flag, TestConfigured>(kvzre->PopInt());
 }
 
-// One channel: its muted flag.  Every channel (-1): 1 when at least one
-// channel plays and every playing channel is muted.
+// One channel: its muted flag, whether it plays or not (the flag survives a
+// stop).  Every channel (-1): 1 only when each configured channel has its
+// flag set, so a free channel that was never muted makes it 0.
 template <class K>
 int is_muted() {
     int ch = kvzre->PopInt();
     if (out_of_range_all(ch, K::kMax) || K::configured() == 0) return push(0);
     if (ch != -1) return push(K::rec(ch).muted ? 1 : 0);
-    int playing = 0;
-    for (int i = 0; i < K::configured(); i++) {
-        typename K::Rec &c = K::rec(i);
-        if (!c.channel) continue;
-        if (!c.muted) return push(0);
-        playing++;
-    }
-    return push(playing ? 1 : 0);
+    for (int i = 0; i < K::configured(); i++)
+        if (!K::rec(i).muted) return push(0);
+    return push(1);
 }
 
 // Runs `op` on one channel or every configured channel (-1) and answers the
@@ -204,15 +200,27 @@ int for_channels(int ch, Op op) {
     return push(n);
 }
 
+// Mutes or unmutes the channels that play.  One channel answers the number
+// changed (0 or 1); every channel (-1) answers 1 only when each configured
+// channel was playing and changed, else 0 (the playing ones are changed all
+// the same).
 template <class K, int Mute>
 int mute() {
-    return for_channels<K>(kvzre->PopInt(), [](int i) {
+    int ch = kvzre->PopInt();
+    if (out_of_range_all(ch, K::kMax)) return fail();
+    if (K::configured() == 0) return push(-1);
+    auto one = [](int i) {
         typename K::Rec &c = K::rec(i);
         if (!c.channel) return false;
         FMOD_Channel_SetMute(c.channel, Mute);
         c.muted = Mute;
         return true;
-    });
+    };
+    if (ch != -1) return push(one(ch) ? 1 : 0);
+    int n = 0;
+    for (int i = 0; i < K::configured(); i++)
+        if (one(i)) n++;
+    return push(n == K::configured() ? 1 : 0);
 }
 
 template <class K>

@@ -99,6 +99,25 @@ TEST_F(CD, TrackChangesKeepAPausedChannelPaused) {
     EXPECT_EQ(ci("audiolib_get_cdsplaying()"), 0);
 }
 
+// Mute of every CD channel (-1) answers 1 only when each configured one
+// plays; the free channel keeps is_muted(-1) at 0.
+TEST_F(CD, MuteOfEveryChannelAnswersForEachConfiguredOne) {
+    for (int configured : {2, 1}) {  // 1 last: the set-up starts with it
+        SCOPED_TRACE(configured);
+        channels(configured);
+        int ch = ci("cd_play(I,I)", {1, 1});
+        ASSERT_EQ(ch, 0);
+        int answer = configured == 1 ? 1 : 0;
+        EXPECT_EQ(ci("cdchannel_mute(I)", {-1}), answer);
+        EXPECT_EQ(ci("cdchannel_is_muted(I)", {-1}), answer);
+        EXPECT_EQ(ci("cdchannel_is_muted(I)", {ch}), 1);
+        EXPECT_EQ(peak_left(64), 0);
+        EXPECT_EQ(ci("cdchannel_unmute(I)", {ch}), 1);
+        EXPECT_EQ(ci("cdchannel_is_muted(I)", {-1}), 0);
+        EXPECT_EQ(ci("cdchannel_stop()"), 1);
+    }
+}
+
 // A replay that fails after the drive's channel was given up leaves no
 // record behind: later frames do not count it as ending again.
 TEST_F(CD, AFailedReplayLeavesTheCountsRight) {

@@ -123,13 +123,16 @@ TEST_F(Channels, VolumeFieldHasOneScaleForFades) {
 TEST_F(Channels, MutePauseAndStopOverEveryChannel) {
     int c[3];
     for (int &x : c) x = ci("sound_play(I)", {looping});
-    EXPECT_EQ(ci("soundchannel_mute(I)", {-1}), 3);
-    EXPECT_EQ(ci("soundchannel_is_muted(I)", {-1}), 1);
-    EXPECT_EQ(ci("soundchannel_is_muted(I)", {c[1]}), 1);
+    // Of the 64 configured channels only 3 play: -1 mutes those 3 and
+    // answers 0, and the free channels keep -1 from reading as muted.
+    EXPECT_EQ(ci("soundchannel_mute(I)", {-1}), 0);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {-1}), 0);
+    for (int x : c) EXPECT_EQ(ci("soundchannel_is_muted(I)", {x}), 1);
     EXPECT_EQ(level(), 0);
     EXPECT_EQ(ci("soundchannel_unmute(I)", {c[0]}), 1);
-    EXPECT_EQ(ci("soundchannel_is_muted(I)", {-1}), 0);
-    EXPECT_EQ(ci("soundchannel_unmute(I)", {-1}), 3);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {c[0]}), 0);
+    EXPECT_EQ(ci("soundchannel_unmute(I)", {-1}), 0);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {c[2]}), 0);
     EXPECT_EQ(ci("soundchannel_mute(I)", {40}), 0);
     EXPECT_EQ(ci("soundchannel_mute(I)", {256}), KVZ_FAIL);
     EXPECT_EQ(ci("soundchannel_is_muted(I)", {-2}), 0);
@@ -145,6 +148,27 @@ TEST_F(Channels, MutePauseAndStopOverEveryChannel) {
     EXPECT_EQ(ci("soundchannel_stop(I)", {-1}), 2);
     EXPECT_EQ(ci("audiolib_get_soundsplaying()"), 0);
     EXPECT_EQ(ci("soundchannel_stop(I)", {-7}), KVZ_FAIL);
+}
+
+// With every configured channel playing, -1 answers 1; the flags, not the
+// voices, answer is_muted, so a muted channel reads muted after its stop.
+TEST_F(Channels, MuteOfEveryChannelWhenAllPlay) {
+    as_field("sound_channels") = 3;
+    ASSERT_EQ(ci("reset_sound()"), 1);
+    int c[3];
+    for (int &x : c) x = ci("sound_play(I)", {looping});
+    ASSERT_EQ(c[2], 2);
+    EXPECT_EQ(ci("soundchannel_mute(I)", {-1}), 1);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {-1}), 1);
+    EXPECT_EQ(level(), 0);
+    EXPECT_EQ(ci("soundchannel_stop(I)", {c[1]}), 1);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {c[1]}), 1);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {-1}), 1);
+    EXPECT_EQ(ci("soundchannel_mute(I)", {-1}), 0);    // channel 1 no longer plays
+    EXPECT_EQ(ci("soundchannel_unmute(I)", {c[1]}), 0);  // nor is changed
+    EXPECT_EQ(ci("soundchannel_unmute(I)", {c[0]}), 1);
+    EXPECT_EQ(ci("soundchannel_is_muted(I)", {-1}), 0);
+    EXPECT_GT(level(), 15000);
 }
 
 TEST_F(Channels, CommonRulesOfChannelNumbers) {

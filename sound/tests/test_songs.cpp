@@ -119,6 +119,27 @@ TEST_F(Songs, ReplayOnSeveralChannelsKeepsTheCount) {
     EXPECT_EQ(ci("songchannel_set_pos(I,I)", {30, 0}), KVZ_FAIL);
 }
 
+// Mute of every channel (-1) answers 1 only when each configured song
+// channel plays, and is_muted(-1) only when each has its flag set.
+TEST_F(Songs, MuteOfEveryChannelAnswersForEachConfiguredOne) {
+    struct Case {
+        int configured, playing, answer;
+    } cases[] = {{3, 2, 0}, {2, 2, 1}, {1, 1, 1}};  // 1 last: the set-up starts with it
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.configured);
+        channels(c.configured);
+        for (int i = 0; i < c.playing; i++)
+            ASSERT_EQ(ci("song_play(I)", {ci("song_load(S)", {wav("m" + std::to_string(i) + ".wav")})}), i);
+        EXPECT_EQ(ci("songchannel_mute(I)", {-1}), c.answer);
+        EXPECT_EQ(ci("songchannel_is_muted(I)", {-1}), c.answer);
+        for (int i = 0; i < c.playing; i++) EXPECT_EQ(ci("songchannel_is_muted(I)", {i}), 1);
+        EXPECT_EQ(ci("songchannel_unmute(I)", {-1}), c.answer);
+        EXPECT_EQ(ci("songchannel_is_muted(I)", {0}), 0);
+        EXPECT_EQ(ci("songchannel_stop()"), c.playing);
+        EXPECT_EQ(ci("song_unload(I)", {-1}), c.playing);
+    }
+}
+
 TEST_F(Songs, MusicChannelVolumesAndMutes) {
     int s = ci("song_load(S)", {mod_path});
     int w = ci("song_load(S)", {wav("w.wav")});
