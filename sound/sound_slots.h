@@ -25,7 +25,8 @@
 //   static void released(Rec &);       what else the end of a voice clears
 //   static void slot_freed(Slot &);    what else freeing a slot frees
 //   template <class F> static void each_channel_of(Slot &, int id, F f);
-//                                      the channels playing slot id
+//                                      the channels a setting of slot id
+//                                      reaches with apply 1
 namespace sound_slots {
 
 // The channel kind (sound_channel.h) of a slot kind's channels.
@@ -197,7 +198,8 @@ typename K::Rec &channel_started(int ch, FMOD_CHANNEL *voice, const typename K::
 }
 
 // Pops (id, value, apply); the setting `Op` (sound_slot_settings.h) goes
-// into the slot and, with apply, on to the channels playing it.
+// into the slot and, with apply, on to the kind's channels (every playing
+// sound channel; a song's own channel).
 template <class K, class Op>
 int slot_setter() {
     int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();

@@ -32,12 +32,13 @@ struct SoundKind {
     static int32_t &slot_of(Rec &c) { return c.sound_id; }
     static void released(Rec &) {}
     static void slot_freed(Slot &) {}
-    // A sound plays on any number of channels.
+    // A sound's setting with apply reaches every playing sound channel,
+    // whatever sound it plays: the slot's value goes to each of them.
     template <class F>
-    static void each_channel_of(Slot &s, int id, F f) {
+    static void each_channel_of(Slot &, int, F f) {
         for (int i = 0; i < configured(); i++) {
             Rec &c = sndchn[i];
-            if (c.channel && c.sound_id == id && c.sound == s.sound) f(c);
+            if (c.channel) f(c);
         }
     }
 };

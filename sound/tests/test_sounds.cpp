@@ -193,10 +193,14 @@ TEST_F(Sounds, FreeChannelsRunOutAtTheConfiguredCount) {
     EXPECT_EQ(ci("sound_play(I)", {s}), -1);
 }
 
-TEST_F(Sounds, SettersApplyOnlyToTheChannelsOfTheirSound) {
+// With apply 1 a sound's setting reaches every playing sound channel,
+// paused ones and those of other sounds too; the speed hands on the
+// sound's own frequency.
+TEST_F(Sounds, SettersWithApplyReachEveryPlayingChannel) {
     int a = ci("sound_load(S)", {wav("a.wav")});
-    int b = ci("sound_load(S)", {wav("b.wav")});
+    int b = ci("sound_load(S)", {wav("b.wav", 22050, 16000, 22050)});
     int a1 = ci("sound_play(I)", {a}), bch = ci("sound_play(I)", {b}), a2 = ci("sound_play(I)", {a});
+    ASSERT_EQ(ci("soundchannel_pause(I)", {a2}), 1);
     struct Case {
         const char *sig, *getter;
         int value, stored;
@@ -209,19 +213,21 @@ TEST_F(Sounds, SettersApplyOnlyToTheChannelsOfTheirSound) {
         {"sound_set_loopcount(I,I,I)", "soundchannel_get_loopcount(I)", 4, 4},
     };
     for (const Case &c : cases) {
-        int before_b = ci(c.getter, {bch});
         EXPECT_EQ(ci(c.sig, {a, c.value, 1}), 1) << c.sig;
-        EXPECT_EQ(ci(c.getter, {a1}), c.stored) << c.sig;
-        EXPECT_EQ(ci(c.getter, {a2}), c.stored) << c.sig;
-        EXPECT_EQ(ci(c.getter, {bch}), before_b) << c.sig << " reached another sound's channel";
+        for (int ch : {a1, bch, a2}) EXPECT_EQ(ci(c.getter, {ch}), c.stored) << c.sig << " channel " << ch;
     }
     EXPECT_EQ(ci("sound_get_frequency(I)", {a}), 44100 * 4);
     EXPECT_EQ(ci("soundchannel_get_frequency(I)", {a1}), 44100 * 4);
-    EXPECT_EQ(ci("soundchannel_get_frequency(I)", {bch}), 44100);
+    EXPECT_EQ(ci("soundchannel_get_frequency(I)", {bch}), 44100 * 4);
+    EXPECT_EQ(ci("sound_get_frequency(I)", {b}), 22050);
+    EXPECT_EQ(ci("sound_set_pan(I,I,I)", {b, 512, 1}), 1);
+    EXPECT_EQ(ci("soundchannel_get_pan(I)", {a1}), 512);
     // Without apply only the sound changes.
+    EXPECT_EQ(ci("sound_set_pan(I,I,I)", {b, 100, 0}), 1);
+    EXPECT_EQ(ci("sound_get_pan(I)", {b}), 100);
+    EXPECT_EQ(ci("soundchannel_get_pan(I)", {bch}), 512);
     EXPECT_EQ(ci("sound_set_pan(I,I,I)", {b, 600, 0}), 1);
     EXPECT_EQ(ci("sound_get_pan(I)", {b}), 512);
-    EXPECT_EQ(ci("soundchannel_get_pan(I)", {bch}), 256);
     // Refusals and empty slots.
     EXPECT_EQ(ci("sound_set_pan(I,I,I)", {a, 0, 2}), KVZ_FAIL);
     EXPECT_EQ(ci("sound_set_pan(I,I,I)", {128, 0, 0}), KVZ_FAIL);
