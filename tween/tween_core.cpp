@@ -186,15 +186,15 @@ static bool advance(__KVZTween__ *t) {
     return false;
 }
 
-// End of a pass of a record.  A finite loop setting stops the record once
-// loopcount has reached it, also when the setting was lowered below a
-// count already reached.
+// End of a pass of a record.  A finite loop setting stops the record when
+// loopcount equals it; a setting lowered below a count already reached is
+// never met, and the record repeats without end as loopcount grows past it.
 void tween_end_of_pass(__KVZTweenGroup__ *r, bool count_endless) {
     if (r->loop < 0) {
         if (count_endless) r->loopcount++;
         return;
     }
-    if (r->loopcount >= r->loop) {
+    if (r->loopcount == r->loop) {
         r->loopcount = 0;
         r->status = TWEEN_STOPPED;
     } else {

@@ -256,18 +256,32 @@ TEST_F(TweenTest, EndlessLoopCountsPasses) {
     }
 }
 
-TEST_F(TweenTest, LoweringTheLoopBelowTheCountStopsAtTheNextPassEnd) {
+// The end of a pass stops a record only when loopcount equals loop: a loop
+// lowered below the count already reached is never met again, so the
+// record repeats without end.
+TEST_F(TweenTest, LoweringTheLoopBelowTheCountRepeatsWithoutEnd) {
     int32_t t = 0;
     int32_t h = new_int(&t, 0, 10, kMs2Frames, 0, 0, 1, 5);
     host.frames(9);  // three passes
     EXPECT_EQ(ok("tween_get_loopcount(I)", {h}), 3);
     EXPECT_EQ(ok("tween_set_loop(I,I)", {h, 2}), 5);
     EXPECT_EQ(ok("tween_get_loopcount(I)", {h}), 3);  // the setter leaves the count
+    for (int pass = 4; pass <= 10; pass++) {
+        host.frames(3);
+        EXPECT_EQ(ok("tween_get_status(I)", {h}), 1) << pass;
+        EXPECT_EQ(ok("tween_get_loopcount(I)", {h}), pass);
+    }
+    EXPECT_EQ(ok("tween_set_loop(I,I)", {h, -9}), 2);
+    EXPECT_EQ(ok("tween_get_loop(I)", {h}), -1);
+    // A loop raised to a count still ahead is met: the first pass that ends
+    // with loopcount at 12 stops the record.
+    EXPECT_EQ(ok("tween_set_loop(I,I)", {h, 12}), -1);
+    host.frames(6);
+    EXPECT_EQ(ok("tween_get_status(I)", {h}), 1);
+    EXPECT_EQ(ok("tween_get_loopcount(I)", {h}), 12);
     host.frames(3);
     EXPECT_EQ(ok("tween_get_status(I)", {h}), 2);
     EXPECT_EQ(ok("tween_get_loopcount(I)", {h}), 0);
-    EXPECT_EQ(ok("tween_set_loop(I,I)", {h, -9}), 2);
-    EXPECT_EQ(ok("tween_get_loop(I)", {h}), -1);
 
     // The same for a group.
     int32_t g = new_group(1);
@@ -277,9 +291,9 @@ TEST_F(TweenTest, LoweringTheLoopBelowTheCountStopsAtTheNextPassEnd) {
     host.frames(9);
     EXPECT_EQ(ok("tweengroup_get_loopcount(I)", {g}), 3);
     EXPECT_EQ(ok("tweengroup_set_loop(I,I)", {g, 1}), 5);
-    host.frames(3);
-    EXPECT_EQ(ok("tweengroup_get_status(I)", {g}), 2);
-    EXPECT_EQ(ok("tweengroup_get_loopcount(I)", {g}), 0);
+    host.frames(9);
+    EXPECT_EQ(ok("tweengroup_get_status(I)", {g}), 1);
+    EXPECT_EQ(ok("tweengroup_get_loopcount(I)", {g}), 6);
 }
 
 TEST_F(TweenTest, PauseResumeStopPlay) {
