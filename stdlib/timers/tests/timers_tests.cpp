@@ -105,13 +105,42 @@ TEST_F(TimersTest, StatusIsObeyedAndClamped)
     sleep_ms(30);
     host.frames(3);
     EXPECT_EQ(timer[0], stopped);
-    // Resumed: the stopped time is not added.
-    status() = 1;
-    host.frame();
-    EXPECT_LT(timer[0] - stopped, 3);
-    sleep_ms(30);
-    host.frame();
-    EXPECT_GE(timer[0] - stopped, 2);
+}
+
+// 0.3 s running, 0.5 s stopped, then one frame running again: the stopped
+// time is counted on that frame, so the timer reads about 80. A negative
+// status is clamped to 0 and stops the timers the same way.
+TEST_F(TimersTest, ResumingAddsTheStoppedTime)
+{
+    for (int32_t off : {0, -2}) {
+        status() = 1;
+        const long long start = wall_ms();
+        host.frame();
+        timer[0] = 0;
+        sleep_ms(300);
+        host.frame();
+        const int32_t on = timer[0];
+        EXPECT_GE(on, 30) << off;
+        status() = off;
+        host.frame();
+        EXPECT_EQ(status(), 0) << off;
+        sleep_ms(250);
+        host.frame();
+        sleep_ms(250);
+        host.frames(2);
+        EXPECT_EQ(timer[0], on) << off;
+        status() = 1;
+        host.frame();
+        const long long took = wall_ms() - start;
+        EXPECT_GE(timer[0], 80) << off;
+        EXPECT_LE(timer[0], took / 10 + 2) << off;
+        // From then on it counts frame by frame again.
+        const int32_t back = timer[0];
+        sleep_ms(20);
+        host.frame();
+        EXPECT_GE(timer[0] - back, 2) << off;
+        EXPECT_LT(timer[0] - back, 50) << off;
+    }
 }
 
 TEST_F(TimersTest, TimeAndDateTexts)
