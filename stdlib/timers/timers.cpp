@@ -41,9 +41,9 @@ void KVZ_mod_timers_frame()
     if (timer_status && timer) kvztimers::timers_frame(state, timer_status, timer);
 }
 
-// The processor time in clocks_sec (1000) ticks a second, so that
+// The C library's clock() in clocks_sec (1000) ticks a second, so that
 // clock() / clocks_sec gives seconds.
-int KVZ_clock() { return push(kvztimers::processor_millisecs()); }
+int KVZ_clock() { return push(kvztimers::clock_millisecs()); }
 
 int KVZ_get_millisecs() { return push((int32_t)kvztimers::epoch_millisecs()); }
 int KVZ_get_secs() { return push((int32_t)(kvztimers::epoch_millisecs() / 1000u)); }

@@ -18,14 +18,16 @@ void timers_frame(TimerState &st, int32_t *status, int32_t *timer)
 {
     if (*status < 0) *status = 0;
     if (*status > 1) *status = 1;
-    int32_t now = clock_hundredths();
-    if (*status == 1) {
-        // Wrapping differences: the clock is a 32-bit count.
-        uint32_t elapsed = (uint32_t)now - (uint32_t)st.last_time;
-        for (int k = 0; k < kTimers; k++) timer[k] = (int32_t)((uint32_t)timer[k] + elapsed);
-    }
-    st.last_time = now;
     st.status = *status;
+    // Stopped: neither the timers nor last_time move, so the first frame
+    // after the status is back at 1 adds all the time since the last
+    // advance, the stopped time included.
+    if (*status != 1) return;
+    int32_t now = clock_hundredths();
+    // Wrapping differences: the clock is a 32-bit count.
+    uint32_t elapsed = (uint32_t)now - (uint32_t)st.last_time;
+    for (int k = 0; k < kTimers; k++) timer[k] = (int32_t)((uint32_t)timer[k] + elapsed);
+    st.last_time = now;
 }
 
 size_t format_time(time_t t, char *out, size_t size)

@@ -31,8 +31,9 @@ struct TimerState {
 void timers_start(TimerState &st);
 
 // One frame.  *status is clamped to 0 or 1; when it is 1 every timer gets
-// the hundredths elapsed since the last frame.  While it is 0 the timers
-// stand still and the stopped time is not counted when they resume.
+// the hundredths elapsed since the last advance.  While it is 0 nothing
+// moves, last_time included: the first frame with the status back at 1
+// adds the whole time since the last advance, the stopped time with it.
 void timers_frame(TimerState &st, int32_t *status, int32_t *timer);
 
 // The "%H:%M:%S" text of the local time t.  Returns the length.

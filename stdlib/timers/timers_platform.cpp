@@ -1,7 +1,7 @@
 // The timers module's operating-system layer (timers_platform.h): the
-// POSIX clocks (clock_gettime, gettimeofday, clock, localtime_r), or their
-// Windows counterparts (the performance counter, the system time as a file
-// time, the process times, localtime_s), in the same units.
+// POSIX clocks (clock_gettime, gettimeofday, localtime_r), or their Windows
+// counterparts (the performance counter, the system time as a file time,
+// localtime_s), in the same units; and the C library's clock() of each.
 #include "timers_platform.h"
 
 #if defined(_WIN32)
@@ -40,13 +40,6 @@ uint32_t epoch_millisecs(void)
     return (uint32_t)((ticks(now) - kEpochTicks) / 10000);
 }
 
-int32_t processor_millisecs(void)
-{
-    FILETIME created, ended, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return -1;
-    return (int32_t)(uint32_t)((ticks(kernel) + ticks(user)) / 10000);
-}
-
 bool local_time(time_t t, struct tm *out) { return localtime_s(out, &t) == 0; }
 
 #else
@@ -67,15 +60,19 @@ uint32_t epoch_millisecs(void)
     return (uint32_t)tv.tv_sec * 1000u + (uint32_t)(tv.tv_usec / 1000);
 }
 
-int32_t processor_millisecs(void)
-{
-    // The C library's processor time, scaled to 1000 ticks a second.
-    long long c = (long long)clock();
-    return (int32_t)(c * 1000 / CLOCKS_PER_SEC);
-}
-
 bool local_time(time_t t, struct tm *out) { return localtime_r(&t, out) != nullptr; }
 
 #endif
+
+int32_t clock_millisecs(void)
+{
+    // Each build's own C library: glibc counts the processor time at
+    // 1,000,000 ticks a second, the Windows C library the time since the
+    // program started at 1000. Either way the value is brought to 1000
+    // ticks a second, the scripts' clocks_sec.
+    clock_t c = clock();
+    if (c == (clock_t)-1) return -1;
+    return (int32_t)((long long)c * 1000 / CLOCKS_PER_SEC);
+}
 
 }  // namespace kvztimers

@@ -15,8 +15,10 @@ int32_t monotonic_hundredths(void);
 // The time of day in milliseconds since 1970, kept to its low 32 bits.
 uint32_t epoch_millisecs(void);
 
-// The processor time this program has used, in milliseconds.
-int32_t processor_millisecs(void);
+// The C library's clock() in thousandths of a second (-1 where it has no
+// value): this program's processor time in the Linux build, the time since
+// the program started in the Windows build, as each C library counts it.
+int32_t clock_millisecs(void);
 
 // The local time of t; false when the system cannot give it.
 bool local_time(time_t t, struct tm *out);

@@ -75,20 +75,38 @@ TEST_F(TimerCore, StatusIsClampedToZeroOrOne)
     }
 }
 
-// While stopped the timers stand still; on resuming they do not jump by
-// the time they were stopped.
-TEST_F(TimerCore, ResumingDoesNotCountTheStoppedTime)
+// While stopped the timers stand still and last_time stays where the last
+// advance left it, so the first frame back adds the stopped time as well.
+// A negative status is clamped to 0 and stops them the same way.
+TEST_F(TimerCore, ResumingAddsTheWholeTimeSinceTheLastAdvance)
 {
-    frame_at(1100, 1);
-    EXPECT_EQ(timer[0], 100);
-    frame_at(1200, 0);
-    frame_at(5000, 0);
-    frame_at(90000, 0);
-    EXPECT_EQ(timer[0], 100);
-    frame_at(90002, 1);
-    EXPECT_EQ(timer[0], 102);
-    frame_at(90010, 1);
-    EXPECT_EQ(timer[0], 110);
+    for (int32_t off : {0, -2, INT32_MIN}) {
+        SetUp();
+        frame_at(1030, 1);
+        EXPECT_EQ(timer[0], 30) << off;
+        frame_at(1040, off);
+        EXPECT_EQ(status, 0) << off;
+        EXPECT_EQ(st.last_time, 1030) << off;
+        frame_at(1300, 0);
+        frame_at(1580, 0);
+        EXPECT_EQ(timer[0], 30) << off;
+        EXPECT_EQ(st.last_time, 1030) << off;
+        frame_at(1580, 1);
+        for (int k = 0; k < kTimers; k++) EXPECT_EQ(timer[k], 580) << off << " " << k;
+        EXPECT_EQ(st.last_time, 1580) << off;
+        frame_at(1590, 1);
+        EXPECT_EQ(timer[0], 590) << off;
+    }
+}
+
+// A stop that spans the clock's wrap still adds the right difference.
+TEST_F(TimerCore, CatchUpAcrossTheClockWrap)
+{
+    fake_now = INT32_MAX - 50;
+    timers_start(st);
+    frame_at(INT32_MAX - 20, 0);
+    frame_at(INT32_MIN + 40, 1);
+    EXPECT_EQ(timer[0], 91);
 }
 
 TEST_F(TimerCore, ClockWrapKeepsDifferences)

@@ -105,13 +105,42 @@ TEST_F(TimersTest, StatusIsObeyedAndClamped)
     sleep_ms(30);
     host.frames(3);
     EXPECT_EQ(timer[0], stopped);
-    // Resumed: the stopped time is not added.
-    status() = 1;
-    host.frame();
-    EXPECT_LT(timer[0] - stopped, 3);
-    sleep_ms(30);
-    host.frame();
-    EXPECT_GE(timer[0] - stopped, 2);
+}
+
+// 0.3 s running, 0.5 s stopped, then one frame running again: the stopped
+// time is counted on that frame, so the timer reads about 80. A negative
+// status is clamped to 0 and stops the timers the same way.
+TEST_F(TimersTest, ResumingAddsTheStoppedTime)
+{
+    for (int32_t off : {0, -2}) {
+        status() = 1;
+        const long long start = wall_ms();
+        host.frame();
+        timer[0] = 0;
+        sleep_ms(300);
+        host.frame();
+        const int32_t on = timer[0];
+        EXPECT_GE(on, 30) << off;
+        status() = off;
+        host.frame();
+        EXPECT_EQ(status(), 0) << off;
+        sleep_ms(250);
+        host.frame();
+        sleep_ms(250);
+        host.frames(2);
+        EXPECT_EQ(timer[0], on) << off;
+        status() = 1;
+        host.frame();
+        const long long took = wall_ms() - start;
+        EXPECT_GE(timer[0], 80) << off;
+        EXPECT_LE(timer[0], took / 10 + 2) << off;
+        // From then on it counts frame by frame again.
+        const int32_t back = timer[0];
+        sleep_ms(20);
+        host.frame();
+        EXPECT_GE(timer[0] - back, 2) << off;
+        EXPECT_LT(timer[0] - back, 50) << off;
+    }
 }
 
 TEST_F(TimersTest, TimeAndDateTexts)
@@ -150,19 +179,37 @@ TEST_F(TimersTest, MillisecondsSecondsAndClock)
     uint32_t s = (uint32_t)host.call("get_secs()").i;
     uint32_t m = (uint32_t)host.call("get_millisecs()").i;
     EXPECT_LE(m / 1000u - s, 1u);
-#if !defined(_WIN32)
-    // clock() is the C library's processor time in thousandths of a second
-    // (the Windows C library's clock() counts wall time instead).
+    // clock() is this build's C library's clock() in thousandths of a
+    // second.
     long long c0 = (long long)std::clock() * 1000 / CLOCKS_PER_SEC;
     int32_t c = host.call("clock()").i;
     long long c1 = (long long)std::clock() * 1000 / CLOCKS_PER_SEC;
     EXPECT_GE(c, c0);
     EXPECT_LE(c, c1);
-#endif
 }
 
-// clock() counts this program's processor time in thousandths of a second:
-// a sleep adds (almost) nothing, work adds at most the wall time it took.
+#if defined(_WIN32)
+// The Windows C library's clock() counts the time since the program
+// started, 1000 ticks a second: it goes on while the program sleeps (a
+// script waiting on clock() / clocks_sec waits as many seconds as it
+// asks), and it never runs ahead of the wall time.
+TEST_F(TimersTest, ClockCountsElapsedTime)
+{
+    static_assert(CLOCKS_PER_SEC == 1000, "the Windows C library counts milliseconds");
+    for (int ms : {300, 50}) {
+        const long long start = wall_ms();
+        const int32_t before = host.call("clock()").i;
+        sleep_ms(ms);
+        const int32_t after = host.call("clock()").i;
+        const long long took = wall_ms() - start;
+        EXPECT_GE(after - before, ms - 20) << ms;
+        EXPECT_LE(after - before, took + 20) << ms;
+    }
+}
+#else
+// The Linux C library's clock() counts this program's processor time,
+// which the module scales to thousandths of a second: a sleep adds
+// (almost) nothing, work adds at most the wall time it took.
 TEST_F(TimersTest, ClockCountsProcessorTime)
 {
     int32_t before = host.call("clock()").i;
@@ -182,3 +229,4 @@ TEST_F(TimersTest, ClockCountsProcessorTime)
     // granularity of both clocks).
     EXPECT_GE(wall_ms() - start, now - before - 40);
 }
+#endif
