@@ -95,6 +95,10 @@ TEST_F(EveryChannel, GlobalMuteIsReportedOnlyWhenAllPlayed) {
         EXPECT_EQ(ci("audio_mute()"), 1);
         EXPECT_EQ(ci("audio_is_muted()"), 1);
     }
+    // Only the flags are read: stopped channels keep theirs.
+    ci("soundchannel_stop(I)", {-1});
+    EXPECT_EQ(ci("audiolib_get_soundsplaying()"), 0);
+    EXPECT_EQ(ci("audio_is_muted()"), 1);
     EXPECT_EQ(ci("audio_unmute()"), 1);
     EXPECT_EQ(ci("audio_is_muted()"), 0);
 }
