@@ -30,24 +30,26 @@ I set_angleunit(I u) {
 // Thousandths of a degree per radian, as the int forms use it.
 constexpr D kMilPerRad = 57295.77951;
 
-inline I round_to_int(D x) { return (I)std::lround(x); }
-
 void init_hook() {
     std::srand((unsigned)std::time(nullptr));
     m_z = (uint32_t)(std::rand() % 2147483647);
     m_w = (uint32_t)(std::rand() % 2147483647);
-    // Every entry is the nearest int to the exact value.
+    // Each product is truncated toward zero, not rounded: scripts see
+    // cos(1) = 999 and cos(60000) = 499, and their sums and comparisons
+    // are built on exactly these entries.
     for (int i = 0; i < 90000; i++) {
         D x = i / kMilPerRad;
-        sin_tab[i] = round_to_int(std::sin(x) * 1000.0);
-        cos_tab[i] = round_to_int(std::cos(x) * 1000.0);
+        sin_tab[i] = (I)(std::sin(x) * 1000.0);
+        cos_tab[i] = (I)(std::cos(x) * 1000.0);
     }
     sin_tab[90000] = 1000;
     cos_tab[90000] = 0;
+    // The arc is rounded to float before it is scaled and truncated
+    // (acos of 0.707 gives 45008, the exact value being 45008.7).
     for (int i = 0; i <= 2000; i++) {
         D r = (i - 1000) / 1000.0;
-        asin_tab[i] = round_to_int(std::asin(r) * kMilPerRad);
-        acos_tab[i] = round_to_int(std::acos(r) * kMilPerRad);
+        asin_tab[i] = (I)((D)(F)std::asin(r) * kMilPerRad);
+        acos_tab[i] = (I)((D)(F)std::acos(r) * kMilPerRad);
     }
     math_angle_unit = 0;
 }
@@ -104,10 +106,13 @@ extern "C" KVZ_EXPORT int KVZ_mod_math_MainLibraryExports(__KVZRegistrar__ *regi
         {"PI", 180000},           {"FIX_8", 8}, {"FIX_16", 16}, {"FIX_24", 24},
         {"math_degree_unit", 0}, {"math_radian_unit", 1}, {nullptr, 0},
     };
-    // The floats nearest to e and pi, and positive infinity.
+    // e and pi as the six-decimal floats 2.718281 and 3.141592, each three
+    // units in the last place below the nearest float (0x402DF854 and
+    // 0x40490FDB): scripts compare against these exact values. Then
+    // positive infinity.
     const __KVZFloatConstant__ floats[] = {
-        {"M_E_F", float_of_bits(0x402DF854u)},
-        {"M_PI_F", float_of_bits(0x40490FDBu)},
+        {"M_E_F", float_of_bits(0x402DF851u)},
+        {"M_PI_F", float_of_bits(0x40490FD8u)},
         {"INFINITY", float_of_bits(0x7F800000u)},
         {nullptr, 0.0f},
     };

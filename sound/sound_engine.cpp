@@ -27,7 +27,6 @@ int num_cdr_drives = 0;
 char cdrom_drive[kMaxCDDrives][kCDDriveNameSize];
 int nums_snd_playing = 0, nums_sng_playing = 0, nums_cdr_playing = 0;
 FMOD_CHANNEL *song_unique_chnid = nullptr, *cd_unique_chnid = nullptr;
-int audio_muted = 0;
 __KVZDeviceSound__ deviceSound;
 
 double sound_wall_clock_ms(void) {
@@ -464,7 +463,6 @@ void KVZ_mod_sound_init(void) {
     memset(cdrom_drive, 0, sizeof cdrom_drive);
     num_cdr_drives = 0;
     nums_snd_playing = nums_sng_playing = nums_cdr_playing = 0;
-    audio_muted = 0;
     uint8_t *base = kvzre->globalData;
     _channel_ = (int32_t *)(base + kvzre->FindVariable(0, "channel"));
     _audio_setup_offset_ = kvzre->FindVariable(0, "audio_setup.driver");

@@ -150,7 +150,6 @@ extern int num_cdr_drives;
 extern char cdrom_drive[kMaxCDDrives][kCDDriveNameSize];
 extern int nums_snd_playing, nums_sng_playing, nums_cdr_playing;
 extern FMOD_CHANNEL *song_unique_chnid, *cd_unique_chnid;
-extern int audio_muted;
 extern __KVZDeviceSound__ deviceSound;
 
 int sound_init(void);

@@ -86,20 +86,21 @@ static int mute_all() {
         FMOD_Channel_SetMute(c.channel, Mute);
         c.muted = Mute;
     });
-    audio_muted = Mute;
     return push(1);
 }
 
 SND_SCRIPT_FN(audio_mute) { return mute_all<1>(); }
 SND_SCRIPT_FN(audio_unmute) { return mute_all<0>(); }
 
-// The module keeps its own flag (a free channel is never muted by
-// audio_mute, so the channels' flags alone cannot tell); a channel heard
-// again since then (unmuted, or started afterwards) clears the answer.
+// 1 only when every one of the 304 channel records has its muted flag
+// set, whatever the configured counts. Only the flags are read: a free
+// channel that was never muted answers 0, so audio_mute() leaves this at
+// 0 unless every channel was playing; a channel that was muted and has
+// since stopped keeps its flag until it is played again.
 SND_SCRIPT_FN(audio_is_muted) {
-    bool muted = audio_muted != 0;
+    bool muted = true;
     each_channel([&muted](__KVZChannelBase__ &c) {
-        if (c.channel && !c.muted) muted = false;
+        if (!c.muted) muted = false;
     });
     return push(muted ? 1 : 0);
 }

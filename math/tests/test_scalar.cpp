@@ -16,21 +16,22 @@ struct IntCase {
 
 TEST(MathInt, Families) {
     const IntCase cases[] = {
-        // sine and cosine tables: nearest thousandths, every quadrant
+        // sine and cosine tables: thousandths truncated toward zero (cos 1 is
+        // 999, cos 60000 is 499), every quadrant
         {"sin(I)", {0}, 0}, {"sin(I)", {30000}, 500}, {"sin(I)", {90000}, 1000}, {"sin(I)", {180000}, 0},
         {"sin(I)", {270000}, -1000}, {"sin(I)", {-30000}, -500}, {"sin(I)", {390000}, 500},
         {"sin(I)", {1000}, 17}, {"sin(I)", {45000}, 707}, {"sin(I)", {150000}, 500}, {"sin(I)", {210000}, -500},
-        {"sin(I)", {-2147483647 - 1}, -994},
-        {"cos(I)", {0}, 1000}, {"cos(I)", {1}, 1000}, {"cos(I)", {60000}, 500}, {"cos(I)", {90000}, 0},
-        {"cos(I)", {180000}, -1000}, {"cos(I)", {-60000}, 500}, {"cos(I)", {300000}, 500},
-        {"cos(I)", {120000}, -500}, {"cos(I)", {240000}, -500}, {"cos(I)", {45000}, 707},
+        {"sin(I)", {-2147483647 - 1}, -993},
+        {"cos(I)", {0}, 1000}, {"cos(I)", {1}, 999}, {"cos(I)", {60000}, 499}, {"cos(I)", {90000}, 0},
+        {"cos(I)", {180000}, -1000}, {"cos(I)", {-60000}, 499}, {"cos(I)", {300000}, 499},
+        {"cos(I)", {120000}, -499}, {"cos(I)", {240000}, -499}, {"cos(I)", {45000}, 707},
         {"tan(I)", {45000}, 1000}, {"tan(I)", {30000}, 577}, {"tan(I)", {60000}, 1732}, {"tan(I)", {135000}, -1000},
         {"tan(I)", {90000}, kIntMax}, {"tan(I)", {-90000}, kFail}, {"tan(I)", {450000}, kIntMax},
         {"tan(I)", {270000}, kFail}, {"tan(I)", {180000}, 0},
         {"asin(I)", {500}, 30000}, {"asin(I)", {1000}, 90000}, {"asin(I)", {-1000}, -90000},
         {"asin(I)", {707}, 44991}, {"asin(I)", {0}, 0},
         {"acos(I)", {500}, 60000}, {"acos(I)", {-1000}, 180000}, {"acos(I)", {1000}, 0},
-        {"acos(I)", {0}, 90000}, {"acos(I)", {707}, 45009}, {"acos(I)", {-500}, 120000},
+        {"acos(I)", {0}, 90000}, {"acos(I)", {707}, 45008}, {"acos(I)", {-500}, 120000},
         {"atan(I)", {1000}, 45000}, {"atan(I)", {-1000}, -45000}, {"atan(I)", {1732}, 59999},
         {"atan2(I,I)", {1, 1}, 45000}, {"atan2(I,I)", {1, 0}, 90000}, {"atan2(I,I)", {0, -5}, 180000},
         {"atan2(I,I)", {-1, -1}, -135000}, {"atan2(I,I)", {0, 0}, 0}, {"atan2(I,I)", {3, 4}, 36869},
@@ -98,6 +99,39 @@ TEST(MathInt, Families) {
 }
 
 // The int forms of a family applied to vectors follow the scalar rule
+// The lookup tables read through the int forms, which return an entry
+// unchanged from 0 to 90000 (sine, cosine) and from -1000 to 1000 (arc
+// sine, arc cosine).
+TEST(MathInt, TablesHoldTruncatedEntries) {
+    const IntCase entries[] = {
+        {"cos(I)", {0}, 1000}, {"cos(I)", {1}, 999}, {"sin(I)", {30000}, 500}, {"cos(I)", {60000}, 499},
+        {"sin(I)", {45000}, 707}, {"cos(I)", {45000}, 707}, {"sin(I)", {1000}, 17},
+        {"sin(I)", {90000}, 1000}, {"cos(I)", {90000}, 0}, {"cos(I)", {89999}, 0},
+        {"asin(I)", {-1000}, -90000}, {"asin(I)", {0}, 0}, {"asin(I)", {500}, 30000}, {"asin(I)", {1000}, 90000},
+        {"acos(I)", {-1000}, 180000}, {"acos(I)", {0}, 90000}, {"acos(I)", {500}, 60000}, {"acos(I)", {1000}, 0},
+        {"asin(I)", {707}, 44991}, {"acos(I)", {707}, 45008}, {"asin(I)", {-707}, -44991},
+    };
+    for (const IntCase &c : entries) {
+        std::vector<Arg> args(c.args.begin(), c.args.end());
+        EXPECT_EQ(ci(c.sig, args), c.want) << c.sig << " " << c.args[0];
+    }
+    // Every sine and cosine entry lies within one thousandth below the
+    // exact value, never above it: truncated, where rounding would pass
+    // the exact value at about half of them.
+    int above = 0, below = 0;
+    for (int i = 0; i <= 90000; i++) {
+        double x = i * 3.141592653589793 / 180000.0;
+        for (int k = 0; k < 2; k++) {
+            double exact = 1000.0 * (k ? std::cos(x) : std::sin(x));
+            int32_t got = ci(k ? "cos(I)" : "sin(I)", {i});
+            above += got > exact + 1e-6;
+            below += got <= exact - 1.0 - 1e-6;
+        }
+    }
+    EXPECT_EQ(above, 0);
+    EXPECT_EQ(below, 0);
+}
+
 // per component, in every quadrant.
 TEST(MathInt, VectorFormsFollowTheScalarRule) {
     i2 a{30000, -30000};
@@ -110,7 +144,7 @@ TEST(MathInt, VectorFormsFollowTheScalarRule) {
     EXPECT_EQ(cs<i4>("abs(T(ivec4))", {&n}), (i4{1, 0, 7, kFail}));
     i3 p{500, -1000, 707};
     EXPECT_EQ(cs<i3>("asin(T(ivec3))", {&p}), (i3{30000, -90000, 44991}));
-    EXPECT_EQ(cs<i3>("acos(T(ivec3))", {&p}), (i3{60000, 180000, 45009}));
+    EXPECT_EQ(cs<i3>("acos(T(ivec3))", {&p}), (i3{60000, 180000, 45008}));
     i2 y{1, -1}, x{1, -1};
     EXPECT_EQ(cs<i2>("atan2(T(ivec2),T(ivec2))", {&y, &x}), (i2{45000, -135000}));
     i3 v{1, 9, -4};

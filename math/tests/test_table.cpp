@@ -22,10 +22,14 @@ TEST(MathTable, RegistersExactlyItsTables) {
     std::set<KVZScriptFn> fns;
     for (auto &r : m->functions) fns.insert(r.function);
     EXPECT_EQ(fns.size(), m->functions.size());
-    // The float constants to the bit: e and pi rounded to float, infinity.
+    // The float constants to the bit: e and pi as 2.718281 and 3.141592,
+    // three units in the last place below the floats nearest to them
+    // (0x402DF854, 0x40490FDB), then infinity.
     ASSERT_EQ(m->float_constants.size(), 3u);
-    EXPECT_EQ(bits(m->float_constants[0].second), 0x402DF854u);
-    EXPECT_EQ(bits(m->float_constants[1].second), 0x40490FDBu);
+    EXPECT_EQ(bits(m->float_constants[0].second), 0x402DF851u);
+    EXPECT_EQ(bits(m->float_constants[1].second), 0x40490FD8u);
+    EXPECT_EQ(m->float_constants[0].second, 2.718281f);
+    EXPECT_EQ(m->float_constants[1].second, 3.141592f);
     EXPECT_EQ(bits(m->float_constants[2].second), 0x7F800000u);
 }
 

@@ -44,7 +44,8 @@ TEST_F(Stats, GlobalMuteActsOnEveryKindAndIsReported) {
     ci("song_play(I)", {g});
     EXPECT_EQ(ci("audio_is_muted()"), 0);
     EXPECT_EQ(ci("audio_mute()"), 1);
-    EXPECT_EQ(ci("audio_is_muted()"), 1);
+    // Two of the 304 channels play: the others' flags stay clear.
+    EXPECT_EQ(ci("audio_is_muted()"), 0);
     EXPECT_EQ(ci("soundchannel_is_muted(I)", {0}), 1);
     EXPECT_EQ(ci("songchannel_is_muted(I)", {0}), 1);
     EXPECT_EQ(peak_left(128), 0);
@@ -52,8 +53,54 @@ TEST_F(Stats, GlobalMuteActsOnEveryKindAndIsReported) {
     EXPECT_EQ(ci("audio_is_muted()"), 0);
     EXPECT_GT(peak_left(128), 15000);
     EXPECT_EQ(ci("audio_mute()"), 1);
+    EXPECT_EQ(peak_left(128), 0);
     EXPECT_EQ(ci("soundchannel_unmute(I)", {0}), 1);
-    EXPECT_EQ(ci("audio_is_muted()"), 0);  // a channel is heard again
+    EXPECT_EQ(ci("audio_is_muted()"), 0);
+}
+
+// Every one of the 256 sound, 24 song and 24 CD channels playing: the
+// only way audio_mute() makes audio_is_muted() answer 1.
+class EveryChannel : public SoundTest {
+    void before_init() override {
+        std::string cue = sndtest::write_disc(sndtest::temp_dir("mute_disc"), {75});
+        std::string list;
+        for (int i = 0; i < 24; i++) list += (i ? fixture_files::kPathListSeparator : "") + cue;
+        setenv("KVZ_FMODEX_CDROM", list.c_str(), 1);
+    }
+};
+
+TEST_F(EveryChannel, GlobalMuteIsReportedOnlyWhenAllPlayed) {
+    as_field("sound_channels") = 256;
+    as_field("song_channels") = 24;
+    as_field("cd_channels") = 24;
+    ASSERT_EQ(ci("reset_sound()"), 1);
+    ASSERT_EQ(ci("audiolib_get_numcddrives()"), 24);
+    int s = ci("sound_load(S)", {wav("a.wav")});
+    for (int i = 0; i < 256; i++) ASSERT_EQ(ci("sound_play(I)", {s}), i);
+    for (int i = 0; i < 24; i++) {
+        int g = ci("song_load(S)", {wav("g.wav")});
+        ASSERT_EQ(ci("song_play(I)", {g}), i);
+        ASSERT_EQ(ci("cd_play(I,I,I)", {i, 1, 0}), i);
+    }
+    EXPECT_EQ(ci("audio_is_muted()"), 0);
+    EXPECT_EQ(ci("audio_mute()"), 1);
+    EXPECT_EQ(ci("audio_is_muted()"), 1);
+    EXPECT_EQ(peak_left(64), 0);
+    // One flag of each kind cleared, then set again by the global mute.
+    const char *unmute[] = {"soundchannel_unmute(I)", "songchannel_unmute(I)", "cdchannel_unmute(I)"};
+    for (const char *u : unmute) {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(ci(u, {23}), 1);
+        EXPECT_EQ(ci("audio_is_muted()"), 0);
+        EXPECT_EQ(ci("audio_mute()"), 1);
+        EXPECT_EQ(ci("audio_is_muted()"), 1);
+    }
+    // Only the flags are read: stopped channels keep theirs.
+    ci("soundchannel_stop(I)", {-1});
+    EXPECT_EQ(ci("audiolib_get_soundsplaying()"), 0);
+    EXPECT_EQ(ci("audio_is_muted()"), 1);
+    EXPECT_EQ(ci("audio_unmute()"), 1);
+    EXPECT_EQ(ci("audio_is_muted()"), 0);
 }
 
 }  // namespace
