@@ -341,10 +341,9 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
 }
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
- * pixels (16.16).  The entry points' samples already lie inside; this only
- * guards against float rounding at the far ends, and against runs past
- * pixel 32767 of a larger source: no 32-bit 16.16 position names one, the
- * walk's positions would wrap negative and read before the graph. */
+ * pixels (16.16), limit at most 32768 (wider sources take the 64-bit
+ * form below).  The entry points' samples already lie inside; this only
+ * guards against float rounding at the far ends. */
 inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 {
     const int32_t hi = limit >= 32768 ? INT32_MAX : limit * 65536 - 1;
@@ -358,6 +357,94 @@ inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 }
 
 inline int32_t fix(float v) { return (int32_t)(v * 65536.0f); }
+
+/* Sources of more than 32768 columns or rows.  A 32-bit 16.16 position
+ * names no pixel past 32767, so their runs are worked out in 64 bits
+ * (the same truncations and the same guard as for every other source,
+ * without the overflow) and drawn in pieces whose positions the loops'
+ * 32 bits hold.  No smaller source takes these functions. */
+inline bool wide_columns() { return src->width > 32768; }
+inline bool wide_source() { return src->width > 32768 || src->height > 32768; }
+
+/* fix() in 64 bits; values no graph reaches are held at +-2^62. */
+inline int64_t fix64(float v)
+{
+    const float f = v * 65536.0f;
+    const int64_t lim = (int64_t)1 << 62;
+    if (!(f > -4.6e18f)) return -lim;
+    if (f >= 4.6e18f) return lim;
+    return (int64_t)f;
+}
+
+/* keep_inside() for 64-bit positions: the same clamp of the start and the
+ * same step where the run's end would leave the source (tested without
+ * forming the end, which an absurd step would overflow). */
+inline void keep_inside64(int64_t &start, int64_t &inc, int n, int limit)
+{
+    const int64_t hi = (int64_t)limit * 65536 - 1;
+    if (start < 0) start = 0;
+    else if (start > hi) start = hi;
+    if (n <= 1) return;
+    const int64_t m = n - 1;
+    if (inc > 0 && inc > (hi - start) / m) inc = (hi - start) / m;
+    else if (inc < 0 && -inc > start / m) inc = -(start / m);
+}
+
+/* The first pixel of a window of `span` pixels that holds position p and
+ * the samples after it, which move by d. */
+inline int64_t window_base(int64_t p, int64_t d, int64_t span)
+{
+    const int64_t px = p >> 16;
+    if (d >= 0) return px;
+    return px - (span - 1) > 0 ? px - (span - 1) : 0;
+}
+
+/* How many samples r, r + d, ... lie in 0 .. lim - 1 (r does). */
+inline int64_t samples_within(int64_t r, int64_t d, int64_t lim, int64_t most)
+{
+    int64_t k = most;
+    if (d > 0) k = (lim - 1 - r) / d + 1;
+    else if (d < 0) k = r / -d + 1;
+    return k < most ? k : most;
+}
+
+/* Draws n samples at 16.16 positions (u, v) stepping by (du, dv), all
+ * inside the source, to destination pixels (x0 .. x0 + n - 1, y0) through
+ * `loop`.  Each piece reads through a view of the source that starts at a
+ * pixel near its samples, so that within the piece the positions fit 32
+ * bits and the loop's pixel indices (row * width + column) stay below
+ * 2^31.  `rows` false: a scale loop, whose src_y is the source row v
+ * itself. */
+void draw_wide(KVZLoopFn loop, bool rows, int64_t u, int64_t v, int64_t du, int64_t dv, int x0, int y0, int n)
+{
+    __KVZSurface2D__ *const whole = src;
+    __KVZSurface2D__ view = *whole;
+    const int64_t sw = whole->width, bytes = whole->bpp / 8;
+    const int64_t col_span = 32768;
+    const int64_t row_span = ((int64_t)1 << 31) / sw < 32768 ? ((int64_t)1 << 31) / sw : 32768;
+    if (!rows) dv = 0;
+    src = &view;
+    for (int64_t k = 0; k < n;) {
+        const int64_t uk = u + du * k, vk = v + dv * k;
+        const int64_t bx = window_base(uk, du, col_span);
+        const int64_t by = rows ? window_base(vk, dv, row_span) : 0;
+        const int64_t ru = uk - bx * 65536, rv = rows ? vk - by * 65536 : vk;
+        int64_t m = samples_within(ru, du, col_span * 65536, n - k);
+        if (rows) m = samples_within(rv, dv, row_span * 65536, m);
+        view.data = (uint8_t *)whole->data + (size_t)((by * sw + bx) * bytes);
+        view.height = whole->height - (int)by;
+        src_x = (int32_t)ru;
+        src_y = (int32_t)rv;
+        x_inc = m > 1 ? (int32_t)du : 0;
+        y_inc = m > 1 ? (int32_t)dv : 0;
+        dst_x = x0 + (int)k;
+        dst_y = y0;
+        blt_w = (int)m;
+        loop();
+        k += m;
+    }
+    src = whole;
+}
 
 /* v as a float, and n / d (truncated, d > 0), through 32-bit operations
  * where the values fit: the same results as the 64-bit ones, which this
@@ -475,13 +562,18 @@ struct Edge {
 
 /* One clipped row of the rasteriser, ready to draw: the source position
  * and step (16.16) and the destination run. */
-struct Span {
-    int32_t sx, sy, xi, yi, x, y, w;
+template <class I> struct SpanOf {
+    I sx, sy, xi, yi;
+    int32_t x, y, w;
 };
+using Span = SpanOf<int32_t>;
+/* A span of a wide source, its positions in 64 bits. */
+using WideSpan = SpanOf<int64_t>;
 
 /* The row yrow from xa (source ua, va) to xb (ub, vb), cut to the clip
  * box; false when nothing of it is inside. */
-bool span_of(int yrow, int xa, float ua, float va, int xb, float ub, float vb, Span &out)
+template <class I>
+bool span_of(int yrow, int xa, float ua, float va, int xb, float ub, float vb, SpanOf<I> &out)
 {
     if (yrow < clipy0 || yrow > clipy1 || xb < xa) return false;
     if (xb < clipx0 || xa > clipx1) return false;
@@ -500,17 +592,28 @@ bool span_of(int yrow, int xa, float ua, float va, int xb, float ub, float vb, S
         xb = clipx1;
     }
     if (xa > xb) return false;
-    out.sx = fix(ua);
-    out.sy = fix(va);
-    out.xi = xb > xa ? fix((ub - ua) / (xb - xa)) : 0;
-    out.yi = xb > xa ? fix((vb - va) / (xb - xa)) : 0;
     out.x = xa;
     out.y = yrow;
     out.w = xb - xa + 1;
-    keep_inside(out.sx, out.xi, out.w, src->width);
-    keep_inside(out.sy, out.yi, out.w, src->height);
+    if constexpr (sizeof(I) == 4) {
+        out.sx = fix(ua);
+        out.sy = fix(va);
+        out.xi = xb > xa ? fix((ub - ua) / (xb - xa)) : 0;
+        out.yi = xb > xa ? fix((vb - va) / (xb - xa)) : 0;
+        keep_inside(out.sx, out.xi, out.w, src->width);
+        keep_inside(out.sy, out.yi, out.w, src->height);
+    } else {
+        out.sx = fix64(ua);
+        out.sy = fix64(va);
+        out.xi = xb > xa ? fix64((ub - ua) / (xb - xa)) : 0;
+        out.yi = xb > xa ? fix64((vb - va) / (xb - xa)) : 0;
+        keep_inside64(out.sx, out.xi, out.w, src->width);
+        keep_inside64(out.sy, out.yi, out.w, src->height);
+    }
     return true;
 }
+
+void draw_span(const WideSpan &s) { draw_wide(rotscale, true, s.sx, s.sy, s.xi, s.yi, s.x, s.y, s.w); }
 
 void draw_span(const Span &s)
 {
@@ -522,6 +625,31 @@ void draw_span(const Span &s)
     dst_y = s.y;
     blt_w = s.w;
     rotscale();
+}
+
+/* Draws the rows first .. last between the edges L and R.  Each row's
+ * set-up (divisions mostly) is made before the row above it is drawn, so
+ * that it runs while that row's pixels are drawn instead of between
+ * rows. */
+template <class I>
+void walk_rows(Edge &L, Edge &R, const Vtx *V, int64_t first, int64_t last)
+{
+    SpanOf<I> ready{};
+    bool pending = false;
+    for (int64_t yrow = first; yrow <= last; ++yrow) {
+        int xa, xb;
+        float ua, va, ub, vb;
+        L.at(xa, ua, va, 0);
+        R.at(xb, ub, vb, xa - V[L.s].x);
+        SpanOf<I> next;
+        const bool drawn = span_of((int)yrow, xa, ua, va, xb, ub, vb, next);
+        L.step();
+        R.step();
+        if (pending) draw_span(ready);
+        ready = next;
+        pending = drawn;
+    }
+    if (pending) draw_span(ready);
 }
 
 /* Rasterises the four corners TL, TR, BL, BR (rounded) of the graph. */
@@ -569,25 +697,8 @@ int rasterise(__KVZBlit2D__ *b, const __FPoint__ p[4], float hx, float hy, Kind 
     R.load();
     L.advance(first - V[0].y);
     R.advance(first - V[0].y);
-    /* Each row's set-up (divisions mostly) is made before the row above
-     * it is drawn, so that it runs while that row's pixels are drawn
-     * instead of between rows. */
-    Span ready{};
-    bool pending = false;
-    for (int64_t yrow = first; yrow <= last; ++yrow) {
-        int xa, xb;
-        float ua, va, ub, vb;
-        L.at(xa, ua, va, 0);
-        R.at(xb, ub, vb, xa - V[L.s].x);
-        Span next;
-        const bool drawn = span_of((int)yrow, xa, ua, va, xb, ub, vb, next);
-        L.step();
-        R.step();
-        if (pending) draw_span(ready);
-        ready = next;
-        pending = drawn;
-    }
-    if (pending) draw_span(ready);
+    if (wide_source()) walk_rows<int64_t>(L, R, V, first, last);
+    else walk_rows<int32_t>(L, R, V, first, last);
     return done(b, minx, maxx, miny, maxy);
 }
 
@@ -633,8 +744,18 @@ int rotate_axis_aligned(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy
      * source row forward (one addition each, as the rows inside take it). */
     if (xa > xb || maxy < clipy0 || miny > clipy1) return done(b, minx, maxx, miny, maxy);
     const int last = imin(maxy, clipy1);
+    const bool wide = wide_source();
     for (int yrow = miny; yrow <= last; ++yrow, per += step_per) {
         if (yrow < clipy0) continue;
+        if (wide) {
+            const int n = xb - xa + 1;
+            int64_t su = fix64(columns ? per : along), sv = fix64(columns ? along : per);
+            int64_t iu = columns ? 0 : fix64(step_along), iv = columns ? fix64(step_along) : 0;
+            keep_inside64(su, iu, n, src->width);
+            keep_inside64(sv, iv, n, src->height);
+            draw_wide(rotscale, true, su, sv, iu, iv, xa, yrow, n);
+            continue;
+        }
         dst_x = xa;
         dst_y = yrow;
         blt_w = xb - xa + 1;
@@ -702,7 +823,16 @@ int KVZGI2D_BlitScale(__KVZBlit2D__ *b)
     const int last = imin(x1, clipx1);
     if (y0 < clipy0) vs += (float)((int64_t)clipy0 - y0) * dv;
     const int row0 = imax(y0, clipy0), row1 = imin(y1, clipy1);
-    if (first <= last) {
+    if (first <= last && wide_columns()) {
+        const int n = last - first + 1;
+        int64_t sx0 = fix64(us), inc = fix64(du);
+        keep_inside64(sx0, inc, n, w);
+        for (int yrow = row0; yrow <= row1; ++yrow) {
+            const int sy0 = (int)vs;
+            draw_wide(scale, false, sx0, sy0 < 0 ? 0 : sy0 > h - 1 ? h - 1 : sy0, inc, 0, first, yrow, n);
+            vs = vs + dv;
+        }
+    } else if (first <= last) {
         dst_x = first;
         blt_w = last - first + 1;
         int32_t sx0 = fix(us), inc = fix(du);

@@ -4,6 +4,9 @@
 // from alpha-channel sources, onto destinations with and without alpha.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "blit_test.h"
 
 using namespace blittest;
@@ -320,11 +323,11 @@ TEST(PorterDuffXor, EachShowsWhereTheOtherIsEmpty)
     for (const Case &c : cases) run(c);
 }
 
-// Global alpha 0 leaves the destination as it is in every operator,
-// variant and depth (clear included).
+// Global alpha 0 leaves the destination as it is in every operator that
+// weighs by it, variant and depth (clear, which does not, below).
 TEST(PorterDuffModes, GlobalAlphaZeroLeavesTheDestination)
 {
-    for (int fx : {SRC, DSTOVER, SRCIN, DSTIN, SRCOUT, DSTOUT, SRCATOP, DSTATOP, CLEAR, XOR}) {
+    for (int fx : {SRC, DSTOVER, SRCIN, DSTIN, SRCOUT, DSTOUT, SRCATOP, DSTATOP, XOR}) {
         for (int bpp : {16, 32})
             for (bool chn : {false, true})
                 for (bool ad : {false, true}) {
@@ -343,6 +346,53 @@ TEST(PorterDuffModes, GlobalAlphaZeroLeavesTheDestination)
                     }
                 }
     }
+}
+
+// The clear takes no part of the global alpha: at 0, 128 and 254 it
+// clears what it clears at 255, through every entry point, mirrored or
+// not, with and without alpha channels, key pixels of the source too.
+// With the no-key flags the no-key copy draws instead, and at alpha 0
+// that leaves the destination; a tile of an alpha-channel source clears
+// whatever the flags.
+TEST(PorterDuffModes, ClearIgnoresTheGlobalAlpha)
+{
+    for (int bpp : {16, 32})
+        for (int var = 0; var < 4; ++var) {
+            const bool chn = var & 1, ad = var & 2;
+            if (bpp == 16 && var) continue;
+            set_mode(bpp);
+            const uint32_t d0 = bpp == 16 ? 0x1234u : 0xFF123456u;
+            for (int op = 0; op < 4; ++op)
+                for (int flags : {0, 1, 8}) {
+                    if (op == 1 && flags == 1) continue;  // a tile takes no mirror
+                    std::vector<uint32_t> at255;
+                    for (int alpha : {255, 0, 128, 254}) {
+                        Surface src(2, 1, bpp, chn), dst(3, 1, bpp, ad);
+                        src.set(0, 0, 0);
+                        src.set(1, 0, bpp == 16 ? 0xFFFFu : 0x80FFFFFFu);
+                        dst.fill(d0);
+                        __KVZBlit2D__ b = record(src, dst, 1, 0);
+                        b.fxmode = CLEAR;
+                        b.flags = flags;
+                        b.alpha = alpha;
+                        ASSERT_EQ(blit_with(op, &b), 1);
+                        const std::string what = std::string(op_name(op)) + " bpp " + std::to_string(bpp) +
+                                                 " chn " + std::to_string(chn) + " ad " + std::to_string(ad) +
+                                                 " flags " + std::to_string(flags) + " alpha " +
+                                                 std::to_string(alpha);
+                        const bool clears = flags != 8 || (op == 1 && chn && bpp == 32);
+                        if (alpha == 255) {
+                            at255 = dst.pixels();
+                            // both source pixels, the key one too, cleared
+                            if (clears) EXPECT_EQ(std::count(at255.begin(), at255.end(), 0u), op == 1 ? 3 : 2) << what;
+                        } else if (clears) {
+                            EXPECT_EQ(dst.pixels(), at255) << what;
+                        } else if (alpha == 0) {
+                            EXPECT_EQ(dst.pixels(), std::vector<uint32_t>(3, d0)) << what;
+                        }
+                    }
+                }
+        }
 }
 
 // Ghost flags draw the ghost loop and the no-key flags draw as srcoverdst,

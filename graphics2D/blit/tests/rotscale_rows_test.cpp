@@ -182,35 +182,51 @@ TEST(RotscaleRows, WalkOfEveryFourPixelStepEqualsThePixelWalk)
     walks<AlphaAlphachn32>(17);
 }
 
-// A source of 32768 columns or more: 16.16 positions name no pixel beyond
-// 32767, so a run of samples toward them stops there instead of wrapping
-// to a negative position and reading before the graph.
-TEST(RotscaleRows, SourcesWiderThanPositionsReachAreSampledInside)
+// Sources of more than 32768 columns or rows: a 32-bit 16.16 position
+// names no pixel past 32767, yet every sample shows the pixel its position
+// gives, read inside the graph (no run squeezed toward pixel 32767, none
+// wrapped before the graph).  The scale, the rasteriser (turns of one
+// thousandth of a degree either way) and the quarter turn of a tall
+// source; the rasterised rows may differ from the straight line by the
+// rounding of their corners, one pixel.
+TEST(RotscaleRows, SourcesWiderThanPositionsReachShowTheirOwnPixels)
 {
     set_mode(32);
-    Surface g(40000, 2), dst(64, 8);
+    Surface g(40000, 2), dst(64, 8), tall(2, 40000);
     for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 40000; ++i) g.set(i, j, 1 + (uint32_t)i);
-    for (int kind = 0; kind < 3; ++kind) {
+        for (int i = 0; i < 40000; ++i) {
+            g.set(i, j, 1 + (uint32_t)i);
+            tall.set(j, i, 1 + (uint32_t)i);
+        }
+    for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
         dst.fill(0);
         // the graph's centre (20000, 1) placed so that the screen shows its
-        // columns from 32740 on
-        __KVZBlit2D__ b = record(g, dst, 20000 - 32740, 4);
+        // columns from 32740 on; the tall one's centre (1, 20000) turned so
+        // that its rows from 32740 on run along the screen's
+        __KVZBlit2D__ b = record(kind == 3 ? tall : g, dst, 20000 - 32740, 4);
         b.flags = 8;
+        int tolerance = 0;
         if (kind == 0) {
             ASSERT_EQ(KVZGI2D_BlitScale(&b), 1);
+        } else if (kind == 3) {
+            b.angle = 90000;
+            ASSERT_EQ(KVZGI2D_BlitRotate(&b), 1);
         } else {
             b.angle = kind == 1 ? 1 : 359999;
             b.size_x = b.size_y = 100;
             ASSERT_EQ(KVZGI2D_BlitRotScale(&b), 1);
+            tolerance = 1;
         }
         int drawn = 0;
-        for (uint32_t v : dst.pixels()) {
-            if (!v) continue;
-            ++drawn;
-            ASSERT_LE(v, 32768u);
-        }
-        EXPECT_GT(drawn, 0);
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 64; ++i) {
+                const uint32_t v = dst.at(i, j);
+                if (!v) continue;
+                ++drawn;
+                const int64_t off = (int64_t)v - 1 - (32740 + i);
+                ASSERT_LE(off < 0 ? -off : off, tolerance) << "pixel " << i << "," << j << " shows " << v - 1;
+            }
+        EXPECT_GE(drawn, 64);
     }
 }
