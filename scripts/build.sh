@@ -2,11 +2,12 @@
 # Configures and builds one build tree:
 #   scripts/build.sh <dir> [cmake options] [--target <target>...]
 # Everything after --target names what to build (default: everything).
-# The configure output is kept in <dir>/configure.log.
+# The configure output is kept in <dir>/configure.log.  KVZ_JOBS=<n>
+# limits the parallel build jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -eq 0 ] || [ -z "$1" ] || [ "${1#-}" != "$1" ]; then
-    sed -n '2,5s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,6s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 dir=$1
@@ -28,4 +29,4 @@ if ! cmake -S . -B "$dir" "${options[@]}" >"$log" 2>&1; then
     tail -n 20 "$log" | sed 's/^/    /' >&2
     exit 1
 fi
-cmake --build "$dir" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}
+cmake --build "$dir" -j "${KVZ_JOBS:-$(nproc)}" ${targets[@]+--target "${targets[@]}"}

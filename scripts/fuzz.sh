@@ -10,6 +10,11 @@
 # fails is written to <build>/fuzz/findings/ and the script exits with 1.
 # The files of fuzz/regressions are read as a further corpus by every run.
 # The configure output is kept in <build>/configure.log.
+# With 0 seconds the targets do not fuzz: each runs every input of its seed
+# corpus, of fuzz/regressions and of <build>/fuzz/findings (a campaign's,
+# kept as they are) once and stops; logs and failing inputs go to
+# <build>/fuzz/replay/, and any run that fails makes the script exit with 1.
+# KVZ_JOBS limits the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}
@@ -33,36 +38,62 @@ bash scripts/build.sh "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF -DCMAKE_CXX_COMPILER=
 
 root=$(pwd)
 out="$root/$dir/fuzz"
-rm -rf "$out/logs" "$out/runs" "$out/findings"
-mkdir -p "$out/logs" "$out/findings" "$out/runs"
 extra=("$root/fuzz/regressions")
+if [ "$secs" = 0 ]; then
+    # A replay leaves a campaign's logs and findings alone and reads the
+    # findings as inputs too.
+    if [ -d "$out/findings" ] && ls "$out/findings"/* >/dev/null 2>&1; then extra+=("$out/findings"); fi
+    logs="$out/replay/logs" findings="$out/replay/findings" runs="$out/replay/runs"
+    rm -rf "$out/replay"
+else
+    logs="$out/logs" findings="$out/findings" runs="$out/runs"
+    rm -rf "$logs" "$runs" "$findings"
+fi
+mkdir -p "$logs" "$findings" "$runs"
 
 # One run: target and depth ("-" for a target with none).
 run_one() {
     local target=$1 bpp=$2 exe work log program
     program=$(solo_program "$target")
     exe="$out/${program:-kvz_fuzz_$target}"
-    work="$out/runs/$target-$bpp"
-    log="$out/logs/$target-$bpp.log"
+    work="$runs/$target-$bpp"
+    log="$logs/$target-$bpp.log"
     mkdir -p "$work"
     # The PCX, BMP, TGA, FNT and evaluator targets seed an empty folder
     # themselves.
     if [ -d "$out/corpus/$target" ]; then cp "$out/corpus/$target"/* "$work"/; fi
     local max_len=8192
     if [ "$target" = fnt ]; then max_len=16384; fi
+    # A replay reads every input whole (libFuzzer would cut the longer ones
+    # to -max_len) and runs each once.
+    local mode=(-max_total_time="$secs" -max_len="$max_len")
+    if [ "$secs" = 0 ]; then mode=(-runs=0); fi
     local status=0
-    KVZ_FUZZ_BPP=${bpp/-/8} "$exe" -max_total_time="$secs" -timeout=20 -rss_limit_mb=2048 \
-        -max_len="$max_len" -print_final_stats=1 \
-        -artifact_prefix="$out/findings/$target-$bpp-" "$work" "${extra[@]}" >"$log" 2>&1 || status=$?
-    local runs
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    KVZ_FUZZ_BPP=${bpp/-/8} "$exe" "${mode[@]}" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$findings/$target-$bpp-" "$work" "${extra[@]}" >"$log" 2>&1 || status=$?
+    local units
+    units=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     local took
     took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || true)
-    printf '== %s, %s bits: %s inputs in %s s, exit %s\n' "$target" "$bpp" "${runs:-?}" "${took:-?}" "$status"
+    local line name="$target, $bpp bits"
+    if [ "$bpp" = - ]; then name=$target; fi
+    if [ "$secs" = 0 ]; then
+        local files
+        files=$(grep -o 'seed corpus: files: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+        line=$(printf '== %s: %s inputs replayed in %s s, exit %s' "$name" "${files:-?}" "${took:-?}" "$status")
+    else
+        line=$(printf '== %s: %s inputs in %s s, exit %s' "$name" "${units:-?}" "${took:-?}" "$status")
+    fi
+    if [ "$status" != 0 ]; then
+        : >"$logs/$target-$bpp.failed"
+        # A replay shows why, in one piece among the parallel runs' lines.
+        if [ "$secs" = 0 ] && [ -s "$log" ]; then line+=$'\n'$(tail -n 40 "$log" | sed 's/^/    /'); fi
+    fi
+    printf '%s\n' "$line"
     return 0
 }
 export -f run_one
-export out secs
+export out secs logs findings runs
 export extra_list="${extra[*]}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
@@ -71,9 +102,16 @@ for target in "${targets[@]}"; do
     if [ -n "$(solo_program "$target")" ]; then echo "$target -"; else printf '%s 8\n%s 16\n%s 32\n' "$target" "$target" "$target"; fi
 done | xargs -P "$jobs" -L 1 bash -c 'extra=($extra_list); run_one "$0" "$1"'
 
-if ls "$out/findings"/* >/dev/null 2>&1; then
+status=0
+if ls "$findings"/* >/dev/null 2>&1; then
     echo "fuzzing found failing inputs:"
-    ls -l "$out/findings"
-    exit 1
+    ls -l "$findings"
+    status=1
 fi
-echo "fuzzing finished: no findings"
+if ls "$logs"/*.failed >/dev/null 2>&1; then
+    echo "runs that failed (logs in $logs):"
+    ls "$logs"/*.failed | sed 's|.*/||; s|\.failed$||; s/^/    /'
+    status=1
+fi
+if [ $status != 0 ]; then exit 1; fi
+if [ "$secs" = 0 ]; then echo "replay finished: every input passed"; else echo "fuzzing finished: no findings"; fi

@@ -5,7 +5,8 @@
 #   build    the Linux build (what scripts/demo.sh and scripts/build.sh need);
 #            the default
 #   test     the Linux build, the sanitizer runtimes, the SoundFont the MIDI
-#            tests play, and the Windows build (scripts/test.sh)
+#            tests play, clang with libFuzzer for the fuzz replay, and the
+#            Windows build (scripts/test.sh)
 #   windows  the Windows build and Wine to run its tests
 #   bench    the Linux build and the benchmarks' peers (scripts/bench.sh)
 #   fuzz     the Linux build and clang with libFuzzer (scripts/fuzz.sh)
@@ -39,7 +40,7 @@ PKGS_FUZZ="clang libclang-rt-14-dev"
 SRC_LIST=/etc/apt/sources.list.d/kvz-deb-src.sources
 
 usage() {
-    sed -n '2,13s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,14s/^# \{0,1\}//p' "$0" >&2
     exit "$1"
 }
 
@@ -49,7 +50,7 @@ need_src=0
 for purpose in "$@"; do
     case $purpose in
     build) wanted+=" $PKGS_BUILD" ;;
-    test) wanted+=" $PKGS_BUILD $PKGS_TEST $PKGS_WINDOWS"; need_src=1 ;;
+    test) wanted+=" $PKGS_BUILD $PKGS_TEST $PKGS_FUZZ $PKGS_WINDOWS"; need_src=1 ;;
     windows) wanted+=" $PKGS_WINDOWS"; need_src=1 ;;
     bench) wanted+=" $PKGS_BUILD $PKGS_BENCH" ;;
     fuzz) wanted+=" $PKGS_BUILD $PKGS_FUZZ" ;;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need and is missing, builds, and runs every test:
 # the plain build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the Windows build under Wine.  Every
+# UndefinedBehaviorSanitizer, then the fuzz targets built with clang and
+# run once over their seeds and kept inputs, then the Windows build under
+# Wine.  Every
 # build runs even when one before it failed.  Each step prints its name and
 # how long it took (and a line every 20 s while it prints nothing else);
 # each build's output is also kept in <build>/test.log.  The end prints, for
@@ -63,6 +65,12 @@ record() {
     while read -r f m; do
         passed=$((passed + m - f)) failed=$((failed + f))
     done < <(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")
+    # scripts/fuzz.sh's replay: "== <target>[, <bits> bits]: N inputs replayed
+    # in S s, exit E", a line a run
+    local replayed
+    replayed=$(grep -c '^== .* inputs replayed in .*, exit 0$' "$log")
+    passed=$((passed + replayed))
+    failed=$((failed + $(grep -c '^== .* inputs replayed in .*, exit [1-9][0-9]*$' "$log")))
     local equal differ
     equal=$(grep -c "demo's .* equals the Linux demo's" "$log")
     differ=$(grep -c "demo's .* differs from the Linux demo's" "$log")
@@ -92,6 +100,15 @@ step "sanitizer build" build-asan/test.log bash scripts/build.sh build-asan -DKV
     step "sanitizer tests" build-asan/test.log env LSAN_OPTIONS="detect_leaks=1:suppressions=$PWD/scripts/lsan.supp" \
         bash -c "cd build-asan && ctest --output-on-failure -j $jobs" || status=1
 record sanitizer $((SECONDS - start)) $status build-asan/test.log
+
+# The fuzz targets, built with clang as scripts/fuzz.sh builds them (so
+# that the fuzz command keeps building), each run once in every video
+# depth over its seed corpus, fuzz/regressions and the findings of a
+# fuzzing run in the same folder, which it leaves as they are.
+start=$SECONDS status=0
+mkdir -p build-fuzz && : >build-fuzz/test.log
+step "fuzz build and replay" build-fuzz/test.log bash scripts/fuzz.sh build-fuzz 0 || status=1
+record fuzz $((SECONDS - start)) $status build-fuzz/test.log
 
 # The Windows build, its tests under Wine, and its demo against the
 # Linux one.
