@@ -123,13 +123,18 @@ struct Host::Impl {
     // linked records form a list in creation order (head .. tail through
     // nextProcess), and a chain per type and per coordinate type, kept up
     // to date as records come and go.  Each node remembers the keys of the
-    // chains it sits in (typeCode, and kChainCtype of hostData); a record
+    // chains it sits in (kChainType and kChainCtype of hostData); a record
     // whose process_type or ctype no longer matches them makes the chains
     // be rebuilt at the next point where they are brought up to date.
     struct Chain {
         __KVZProcessNode__ *first = nullptr, *last = nullptr;
     };
     static constexpr int kChainCtype = 0;   // hostData slot
+    static constexpr int kChainType = 1;    // hostData slot
+    // Word +0 of a node: the type (what the main module reads there), or
+    // with foreign_node_words another word.
+    bool foreign_node_words = false;
+    int32_t node_word0(int type) const { return foreign_node_words ? ~type : type; }
     std::map<uintptr_t, size_t> records;
     __KVZProcessNode__ *head = nullptr, *tail = nullptr;
     size_t linked_count = 0;

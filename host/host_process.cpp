@@ -117,7 +117,8 @@ __KVZProcess__ *Host::Impl::new_record(int type, bool linked) {
     memcpy(mem, local_template.data(), std::min(local_template.size(), size));
     __KVZProcess__ *p = (__KVZProcess__ *)mem;
     __KVZProcessNode__ *n = (__KVZProcessNode__ *)calloc(1, sizeof(__KVZProcessNode__));
-    n->typeCode = type;
+    n->typeCode = node_word0(type);
+    n->hostData[kChainType] = type;
     n->signalMask = KVZ_SIGMASK_KILL | KVZ_SIGMASK_WAKEUP | KVZ_SIGMASK_SLEEP | KVZ_SIGMASK_FREEZE;
     n->process = p;
     p->process_id = (int32_t)(intptr_t)p;
@@ -134,7 +135,7 @@ __KVZProcess__ *Host::Impl::new_record(int type, bool linked) {
         else head = n;
         tail = n;
         linked_count++;
-        chain_append(type_chains, n->typeCode, n, &Node::prevOfType, &Node::nextOfType);
+        chain_append(type_chains, n->hostData[kChainType], n, &Node::prevOfType, &Node::nextOfType);
         chain_append(ctype_chains, n->hostData[kChainCtype], n, &Node::prevOfCtype, &Node::nextOfCtype);
     }
     return p;
@@ -151,7 +152,7 @@ void Host::Impl::free_record(__KVZProcess__ *p) {
         if (n->nextProcess) n->nextProcess->prevProcess = n->prevProcess;
         else tail = n->prevProcess;
         linked_count--;
-        chain_remove(type_chains, n->typeCode, n, &Node::prevOfType, &Node::nextOfType);
+        chain_remove(type_chains, n->hostData[kChainType], n, &Node::prevOfType, &Node::nextOfType);
         chain_remove(ctype_chains, n->hostData[kChainCtype], n, &Node::prevOfCtype, &Node::nextOfCtype);
     }
     if (caller == p) caller = nullptr;
@@ -167,7 +168,7 @@ void Host::Impl::relink() {
     lists_owed = false;
     bool types = true, ctypes = true;
     for (__KVZProcessNode__ *n = head; n && (types || ctypes); n = n->nextProcess) {
-        types = types && n->typeCode == n->process->process_type;
+        types = types && n->hostData[kChainType] == n->process->process_type;
         ctypes = ctypes && n->hostData[kChainCtype] == n->process->ctype;
     }
     if (!types) rebuild_types();
@@ -185,8 +186,9 @@ void Host::Impl::relink_ctype() {
 void Host::Impl::rebuild_types() {
     type_chains.clear();
     for (__KVZProcessNode__ *n = head; n; n = n->nextProcess) {
-        n->typeCode = n->process->process_type;
-        chain_append(type_chains, n->typeCode, n, &Node::prevOfType, &Node::nextOfType);
+        n->hostData[kChainType] = n->process->process_type;
+        n->typeCode = node_word0(n->process->process_type);
+        chain_append(type_chains, n->hostData[kChainType], n, &Node::prevOfType, &Node::nextOfType);
     }
 }
 
@@ -252,6 +254,8 @@ __KVZProcessNode__ *Host::node(__KVZProcess__ *p) {
 }
 
 void Host::set_caller(__KVZProcess__ *p) { impl_->caller = p; }
+
+void Host::set_foreign_node_words(bool foreign) { impl_->foreign_node_words = foreign; }
 
 __KVZProcess__ *Host::caller() {
     if (impl_->caller) return impl_->caller;

@@ -180,6 +180,14 @@ class Host {
     // Unlinks and frees a process (its id is no longer a process).
     void kill(__KVZProcess__ *p);
     __KVZProcessNode__ *node(__KVZProcess__ *p);
+    // The interface fixes four words of a node (+8 record, +52, +60, +68
+    // links); the others are this host's own.  With `foreign` set, every
+    // node from then on keeps another word at +0 (never the process's
+    // type), as a host laid out otherwise would, so that a test shows
+    // which module leans on a word the interface does not fix.  The main
+    // module (stdmain) reads that word as the type and is not to be run
+    // with it.
+    void set_foreign_node_words(bool foreign);
     // The process that makes the next calls (GetCallerProcess); a hidden
     // main process when none was set.
     void set_caller(__KVZProcess__ *p);

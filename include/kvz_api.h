@@ -166,20 +166,30 @@ typedef struct __KVZProcess__ {
 /* nodeFlags bit: status changes by signal go through CallFunctionObject. */
 #define KVZ_NODE_SIGNAL_OBJECT 2
 
-/* The host's list node of a process.  Offsets +8, +52, +60 and +68 are
- * fixed by the interface; the rest is the host's layout. */
+/* The host's list node of a process.
+ *
+ * Fixed by the interface, for every module: +8 `process` (the record),
+ * +52 `nextOfType`, +60 `nextOfCtype` and +68 `nextProcess` (NULL ends
+ * each chain).  Read nothing else of a node.
+ *
+ * Assumed, for the main module (stdmain) alone: `typeCode`, `signalMask`
+ * and `nodeFlags` are fields the main module works with, named but not
+ * placed by the interface; +0, +4 and +12 are where the stand-in host
+ * keeps them.  Every other word (the `prev` links, `hostData`) is the
+ * stand-in host's own.  A module that needs a process's type reads the
+ * record's `process_type`, whose offset the interface fixes. */
 typedef struct __KVZProcessNode__ {
-    int32_t typeCode;                       /* +0  */
-    int32_t signalMask;                     /* +4  */
-    __KVZProcess__ *process;                /* +8  */
-    int32_t nodeFlags;                      /* +12 */
+    int32_t typeCode;                       /* +0:  assumed (main module) */
+    int32_t signalMask;                     /* +4:  assumed (main module) */
+    __KVZProcess__ *process;                /* +8:  interface */
+    int32_t nodeFlags;                      /* +12: assumed (main module) */
     int32_t hostData[8];                    /* +16 .. +47, host only */
-    struct __KVZProcessNode__ *prevOfType;  /* +48 */
-    struct __KVZProcessNode__ *nextOfType;  /* +52 */
-    struct __KVZProcessNode__ *prevOfCtype; /* +56 */
-    struct __KVZProcessNode__ *nextOfCtype; /* +60 */
-    struct __KVZProcessNode__ *prevProcess; /* +64 */
-    struct __KVZProcessNode__ *nextProcess; /* +68 */
+    struct __KVZProcessNode__ *prevOfType;  /* +48: host only */
+    struct __KVZProcessNode__ *nextOfType;  /* +52: interface */
+    struct __KVZProcessNode__ *prevOfCtype; /* +56: host only */
+    struct __KVZProcessNode__ *nextOfCtype; /* +60: interface */
+    struct __KVZProcessNode__ *prevProcess; /* +64: host only */
+    struct __KVZProcessNode__ *nextProcess; /* +68: interface */
 } __KVZProcessNode__;
 
 typedef struct __KVZProcesses__ {

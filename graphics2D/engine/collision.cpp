@@ -419,13 +419,15 @@ __KVZProcessNode__ *node_of(int id) { return (__KVZProcessNode__ *)(intptr_t)((_
 
 // The node after the one of id_scan, read only while id_scan names a live
 // process (the script can write any value there, and a process that ended
-// may be freed).
+// may be freed).  A walk by type ends when id_scan's process is of another
+// type; the type is the record's process_type, as the node's own words
+// other than its record and links are the host's.
 bool resume_node(int id, __KVZProcessNode__ *&out, bool of_type, int type) {
     __KVZProcesses__ *pt = table();
     if (!pt->IsProcess || !pt->IsProcess(id)) return false;
     __KVZProcessNode__ *n = node_of(id);
     if (!n) return false;
-    if (of_type && n->typeCode != type) return false;
+    if (of_type && ((const __KVZProcess__ *)(intptr_t)id)->process_type != type) return false;
     out = of_type ? n->nextOfType : n->nextProcess;
     return true;
 }

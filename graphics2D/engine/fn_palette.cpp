@@ -139,7 +139,8 @@ int KVZ_palette_force(void) {
     }
     palette_forced = 0;
     if (word == 0) {
-        pop_and_drop();
+        // Only looked at, never popped: the host drops it.
+        kvzre->DiscardArgs(2);
         return push(1);
     }
     KVZ_palette_load();

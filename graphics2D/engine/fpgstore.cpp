@@ -3,11 +3,40 @@
 // from 1000 up that GetMAPCode hands out and RecMAPCode records.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine.h"
 #include "graphlib/graphlib.h"
 
 __KVZFpg2D__ *fpg = nullptr;
+
+namespace {
+// One flag per dynamic code (code - 1000): set while the graph's bytes are
+// part of library 0's memoryusage.  Creating or loading an FPG library
+// into library 0 starts its count afresh at the library's own bytes, so
+// the dynamic graphs made before then are no longer in it, and removing
+// one of them later must not take its bytes off the new count.
+std::vector<uint8_t> library0_counted;
+}  // namespace
+
+void count_in_library0(int code) {
+    if (code < 1000) return;
+    size_t k = (size_t)(code - 1000);
+    if (library0_counted.size() <= k) library0_counted.resize(k + 1, 0);
+    library0_counted[k] = 1;
+}
+
+void uncount_in_library0(int code) {
+    if (code >= 1000 && (size_t)(code - 1000) < library0_counted.size()) library0_counted[(size_t)(code - 1000)] = 0;
+}
+
+bool counted_in_library(int file, int code) {
+    if (file != 0 || code < 1000) return true;
+    size_t k = (size_t)(code - 1000);
+    return k < library0_counted.size() && library0_counted[k];
+}
+
+void uncount_library0_graphs() { library0_counted.clear(); }
 int32_t max_fpg = 0, max_map = 1256;
 int32_t *image_loaded = nullptr;
 int32_t fpgs_loaded = 0, maps_loaded = 0;
@@ -148,6 +177,7 @@ void register_dynamic_graph(int code, __KVZSurface2D__ *s, uint32_t memoryusage,
     m.code = code;
     m.memoryusage = memoryusage;
     fpg[0].memoryusage += memoryusage;
+    count_in_library0(code);
     fpg[0].num_maps++;
     maps_loaded++;
     image_loaded[code - 1000] = mark;
@@ -168,7 +198,9 @@ int32_t unload_marked_graphs(int32_t code, bool (*take)(int32_t mark)) {
         KVZGI2D_DeleteGFXSurface(m.surface);
         m.code = 0;
         m.surface = nullptr;
-        fpg[0].memoryusage -= m.memoryusage < fpg[0].memoryusage ? m.memoryusage : fpg[0].memoryusage;
+        if (counted_in_library(0, c))
+            fpg[0].memoryusage -= m.memoryusage < fpg[0].memoryusage ? m.memoryusage : fpg[0].memoryusage;
+        uncount_in_library0(c);
         fpg[0].num_maps--;
         maps_loaded--;
         image_loaded[c - 1000] = 0;
@@ -198,22 +230,18 @@ void drop_library_graphs(int n) {
     }
 }
 
-void recount_library0(bool loaded) {
-    __KVZFpg2D__ &lib = fpg[0];
-    lib.num_maps = 0;
-    lib.memoryusage = loaded ? KVZ_FPG_LIBRARY_BYTES : 0;
-    for (int32_t code = 0; code < max_map; code++) {
-        if (!lib.maps[code].surface) continue;
-        lib.num_maps++;
-        lib.memoryusage += lib.maps[code].memoryusage;
-    }
-}
-
 bool prepare_library(int n) {
     __KVZFpg2D__ &lib = fpg[n];
     if (n == 0) {
         drop_library_graphs(0);
-        recount_library0(true);
+        // num_maps goes on counting the dynamic graphs (so that unloading
+        // them never takes it below zero); memoryusage is the library's
+        // own bytes alone.
+        lib.num_maps = 0;
+        for (int32_t code = 1000; code < max_map; code++)
+            if (lib.maps[code].surface) lib.num_maps++;
+        lib.memoryusage = KVZ_FPG_LIBRARY_BYTES;
+        uncount_library0_graphs();
         return true;
     }
     __KVZMap2D__ *maps = (__KVZMap2D__ *)calloc(KVZ_FPG_ENTRIES, sizeof(__KVZMap2D__));

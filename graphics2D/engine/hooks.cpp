@@ -5,6 +5,7 @@
 #include "collision.h"
 #include "drawobjects.h"
 #include "engine.h"
+#include "graphlib/graphlib.h"
 
 uint8_t first_frame = 1, program_visible = 0, fading_run = 0;
 // A mode set made by a script before the first frame cannot run the other
@@ -87,6 +88,7 @@ void KVZ_mod_graphics2D_init() {
     fpgs_loaded = 0;
     maps_loaded = 0;
     max_map = kPrimaryEntries;
+    uncount_library0_graphs();
     fpg[0].maps = (__KVZMap2D__ *)calloc(kPrimaryEntries, sizeof(__KVZMap2D__));
     if (!fpg[0].maps) {
         gfx_fatal("No enough memory to create primary FPG");

@@ -366,18 +366,23 @@ void get_rgba_32bits(uint32_t c, int *r, int *g, int *b, int *a) {
 }
 
 // ---------------------------------------------------------------------
-// Screen colour.  The colour is kept as it was given (value and depth) and
-// as an RGB triple, and rebuilt from the triple for whatever depth the mode
-// changes to, so that every depth pair converts (and a return to the
-// original depth gives the original value back).
+// Screen colour.  The colour carries the depth it was last expressed in
+// (screen_color_bpp) and its RGB triple.  A change to 16 or 32 bits
+// converts it from that depth: an 8-bit colour from its triple, a 16-bit
+// one by widening its fields (the low bits of each channel stay 0), a
+// 32-bit one by narrowing its bytes; the triple then holds what the new
+// format keeps.  An 8-bit mode leaves the carried colour as it is, but
+// the screen needs a palette index: screen_color is then the colour's own
+// index when it was given in 8 bits, else the nearest palette entry (0
+// stays 0, the plain clear), so a later change of depth goes on from the
+// carried colour.
 // ---------------------------------------------------------------------
 uint32_t screen_color = 0;
 int32_t screen_color_bpp = 8;
 uint8_t screen_color_rgb[3] = {0, 0, 0};
 uint8_t screen_color_has_rgb = 0;
 namespace {
-uint32_t screen_color_given = 0;
-int32_t screen_color_given_bpp = 8;
+uint32_t screen_color_given = 0;   // the carried colour, in its own depth
 }  // namespace
 
 void screen_color_set_pixel(uint32_t value, int bpp) {
@@ -400,7 +405,6 @@ void screen_color_set_pixel(uint32_t value, int bpp) {
     screen_color_rgb[2] = (uint8_t)b;
     screen_color_has_rgb = 0;
     screen_color_given = value;
-    screen_color_given_bpp = bpp;
     screen_color = value;
     screen_color_bpp = bpp;
 }
@@ -416,22 +420,37 @@ void screen_color_set_rgb(int r, int g, int b) {
     else if (mode.bpp == 16) v = pack565(cr, cg, cb);
     else v = pack888(cr, cg, cb);
     screen_color_given = v;
-    screen_color_given_bpp = mode.bpp;
     screen_color = v;
     screen_color_bpp = mode.bpp;
 }
 
 void set_screen_color() {
-    if (screen_color_bpp == mode.bpp) return;
-    if (mode.bpp == screen_color_given_bpp) {
-        screen_color = screen_color_given;
-    } else if (screen_color_given == 0) {
-        screen_color = 0;  // colour 0 stays the plain clear in every depth
-    } else {
-        uint32_t r = screen_color_rgb[0], g = screen_color_rgb[1], b = screen_color_rgb[2];
-        if (mode.bpp == 8) screen_color = palette ? (uint32_t)find_color(r >> 2, g >> 2, b >> 2) : 0;
-        else if (mode.bpp == 16) screen_color = pack565(r, g, b);
-        else screen_color = pack888(r, g, b);
+    if (mode.bpp == 8) {
+        if (screen_color_bpp == 8 || screen_color_given == 0) screen_color = screen_color_given;
+        else screen_color = palette ? (uint32_t)find_color(screen_color_rgb[0] >> 2, screen_color_rgb[1] >> 2, screen_color_rgb[2] >> 2) : 0;
+        return;
     }
+    if (screen_color_bpp == mode.bpp) {
+        screen_color = screen_color_given;
+        return;
+    }
+    const uint32_t c = screen_color_given;
+    int r = screen_color_rgb[0], g = screen_color_rgb[1], b = screen_color_rgb[2];
+    uint32_t v;
+    if (mode.bpp == 16) {
+        if (screen_color_bpp == 32) get_rgb_32bits(c, &r, &g, &b);
+        v = pack565((uint32_t)r, (uint32_t)g, (uint32_t)b);
+        get_rgb_16bits(v, &r, &g, &b);
+    } else if (screen_color_bpp == 16) {
+        v = (c & 0xF800) << 8 | (c & 0x07E0) << 5 | ((c << 3) & 0xFF);
+        get_rgb_32bits(v, &r, &g, &b);
+    } else {
+        v = pack888((uint32_t)r, (uint32_t)g, (uint32_t)b);
+    }
+    screen_color_rgb[0] = (uint8_t)r;
+    screen_color_rgb[1] = (uint8_t)g;
+    screen_color_rgb[2] = (uint8_t)b;
+    screen_color_given = v;
+    screen_color = v;
     screen_color_bpp = mode.bpp;
 }

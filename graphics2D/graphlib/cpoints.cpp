@@ -35,19 +35,20 @@ bool defined(const __KVZSurface2D__ *s, int point) {
 // A looked-up graph and its library, for the memory accounting.
 struct Graph {
     __KVZMap2D__ *entry = nullptr;
-    int file = 0;
+    int file = 0, code = 0;
     __KVZSurface2D__ *s() const { return entry->surface; }
 };
 
 bool take_graph(const char *name, int file, int graph, Graph &g) {
     g.entry = lookup_graph(name, file, graph, 1, 2);
     g.file = file;
+    g.code = graph;
     return g.entry != nullptr;
 }
 
 void account(const Graph &g, int32_t bytes) {
     g.entry->memoryusage += (uint32_t)bytes;
-    fpg[g.file].memoryusage += (uint32_t)bytes;
+    if (counted_in_library(g.file, g.code)) fpg[g.file].memoryusage += (uint32_t)bytes;
 }
 
 void set_point(__KVZSurface2D__ *s, int point, int x, int y) {

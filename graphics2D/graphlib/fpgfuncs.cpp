@@ -289,8 +289,7 @@ int KVZ_fpg_clone() {
     }
     for (KVZGraph &g : set.g)
         if (g.surface) install_graph(n, g);
-    if (n == 0) recount_library0(true);
-    else fpg[n].memoryusage = memory;
+    fpg[n].memoryusage = memory;
     mark_loaded(n);
     return push(n);
 }

@@ -51,15 +51,23 @@ int32_t unload_marked_graphs(int32_t code, bool (*take)(int32_t mark));
 // is used; -1 when the table cannot grow.
 int find_free_library();
 // Gives library n a fresh set of entries 0..999 for an FPG library: the
-// graphs it still held there are deleted first.  Library 0 keeps its
-// dynamic graphs, and its counters go on counting them.  Returns false
-// when a new entry array cannot be allocated (the library is unchanged).
+// graphs it still held there are deleted first, and its memoryusage is
+// the library's own 16 bytes.  Library 0 keeps its dynamic graphs: its
+// num_maps goes on counting them, its memoryusage no longer does.
+// Returns false when a new entry array cannot be allocated (the library
+// is unchanged).
 bool prepare_library(int n);
 // Deletes every graph in entries 0..999 of library n (counters adjusted).
 void drop_library_graphs(int n);
-// Library 0's num_maps and memoryusage recounted from its entries, plus
-// the library's own bytes when `loaded`.
-void recount_library0(bool loaded);
+// Whether the bytes of graph `code` of library `file` are part of the
+// library's memoryusage: always, but for a dynamic graph of library 0
+// made before an FPG library was last created or loaded there.
+bool counted_in_library(int file, int code);
+// Marks a dynamic code of library 0 as counted or not counted there;
+// uncount_library0_graphs marks every dynamic code not counted.
+void count_in_library0(int code);
+void uncount_in_library0(int code);
+void uncount_library0_graphs();
 
 // One graph built outside the store, ready to be put into an entry.
 struct KVZGraph {

@@ -234,4 +234,21 @@ TEST_F(ProcessLists, ChangedKeysShowAtTheNextUpdate) {
     EXPECT_EQ(pt->FirstOfType(2)->nextOfType->process, d);
 }
 
+// With foreign node words the chains still follow the records' types,
+// while word +0 of a node never holds the type, before or after a change.
+TEST_F(ProcessLists, ForeignNodeWordsKeepTheChains) {
+    host.set_foreign_node_words(true);
+    __KVZProcesses__ *pt = host.process_table();
+    __KVZProcess__ *a = host.spawn(4), *b = host.spawn(5), *c = host.spawn(4);
+    EXPECT_EQ(pt->FirstOfType(4)->process, a);
+    EXPECT_EQ(pt->FirstOfType(4)->nextOfType->process, c);
+    b->process_type = 4;
+    host.frame();
+    EXPECT_EQ(pt->FirstOfType(5), nullptr);
+    EXPECT_EQ(pt->FirstOfType(4)->nextOfType->process, b);
+    host.kill(b);
+    EXPECT_EQ(pt->FirstOfType(4)->nextOfType->process, c);
+    for (__KVZProcess__ *p : {a, c}) EXPECT_NE(host.node(p)->typeCode, p->process_type);
+}
+
 }  // namespace

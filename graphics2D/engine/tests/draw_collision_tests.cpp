@@ -194,6 +194,37 @@ TEST_F(Collision, TypeScansYieldEachHitOnceThenZero) {
     expect_no_report();
 }
 
+// A walk by type resumes from id_scan's process and stops when that
+// process is of another type; the type is read from the record, so a host
+// whose nodes keep something else in the words the interface leaves to it
+// gives every hit too.
+TEST_F(Collision, TypeScansResumeWhateverTheHostKeepsInItsNodes) {
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "foreign node words" : "stand-in host's nodes");
+        host.set_foreign_node_words(foreign);
+        const int g = graph(10, 10, 1);
+        __KVZProcess__ *me = process(g, 50, 50, 1);
+        __KVZProcess__ *a = process(g, 55, 50, 2);
+        __KVZProcess__ *other = process(g, 50, 55, 3);
+        __KVZProcess__ *b = process(g, 45, 50, 2);
+        EXPECT_EQ(host.node(a)->typeCode == 2, !foreign);
+        host.set_caller(me);
+        EXPECT_EQ(call("collision(I)", {2}), id(a));
+        EXPECT_EQ(call("collision(I)", {2}), id(b));
+        EXPECT_EQ(call("collision(I)", {2}), 0);
+        // A single test of a type-3 process leaves type_scan at 2: the
+        // walk by type 2 cannot go on from it.
+        me->id_scan = 0;
+        EXPECT_EQ(call("collision(I)", {2}), id(a));
+        EXPECT_EQ(call("collision(I)", {id(other)}), id(other));
+        EXPECT_EQ(call("collision(I)", {2}), 0);
+        EXPECT_EQ(me->id_scan, id(other));
+        expect_no_report();
+        for (__KVZProcess__ *p : {me, a, other, b}) host.kill(p);
+    }
+    host.set_foreign_node_words(false);
+}
+
 TEST_F(Collision, AResumedScanNeverReadsAnEndedProcess) {
     const int g = graph(10, 10, 1);
     __KVZProcess__ *me = process(g, 50, 50, 1);

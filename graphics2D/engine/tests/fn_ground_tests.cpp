@@ -348,6 +348,46 @@ TEST_F(GroundScripts, ScreenColourPerDepth) {
     expect_no_error();
 }
 
+// A change of depth converts the screen colour from the depth it was last
+// expressed in; an 8-bit mode shows the nearest palette entry of a colour
+// from another depth without changing the colour carried on.
+TEST_F(GroundScripts, ScreenColourFollowsEachChangeOfDepth) {
+    constexpr uint32_t kNearest = 0xFFFFFFFFu;  // find_color of `nearest`
+    struct Step {
+        int bpp;
+        uint32_t color;
+        int nearest[3];
+    };
+    struct Case {
+        const char *label;
+        int bpp;
+        uint32_t given;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"8 to 16 to 32", 8, 22, {{16, 0xF800, {}}, {32, 0xF80000, {}}, {8, kNearest, {62, 0, 0}}, {32, 0xF80000, {}}}},
+        {"8 to 32 to 16", 8, 22, {{32, 0xFC0000, {}}, {16, 0xF800, {}}}},
+        {"32 to 16 to 32", 32, 0x123456, {{16, 0x11AA, {}}, {32, 0x103450, {}}}},
+        {"16 through 8", 16, 0x07E0, {{8, kNearest, {0, 63, 0}}, {16, 0x07E0, {}}, {32, 0x00FC00, {}}}},
+        {"black through 8", 32, 0, {{8, 0, {}}, {16, 0, {}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        set_mode(320, 200, c.bpp);
+        ASSERT_EQ(ci("screen_set_color(I)", {(int)c.given}), 1);
+        for (const Step &st : c.steps) {
+            SCOPED_TRACE(st.bpp);
+            set_mode(320, 200, st.bpp);
+            uint32_t want = st.color;
+            if (want == kNearest)
+                want = (uint32_t)ci("palette_find_color(I,I,I)", {st.nearest[0], st.nearest[1], st.nearest[2]});
+            EXPECT_EQ((uint32_t)ci("screen_get_color()"), want);
+            EXPECT_EQ(ci("screen_clear()"), 1);
+            EXPECT_EQ(ground(7, 3), want);
+        }
+    }
+    expect_no_error();
+}
+
 TEST_F(GroundScripts, ScreenFades) {
     EXPECT_EQ(ci("screen_fade(I,I,I,I)", {300, -5, 100, 0}), 1);
     EXPECT_EQ(fade_to[0], 200);

@@ -131,8 +131,12 @@ TEST_F(PaletteScripts, LoadAndSaveReportTheirErrors) {
     // Forcing the palette already in place fails and leaves forcing off.
     EXPECT_TRUE(call("force_pal(S)", {other}).is_fail());
     EXPECT_EQ(palette_forced, 0);
+    // A word of 0 is only peeked at and then discarded, as the host
+    // expects of a function that does not take its argument.
+    const int discards = host.discard_calls;
     ASSERT_EQ(ci("palette_force(S)", {Arg::word(0)}), 1);
     EXPECT_EQ(palette_forced, 0);
+    EXPECT_EQ(host.discard_calls, discards + 1);
     expect_no_error();
 
     // Outside 8-bit modes nothing is read and nothing reported.

@@ -165,8 +165,9 @@ TEST_F(Palette, DepthTablesWidenPaletteAndRgb565) {
     EXPECT_NE(table_ghost8, nullptr);
 }
 
-// The screen colour set in one depth is rebuilt for every depth it moves
-// to, and a return to its own depth gives the value back.
+// The screen colour set in one depth is converted at every depth it moves
+// to, each time from the depth it was last in: a 32-bit colour that went
+// through 16 bits comes back with the bits 16 bits drop cleared.
 TEST_F(Palette, ScreenColourFollowsEveryDepthChange) {
     ScriptedDisplay display;
     ASSERT_TRUE(apply_mode(320, 200, 16));
@@ -183,7 +184,7 @@ TEST_F(Palette, ScreenColourFollowsEveryDepthChange) {
     ASSERT_TRUE(apply_mode(320, 200, 8));
     EXPECT_EQ(screen_color, (uint32_t)find_color(0xFC >> 2, 0x80 >> 2, 0x40 >> 2));
     ASSERT_TRUE(apply_mode(320, 200, 32));
-    EXPECT_EQ(screen_color, 0x00FC8040u);
+    EXPECT_EQ(screen_color, 0x00F88040u);
 
     ASSERT_TRUE(apply_mode(320, 200, 8));
     screen_color_set_pixel(22, 8);  // 252, 0, 0
@@ -194,7 +195,7 @@ TEST_F(Palette, ScreenColourFollowsEveryDepthChange) {
     ASSERT_TRUE(apply_mode(320, 200, 8));
     EXPECT_EQ(screen_color, 22u);
 
-    screen_color_set_pixel(0, 8);  // colour 0 is the plain clear everywhere
+    screen_color_set_pixel(0, 8);  // entry 0 of the default palette is black
     ASSERT_TRUE(apply_mode(320, 200, 32));
     EXPECT_EQ(screen_color, 0u);
 }

@@ -440,7 +440,7 @@ TEST_F(EngineTest, UpdateHooksSeeTheNewModesScreenColourAndRoutines) {
     struct Step {
         int bpp;
         uint32_t colour;
-    } const steps[] = {{32, 0xFF0000u}, {16, 0xF800u}, {32, 0xFF0000u}};
+    } const steps[] = {{32, 0xF80000u}, {16, 0xF800u}, {32, 0xF80000u}};
     for (const Step &s : steps) {
         SCOPED_TRACE(s.bpp);
         client_updates = 0;

@@ -89,9 +89,9 @@ TEST_F(Store, LibraryMemoryCountsFollowTheGraphs) {
 }
 
 // Taking library 0 as a free library deletes the graphs 1 to 999 it held
-// (they used to be cleared away without being freed), and library 0's
-// counters go on counting the dynamic graphs, so unloading them never
-// takes the counters below zero.
+// (they used to be cleared away without being freed); its num_maps goes on
+// counting the dynamic graphs and its memoryusage stops counting them, so
+// unloading them takes neither counter below what is left.
 TEST_F(Store, TakingLibrary0FreesItsGraphsAndKeepsCountsConsistent) {
     ok("map_new(I,I)", {8, 8});
     ok("map_new(I,I)", {8, 8});
@@ -108,6 +108,42 @@ TEST_F(Store, TakingLibrary0FreesItsGraphsAndKeepsCountsConsistent) {
     EXPECT_EQ(ok("fpg_is_empty(I)", {0}), 1);
     EXPECT_EQ(ok("fpg_unload(I)", {0}), 1);
     EXPECT_EQ(fpg[0].maps != nullptr, true);
+}
+
+// An FPG library created, loaded or cloned into library 0 counts its own
+// 16 bytes and its graphs, never the dynamic graphs made before it.
+TEST_F(Store, Library0MemoryStartsAtSixteenWhenAnFpgTakesIt) {
+    depth(16);
+    EXPECT_EQ(ok("map_new(I,I)", {10, 10}), 1000);
+    EXPECT_EQ(ok("fpg_new()"), 0);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), 16);
+    EXPECT_EQ(ok("fpg_new_map(I,I,I,I)", {0, 1, 10, 10}), 1);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), 16 + 616);
+    EXPECT_EQ(ok("fpg_save(I,S)", {0, "one.fpg"}), 1);
+    EXPECT_EQ(ok("fpg_unload(I)", {0}), 1);
+    EXPECT_EQ(ok("fpg_load(S)", {"one.fpg"}), 0);
+    const int one = ok("map_get_memoryusage(I,I)", {0, 1});
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), 16 + one);
+    EXPECT_EQ(ok("fpg_get_nummaps(I)", {0}), 2);  // the dynamic graph still counts here
+    // A dynamic graph made before the load is outside the count: its new
+    // control point and its unloading leave the count alone, and one
+    // made after it is counted.
+    EXPECT_EQ(ok("map_new_cpoint(I,I,I,I,I)", {0, 1000, 3, 1, 1}), 1);
+    EXPECT_EQ(ok("map_unload(I)", {1000}), 1);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), 16 + one);
+    EXPECT_EQ(ok("map_new(I,I)", {10, 10}), 1000);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), 16 + one + 616);
+    EXPECT_EQ(ok("map_new_cpoint(I,I,I,I,I)", {0, 1000, 3, 1, 1}), 1);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), 16 + one + 616 + 12);
+    // A clone takes its source's count, into library 0 too.
+    const int source = ok("fpg_get_memoryusage(I)", {0});
+    EXPECT_EQ(ok("fpg_clone(I)", {0}), 1);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {1}), source);
+    EXPECT_EQ(ok("fpg_unload(I)", {0}), 1);
+    EXPECT_EQ(ok("fpg_unload_map(I,I)", {1, 1}), 1);
+    EXPECT_EQ(ok("fpg_new_map(I,I,I,I)", {1, 2, 4, 4}), 2);
+    EXPECT_EQ(ok("fpg_clone(I)", {1}), 0);
+    EXPECT_EQ(ok("fpg_get_memoryusage(I)", {0}), ok("fpg_get_memoryusage(I)", {1}));
 }
 
 TEST_F(Store, CounterFunctionsAnswerTheEngineCounters) {
