@@ -208,17 +208,19 @@ EOF
             step ninja -C _b -j "$jobs" && step meson install -C _b --no-rebuild ;;
     fluidsynth)
         # The library alone, playing into buffers: no audio or MIDI drivers,
-        # no shell, no network, no OpenMP (its DLL would have to ship).
-        # libsndfile stays in for SoundFont 3 files (their samples are Ogg
-        # Vorbis), as in Debian's Linux package.
+        # no shell, no network, no OpenMP (its DLL would have to ship), and
+        # no libsndfile: FluidSynth's build finds our static one only through
+        # its pkg-config file, from which it cannot tell that it reads Ogg
+        # Vorbis, so it would not read SoundFont 3 files with it anyway, and
+        # writing files is not wanted.
         local off=()
-        for o in alsa aufile dbus jack ladspa libinstpatch midishare network oss dsound wasapi waveout winmidi \
-            sdl2 sdl3 pulseaudio pipewire readline openmp portaudio systemd ipv6; do
+        for o in alsa aufile dbus jack ladspa libinstpatch libsndfile midishare network oss dsound wasapi waveout \
+            winmidi sdl2 sdl3 pulseaudio pipewire readline openmp portaudio systemd ipv6; do
             off+=("-Denable-$o=OFF")
         done
         # Its Windows build names the static library after the DLL
         # (libfluidsynth-3.a) while its pkg-config file links -lfluidsynth.
-        cm "${off[@]}" -Denable-libsndfile=ON -Denable-threads=ON -DCMAKE_C_FLAGS="-DFLAC__NO_DLL" &&
+        cm "${off[@]}" -Denable-threads=ON &&
             step cp "$prefix"/lib/libfluidsynth-*.a "$prefix/lib/libfluidsynth.a" ;;
     libcdio) ac --disable-cxx --disable-cpp-progs --disable-example-progs --without-cd-drive --without-cd-info \
         --without-cdda-player --without-cd-read --without-iso-info --without-iso-read --disable-joliet \
