@@ -26,10 +26,10 @@ PKGS_TEST="lib32asan8 lib32ubsan1 fluid-soundfont-gm"
 # fetches the Debian sources of the libraries scripts/windows-deps.sh builds
 # for it, and Wine in a virtual X display with Mesa's software GL under
 # Wine's Direct3D 9.  The tools and -dev packages of the libraries built
-# from source for it belong here too.
+# from source for it belong here too (meson and ninja build GLib).
 PKGS_WINDOWS="g++-mingw-w64-i686-posix libz-mingw-w64-dev dpkg-dev
  wine wine32:i386 xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386
- bzip2 xz-utils patch make"
+ bzip2 xz-utils patch make meson ninja-build"
 # The benchmarks: Google Benchmark and the libraries they measure against.
 PKGS_BENCH="libbenchmark-dev:i386 libpixman-1-dev:i386 libsdl-gfx1.2-dev:i386 liballegro4-dev:i386
  libsdl2-dev:i386"

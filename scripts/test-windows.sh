@@ -101,14 +101,23 @@ else
     fi
 fi
 # Every fixture format the Linux build plays decodes to its samples here
-# too (the formats this build leaves out are refused as unknown ones).
+# too, MIDI files within the bound the test gives, with the same figures.
+# MIDI files are played with the SoundFont the Linux build finds (by its
+# name on Wine's drive Z:).
+soundfont() {
+    local f
+    if [ -n "${KVZ_FMODEX_SOUNDFONT:-}" ]; then echo "Z:$(realpath "$KVZ_FMODEX_SOUNDFONT")"; return; fi
+    for f in /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/sounds/sf2/default-GM.sf2; do
+        [ -f "$f" ] && { echo "Z:$f"; return; }
+    done
+}
 linux_fmx=$PWD/build/platform/fmodex/kvzfmodex_tests
 if [ -x "$linux_fmx" ]; then
     dec="$dir/decoded" filter=--gtest_filter=FmodexFormats.DecodedSamplesAgreeAcrossBuilds
     rm -rf "$dec" && mkdir -p "$dec"
     if (cd "$dec" && KVZ_FMODEX_DECODED_OUT="$dec/linux" "$linux_fmx" "$filter" >linux.log 2>&1) &&
-        (cd "$dec" && KVZ_FMODEX_DECODED_REF="$dec/linux" wine "$dir/platform/fmodex/kvzfmodex_tests.exe" "$filter" \
-            >windows.log 2>&1); then
+        (cd "$dec" && KVZ_FMODEX_DECODED_REF="$dec/linux" KVZ_FMODEX_SOUNDFONT="$(soundfont)" \
+            wine "$dir/platform/fmodex/kvzfmodex_tests.exe" "$filter" >windows.log 2>&1); then
         echo "test-windows: every fixture format decodes to the Linux build's samples"
     else
         echo "test-windows: decoded samples differ from the Linux build's (logs in $dec)"

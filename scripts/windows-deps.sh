@@ -11,7 +11,12 @@
 #   sound:  libogg, libvorbis, flac, opus, mpg123, lame (what libsndfile
 #           reads Ogg, FLAC and MPEG files with), libsndfile, libopenmpt,
 #           libcdio
-# FluidSynth (MIDI) is not among them: see the README's Windows section.
+#   MIDI:   libffi, pcre2, libintl, glib2.0 (GLib and gthread, what
+#           FluidSynth needs), fluidsynth
+# A source package named <package>/trixie comes from the next Debian
+# release's source archive (bookworm's cannot be fetched), through an apt
+# list kept beside <link> (apt-trixie/), so that the system's apt sources
+# stay bookworm's.  libintl is our own (scripts/libintl/): see there why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,20 +40,63 @@ libs=(
     "libsndfile libsndfile   lib/pkgconfig/sndfile.pc"
     "libopenmpt libopenmpt   lib/pkgconfig/libopenmpt.pc"
     "libcdio   libcdio       lib/pkgconfig/libcdio.pc"
+    "libffi    libffi        lib/pkgconfig/libffi.pc"
+    "pcre2     pcre2         lib/pkgconfig/libpcre2-8.pc"
+    "libintl   -             lib/libintl.a"
+    "glib      glib2.0       lib/pkgconfig/gthread-2.0.pc"
+    "fluidsynth fluidsynth/trixie lib/libfluidsynth.a"
 )
 # A library counts as built once its build has ended well: a stamp file
 # (.built/<name>) beside that file, so that an install cut short is done
 # again.
 built() { [ -e "$prefix/$2" ] && [ -e "$prefix/.built/$1" ]; }
 
+# apt over the next release's source archive alone, its lists and cache
+# in the build's folder; the mirror is the one the system's lists use.
+trixie_dir=$(dirname "$link")/apt-trixie
+trixie_apt=(-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts="$trixie_dir/sources"
+    -o Dir::State::Lists="$trixie_dir/lists" -o Dir::Cache="$trixie_dir/cache"
+    -o APT::Sandbox::User=root)
+trixie_lists() {
+    local uris
+    mkdir -p "$trixie_dir/sources" "$trixie_dir/lists/partial" "$trixie_dir/cache"
+    uris=$(awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+    [ -n "$uris" ] || uris=$(awk '$1 ~ /^deb/ && $0 !~ /security/ { for (i = 2; i <= NF; i++)
+        if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list 2>/dev/null || true)
+    printf 'Types: deb-src\nURIs: %s\nSuites: trixie\nComponents: main\nSigned-By: %s\n' \
+        "${uris:-http://deb.debian.org/debian}" /usr/share/keyrings/debian-archive-keyring.gpg \
+        >"$trixie_dir/sources/trixie-src.sources"
+    # Brought up to date on every run (a cheap check when nothing changed);
+    # the lists of an earlier run serve when the archive cannot be reached.
+    if ! apt-get "${trixie_apt[@]}" -q update >"$trixie_dir/update.log" 2>&1; then
+        if compgen -G "$trixie_dir/lists/*Sources*" >/dev/null; then
+            echo "windows-deps: could not update the trixie source list ($trixie_dir/update.log); using the one there" >&2
+        else
+            echo "windows-deps: could not fetch the trixie source list; apt's output is in $trixie_dir/update.log" >&2
+            exit 1
+        fi
+    fi
+}
+
+# The version of a source package (or of our own libintl's sources).
+src_version() {
+    case $1 in
+    -) cat "$root"/scripts/libintl/* | sha256sum | cut -c1-16 ;;
+    */trixie) apt-cache "${trixie_apt[@]}" showsrc "${1%/trixie}" 2>/dev/null | awk '/^Version:/ { print $2; exit }' ;;
+    *) apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }' ;;
+    esac
+}
+
 versions=""
+case " ${libs[*]} " in *"/trixie "*) trixie_lists ;; esac
 for l in "${libs[@]}"; do
-    read -r _ src _ <<<"$l"
-    v=$(apt-cache showsrc "$src" 2>/dev/null | awk '/^Version:/ { print $2; exit }')
+    read -r name src _ <<<"$l"
+    v=$(src_version "$src")
     if [ -z "$v" ]; then
         echo "windows-deps: apt knows no source package $src (is deb-src set up? scripts/setup.sh does it)" >&2
         exit 1
     fi
+    [ "$src" = - ] && src=$name
     versions+="$src=$v "
 done
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-16)
@@ -119,6 +167,61 @@ build_one() {
     libopenmpt) ac --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc \
         --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile \
         --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac ;;
+    libffi) ac --disable-docs --disable-multi-os-directory --disable-exec-static-tramp ;;
+    pcre2) cm -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF -DPCRE2_SUPPORT_UNICODE=ON ;;
+    libintl)
+        step "$cc" -O2 -c "$root/scripts/libintl/intl.c" -o intl.o && step "$host-ar" rcs libintl.a intl.o &&
+            step install -D -m 644 libintl.a "$prefix/lib/libintl.a" &&
+            step install -D -m 644 "$root/scripts/libintl/libintl.h" "$prefix/include/libintl.h" ;;
+    glib)
+        # GLib and gthread are what FluidSynth uses; GLib's build has no
+        # switch for its other libraries, but its tests, docs and man pages
+        # and the optional system libraries stay out.
+        cat >cross.ini <<EOF
+[binaries]
+c = '$cc'
+cpp = '$cxx'
+ar = '$host-ar'
+strip = '$host-strip'
+windres = '$host-windres'
+pkgconfig = 'pkg-config'
+
+[properties]
+pkg_config_libdir = ['$prefix/lib/pkgconfig', '/usr/$host/lib/pkgconfig']
+
+[built-in options]
+c_args = ['-I$prefix/include', '-D_FORTIFY_SOURCE=0']
+cpp_args = ['-I$prefix/include', '-D_FORTIFY_SOURCE=0']
+c_link_args = ['-L$prefix/lib']
+cpp_link_args = ['-L$prefix/lib']
+
+[host_machine]
+system = 'windows'
+cpu_family = 'x86'
+cpu = 'i686'
+endian = 'little'
+EOF
+        step meson setup _b --cross-file cross.ini --prefix="$prefix" --libdir=lib --buildtype=release \
+            --default-library=static --wrap-mode=nodownload -Dtests=false -Dinstalled_tests=false -Dnls=disabled \
+            -Dman=false -Dgtk_doc=false -Dlibelf=disabled -Dselinux=disabled -Dxattr=false -Dlibmount=disabled \
+            -Dsysprof=disabled -Ddtrace=false -Dsystemtap=false &&
+            step ninja -C _b -j "$jobs" && step meson install -C _b --no-rebuild ;;
+    fluidsynth)
+        # The library alone, playing into buffers: no audio or MIDI drivers,
+        # no shell, no network, no OpenMP (its DLL would have to ship), and
+        # no libsndfile: FluidSynth's build finds our static one only through
+        # its pkg-config file, from which it cannot tell that it reads Ogg
+        # Vorbis, so it would not read SoundFont 3 files with it anyway, and
+        # writing files is not wanted.
+        local off=()
+        for o in alsa aufile dbus jack ladspa libinstpatch libsndfile midishare network oss dsound wasapi waveout \
+            winmidi sdl2 sdl3 pulseaudio pipewire readline openmp portaudio systemd ipv6; do
+            off+=("-Denable-$o=OFF")
+        done
+        # Its Windows build names the static library after the DLL
+        # (libfluidsynth-3.a) while its pkg-config file links -lfluidsynth.
+        cm "${off[@]}" -Denable-threads=ON &&
+            step cp "$prefix"/lib/libfluidsynth-*.a "$prefix/lib/libfluidsynth.a" ;;
     libcdio) ac --disable-cxx --disable-cpp-progs --disable-example-progs --without-cd-drive --without-cd-info \
         --without-cdda-player --without-cd-read --without-iso-info --without-iso-read --disable-joliet \
         --disable-rock --disable-cddb --disable-vcd-info \
@@ -130,10 +233,17 @@ i=0
 for l in "${todo[@]}"; do
     read -r name src mark <<<"$l"
     i=$((i + 1))
-    echo "windows-deps: [$i/${#todo[@]}] $name: fetching the source package $src" >&2
     rm -rf "$work" && mkdir -p "$work" && cd "$work"
+    apt=(apt-get) fetch=$src
+    if [[ $src == */trixie ]]; then
+        src=${src%/trixie}
+        apt=(apt-get "${trixie_apt[@]}") fetch=$src=$(src_version "$src/trixie")
+    fi
+    [ "$src" = - ] || echo "windows-deps: [$i/${#todo[@]}] $name: fetching the source package $fetch" >&2
+    if [ "$src" = - ]; then
+        mkdir src   # our own sources (scripts/): nothing to fetch
     # The download's own messages stay visible.
-    if apt-get source --download-only "$src" >/dev/null; then
+    elif "${apt[@]}" source --download-only "$fetch" >/dev/null; then
         step dpkg-source -x ./*.dsc src || { echo "windows-deps: could not unpack $src (log: $log)" >&2; exit 1; }
     elif compgen -G "${src}_*.orig.tar.*" >/dev/null; then
         # The archive may lack a file the package lists (a signature, the

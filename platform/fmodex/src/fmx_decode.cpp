@@ -1,6 +1,7 @@
 // File identification and the decoders: libsndfile (WAV, AIFF, FLAC, Ogg
 // Vorbis, MP3), libopenmpt (IT, MOD, S3M, XM), FluidSynth (MIDI, in builds
-// with KVZFMX_MIDI set; elsewhere a MIDI file is of an unknown format) and
+// with KVZFMX_MIDI set, the Linux and Windows ones; elsewhere a MIDI file is
+// of an unknown format) and
 // frames held in memory.  Every decoder reads from a copy of the file kept
 // in memory, so no library ever sees more than the file's bytes.
 #include "fmx_internal.h"
@@ -17,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fmx {
 
@@ -503,6 +507,53 @@ struct MemoryDecoder : Decoder {
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+// FluidSynth opens files by UTF-8 names on Windows.
+std::string utf8(const std::wstring &w) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return "";
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+    s.resize((size_t)n - 1);
+    return s;
+}
+
+bool is_file(const std::wstring &p) {
+    DWORD a = GetFileAttributesW(p.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder of this library (the module DLLs' folder), with its
+// separator, or nothing when Windows does not say.
+std::wstring library_folder() {
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&library_folder), &self))
+        return L"";
+    std::wstring path(32768, L'\0');
+    DWORD n = GetModuleFileNameW(self, &path[0], (DWORD)path.size());
+    if (n == 0 || n >= path.size()) return L"";
+    path.resize(n);
+    size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+// KVZ_FMODEX_SOUNDFONT as on Linux, then the General MIDI SoundFont
+// beside the library, under either name Debian's package gives it.
+std::string soundfont_path() {
+    const wchar_t *env = _wgetenv(L"KVZ_FMODEX_SOUNDFONT");
+    if (env && *env && is_file(env)) return utf8(env);
+    std::wstring dir = library_folder();
+    if (dir.empty()) return "";
+    for (const wchar_t *name : {L"FluidR3_GM.sf2", L"default-GM.sf2"})
+        if (is_file(dir + name)) return utf8(dir + name);
+    return "";
+}
+#else
 std::string soundfont_path() {
     struct stat st;
     const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
@@ -510,6 +561,7 @@ std::string soundfont_path() {
         if (p && *p && stat(p, &st) == 0 && S_ISREG(st.st_mode)) return p;
     return "";
 }
+#endif
 
 FMOD_RESULT sniff(const std::vector<uint8_t> &b, Family *family, FMOD_SOUND_TYPE *type, bool *weak) {
     *weak = false;

@@ -9,7 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace fmxtest;
 
@@ -27,11 +31,28 @@ std::vector<float> sine(int frames, float amp) {
     return s;
 }
 
+#ifdef _WIN32
+// The folder of the engine's library, with its separator.
+std::string engine_folder() {
+    char path[MAX_PATH] = {};
+    HMODULE lib = GetModuleHandleA("libkvzfmodex.dll");
+    DWORD n = lib ? GetModuleFileNameA(lib, path, MAX_PATH) : 0;
+    std::string p(path, n);
+    size_t cut = p.find_last_of("\\/");
+    return cut == std::string::npos ? "" : p.substr(0, cut + 1);
+}
+#endif
+
 // Whether the engine finds a SoundFont, where it looks for one.
 bool soundfont_present() {
     struct stat st;
     const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+#ifdef _WIN32
+    std::string dir = engine_folder(), a = dir + "FluidR3_GM.sf2", b = dir + "default-GM.sf2";
+    for (const char *p : {env, a.c_str(), b.c_str()})
+#else
     for (const char *p : {env, "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
+#endif
         if (p && *p && stat(p, &st) == 0) return true;
     return false;
 }
@@ -205,6 +226,60 @@ TEST(FmodexFormats, MidiFile) {
     EXPECT_FALSE(e.playing(c));
 }
 
+#ifdef _WIN32
+// Where KVZ_FMODEX_SOUNDFONT names none, the Windows build plays MIDI with
+// the SoundFont beside its library (the module DLLs' folder); with neither,
+// a MIDI file still opens for its figures but does not play.  The test
+// copies the SoundFont the run names beside the library and removes it.
+TEST(FmodexFormats, WindowsSoundFontBesideTheLibrary) {
+    const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+    if (!(env && *env))
+        GTEST_SKIP() << "no SoundFont to copy: the Windows tests name the one the Linux build finds "
+                        "(fluid-soundfont-gm's) in KVZ_FMODEX_SOUNDFONT";
+    const std::string font = env, dir = engine_folder();
+    ASSERT_FALSE(dir.empty());
+    const std::string beside = dir + "FluidR3_GM.sf2";
+    std::string p = temp_dir("midi-beside") + "/tune.mid";
+    write_midi(p, 2);
+    auto render = [&](FMOD_RESULT *r) {
+        Engine e;
+        FMOD_SOUND *snd = nullptr;
+        std::vector<float> out;
+        *r = FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_CREATESTREAM | FMOD_LOOP_OFF | FMOD_2D, nullptr, &snd);
+        if (*r == FMOD_OK) {
+            e.play(snd);
+            out = e.mix(22050);
+        } else {
+            EXPECT_EQ(snd, nullptr);
+        }
+        return out;
+    };
+    FMOD_RESULT r;
+    std::vector<float> named = render(&r);
+    ASSERT_EQ(r, FMOD_OK);
+
+    DeleteFileA(beside.c_str());  // left by a run cut short
+    unsetenv("KVZ_FMODEX_SOUNDFONT");
+    {
+        Engine e;
+        FMOD_SOUND *probe = e.load(p, FMOD_OPENONLY);
+        unsigned ms = 0;
+        ASSERT_EQ(FMOD_Sound_GetLength(probe, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+        EXPECT_EQ(ms, 1000u);
+    }
+    render(&r);
+    EXPECT_EQ(r, FMOD_ERR_INTERNAL) << "with no SoundFont anywhere";
+
+    ASSERT_TRUE(CopyFileA(font.c_str(), beside.c_str(), FALSE)) << font << " to " << beside;
+    std::vector<float> found = render(&r);
+    DeleteFileA(beside.c_str());
+    setenv("KVZ_FMODEX_SOUNDFONT", font.c_str(), 1);
+    ASSERT_EQ(r, FMOD_OK);
+    EXPECT_GT(rms(found, 2000, 22050), 0.005);
+    EXPECT_TRUE(found == named) << "the same SoundFont, found beside the library, plays the same samples";
+}
+#endif
+
 TEST(FmodexFormats, DiscImageTracksAndSentences) {
     std::string dir = temp_dir("disc");
     std::string cue = write_disc(dir, {75, 150, 75});  // 1 s, 2 s, 1 s
@@ -329,31 +404,41 @@ TEST(FmodexFormats, TruncatedFilesAreSafe) {
 // script): with KVZ_FMODEX_DECODED_OUT set, the fixture files and their
 // decoded mixes go to that folder; with KVZ_FMODEX_DECODED_REF set, the
 // files found there are decoded and compared with the mixes beside them:
-// PCM files and tracker modules bit for bit, the lossy and synthesised
-// formats within one unit of 16-bit output.  A format this build lacks
-// must be refused as an unknown one.
+// PCM files and tracker modules bit for bit, the lossy formats within one
+// unit of 16-bit output.  MIDI is synthesised by FluidSynth 2.3 (Debian
+// bookworm's package) on Linux and 2.4 (trixie's, built here) on Windows,
+// which do not give the same samples: with the same SoundFont, 2.4 renders
+// the fixture's piano a steady 1.4 % louder in energy (0.7 % in amplitude),
+// and up to 7 % in a 10 ms block as a note dies away, with the same
+// waveform otherwise (a correlation of 0.9995).  So the two mixes are held
+// to the same sounding length, a correlation of at least 0.999 (the same
+// notes at the same moments), energies within 3 % over the whole mix and
+// within 10 % in each 10 ms block that sounds; the song's figures (music
+// channels, length, positions and looping) must be equal.
+// A format this build lacks must be refused as an unknown one.
 TEST(FmodexFormats, DecodedSamplesAgreeAcrossBuilds) {
     const char *out = std::getenv("KVZ_FMODEX_DECODED_OUT");
     const char *ref = std::getenv("KVZ_FMODEX_DECODED_REF");
     if (!(out && *out) && !(ref && *ref)) GTEST_SKIP() << "no folder to write to or compare with";
     enum Kind { Sndfile, Module, Midi };
+    enum Match { Exact, OneStep, Energy };
     struct Case {
         const char *file;
         Kind kind;
         int sf_format, channels;
-        bool exact;
+        Match match;
     };
     const Case cases[] = {
-        {"pcm16.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, true},
-        {"pcm24.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, true},
-        {"float.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, true},
-        {"pcm8.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, true},
-        {"pcm16.aiff", Sndfile, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, true},
-        {"pcm16.flac", Sndfile, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, true},
-        {"vorbis.ogg", Sndfile, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, false},
-        {"layer3.mp3", Sndfile, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, false},
-        {"song.mod", Module, 0, 2, true},
-        {"tune.mid", Midi, 0, 2, false},
+        {"pcm16.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, Exact},
+        {"pcm24.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, Exact},
+        {"float.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, Exact},
+        {"pcm8.wav", Sndfile, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, Exact},
+        {"pcm16.aiff", Sndfile, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, Exact},
+        {"pcm16.flac", Sndfile, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, Exact},
+        {"vorbis.ogg", Sndfile, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, OneStep},
+        {"layer3.mp3", Sndfile, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, OneStep},
+        {"song.mod", Module, 0, 2, Exact},
+        {"tune.mid", Midi, 0, 2, Energy},
     };
     const unsigned frames = 44100 * 3 / 2;
     auto decode = [&](const std::string &p, std::vector<float> *mixed) {
@@ -365,6 +450,34 @@ TEST(FmodexFormats, DecodedSamplesAgreeAcrossBuilds) {
             *mixed = e.mix(frames);
         }
         return r;
+    };
+    // What a song's caller is told: its music channels and length, and the
+    // position of a looping stream of it after a stretch, a pause, a seek
+    // and a turn past its end, as text.
+    auto figures = [&](const std::string &p) {
+        Engine e;
+        FMOD_SOUND *snd = e.load(p, FMOD_CREATESTREAM | FMOD_LOOP_NORMAL | FMOD_2D);
+        if (!snd) return std::string("no stream");
+        int n = -1;
+        unsigned ms = 0, pcm = 0;
+        FMOD_Sound_GetMusicNumChannels(snd, &n);
+        FMOD_Sound_GetLength(snd, &ms, FMOD_TIMEUNIT_MS);
+        FMOD_Sound_GetLength(snd, &pcm, FMOD_TIMEUNIT_PCM);
+        std::string t = std::to_string(n) + " channels, " + std::to_string(ms) + " ms, " + std::to_string(pcm) +
+                        " frames; at";
+        FMOD_CHANNEL *c = e.play(snd);
+        e.mix(11025);
+        t += " " + std::to_string(e.position(c, FMOD_TIMEUNIT_MS));
+        FMOD_Channel_SetPaused(c, 1);
+        e.mix(4410);
+        t += " " + std::to_string(e.position(c, FMOD_TIMEUNIT_MS));
+        FMOD_Channel_SetPaused(c, 0);
+        FMOD_Channel_SetPosition(c, 700, FMOD_TIMEUNIT_MS);
+        e.mix(2205);
+        t += " " + std::to_string(e.position(c, FMOD_TIMEUNIT_PCM));
+        e.mix(44100 * 3 / 4);  // past the end: around again
+        t += " " + std::to_string(e.position(c, FMOD_TIMEUNIT_MS)) + (e.playing(c) ? " playing" : " stopped");
+        return t;
     };
     if (out && *out) {
         std::string dir = out;
@@ -389,6 +502,13 @@ TEST(FmodexFormats, DecodedSamplesAgreeAcrossBuilds) {
             ASSERT_NE(f, nullptr);
             std::fwrite(mixed.data(), sizeof(float), mixed.size(), f);
             std::fclose(f);
+            if (k.kind == Midi) {
+                f = std::fopen((p + ".txt").c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                std::string t = figures(p);
+                std::fwrite(t.data(), 1, t.size(), f);
+                std::fclose(f);
+            }
         }
     }
     if (ref && *ref) {
@@ -416,8 +536,52 @@ TEST(FmodexFormats, DecodedSamplesAgreeAcrossBuilds) {
                 if (std::memcmp(&want[i], &mixed[i], sizeof(float)) != 0) ++differ;
                 worst = std::max(worst, std::labs(std::lround(want[i] * 32767.0) - std::lround(mixed[i] * 32767.0)));
             }
-            if (k.exact) EXPECT_EQ(differ, 0u) << "of " << want.size() << " samples; worst 16-bit step " << worst;
-            else EXPECT_LE(worst, 1) << differ << " of " << want.size() << " samples differ";
+            if (k.match == Exact) {
+                EXPECT_EQ(differ, 0u) << "of " << want.size() << " samples; worst 16-bit step " << worst;
+            } else if (k.match == OneStep) {
+                EXPECT_LE(worst, 1) << differ << " of " << want.size() << " samples differ";
+            }
+            if (k.match == Energy) {
+                std::cout << k.file << ": " << differ << " of " << want.size() << " samples differ, worst 16-bit step "
+                          << worst << "\n";
+                // The sounding length: the last frame either mix has above
+                // the floor, and each 10 ms block's energy.
+                auto sounding = [](const std::vector<float> &v) {
+                    size_t last = 0;
+                    for (size_t i = 0; i < v.size(); ++i)
+                        if (std::fabs(v[i]) > 1e-4f) last = i / 2 + 1;
+                    return last;
+                };
+                EXPECT_EQ(sounding(mixed), sounding(want));
+                EXPECT_GT(sounding(want), (size_t)44100 * 9 / 10);
+                double ew = 0, em = 0, cross = 0;
+                for (size_t i = 0; i < want.size(); ++i) {
+                    ew += (double)want[i] * want[i];
+                    em += (double)mixed[i] * mixed[i];
+                    cross += (double)want[i] * mixed[i];
+                }
+                EXPECT_GE(cross / std::sqrt(ew * em), 0.999);
+                EXPECT_NEAR(em, ew, 0.03 * ew);
+                const size_t block = 441;
+                double floor = 0;
+                for (float v : want) floor = std::max(floor, (double)v * v * block * 2);
+                floor *= 1e-6;  // blocks 60 dB below the loudest sample are near silence either way
+                for (size_t b = 0; b + block <= frames; b += block) {
+                    double bw = 0, bm = 0;
+                    for (size_t i = b * 2; i < (b + block) * 2; ++i) {
+                        bw += (double)want[i] * want[i];
+                        bm += (double)mixed[i] * mixed[i];
+                    }
+                    if (bw < floor && bm < floor) continue;
+                    EXPECT_NEAR(bm, bw, 0.1 * bw) << "the block at frame " << b;
+                }
+                f = std::fopen((p + ".txt").c_str(), "rb");
+                ASSERT_NE(f, nullptr);
+                char text[512] = {};
+                size_t n = std::fread(text, 1, sizeof text - 1, f);
+                std::fclose(f);
+                EXPECT_EQ(figures(p), std::string(text, n));
+            }
         }
         EXPECT_GT(compared, 0) << "nothing to compare with in " << ref;
     }
