@@ -12,9 +12,14 @@
 #include "../cpu_features.h"
 
 #include <immintrin.h>
+#if defined(KVZ_ISA_AVX2)
+#define KVZ_AVX2 /* the AVX2 set is all AVX2 (isa.h) */
+#else
 #define KVZ_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 
 /* ------------------------------------------------------------------ */
 /* Alpha-channel source                                                */
@@ -310,4 +315,5 @@ const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(w
 
 const RotscaleFn keyed_rotscale32 = keyed_rotscale32_for(widest_unit());
 
+KVZ_ISA_END
 } // namespace kvzblit
