@@ -57,27 +57,29 @@ foreach(o ${avx2})
     string(REPLACE "\n" ";" syms "${syms}")
     foreach(s ${syms})
         if(s MATCHES "^[0-9a-f]+ ([A-Za-z]) (.*)$")
+            set(type "${CMAKE_MATCH_1}")
             set(name "${CMAKE_MATCH_2}")
             # Code only (data is the same for both sets); the compiler's
             # PIC thunks load a return address, no vector register.
-            if(CMAKE_MATCH_1 MATCHES "[TWi]" AND NOT name MATCHES "avx2::"
+            if(type MATCHES "[TWi]" AND NOT name MATCHES "avx2::"
                     AND NOT name MATCHES "^__x86\\.get_pc_thunk\\.")
                 string(APPEND faults "  ${o}: code outside the avx2 set: ${name}\n")
             endif()
-            if(CMAKE_MATCH_1 MATCHES "[WVu]")
+            if(type STREQUAL "W")
                 list(APPEND weak_avx2 "${name}")
             endif()
         endif()
     endforeach()
 endforeach()
 
-# Weak symbols of the SSE2 side that the AVX2 side also defines.
+# Weak code of the SSE2 side that the AVX2 side also defines (weak data,
+# the same bytes in both sets, may be shared).
 foreach(o ${sse2})
     execute_process(COMMAND ${NM} -g --defined-only -C ${o} OUTPUT_VARIABLE syms)
     string(REPLACE ";" "," syms "${syms}")
     string(REPLACE "\n" ";" syms "${syms}")
     foreach(s ${syms})
-        if(s MATCHES "^[0-9a-f]+ [WVu] (.*)$")
+        if(s MATCHES "^[0-9a-f]+ W (.*)$")
             list(FIND weak_avx2 "${CMAKE_MATCH_1}" at)
             if(NOT at EQUAL -1)
                 string(APPEND faults "  weak symbol in both sets: ${CMAKE_MATCH_1} (${o})\n")
@@ -90,4 +92,4 @@ list(LENGTH weak_avx2 nweak)
 if(faults)
     message(FATAL_ERROR "the AVX2 kernel set is not apart:\n${faults}")
 endif()
-message(STATUS "${n} AVX2 objects: VEX only, ${nweak} weak symbols, all in the avx2 set")
+message(STATUS "${n} AVX2 objects: VEX only, ${nweak} weak functions, all in the avx2 set and none shared")
