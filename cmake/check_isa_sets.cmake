@@ -1,4 +1,6 @@
 # The two sets of pixel kernels (graphics2D/isa.h) of one module:
+#   - no code of the AVX2 set runs as the module loads (no static
+#     initialiser), since that runs on processors without AVX2 too;
 #   - no code of the AVX2 set is legacy SSE (or MMX): every instruction on
 #     an XMM, YMM or MMX register is VEX encoded, so that after 256-bit
 #     code no loop of the set loses its zero idioms;
@@ -51,6 +53,11 @@ foreach(o ${avx2})
     endforeach()
     if(count GREATER 0)
         string(APPEND faults "  ${o}: ${count} legacy-SSE or MMX instructions\n")
+    endif()
+    # Code that runs as the module loads runs on every processor: none.
+    execute_process(COMMAND ${OBJDUMP} -h ${o} OUTPUT_VARIABLE sections)
+    if(sections MATCHES "[ \t](\\.init_array|\\.ctors)")
+        string(APPEND faults "  ${o}: static initialisation (${CMAKE_MATCH_1}), AVX2 code run at load\n")
     endif()
     execute_process(COMMAND ${NM} -g --defined-only -C ${o} OUTPUT_VARIABLE syms)
     string(REPLACE ";" "," syms "${syms}")
