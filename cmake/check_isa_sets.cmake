@@ -55,8 +55,10 @@ foreach(o ${avx2})
         string(APPEND faults "  ${o}: ${count} legacy-SSE or MMX instructions\n")
     endif()
     # Code that runs as the module loads runs on every processor: none.
-    execute_process(COMMAND ${OBJDUMP} -h ${o} OUTPUT_VARIABLE sections)
-    if(sections MATCHES "[ \t](\\.init_array|\\.ctors)")
+    # (The compiler's initialiser of a unit; a sanitizer's own constructor
+    # only registers the unit's globals.)
+    execute_process(COMMAND ${NM} ${o} OUTPUT_VARIABLE all_syms)
+    if(all_syms MATCHES "[ \t](_+GLOBAL__sub_I_[^\n]*)")
         string(APPEND faults "  ${o}: static initialisation (${CMAKE_MATCH_1}), AVX2 code run at load\n")
     endif()
     execute_process(COMMAND ${NM} -g --defined-only -C ${o} OUTPUT_VARIABLE syms)
