@@ -58,16 +58,10 @@ static inline uint32_t tint32(uint32_t s, const int16_t *T, int tr, int tg, int 
 
 /* c + trunc(I * (t - c) / 255) in 16-bit lanes of bytes: with x =
  * I * |t - c| (at most 65025), (x * 0x8081) >> 23 is x / 255 rounded
- * down, and the sign goes back on after (through the SSSE3 sign
- * operations where the unit has them: the AVX2 set). */
+ * down, and the sign goes back on after. */
 template <class U = U128, class V = typename U::V>
 static inline V delta8lanes(V t, V c, V I)
 {
-    if constexpr (U::has_sign16) {
-        const V k = U::sub16(t, c);
-        const V q = U::srli16(U::mulhi_u16(U::mullo16(U::abs16(k), I), U::set16(0x8081)), 7);
-        return U::add16(c, U::sign16(q, k));
-    }
     const V k = U::sub16(t, c), m = U::srai16(k, 15);
     const V x = U::mullo16(U::sub16(U::xor_(k, m), m), I);
     const V q = U::srli16(U::mulhi_u16(x, U::set16(0x8081)), 7);

@@ -81,14 +81,6 @@ struct U128 {
     static V adds_u16(V a, V b) { return _mm_adds_epu16(a, b); }
     static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
     static V mulhi_u16(V a, V b) { return _mm_mulhi_epu16(a, b); }
-#if defined(__SSSE3__)
-    /* |a|, and a with the sign of b (0 where b is 0) */
-    static constexpr bool has_sign16 = true;
-    static V abs16(V a) { return _mm_abs_epi16(a); }
-    static V sign16(V a, V b) { return _mm_sign_epi16(a, b); }
-#else
-    static constexpr bool has_sign16 = false;
-#endif
     static V mulhi_s16(V a, V b) { return _mm_mulhi_epi16(a, b); }
     static V min16(V a, V b) { return _mm_min_epi16(a, b); }
     static V max16(V a, V b) { return _mm_max_epi16(a, b); }
@@ -145,7 +137,6 @@ struct U256 {
     KVZ_UNIT_AVX2 static V adds_u16(V a, V b) { return _mm256_adds_epu16(a, b); }
     KVZ_UNIT_AVX2 static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
     KVZ_UNIT_AVX2 static V mulhi_u16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
-    static constexpr bool has_sign16 = true;
     KVZ_UNIT_AVX2 static V mulhi_s16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
     KVZ_UNIT_AVX2 static V min16(V a, V b) { return _mm256_min_epi16(a, b); }
     KVZ_UNIT_AVX2 static V max16(V a, V b) { return _mm256_max_epi16(a, b); }
