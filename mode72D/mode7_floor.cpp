@@ -5,23 +5,41 @@
 #include <type_traits>
 
 #include "mode7.h"
+#include "../graphics2D/cpu_features.h"
+#include "../graphics2D/isa.h"
 
+// The renderers are compiled once for each instruction set (isa.h); the
+// rest of this file once, in the SSE2 compile.
+#if !defined(KVZ_ISA_AVX2)
 int fogscanline = 0, fogscanlines = 0;
 float fog_density = 0.5f;
 int fog_horizon = 0;
 int8_t *FOG16_table[256];
 int16_t *FOG32_table[256];
 bool fog16_ready = false, fog32_ready = false;
+#endif
 
-namespace {
-
+namespace kvz_mode7_floor {
 // What the renderers read of the view being drawn, gathered by draw_mode7.
 struct DrawParams {
     const __KVZMode7View__ *view;
     int32_t horizon, focus, color, flags, fog, fogcolor;
-} cur;
+};
+extern DrawParams cur;
+#if !defined(KVZ_ISA_AVX2)
+DrawParams cur;
+#endif
+}  // namespace kvz_mode7_floor
+
+namespace {
+
+using kvz_mode7_floor::cur;
 
 typedef void (*FloorRenderer)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a);
+
+int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+#if !defined(KVZ_ISA_AVX2)
 FloorRenderer draw_mode7_world = nullptr;
 
 // ---- fog curves -----------------------------------------------------------
@@ -29,7 +47,6 @@ FloorRenderer draw_mode7_world = nullptr;
 int fog_reach() { return trunc_int((float)fogscanlines * fog_density); }
 int fog_distance() { return (int)std::llabs((int64_t)fog_horizon - fogscanline); }
 
-int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 float clampf(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 int get_fog_intensity_at_scanline_linear() {
@@ -92,6 +109,14 @@ int get_fog_intensity_at_scanline_circ() {
     float w = 1.0f - u * u;
     return trunc_int(std::sqrt((double)w) * -255.0 + 255.0);
 }
+
+#endif  // !KVZ_ISA_AVX2
+
+}  // namespace
+
+namespace kvz_mode7_isa {
+KVZ_ISA_BEGIN
+namespace {
 
 // ---- pixel formats ----------------------------------------------------------
 
@@ -206,7 +231,10 @@ void draw_mode7_world_t(int32_t Ex, int32_t H14, int32_t Ey, int32_t a) {
     }
 }
 
+}  // namespace
+
 // The renderers by depth (8, 16, 32), kind (simple, complex) and fog.
+extern const FloorRenderer renderers[3][2][2];
 const FloorRenderer renderers[3][2][2] = {
     {{draw_mode7_world_t<uint8_t, false, NoFog>, draw_mode7_world_t<uint8_t, false, NoFog>},
      {draw_mode7_world_t<uint8_t, true, NoFog>, draw_mode7_world_t<uint8_t, true, NoFog>}},
@@ -215,6 +243,18 @@ const FloorRenderer renderers[3][2][2] = {
     {{draw_mode7_world_t<uint32_t, false, NoFog>, draw_mode7_world_t<uint32_t, false, Fog32>},
      {draw_mode7_world_t<uint32_t, true, NoFog>, draw_mode7_world_t<uint32_t, true, Fog32>}},
 };
+
+KVZ_ISA_END
+}  // namespace kvz_mode7_isa
+
+#if !defined(KVZ_ISA_AVX2)
+namespace kvz_mode7_isa {
+namespace avx2 {
+extern const FloorRenderer renderers[3][2][2];
+}
+}  // namespace kvz_mode7_isa
+
+namespace {
 
 template <typename T> int alloc_rows(T **rows, int entries, int span, bool &ready) {
     if (ready) return -1;
@@ -274,6 +314,8 @@ void set_mode7_drawing_routines() {
     const __KVZMode7View__ &v = mode7_sys[mode7_num];
     int depth = cur_bpp == 8 ? 0 : cur_bpp == 16 ? 1 : 2;
     bool fog = clamp_fog(m7_fields(mode7_num)->fog) != 0 && fog_available();
+    const FloorRenderer(&renderers)[3][2][2] =
+        kvzcpu::features().avx2 ? kvz_mode7_isa::avx2::renderers : kvz_mode7_isa::sse2::renderers;
     draw_mode7_world = renderers[depth][v.pixels2 != nullptr][fog];
 }
 
@@ -305,3 +347,5 @@ void draw_mode7() {
     if (m.height != 0) draw_mode7_world(eye.Ex, m.height * 16384, eye.Ey, eye.a);
     draw_mode7_sprites(eye.Ex, eye.Ey, eye.theta, fog_on);
 }
+
+#endif  // !KVZ_ISA_AVX2

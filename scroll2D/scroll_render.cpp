@@ -10,6 +10,13 @@
 #include <cstring>
 
 #include "scroll2d.h"
+#include "../graphics2D/cpu_features.h"
+#include "../graphics2D/isa.h"
+
+// The renderers are compiled once for each instruction set (isa.h); the
+// routines filled below are those of the set the processor runs.
+namespace kvz_scroll_isa {
+KVZ_ISA_BEGIN
 
 namespace {
 
@@ -364,6 +371,7 @@ void fill(ScrollRoutines &r) {
     r.draw_scroll_layer_plane2 = Render<T>::layer_plane2;
 }
 
+#if !defined(KVZ_ISA_AVX2)
 // Takes the current pixels of a plane's graph.  A graph replaced by one of
 // another size gets its new size and a full refill, so that the buffer is
 // never filled from outside the pixels.  False when the graph is missing
@@ -379,6 +387,7 @@ bool refresh_plane_graph(__KVZScroll2D__ &w, int plane, bool &refill) {
     p.height = s->height;
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -387,6 +396,28 @@ void scroll_fill_render_routines(ScrollRoutines &r, int bpp) {
     else if (bpp == 32) fill<uint32_t>(r);
     else fill<uint8_t>(r);
 }
+
+KVZ_ISA_END
+}  // namespace kvz_scroll_isa
+
+// The rest once, in the SSE2 compile.
+#if !defined(KVZ_ISA_AVX2)
+namespace kvz_scroll_isa {
+namespace avx2 {
+void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
+}
+}  // namespace kvz_scroll_isa
+
+ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed) {
+    return kvz_scroll_isa::scroll_planes_row32_for(unit, keyed);
+}
+
+void scroll_fill_render_routines(ScrollRoutines &r, int bpp) {
+    if (kvzcpu::features().avx2) kvz_scroll_isa::avx2::scroll_fill_render_routines(r, bpp);
+    else kvz_scroll_isa::sse2::scroll_fill_render_routines(r, bpp);
+}
+
+using kvz_scroll_isa::refresh_plane_graph;
 
 bool scroll_take_graphs(bool refill[2]) {
     __KVZScroll2D__ &w = *pscroll;
@@ -457,3 +488,5 @@ int BlitScroll2D(__KVZBlit2D__ *b) {
     b->drawn = 1;
     return 1;
 }
+
+#endif  // !KVZ_ISA_AVX2

@@ -6,6 +6,7 @@
 #include "blit_family.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 
 namespace {
 
@@ -62,4 +63,5 @@ struct ArithmeticFamily {
 
 KVZLoopFn arithmetic_loop(Op op, int depth, Form f) { return family_loop<ArithmeticFamily>(op, depth, f); }
 
+KVZ_ISA_END
 } // namespace kvzblit

@@ -31,6 +31,7 @@
 #include "blit_loops.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 namespace arith {
 
 /* ------------------------------------------------------------------ */
@@ -356,6 +357,7 @@ struct Arith32Chn : StepBase<uint32_t, true>, ChnWeight<Global> {
 };
 
 } // namespace arith
+KVZ_ISA_END
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_ARITHMETIC_H */

@@ -4,6 +4,7 @@
 #include "blit_channel.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 
 namespace {
 
@@ -88,4 +89,5 @@ struct ChannelFamily {
 
 KVZLoopFn channel_loop(Op op, int depth, Form f) { return family_loop<ChannelFamily>(op, depth, f); }
 
+KVZ_ISA_END
 } // namespace kvzblit

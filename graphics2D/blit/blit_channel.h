@@ -27,6 +27,7 @@
 #include "blit_family.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 namespace channel {
 
 /* Colour bits each channel blend takes from the source, rblend to gbblend; the
@@ -393,6 +394,7 @@ struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_
 };
 
 } // namespace channel
+KVZ_ISA_END
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_CHANNEL_H */

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "blit_modes.h"
+#include "../isa.h"
 
 namespace kvzblit {
 
@@ -43,6 +44,7 @@ struct Form {
     uint8_t row; /* blend-mode row for the _M forms, else 0 */
 };
 
+KVZ_ISA_BEGIN
 constexpr Form form(Kind k, int row = 0)
 {
     return Form{k, (uint8_t)(k == K_NORMAL_M || k == K_NOKEY_M || k == K_NORMALNOKEY_M ||
@@ -105,6 +107,7 @@ constexpr Form cell_form(Op op, Cls cls, int cols, int row, int col)
     }
     return form(K_NONE);
 }
+KVZ_ISA_END
 
 template <int D> struct PixelOf;
 template <> struct PixelOf<8> { using T = uint8_t; };

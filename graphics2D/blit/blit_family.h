@@ -41,11 +41,17 @@ template <class St>
 constexpr bool has_vector_form = St::has_px4 || St::has_px4_alpha || St::has_px8 || St::has_wide_rows;
 const char *note_vector_step(const char *name);
 const std::vector<const char *> &vector_steps();
+/* A name as the compiler spells it, without the instruction set's
+ * namespace (isa.h): both sets note the same names. */
+const char *isa_free_name(const char *name);
+
+KVZ_ISA_BEGIN
 /* The step's type as the compiler spells it, the same in every unit. */
 template <class St>
 const char *step_name()
 {
-    return __PRETTY_FUNCTION__;
+    static const char *const name = isa_free_name(__PRETTY_FUNCTION__);
+    return name;
 }
 template <class St>
 struct NotedStep {
@@ -56,7 +62,11 @@ struct NotedStep {
 template <Op O, class St>
 KVZLoopFn walk()
 {
+#if !defined(KVZ_ISA_AVX2)
+    /* (the SSE2 set notes the steps: it holds the same ones, and noting
+     * is code that runs as the module loads, on every processor) */
     if constexpr (has_vector_form<St>) (void)NotedStep<St>::name;
+#endif
     if constexpr (O == Op::Draw) return &draw_walk<St>;
     else if constexpr (O == Op::Scale) return &scale_walk<St>;
     else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;
@@ -87,15 +97,20 @@ KVZLoopFn family_loop(Op op, int depth, Form f)
     }
 }
 
-/* The plain loop of a member form (NULL for an empty cell); the MMX
- * tables take it wherever they have no member of their own. */
-KVZLoopFn plain_loop(Op op, int depth, Form f);
+/* The loop of a member form in this set, or NULL for an empty cell. */
+KVZLoopFn loop_for(Op op, int depth, Form f);
 
 KVZLoopFn porterduff_loop(Op op, int depth, Form f);
 KVZLoopFn arithmetic_loop(Op op, int depth, Form f);
 KVZLoopFn channel_loop(Op op, int depth, Form f);
 KVZLoopFn invert_loop(Op op, int depth, Form f);
 KVZLoopFn greyscale_loop(Op op, int depth, Form f);
+KVZ_ISA_END
+
+/* The plain loop of a member form (NULL for an empty cell) in the set the
+ * processor runs; the MMX tables take it wherever they have no member of
+ * their own. */
+KVZLoopFn plain_loop(Op op, int depth, Form f);
 
 } // namespace kvzblit
 

@@ -23,6 +23,7 @@
 #include "blit_family.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 namespace grey {
 
 /* The channels a mode fills. */
@@ -269,6 +270,7 @@ struct GreyAlphachn32 : StepBase<uint32_t, true> {
 };
 
 } // namespace grey
+KVZ_ISA_END
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_GREYSCALE_H */

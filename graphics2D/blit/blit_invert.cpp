@@ -4,6 +4,7 @@
 #include "blit_invert.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 
 namespace {
 
@@ -58,4 +59,5 @@ struct InvertFamily {
 
 KVZLoopFn invert_loop(Op op, int depth, Form f) { return family_loop<InvertFamily>(op, depth, f); }
 
+KVZ_ISA_END
 } // namespace kvzblit

@@ -24,6 +24,7 @@
 #include "blit_family.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 namespace invert {
 
 /* M16 and M32 are the complemented bits; Whole: the whole-pixel invert. */
@@ -150,6 +151,7 @@ struct InvertAlphachn : StepBase<uint32_t, true> {
 };
 
 } // namespace invert
+KVZ_ISA_END
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_INVERT_H */

@@ -35,6 +35,7 @@
 
 #include "blit.h"
 #include "blit_env.h"
+#include "../isa.h"
 
 namespace kvzblit {
 
@@ -47,8 +48,14 @@ namespace kvzblit {
  * U256 runs only inside a function for AVX2 that inlines it whole
  * (KVZ_WIDE_ROWS), chosen once by the processor (unit_avx2), and only in
  * an optimised build: unoptimised, the inlining would not happen. */
+#if defined(KVZ_ISA_AVX2)
+/* the AVX2 set's code is all AVX2 already (isa.h) */
+#define KVZ_UNIT_AVX2
+#define KVZ_WIDE_ROWS __attribute__((flatten))
+#else
 #define KVZ_UNIT_AVX2 __attribute__((target("avx2")))
 #define KVZ_WIDE_ROWS __attribute__((target("avx2"), flatten))
+#endif
 #if defined(__OPTIMIZE__)
 extern const bool unit_avx2;
 #else
@@ -57,6 +64,8 @@ constexpr bool unit_avx2 = false;
 /* the wide forms are inlined into their AVX2 rows, so no 256-bit vector
  * passes between functions of different units */
 #pragma GCC diagnostic ignored "-Wpsabi"
+
+KVZ_ISA_BEGIN
 
 struct U128 {
     using V = __m128i;
@@ -1188,6 +1197,7 @@ struct LogicAlphachn : StepBase<uint32_t, true>, ChnWeight<Global> {
     }
 };
 
+KVZ_ISA_END
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_LOOPS_H */

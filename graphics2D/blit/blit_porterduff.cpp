@@ -5,6 +5,7 @@
 #include "blit_porterduff.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 namespace pd {
 
 /* ------------------------------------------------------------------ */
@@ -64,4 +65,5 @@ struct PorterDuffFamily {
 
 KVZLoopFn porterduff_loop(Op op, int depth, Form f) { return family_loop<pd::PorterDuffFamily>(op, depth, f); }
 
+KVZ_ISA_END
 } // namespace kvzblit

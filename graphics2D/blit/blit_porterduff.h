@@ -26,6 +26,7 @@
 #include "blit_family.h"
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 namespace pd {
 
 enum Var { Plain, Global, Chn, GlobalChn };
@@ -630,6 +631,7 @@ struct Xor : PdStep<T, V, true> {
 };
 
 } // namespace pd
+KVZ_ISA_END
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_PORTERDUFF_H */

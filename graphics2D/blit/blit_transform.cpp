@@ -13,6 +13,7 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "blit_internal.h"
+#include "../isa.h"
 
 using namespace kvzblit;
 
@@ -33,6 +34,12 @@ inline int to_int(float v)
 }
 /* Nearest integer, halves away from zero. */
 inline int round_away(float v) { return v >= 0 ? to_int(v + 0.5f) : to_int(v - 0.5f); }
+
+} // namespace
+
+/* The geometry runs once a blit, in the SSE2 compile alone. */
+#if !defined(KVZ_ISA_AVX2)
+namespace {
 
 struct Xform {
     float sx, sy, hx, hy, c, s, mx, my;
@@ -296,9 +303,17 @@ void sort_corners_rotscaleshear(__Vertex__ v[4], int sx_, int sy_, int hx_, int 
     if (hx_ * hy_ >= 9800) swap_v(v, 1, 2);
 }
 
+#endif /* !KVZ_ISA_AVX2 */
+
 /* ------------------------------------------------------------------ */
 /* Entry points                                                        */
 /* ------------------------------------------------------------------ */
+
+/* From here on the code is compiled once for each instruction set
+ * (isa.h); blit_transform_entry.cpp hands each call to the set the
+ * processor runs. */
+namespace kvzxform {
+KVZ_ISA_BEGIN
 
 namespace {
 
@@ -904,3 +919,6 @@ int KVZGI2D_BlitRotScaleShear(__KVZBlit2D__ *b)
     if (!half_steps(hx, hy)) return refuse(b);
     return rasterise(b, p, hx, hy, Kind::RotScaleShear);
 }
+
+KVZ_ISA_END
+} // namespace kvzxform

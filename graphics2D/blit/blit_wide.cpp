@@ -12,9 +12,14 @@
 #include "../cpu_features.h"
 
 #include <immintrin.h>
+#if defined(KVZ_ISA_AVX2)
+#define KVZ_AVX2 /* the AVX2 set is all AVX2 (isa.h) */
+#else
 #define KVZ_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace kvzblit {
+KVZ_ISA_BEGIN
 
 /* ------------------------------------------------------------------ */
 /* Alpha-channel source                                                */
@@ -309,6 +314,14 @@ RotscaleFn keyed_rotscale32_for(const char *unit)
     return nullptr;
 }
 
+#if defined(KVZ_ISA_AVX2)
+/* The AVX2 set runs only where the processor has AVX2, so its widest
+ * forms are the AVX2 ones; they are constants, so that nothing of this
+ * set runs as the module loads (on every processor). */
+const RowsFn alphachn32_rows = alphachn32_rows_avx2;
+const RowsFn keyed_rows[3] = {keyed_rows_avx2<uint8_t>, keyed_rows_avx2<uint16_t>, keyed_rows_avx2<uint32_t>};
+const RotscaleFn keyed_rotscale32 = keyed_rotscale32_avx2;
+#else
 static const char *widest_unit() { return have_avx2() ? "avx2" : "sse2"; }
 
 const RowsFn alphachn32_rows = alphachn32_rows_for(widest_unit());
@@ -316,5 +329,7 @@ const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(w
                               keyed_rows_for(widest_unit(), 4)};
 
 const RotscaleFn keyed_rotscale32 = keyed_rotscale32_for(widest_unit());
+#endif
 
+KVZ_ISA_END
 } // namespace kvzblit

@@ -7,7 +7,9 @@
 
 #include "screen_pixels.h"
 
+#if !defined(KVZ_ISA_AVX2)
 int32_t filter_status = -1;
+#endif
 
 namespace kvz_screen {
 namespace {
@@ -191,6 +193,10 @@ using kvz_screen::compose_1x;
 using kvz_screen::compose_2x;
 using kvz_screen::compose_resolution;
 
+// The routines of this set; screen_select.cpp calls the chosen one.
+namespace kvz_screen_routines {
+KVZ_ISA_BEGIN
+
 #define KVZ_COMPOSE_COMMON(P, S, D)                                                         \
     void draw_screen_##P##bits(int dump) { compose_1x<S, D, 0>(dump); }                     \
     void draw_screen_##P##bits_scanline1x(int dump) { compose_1x<S, D, 4>(dump); }          \
@@ -214,3 +220,6 @@ KVZ_COMPOSE_COMMON(32to32, uint32_t, uint32_t)
 KVZ_COMPOSE_PERCENT(16to16, uint16_t, uint16_t)
 KVZ_COMPOSE_PERCENT(16to32, uint16_t, uint32_t)
 KVZ_COMPOSE_PERCENT(32to32, uint32_t, uint32_t)
+
+KVZ_ISA_END
+}  // namespace kvz_screen_routines

@@ -16,13 +16,19 @@
 #include "../cpu_features.h"
 #include "screen_pixels.h"
 
+#if defined(KVZ_ISA_AVX2)
+#define KVZ_AVX2 /* the AVX2 set is all AVX2 (../isa.h) */
+#else
 #define KVZ_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace kvz_screen {
 
 // Same-depth rows a vector at a time with AVX2 where the processor has it:
 // chosen once at load (tests switch it to check both forms).
+#if !defined(KVZ_ISA_AVX2)
 bool scale2x_avx2 = kvzcpu::features().avx2;
+#endif
 
 namespace {
 
@@ -303,6 +309,10 @@ void compose_scale2x(int) {
 
 using kvz_screen::compose_scale2x;
 
+// The routines of this set; screen_select.cpp calls the chosen one.
+namespace kvz_screen_routines {
+KVZ_ISA_BEGIN
+
 #define KVZ_SCALE2X_COMMON(P, S, D)                                                            \
     void draw_screen_##P##bits_scale2x(int dump) { compose_scale2x<S, D, 0>(dump); }           \
     void draw_screen_##P##bits_scale2x_scanline1x(int dump) { compose_scale2x<S, D, 4>(dump); }
@@ -320,3 +330,6 @@ KVZ_SCALE2X_COMMON(32to32, uint32_t, uint32_t)
 KVZ_SCALE2X_PERCENT(16to16, uint16_t, uint16_t)
 KVZ_SCALE2X_PERCENT(16to32, uint16_t, uint32_t)
 KVZ_SCALE2X_PERCENT(32to32, uint32_t, uint32_t)
+
+KVZ_ISA_END
+}  // namespace kvz_screen_routines

@@ -23,36 +23,30 @@ extern bool scale2x_avx2;
 
 // Composition routines: one per depth pair and output filter, all taking the
 // frame's dump type (1 = the whole screen).  The 8-bit-source pairs have no
-// percentage scanline members.
-#define KVZ_SCREEN_ROUTINES_COMMON(P)                          \
-    void draw_screen_##P##bits(int dump);                      \
-    void draw_screen_##P##bits_scanline1x(int dump);           \
-    void draw_screen_##P##bits_normal2x(int dump);             \
-    void draw_screen_##P##bits_normal2x_scanline1x(int dump);  \
-    void draw_screen_##P##bits_scale2x(int dump);              \
-    void draw_screen_##P##bits_scale2x_scanline1x(int dump);   \
-    void draw_screen_resolution_##P##bits(int dump);
-#define KVZ_SCREEN_ROUTINES_PERCENT(P)                                   \
-    void draw_screen_##P##bits_scanline1x_25percent(int dump);           \
-    void draw_screen_##P##bits_scanline1x_50percent(int dump);           \
-    void draw_screen_##P##bits_scanline1x_75percent(int dump);           \
-    void draw_screen_##P##bits_normal2x_scanline1x_25percent(int dump);  \
-    void draw_screen_##P##bits_normal2x_scanline1x_50percent(int dump);  \
-    void draw_screen_##P##bits_normal2x_scanline1x_75percent(int dump);  \
-    void draw_screen_##P##bits_scale2x_scanline1x_25percent(int dump);   \
-    void draw_screen_##P##bits_scale2x_scanline1x_50percent(int dump);   \
-    void draw_screen_##P##bits_scale2x_scanline1x_75percent(int dump);
-KVZ_SCREEN_ROUTINES_COMMON(8to8)
-KVZ_SCREEN_ROUTINES_COMMON(8to16)
-KVZ_SCREEN_ROUTINES_COMMON(8to32)
-KVZ_SCREEN_ROUTINES_COMMON(16to16)
-KVZ_SCREEN_ROUTINES_COMMON(16to32)
-KVZ_SCREEN_ROUTINES_COMMON(32to32)
-KVZ_SCREEN_ROUTINES_PERCENT(16to16)
-KVZ_SCREEN_ROUTINES_PERCENT(16to32)
-KVZ_SCREEN_ROUTINES_PERCENT(32to32)
-#undef KVZ_SCREEN_ROUTINES_COMMON
-#undef KVZ_SCREEN_ROUTINES_PERCENT
+// percentage scanline members.  KVZ_SCREEN_ROUTINES(X) names each one,
+// X(name).  Each is compiled once for each instruction set (../isa.h):
+// the routines declared here call the set the processor runs.
+#define KVZ_SCREEN_ROUTINES_COMMON(X, P)                                                 \
+    X(draw_screen_##P##bits) X(draw_screen_##P##bits_scanline1x) X(draw_screen_##P##bits_normal2x) \
+    X(draw_screen_##P##bits_normal2x_scanline1x) X(draw_screen_##P##bits_scale2x)             \
+    X(draw_screen_##P##bits_scale2x_scanline1x) X(draw_screen_resolution_##P##bits)
+#define KVZ_SCREEN_ROUTINES_PERCENT(X, P)                                                       \
+    X(draw_screen_##P##bits_scanline1x_25percent) X(draw_screen_##P##bits_scanline1x_50percent) \
+    X(draw_screen_##P##bits_scanline1x_75percent)                                               \
+    X(draw_screen_##P##bits_normal2x_scanline1x_25percent)                                      \
+    X(draw_screen_##P##bits_normal2x_scanline1x_50percent)                                      \
+    X(draw_screen_##P##bits_normal2x_scanline1x_75percent)                                      \
+    X(draw_screen_##P##bits_scale2x_scanline1x_25percent)                                       \
+    X(draw_screen_##P##bits_scale2x_scanline1x_50percent)                                       \
+    X(draw_screen_##P##bits_scale2x_scanline1x_75percent)
+#define KVZ_SCREEN_ROUTINES(X)                                                                  \
+    KVZ_SCREEN_ROUTINES_COMMON(X, 8to8) KVZ_SCREEN_ROUTINES_COMMON(X, 8to16)                    \
+    KVZ_SCREEN_ROUTINES_COMMON(X, 8to32) KVZ_SCREEN_ROUTINES_COMMON(X, 16to16)                  \
+    KVZ_SCREEN_ROUTINES_COMMON(X, 16to32) KVZ_SCREEN_ROUTINES_COMMON(X, 32to32)                 \
+    KVZ_SCREEN_ROUTINES_PERCENT(X, 16to16) KVZ_SCREEN_ROUTINES_PERCENT(X, 16to32)               \
+    KVZ_SCREEN_ROUTINES_PERCENT(X, 32to32)
+#define KVZ_SCREEN_DECLARE(name) void name(int dump);
+KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE)
 
 // Restore routines, taking the restore type (1 = the whole screen, else the
 // dirty zones of the previous frame).

@@ -10,8 +10,10 @@
 
 #include "screen.h"
 #include "screen_env.h"
+#include "../isa.h"
 
 namespace kvz_screen {
+KVZ_ISA_BEGIN
 
 // Pixel conversion of a depth pair.  Same-depth pairs copy the value; the
 // others look it up in the engine's colour tables, whose address is taken
@@ -140,6 +142,7 @@ inline bool whole_frame(int dump, int32_t own) {
     return dump == 1 || complete_frame || fading_run || filter_status != own;
 }
 
+KVZ_ISA_END
 }  // namespace kvz_screen
 
 #endif

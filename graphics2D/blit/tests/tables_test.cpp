@@ -10,6 +10,9 @@
 #include <string>
 
 #include "blit_test.h"
+#include "blit_dispatch.h"
+#include "../../cpu_features.h"
+#include "../../isa.h"
 
 using namespace blittest;
 
@@ -250,4 +253,33 @@ TEST(DispatchTables, NamedCellsHoldTheirMembers)
         EXPECT_EQ(SOFT_drawloop32[row * 3 + 0], SOFT_drawloop32[0]);
         EXPECT_EQ(SOFT_scaleloop8[row * 3 + 2], SOFT_scaleloop8[2]);
     }
+}
+
+namespace kvzblit {
+KVZ_ISA_BOTH(KVZLoopFn loop_for(Op op, int depth, Form f);)
+}
+
+// Every cell of every table holds its member from the one set of kernels
+// the processor probe chose (AVX2 where the processor has it, SSE2 where
+// it lacks it or the switch KVZ_CPU_AVX2=0 turned it off), and the two
+// sets build every member apart from each other.
+TEST(DispatchTables, EveryCellComesFromTheSetTheProbeChose)
+{
+    const char *sw = getenv("KVZ_CPU_AVX2");
+    const bool avx2 = kvzcpu::features().avx2;
+    if (sw && !strcmp(sw, "0")) EXPECT_FALSE(avx2) << "the switch did not turn the AVX2 unit off";
+    else EXPECT_EQ(avx2, __builtin_cpu_supports("avx2") != 0);
+    int cells = 0;
+    for (const KVZBlitTableInfo &t : kvz_blit_tables) {
+        const auto op = (kvzblit::Op)t.op;
+        for (int i = 0; i < t.rows * t.cols; ++i) {
+            const kvzblit::Form f = kvzblit::cell_form(op, (kvzblit::Cls)t.cls, t.cols, i / t.cols, i % t.cols);
+            const KVZLoopFn a = kvzblit::avx2::loop_for(op, t.depth, f), s = kvzblit::sse2::loop_for(op, t.depth, f);
+            ASSERT_EQ(t.cells[i], avx2 ? a : s) << t.name << " cell " << i;
+            if (!t.cells[i]) continue;
+            EXPECT_NE(a, s) << t.name << " cell " << i << ": one loop in both sets";
+            ++cells;
+        }
+    }
+    EXPECT_GT(cells, 1400);
 }

@@ -1,0 +1,29 @@
+/*
+ * The scaled, rotated and sheared blits of the set the processor runs:
+ * their part of blit_transform.cpp (the rasteriser) is compiled once for
+ * each instruction set (isa.h), and each entry point here calls its copy
+ * in the chosen one.
+ */
+#include "blit.h"
+#include "../cpu_features.h"
+#include "../isa.h"
+
+/* Each entry point of blit_transform.cpp: name, parameters, arguments. */
+#define KVZ_XFORM_FUNCTIONS(X)                                                                       \
+    X(int, KVZGI2D_BlitScale, (__KVZBlit2D__ * b), (b))                                              \
+    X(int, KVZGI2D_BlitRotate, (__KVZBlit2D__ * b), (b))                                             \
+    X(int, KVZGI2D_BlitRotScale, (__KVZBlit2D__ * b), (b))                                           \
+    X(int, KVZGI2D_BlitScaleShear, (__KVZBlit2D__ * b), (b))                                         \
+    X(int, KVZGI2D_BlitRotScaleShear, (__KVZBlit2D__ * b), (b))
+
+#define KVZ_DECLARE(R, name, params, args) R name params;
+namespace kvzxform {
+KVZ_ISA_BOTH(KVZ_XFORM_FUNCTIONS(KVZ_DECLARE))
+}
+
+#define KVZ_FORWARD(R, name, params, args)                                                  \
+    R name params                                                                           \
+    {                                                                                       \
+        return kvzcpu::features().avx2 ? kvzxform::avx2::name args : kvzxform::sse2::name args; \
+    }
+KVZ_XFORM_FUNCTIONS(KVZ_FORWARD)

@@ -1,0 +1,17 @@
+// The composition routines of the set the processor runs: compose.cpp and
+// scale2x.cpp are compiled once for each instruction set (../isa.h), and
+// each routine here calls its copy in the set the processor probe chose.
+#include "screen.h"
+#include "../cpu_features.h"
+#include "../isa.h"
+
+namespace kvz_screen_routines {
+KVZ_ISA_BOTH(KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE))
+}
+
+#define KVZ_SCREEN_FORWARD(name)                                                                   \
+    void name(int dump)                                                                            \
+    {                                                                                              \
+        (kvzcpu::features().avx2 ? kvz_screen_routines::avx2::name : kvz_screen_routines::sse2::name)(dump); \
+    }
+KVZ_SCREEN_ROUTINES(KVZ_SCREEN_FORWARD)
