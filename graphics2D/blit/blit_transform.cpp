@@ -345,14 +345,29 @@ int prologue(__KVZBlit2D__ *b, Kind k, const OpTables &T, KVZLoopFn *loop)
     return 1;
 }
 
-/* Box write-back; a graph wholly outside its clip box draws nothing and is
- * reported as not drawn (no inverted box reaches the record or owner). */
+/* Box write-back: the graph's box cut to the clip box.  A graph wholly
+ * outside the clip box is still reported as drawn, with that box as it
+ * comes out (its left edge right of its right edge, or its top below its
+ * bottom) in the record and the owner, for the frame's zone code to take
+ * as it is.  As nothing was written, the background is not marked as drawn
+ * on. */
 int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
 {
     const int x0 = imax(minx, clipx0), x1 = imin(maxx, clipx1);
     const int y0 = imax(miny, clipy0), y1 = imin(maxy, clipy1);
-    if (x0 > x1 || y0 > y1) return refuse(b);
-    return finish(b, x0, x1, y0, y1);
+    if (x0 <= x1 && y0 <= y1) return finish(b, x0, x1, y0, y1);
+    b->drawn = 1;
+    b->box.x0 = x0;
+    b->box.x1 = x1;
+    b->box.y0 = y0;
+    b->box.y1 = y1;
+    if (b->owner) {
+        b->owner->box_x0 = x0;
+        b->owner->box_y0 = y0;
+        b->owner->box_x1 = x1;
+        b->owner->box_y1 = y1;
+    }
+    return 1;
 }
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1

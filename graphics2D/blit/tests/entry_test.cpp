@@ -141,6 +141,54 @@ TEST_F(BlitEntry, ClipsToRegionsAndToTheRecordsOwnBox)
     EXPECT_EQ(b.drawn, 0);
 }
 
+// The 1:1 blit refuses a graph wholly outside its clip box on any side,
+// however far: result 0, drawn 0, the record's and the owner's boxes kept,
+// nothing written; the one-shot centre is used up all the same.  The first
+// pixel inside on each side draws.
+TEST_F(BlitEntry, WhollyOutsideTheClipBoxIsRefused)
+{
+    Surface src = numbered(4, 4), dst(10, 10);
+    src.centre(0, 0);
+    regions[3] = {2, 5, 1, 4};
+    region_defined[3] = 1;
+    struct Case {
+        int x, y, region, result;
+    } const cases[] = {
+        {10, 0, -1, 0},         {9, 0, -1, 1},  {-4, 0, -1, 0}, {-3, 0, -1, 1},
+        {0, 10, -1, 0},         {0, -4, -1, 0}, {0, -3, -1, 1}, {INT32_MAX, 0, -1, 0},
+        {INT32_MIN, 0, -1, 0},  {0, INT32_MIN, -1, 0},
+        {6, 1, 3, 0},           {5, 1, 3, 1},   {-2, 1, 3, 0},  {2, 5, 3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        dst.fill(0);
+        __KVZProcess__ owner;
+        memset(&owner, 0, sizeof owner);
+        owner.box_x0 = owner.box_x1 = owner.box_y0 = owner.box_y1 = 7;
+        __KVZBlit2D__ b = record(src, dst, c.x, c.y);
+        b.owner = &owner;
+        b.region = c.region;
+        b.drawn = 5;
+        b.box = {7, 7, 7, 7};
+        src.get()->center_set = 1;
+        src.get()->center_x = src.get()->center_y = 0;
+        EXPECT_EQ(KVZGI2D_Blit(&b), c.result);
+        EXPECT_EQ(src.get()->center_set, 0);
+        if (c.result) {
+            EXPECT_EQ(b.drawn, 1);
+            continue;
+        }
+        EXPECT_EQ(b.drawn, 0);
+        EXPECT_EQ(b.box.x0, 7);
+        EXPECT_EQ(b.box.x1, 7);
+        EXPECT_EQ(b.box.y0, 7);
+        EXPECT_EQ(b.box.y1, 7);
+        EXPECT_EQ(owner.box_x0, 7);
+        EXPECT_EQ(owner.box_y1, 7);
+        EXPECT_EQ(dst.pixels(), std::vector<uint32_t>(100, 0));
+    }
+}
+
 TEST_F(BlitEntry, CentresByOneShotCentreOrControlPointWithMirrors)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // tiled and block blits, fill and clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "blit_test.h"
@@ -480,42 +481,99 @@ TEST_F(TransformBlits, RandomTransformsStayInsideSourceAndClip)
                 ASSERT_TRUE(i >= c.x0 && i <= c.x1 && j >= c.y0 && j <= c.y1) << n << " " << i << "," << j;
                 ASSERT_TRUE(i >= b.box.x0 && i <= b.box.x1 && j >= b.box.y0 && j <= b.box.y1) << n;
             }
+        // Each edge of the box lies inside the clip box on its own side; a
+        // graph wholly outside gets an inside-out box (and draws nothing,
+        // which the pixel loop above checks against the box).
         if (res) {
-            EXPECT_LE(b.box.x0, b.box.x1) << n;
-            EXPECT_LE(b.box.y0, b.box.y1) << n;
+            EXPECT_GE(b.box.x0, std::max(c.x0, 0)) << n;
+            EXPECT_LE(b.box.x1, std::min(c.x1, 47)) << n;
+            EXPECT_GE(b.box.y0, std::max(c.y0, 0)) << n;
+            EXPECT_LE(b.box.y1, std::min(c.y1, 39)) << n;
         }
     }
 }
 
-TEST_F(TransformBlits, WhollyOutsideTheClipBoxIsNotDrawn)
+// A graph wholly outside its clip box is not refused: the blit reports it
+// drawn, with the graph's box cut to the clip box, which then lies inside
+// out (left edge right of the right edge, or top below the bottom), in the
+// record and in the owner.  Nothing is written and the background is not
+// marked as drawn on.  Boxes with -1 are those of calculate_graph_bbox cut
+// to the clip box.
+TEST_F(TransformBlits, WhollyOutsideTheClipBoxReportsTheInvertedBox)
 {
     Surface g = numbered(6, 6), dst(40, 40);
-    __KVZProcess__ owner;
-    memset(&owner, 0, sizeof owner);
-    owner.box_x0 = 3;
+    device2D.ground = dst.get();
     regions[4] = {0, 9, 0, 9};
     region_defined[4] = 1;
-    for (int fn = 0; fn < 5; ++fn) {
-        __KVZBlit2D__ b = record(g, dst, 30, 30);
+    struct Case {
+        int fn, x, y, angle, size, shear_x;
+        int x0, x1, y0, y1;
+    } const cases[] = {
+        {0, 30, 30, 0, 150, 0, 26, 9, 26, 9},   // right and below: corners 26..34
+        {0, 30, 5, 0, 150, 0, 26, 9, 1, 9},     // right only
+        {0, -20, 5, 0, 150, 0, 0, -17, 1, 9},   // left: corners -25..-17
+        {0, 5, -20, 0, 150, 0, 1, 9, 0, -17},   // above
+        {1, 5, 30, 90000, 100, 0, 2, 7, 28, 9}, // quarter turn, below
+        {1, 30, 30, 30000, 100, 0, -1, -1, -1, -1},
+        {1, -30, 5, 45000, 100, 0, -1, -1, -1, -1},
+        {2, 5, -30, 30000, 150, 0, -1, -1, -1, -1},
+        {3, -30, 5, 0, 150, 20, -1, -1, -1, -1},
+        {4, 30, 30, 30000, 150, 20, -1, -1, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        __KVZProcess__ owner;
+        memset(&owner, 0, sizeof owner);
+        __KVZBlit2D__ b = record(g, dst, c.x, c.y);
         b.owner = &owner;
         b.region = 4;
-        b.angle = 30000;
-        b.size = 150;
-        b.shear_x = 20;
-        b.drawn = 1;
+        b.angle = c.angle;
+        b.size = c.size;
+        b.shear_x = c.shear_x;
+        int x0 = c.x0, x1 = c.x1, y0 = c.y0, y1 = c.y1;
+        if (x0 == -1) {
+            __KVZRegion__ bb;
+            calculate_graph_bbox(&bb, g.get(), c.x, c.y, c.angle, 0, c.size, c.size, c.shear_x, 0, 0);
+            x0 = std::max(bb.x0, 0);
+            x1 = std::min(bb.x1, 9);
+            y0 = std::max(bb.y0, 0);
+            y1 = std::min(bb.y1, 9);
+        }
+        ASSERT_TRUE(x0 > x1 || y0 > y1);
+        ground_puting = 0;
         int res;
-        switch (fn) {
+        switch (c.fn) {
         case 0: res = KVZGI2D_BlitScale(&b); break;
         case 1: res = KVZGI2D_BlitRotate(&b); break;
         case 2: res = KVZGI2D_BlitRotScale(&b); break;
         case 3: res = KVZGI2D_BlitScaleShear(&b); break;
         default: res = KVZGI2D_BlitRotScaleShear(&b); break;
         }
-        EXPECT_EQ(res, 0) << fn;
-        EXPECT_EQ(b.drawn, 0) << fn;
-        EXPECT_EQ(owner.box_x0, 3) << fn;
+        EXPECT_EQ(res, 1);
+        EXPECT_EQ(b.drawn, 1);
+        EXPECT_EQ(b.box.x0, x0);
+        EXPECT_EQ(b.box.x1, x1);
+        EXPECT_EQ(b.box.y0, y0);
+        EXPECT_EQ(b.box.y1, y1);
+        EXPECT_EQ(owner.box_x0, x0);
+        EXPECT_EQ(owner.box_y0, y0);
+        EXPECT_EQ(owner.box_x1, x1);
+        EXPECT_EQ(owner.box_y1, y1);
+        EXPECT_EQ(ground_puting, 0);
     }
     EXPECT_EQ(dst.pixels(), std::vector<uint32_t>(1600, 0));
+
+    // The same graph reaching into the clip box draws and marks the
+    // background.
+    __KVZBlit2D__ b = record(g, dst, 10, 10);
+    b.region = 4;
+    b.angle = 30000;
+    ground_puting = 0;
+    ASSERT_EQ(KVZGI2D_BlitRotate(&b), 1);
+    EXPECT_LE(b.box.x0, b.box.x1);
+    EXPECT_EQ(b.box.x1, 9);
+    EXPECT_EQ(ground_puting, 1);
+    device2D.ground = nullptr;
 }
 
 TEST_F(TransformBlits, TransformedBlitsRefuseWhatThePlainOneRefuses)

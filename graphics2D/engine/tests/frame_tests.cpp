@@ -1,6 +1,7 @@
 // The frame: process queueing, drawing in depth order, dirty zones, fading
 // and the frame hook's bookkeeping.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -371,6 +372,55 @@ TEST_F(Zones, PartialDumpRebuildsTheZonesFromTheDrawnRecords) {
     EXPECT_EQ(framezones[1].x0, 198);
     EXPECT_EQ(at(10, 10), 9u);
     EXPECT_EQ(at(9, 10), 0u);
+}
+
+// A transformed sprite that moves from the screen to wholly off it is
+// reported drawn with an inside-out box; with partial restore and dump
+// the area it left is still cleared and shown, so that the picture equals
+// a complete redraw of the same scene.
+TEST_F(Frame, ASpriteLeavingTheScreenLeavesNothingBehind) {
+    ScriptedDisplay display;
+    open(64, 48, 32);
+    const int code = graph(8, 8, 0xFF);
+    __KVZProcess__ *still = process(graph(4, 4, 0xFF00), 50, 40);
+    auto picture = [] {
+        std::vector<uint32_t> v;
+        for (int y = 0; y < 48; y++)
+            for (int x = 0; x < 64; x++) v.push_back(BackEndOutput::shown(x, y));
+        return v;
+    };
+    auto frames = [&](int dump_restore) {
+        host.global_int("dump_type") = host.global_int("restore_type") = dump_restore;
+        host.frame();
+        host.frame();  // the previous frame's types apply one frame later
+    };
+    struct Case {
+        int angle, size, x, y;
+    } const cases[] = {
+        {30000, 100, -40, 20},       // off the left: the box's right edge is negative
+        {30000, 100, 100, 20},       // off the right
+        {0, 150, 30, -40},           // scaled, off the top
+        {45000, 150, 30, 90},        // off the bottom
+        {30000, 100, INT32_MIN + 8, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        __KVZProcess__ *p = process(code, 30, 20);
+        p->angle = c.angle;
+        p->size = c.size;
+        frames(0);
+        ASSERT_EQ(BackEndOutput::shown(30, 20), BackEndOutput::as_shown(0xFF, 32));
+        p->x = c.x;
+        p->y = c.y;
+        frames(0);
+        EXPECT_TRUE(p->box_x0 > p->box_x1 || p->box_y0 > p->box_y1);
+        const std::vector<uint32_t> partial = picture();
+        EXPECT_EQ(partial[20 * 64 + 30], BackEndOutput::as_shown(0, 32));
+        frames(1);
+        EXPECT_EQ(partial, picture());
+        host.kill(p);
+    }
+    host.kill(still);
 }
 
 // ---------------------------------------------------------------------
