@@ -233,14 +233,13 @@ KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
     return t[row * 3 + v];
 }
 
-int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
+int report_box(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
 {
     b->drawn = 1;
     b->box.x0 = x0;
     b->box.x1 = x1;
     b->box.y0 = y0;
     b->box.y1 = y1;
-    if (dst == device2D.ground) ground_puting = 1;
     if (b->owner) {
         b->owner->box_x0 = x0;
         b->owner->box_y0 = y0;
@@ -248,6 +247,12 @@ int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
         b->owner->box_y1 = y1;
     }
     return 1;
+}
+
+int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
+{
+    if (dst == device2D.ground) ground_puting = 1;
+    return report_box(b, x0, x1, y0, y1);
 }
 
 } // namespace kvzblit

@@ -49,8 +49,10 @@ static inline int refuse(__KVZBlit2D__ *b)
     b->drawn = 0;
     return 0;
 }
-/* drawn = 1, box written into the record and its owner; marks the
- * background as drawn on. */
+/* drawn = 1, box written into the record and its owner; returns 1. */
+int report_box(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1);
+/* report_box, and marks the background as drawn on when the blit wrote
+ * into it. */
 int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1);
 
 } // namespace kvzblit

@@ -356,18 +356,7 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
     const int x0 = imax(minx, clipx0), x1 = imin(maxx, clipx1);
     const int y0 = imax(miny, clipy0), y1 = imin(maxy, clipy1);
     if (x0 <= x1 && y0 <= y1) return finish(b, x0, x1, y0, y1);
-    b->drawn = 1;
-    b->box.x0 = x0;
-    b->box.x1 = x1;
-    b->box.y0 = y0;
-    b->box.y1 = y1;
-    if (b->owner) {
-        b->owner->box_x0 = x0;
-        b->owner->box_y0 = y0;
-        b->owner->box_x1 = x1;
-        b->owner->box_y1 = y1;
-    }
-    return 1;
+    return report_box(b, x0, x1, y0, y1);
 }
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
