@@ -1,8 +1,9 @@
 /*
  * The instruction set a pixel kernel is compiled for.
  *
- * Every pixel kernel (blit steps and walks, the rasteriser, screen
- * composition and Scale2x, the scroll and mode 7 rows) is compiled twice:
+ * Every pixel kernel (blit steps and walks, the rasteriser, the fills,
+ * screen composition, Scale2x and restore, the scroll ring refill and the
+ * scroll and mode 7 rows) is compiled twice:
  * once for SSE2 and once for AVX2 with VEX encoding (the build's second
  * copy of each kernel source defines KVZ_ISA_AVX2 and is compiled with
  * -mavx2: cmake/kvz_isa.cmake).  Each copy

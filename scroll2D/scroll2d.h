@@ -199,8 +199,9 @@ struct ScrollRoutines {
     // moving_scroll_left n times, likewise
     ScrollStepsFn moving_scroll_left_n = nullptr;
 };
-// Members for 8, 16 and 32 bits.
-extern const ScrollRoutines scroll_ring_routines_8bits, scroll_ring_routines_16bits, scroll_ring_routines_32bits;
+// The ring members of a depth (8, 16 or 32; others give 8), in the
+// kernel set the processor runs; the renderer members are left null.
+const ScrollRoutines &scroll_ring_routines(int bpp);
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
 // A row of the two-plane window in 32 bits without alpha channels (plane 1
 // over plane 2, keyed: over the destination too): by name, "plain" or

@@ -200,9 +200,7 @@ void stop_scroll(int n) {
 namespace {
 
 ScrollRoutines make_routines(int bpp) {
-    ScrollRoutines r = bpp == 16 ? scroll_ring_routines_16bits
-                     : bpp == 32 ? scroll_ring_routines_32bits
-                                 : scroll_ring_routines_8bits;
+    ScrollRoutines r = scroll_ring_routines(bpp);
     scroll_fill_render_routines(r, bpp);
     return r;
 }

@@ -7,9 +7,18 @@
 // the ring without wrapping inside the row.  R counts the rows whose start
 // lies before N; window row j starts at S + j W, less N from row R on.
 // A one-pixel step fetches only the column or row that enters the window.
+//
+// The walks are compiled once for each instruction set
+// (../graphics2D/isa.h); the routines handed out are those of the set the
+// processor runs.
 #include <cstring>
 
 #include "scroll2d.h"
+#include "../graphics2D/cpu_features.h"
+#include "../graphics2D/isa.h"
+
+namespace kvz_scroll_isa {
+KVZ_ISA_BEGIN
 
 namespace {
 
@@ -265,8 +274,26 @@ struct Ring {
     }
 };
 
+// Members for 8, 16 and 32 bits, constant (no code runs at load).
+constexpr ScrollRoutines ring_routines[3] = {Ring<uint8_t>::routines(), Ring<uint16_t>::routines(),
+                                             Ring<uint32_t>::routines()};
+
 }  // namespace
 
-const ScrollRoutines scroll_ring_routines_8bits = Ring<uint8_t>::routines();
-const ScrollRoutines scroll_ring_routines_16bits = Ring<uint16_t>::routines();
-const ScrollRoutines scroll_ring_routines_32bits = Ring<uint32_t>::routines();
+const ScrollRoutines &scroll_ring_routines(int bpp) { return ring_routines[bpp == 16 ? 1 : bpp == 32 ? 2 : 0]; }
+
+KVZ_ISA_END
+}  // namespace kvz_scroll_isa
+
+#if !defined(KVZ_ISA_AVX2)
+namespace kvz_scroll_isa {
+namespace avx2 {
+const ScrollRoutines &scroll_ring_routines(int bpp);
+}
+}  // namespace kvz_scroll_isa
+
+const ScrollRoutines &scroll_ring_routines(int bpp) {
+    return kvzcpu::features().avx2 ? kvz_scroll_isa::avx2::scroll_ring_routines(bpp)
+                                   : kvz_scroll_isa::sse2::scroll_ring_routines(bpp);
+}
+#endif

@@ -8,10 +8,16 @@
 #include "blit_env.h"
 #include "blit_internal.h"
 #include "clip_rect.h"
-#include "screen/pixel_fill.h"
+#include "../cpu_features.h"
+#include "../isa.h"
 #if defined(_WIN32)
 #include "mmx/mmx.h"
 #endif
+
+// The surface fill of each kernel set (blit_fill.cpp).
+namespace kvzblit_fill {
+KVZ_ISA_BOTH(void fill_surface(__KVZSurface2D__ *s, uint32_t color, int keep_alpha);)
+}
 
 namespace kvzblit {
 
@@ -444,9 +450,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 
 static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
 {
-    const int n = s->num_pixels;
 #if defined(_WIN32)
     if (mmx_render()) {
+        const int n = s->num_pixels;
         if (s->bpp == 16) memset16_mmx(s->data, color, n);
         else if (s->bpp == 32 && keep_alpha) memset32_alphachn_unchanged_mmx(s->data, color, n);
         else if (s->bpp == 32) memset32_mmx(s->data, color, n);
@@ -454,14 +460,8 @@ static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
         return;
     }
 #endif
-    if (s->bpp == 16)
-        kvz_fill::fill<uint16_t>((uint16_t *)s->data, (uint16_t)color, n);
-    else if (s->bpp == 32 && keep_alpha)
-        kvz_fill::fill_keep_alpha((uint32_t *)s->data, color, n);
-    else if (s->bpp == 32)
-        kvz_fill::fill<uint32_t>((uint32_t *)s->data, color, n);
-    else
-        kvz_fill::fill<uint8_t>((uint8_t *)s->data, (uint8_t)color, n);
+    (kvzcpu::features().avx2 ? kvzblit_fill::avx2::fill_surface : kvzblit_fill::sse2::fill_surface)(s, color,
+                                                                                                  keep_alpha);
 }
 
 int KVZGI2D_BlitFill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)

@@ -1,13 +1,17 @@
 // Pixel-run fills shared by the screen restore routines and the blitter's
 // surface fill: `count` pixels set to one value, or (32 bits) the colour
-// replaced with each pixel's own alpha byte kept.
+// replaced with each pixel's own alpha byte kept.  Each kernel set
+// (../isa.h) has its own copy: only kernel sources include this.
 #ifndef KVZ_GFX_PIXEL_FILL_H
 #define KVZ_GFX_PIXEL_FILL_H
 
 #include <stdint.h>
 #include <string.h>
 
+#include "../isa.h"
+
 namespace kvz_fill {
+KVZ_ISA_BEGIN
 
 template <class P>
 inline void fill(P *d, P v, int32_t count) {
@@ -34,6 +38,7 @@ inline void fill_keep_alpha(uint32_t *d, uint32_t value, int32_t count) {
     for (; i < count; ++i) d[i] = (d[i] & 0xFF000000u) | rgb;
 }
 
+KVZ_ISA_END
 }  // namespace kvz_fill
 
 #endif

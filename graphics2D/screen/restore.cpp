@@ -1,7 +1,9 @@
 // Bringing the screen back to its empty state before a frame's blits
 // (cleared to 0 or to the screen colour, or restored from the background
 // surface), whole or by the previous frame's dirty zones; the pixel-run
-// fills; colour replacement over a surface.
+// fills; colour replacement over a surface.  Compiled once for each
+// instruction set (../isa.h): screen_select.cpp calls the set the
+// processor runs.
 #include "pixel_fill.h"
 #include "screen_pixels.h"
 
@@ -91,6 +93,10 @@ void replace(__KVZSurface2D__ *s, uint32_t from, uint32_t to) {
 }  // namespace
 }  // namespace kvz_screen
 
+// The routines of this set.
+namespace kvz_restore_routines {
+KVZ_ISA_BEGIN
+
 using namespace kvz_screen;
 
 void clear_screen_8bits(int restore) { clear_zero<uint8_t>(restore); }
@@ -113,3 +119,6 @@ void memset32_alphachn_unchanged(void *dst, uint32_t value, int32_t count) {
 void draw_pixels_8to8bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to) { replace<uint8_t>(s, from, to); }
 void draw_pixels_16to16bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to) { replace<uint16_t>(s, from, to); }
 void draw_pixels_32to32bits(__KVZSurface2D__ *s, uint32_t from, uint32_t to) { replace<uint32_t>(s, from, to); }
+
+KVZ_ISA_END
+}  // namespace kvz_restore_routines

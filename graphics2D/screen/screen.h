@@ -48,6 +48,29 @@ extern bool scale2x_avx2;
 #define KVZ_SCREEN_DECLARE(name) void name(int dump);
 KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE)
 
+// The restore routines, fills and colour replacement below are also
+// compiled once for each instruction set; KVZ_RESTORE_ROUTINES(X) names
+// each one, X(result, name, parameters, arguments).
+#define KVZ_RESTORE_ROUTINES(X)                                                              \
+    X(void, clear_screen_8bits, (int restore), (restore))                                    \
+    X(void, clear_screen_16bits, (int restore), (restore))                                   \
+    X(void, clear_screen_32bits, (int restore), (restore))                                   \
+    X(void, clear_screen_color_8bits, (int restore), (restore))                              \
+    X(void, clear_screen_color_16bits, (int restore), (restore))                             \
+    X(void, clear_screen_color_32bits, (int restore), (restore))                             \
+    X(void, draw_ground_8bits, (int restore), (restore))                                     \
+    X(void, draw_ground_16bits, (int restore), (restore))                                    \
+    X(void, draw_ground_32bits, (int restore), (restore))                                    \
+    X(void, memset8, (void *dst, uint32_t value, int32_t count), (dst, value, count))         \
+    X(void, memset16, (void *dst, uint32_t value, int32_t count), (dst, value, count))        \
+    X(void, memset32, (void *dst, uint32_t value, int32_t count), (dst, value, count))        \
+    X(void, memset32_alphachn_unchanged, (void *dst, uint32_t value, int32_t count),          \
+      (dst, value, count))                                                                   \
+    X(void, draw_pixels_8to8bits, (__KVZSurface2D__ * s, uint32_t from, uint32_t to), (s, from, to)) \
+    X(void, draw_pixels_16to16bits, (__KVZSurface2D__ * s, uint32_t from, uint32_t to), (s, from, to)) \
+    X(void, draw_pixels_32to32bits, (__KVZSurface2D__ * s, uint32_t from, uint32_t to), (s, from, to))
+#define KVZ_RESTORE_DECLARE(result, name, params, args) result name params;
+
 // Restore routines, taking the restore type (1 = the whole screen, else the
 // dirty zones of the previous frame).
 void clear_screen_8bits(int restore);

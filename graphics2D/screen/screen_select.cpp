@@ -1,6 +1,7 @@
-// The composition routines of the set the processor runs: compose.cpp and
-// scale2x.cpp are compiled once for each instruction set (../isa.h), and
-// each routine here calls its copy in the set the processor probe chose.
+// The screen routines of the set the processor runs: compose.cpp,
+// scale2x.cpp and restore.cpp are compiled once for each instruction set
+// (../isa.h), and each routine here calls its copy in the set the
+// processor probe chose.
 #include "screen.h"
 #include "../cpu_features.h"
 #include "../isa.h"
@@ -15,3 +16,14 @@ KVZ_ISA_BOTH(KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE))
         (kvzcpu::features().avx2 ? kvz_screen_routines::avx2::name : kvz_screen_routines::sse2::name)(dump); \
     }
 KVZ_SCREEN_ROUTINES(KVZ_SCREEN_FORWARD)
+
+namespace kvz_restore_routines {
+KVZ_ISA_BOTH(KVZ_RESTORE_ROUTINES(KVZ_RESTORE_DECLARE))
+}
+
+#define KVZ_RESTORE_FORWARD(result, name, params, args)                                          \
+    result name params                                                                            \
+    {                                                                                             \
+        return (kvzcpu::features().avx2 ? kvz_restore_routines::avx2::name : kvz_restore_routines::sse2::name) args; \
+    }
+KVZ_RESTORE_ROUTINES(KVZ_RESTORE_FORWARD)

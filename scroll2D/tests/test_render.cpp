@@ -108,11 +108,11 @@ TEST_F(ScrollTest, LayerModesLeavePlaneOneToTheProcessList) {
 // A mode depth other than 16 or 32 selects the 8-bit members; the update
 // hook after a mode change picks the new depth's members.
 TEST_F(ScrollTest, RoutinesFollowTheDepth) {
-    EXPECT_EQ(setting_scroll, scroll_ring_routines_32bits.setting_scroll);
+    EXPECT_EQ(setting_scroll, scroll_ring_routines(32).setting_scroll);
     set_mode(320, 200, 16);
-    EXPECT_EQ(setting_scroll, scroll_ring_routines_16bits.setting_scroll);
+    EXPECT_EQ(setting_scroll, scroll_ring_routines(16).setting_scroll);
     set_mode(320, 200, 8);
-    EXPECT_EQ(moving_scroll_down, scroll_ring_routines_8bits.moving_scroll_down);
+    EXPECT_EQ(moving_scroll_down, scroll_ring_routines(8).moving_scroll_down);
 }
 
 }  // namespace
