@@ -93,9 +93,7 @@ int KVZ_palette_load(void) {
         remember_loaded_palette(units);
     }
     palette_loaded = 1;
-    palette_update = 1;
-    fake_ghost_table = 1;
-    force_sys_fnt = 1;
+    palette_changed(SystemFont::recolour);
     refresh_screen_color_rgb();
     fade_on();
     return push(1);
@@ -163,8 +161,7 @@ int KVZ_palette_roll(void) {
     if (step == 0) return fail();
     for (int j = 0; j < n; j++) tmppalette[first + (j + step + n) % n] = palette[first + j];
     memcpy(palette + first, tmppalette + first, (size_t)n * sizeof(__KVZPalette2D__));
-    palette_update = 1;
-    fake_ghost_table = 1;
+    palette_changed(SystemFont::keep);
     refresh_screen_color_rgb();
     return push(1);
 }
@@ -191,9 +188,7 @@ int KVZ_palette_set_colors(void) {
         e.b = (uint8_t)(abs(values[i * 3 + 2]) * 4);
     }
     refresh_screen_color_rgb();
-    palette_update = 1;
-    fake_ghost_table = 1;
-    force_sys_fnt = 1;
+    palette_changed(SystemFont::recolour);
     return push(1);
 }
 

@@ -275,15 +275,19 @@ void do_palette_tables() {
 // ---------------------------------------------------------------------
 // Colour search and palette edits
 // ---------------------------------------------------------------------
+void palette_changed(SystemFont font) {
+    palette_update = 1;
+    fake_ghost_table = 1;
+    if (font == SystemFont::recolour) force_sys_fnt = 1;
+}
+
 void set_color(uint32_t index, int r, int g, int b) {
     if (!palette) return;
     __KVZPalette2D__ &e = palette[index & 255];
     e.r = (uint8_t)((abs(r) & 63) * 4);
     e.g = (uint8_t)((abs(g) & 63) * 4);
     e.b = (uint8_t)((abs(b) & 63) * 4);
-    palette_update = 1;
-    fake_ghost_table = 1;
-    force_sys_fnt = 1;
+    palette_changed(SystemFont::recolour);
 }
 
 int find_color(int r, int g, int b) {
@@ -322,8 +326,7 @@ int get_palette(__KVZPalette2D__ **out) {
 int set_palette(__KVZPalette2D__ *p) {
     if (!p || !palette) return 0;
     memmove(palette, p, 768);
-    palette_update = 1;
-    fake_ghost_table = 1;
+    palette_changed(SystemFont::keep);
     return 1;
 }
 

@@ -66,24 +66,11 @@ FpgStatus header_step(KVZInStream &in, const char *name, const char *key, FpgHea
         return FpgStatus::ok;
     }
     if (tmppalette) memcpy(tmppalette, units, sizeof units);
-    __KVZPalette2D__ file_palette[256];
-    memcpy(file_palette, units, sizeof units);
-    if (!palette_loaded) {
-        if (palette) {
-            uint8_t *p = (uint8_t *)palette;
-            for (int i = 0; i < 768; i++) p[i] = (uint8_t)(units[i] * 4);
-        }
-        fade_off();
-        palette_update = 1;
-        palette_loaded = 1;
-        fake_ghost_table = 1;
-        force_sys_fnt = 1;
-        fade_on();
-        if (palette_forced) init_force_palette(file_palette);
-    } else if (palette_forced) {
+    __KVZPalette2D__ rgb[256];
+    for (int i = 0; i < 768; i++) ((uint8_t *)rgb)[i] = (uint8_t)(units[i] * 4);
+    if (!adopt_loaded_palette(rgb, units) && palette_forced) {
         memcpy(fpg_palette_units, units, sizeof units);
         fpg_palette_units_set = true;
-        init_force_palette(file_palette);
     }
     return FpgStatus::ok;
 }

@@ -232,8 +232,15 @@ inline uint32_t staged_entry_bytes(const StagedImage &img) { return 604 + 12 * (
 // leaving no graph behind; img is emptied either way.
 bool install_staged_image(StagedImage &img, int code, const char *name, const char *fn, uint32_t base, int32_t mark);
 
-// Adopting an 8-bit image's palette (8-bit components) in an 8-bit mode,
-// its 6-bit form handed to init_force_palette.  Sets image_palette_crc.
+// The palette of an 8-bit graph loaded in an 8-bit mode (rgb: 8-bit
+// components; units768: the 6-bit form): the first one loaded becomes the
+// palette; under a forced palette the remap table is built from it.  False
+// when a palette had been loaded before (the graph's palette is then only
+// a source of the remap).
+bool adopt_loaded_palette(const __KVZPalette2D__ *rgb, const uint8_t *units768);
+// Adopting an 8-bit image's palette (8-bit components) in an 8-bit mode.
+// Under a forced palette that does not become the palette, sets
+// image_palette_crc.
 void adopt_image_palette(const __KVZPalette2D__ *pal);
 // After the graph exists: remaps an 8-bit surface into the forced palette
 // when its palette differs from the one last loaded.

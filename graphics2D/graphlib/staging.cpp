@@ -76,24 +76,24 @@ void force_palette_units(const uint8_t *units768) {
 
 }  // namespace
 
+bool adopt_loaded_palette(const __KVZPalette2D__ *rgb, const uint8_t *units768) {
+    const bool first = !palette_loaded;
+    if (first) {
+        // The screen fades out and back in around the new colours.
+        if (palette) memcpy(palette, rgb, 768);
+        fade_off();
+        palette_loaded = 1;
+        palette_changed(SystemFont::recolour);
+        fade_on();
+    }
+    if (palette_forced) force_palette_units(units768);
+    return first;
+}
+
 void adopt_image_palette(const __KVZPalette2D__ *pal) {
     uint8_t units[768];
     palette_to_units(pal, units);
-    if (palette_loaded) {
-        if (palette_forced) {
-            image_palette_crc = palette_checksum(units);
-            force_palette_units(units);
-        }
-        return;
-    }
-    if (palette) memcpy(palette, pal, 768);
-    fade_off();
-    palette_update = 1;
-    palette_loaded = 1;
-    fake_ghost_table = 1;
-    force_sys_fnt = 1;
-    fade_on();
-    if (palette_forced) force_palette_units(units);
+    if (!adopt_loaded_palette(pal, units) && palette_forced) image_palette_crc = palette_checksum(units);
 }
 
 void force_image_surface(__KVZSurface2D__ *s, const uint8_t *units768) {

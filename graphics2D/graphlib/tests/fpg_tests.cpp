@@ -1,5 +1,6 @@
 // Whole graphic libraries: FPG files and the library script functions.
 #include <cstdlib>
+#include <functional>
 
 #include "graphlib_fixture.h"
 
@@ -314,6 +315,56 @@ TEST_F(Fpgs, EncryptedLibrariesNeedTheirKey) {
     expect_same_library(lib, back);
     EXPECT_EQ(ok("fpg_load_map(S,S,I,I)", {"locked.fpg", "abc", 3, 10}), 10);
     EXPECT_TRUE(same_pixels(graph(lib, 10), graph(3, 10)));
+}
+
+// Every palette change is shown by the next frame and has the ghost table
+// built again; all but a rotation and a whole palette handed in also have
+// the text module recolour its system font.  The first graph loaded with
+// a palette makes it the palette; a later one under a forced palette only
+// feeds the remap and marks nothing.
+TEST_F(Fpgs, PaletteChangesMarkTheFrameTheGhostTableAndTheSystemFont) {
+    depth(8);
+    const int map = ok("map_new(I,I,I)", {4, 3, 8});
+    ASSERT_EQ(ok("map_save(I,I,S)", {0, map, "p.map"}), 1);
+    ASSERT_EQ(ok("fpg_save(I,S)", {sample_library(*this), "p.fpg"}), 1);
+    Bytes pal = {'p', 'a', 'l', 0x1A, 0x0D, 0x0A, 0x00, 0x00};
+    for (int i = 0; i < 768; i++) pal.push_back((uint8_t)(i % 61));
+    pal.resize(1352, 0);
+    write_file("p.pal", pal);
+    __KVZPalette2D__ handed_in[256];
+    memcpy(handed_in, default_palette, 768);
+    handed_in[9].r ^= 4;
+    const int values[3] = {1, 2, 3};
+
+    struct Case {
+        const char *label;
+        bool loaded, forced;
+        std::function<void()> change;
+        uint8_t marked, font;
+    } const cases[] = {
+        {"set_color", true, false, [] { device2D.set_color(9, 1, 2, 3); }, 1, 1},
+        {"palette_set_colors", true, false, [&] { ok("palette_set_colors(I,I,IP)", {9, 1, (const void *)values}); }, 1, 1},
+        {"palette_load", true, false, [&] { EXPECT_EQ(ok("palette_load(I)", {"p.pal"}), 1); }, 1, 1},
+        {"set_palette", true, false, [&] { set_palette(handed_in); }, 1, 0},
+        {"palette_roll", true, false, [&] { ok("palette_roll(I,I,I)", {0, 16, 1}); }, 1, 0},
+        {"first map", false, false, [&] { ok("map_load(S)", {"p.map"}); }, 1, 1},
+        {"first library", false, false, [&] { ok("fpg_load(S)", {"p.fpg"}); }, 1, 1},
+        {"later map, forced", true, true, [&] { ok("map_load(S)", {"p.map"}); }, 0, 0},
+        {"later library, forced", true, true, [&] { ok("fpg_load(S)", {"p.fpg"}); }, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        memcpy(palette, default_palette, 768);
+        palette_loaded = c.loaded;
+        palette_forced = c.forced;
+        palette_update = fake_ghost_table = force_sys_fnt = 0;
+        c.change();
+        EXPECT_EQ(palette_update, c.marked);
+        EXPECT_EQ(fake_ghost_table, c.marked);
+        EXPECT_EQ(force_sys_fnt, c.font);
+        EXPECT_EQ(palette_loaded, 1);
+        palette_forced = 0;
+    }
 }
 
 }  // namespace
