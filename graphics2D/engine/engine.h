@@ -234,7 +234,6 @@ void screen_color_set_rgb(int r, int g, int b);
 // ---------------------------------------------------------------------
 extern __KVZSurface2D__ *buffer;
 extern uint8_t mode_bufferflipping;
-extern uint8_t video_ready;
 extern void (*VID_DrawFrame)();
 
 int VID_Init_Graphics2D();

@@ -28,17 +28,25 @@ extern KVZSdlApi kvz_sdl;
 // The real SDL's table, to restore after a test.
 extern const KVZSdlApi kvz_sdl_real;
 
-// Back-end state tests look at.
-extern SDL_Surface *pSDLScreen;
-extern int32_t sdl_w, sdl_h;
-extern uint8_t sdl_fullscreen;
-extern SDL_Color palentry[256];
-extern int SDLRes;
+// The back end's state.
+struct KVZSdlVideo {
+    SDL_Surface *pSDLScreen;  // the surface of the last successful mode call
+    // Size and full-screen flag of the surface the last full-screen set
+    // made (sdl_fullscreen also after a windowed set).
+    int32_t sdl_w, sdl_h;
+    uint8_t sdl_fullscreen;
+    uint8_t ready;             // 0 while a mode set runs: no frame is drawn
+    bool screen_locked;        // the surface is locked for composing
+    SDL_Color palentry[256];   // the colours handed to SDL
+    int SDLRes;                // SDL's answer to the last palette
+    void *hWndProg;            // the host's program window
+};
+extern KVZSdlVideo sdl_video;
 
 int SDLX11_Init();
 int SDLX11_GetModes();
 int SDLX11_SetWindowedMode();
-int SDLX11_SetFullScreenMode();
+int SDLX11_SetFullScreenMode(int w, int h);
 int SDLX11_SetMode();
 void SDLX11_DrawFrame_FullScreen();
 void SDLX11_DrawFrame_Windowed();

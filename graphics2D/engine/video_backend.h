@@ -1,9 +1,11 @@
 // The video front (video_front.cpp) and its two back ends: SDL 1.2 in the
 // Linux build (sdl_backend.cpp), Direct3D 9 in the Windows build
 // (../windows/d3d9_backend.cpp).  The front runs every mode set, restore
-// and frame, and the VID_* functions of engine.h; a back end is only the
-// table of the few operations in which the two platforms differ, which
-// the front calls through.
+// and frame, and the VID_* functions of engine.h; it keeps the mode lists
+// and chooses the display mode and the picture's place in it.  A back end
+// is only the table of the few operations in which the two platforms
+// differ, which the front calls through: it lists the display's modes and
+// opens the output the front chose.
 #ifndef KVZ_GFX_VIDEO_BACKEND_H
 #define KVZ_GFX_VIDEO_BACKEND_H
 
@@ -20,16 +22,20 @@ enum KVZVideoLock {
 
 // The operations of one back end.
 struct KVZVideoDevice {
-    // Starts the platform and lists the display modes, once the front has
-    // set the start-up state: 0 after a critical report.
+    // Starts the platform and appends the display's modes to the mode list
+    // (AppendVideoMode), once the front has set the start-up state; the
+    // front then completes the lists.  0 after a critical report.
     int (*Init)();
-    // Reports a mode no display shows (vid_mode_fits is false) the way the
-    // display refuses one, which ends the program.
+    // Reports a mode no display shows (vid_mode_fits is false, or no listed
+    // mode holds the full-screen picture) the way the display refuses one,
+    // which ends the program.
     void (*RefuseMode)();
-    // Opens the output for the mode record, in a window or full screen:
+    // Opens the output for the mode record, once the front has set the
+    // geometry (emulated_*, the window's place): a window of the output's
+    // size, or full screen in the display mode of w x h the front chose.
     // 0 after a critical report.
     int (*SetWindowedMode)();
-    int (*SetFullScreenMode)();
+    int (*SetFullScreenMode)(int w, int h);
     // The presentation routines the front installs in VID_DrawFrame; both
     // run vid_draw_frame.
     void (*DrawFrame_Windowed)();
@@ -49,14 +55,19 @@ struct KVZVideoDevice {
     bool (*IsMinimised)();
     // Stops the platform.
     void (*Quit)();
-    // Non-zero while the output is ready for frames.
-    const uint8_t *ready;
+    // Non-zero while the output is ready for frames; the front clears it
+    // before the output opens, the back end sets it once it is open.
+    uint8_t *ready;
     // The output keeps 8-bit pixels and a palette; otherwise an 8-bit mode
     // is composed into a 32-bit output through the depth tables.
     bool indexed_output;
     // A restore applies the display again (its picture can be lost);
     // otherwise a restore only answers 1.
     bool restores;
+    // A window is a display surface of its own, of the output's size,
+    // which is then the real size a script reads; otherwise a window lies
+    // in the desktop's mode and the real size reads 0 x 0.
+    bool window_is_display;
 };
 
 // The build's back end.

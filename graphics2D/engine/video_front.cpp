@@ -1,6 +1,6 @@
-// The video front: the VID_* functions, and the one mode set, restore and
-// frame that serve both back ends through their operations
-// (video_backend.h).
+// The video front: the VID_* functions, the choice of the display mode and
+// of the picture's place in it, and the one mode set, restore and frame
+// that serve both back ends through their operations (video_backend.h).
 #include <cstdlib>
 
 #include "collision.h"
@@ -9,7 +9,6 @@
 
 __KVZSurface2D__ *buffer = nullptr;
 uint8_t mode_bufferflipping = 0;
-uint8_t video_ready = 0;
 void (*VID_DrawFrame)() = nullptr;
 
 namespace {
@@ -52,7 +51,7 @@ bool start_video() {
     fade_pos[0] = fade_pos[1] = fade_pos[2] = 100;
     choose_render_type();
     buffer = nullptr;
-    video_ready = 0;
+    *vid_device.ready = 0;
     routines_bpp = 0;
     if (!CreateVideoModesList()) {
         gfx_fatal("ENGINE 2D: Error to Create VIDEO MODES list");
@@ -75,7 +74,7 @@ bool start_video() {
 
 // The releases after the back end has stopped its platform.
 void release_video() {
-    video_ready = 0;
+    *vid_device.ready = 0;
     delete_palette();
     delete_ghost_table();
     delete_depth_tables();
@@ -149,13 +148,49 @@ void reset_input() {
         input->PositionMouse(change_mode ? 0 : 1);
 }
 
+// A window: no emulation, the picture at 0, 0 of a display mode that is
+// the window itself, or none; the window centred on the desktop when
+// mode_centerwindow says so.
+void choose_window_geometry() {
+    emulated_mode = 0;
+    emulated_x = emulated_y = mode_x = mode_y = 0;
+    emulated_w = vid_device.window_is_display ? filter_w : 0;
+    emulated_h = vid_device.window_is_display ? filter_h : 0;
+    if (mode_centerwindow) {
+        mode.x = (vid_desktop_width() - filter_w) >> 1;
+        mode.y = (vid_desktop_height() - filter_h) >> 1;
+    }
+}
+
+// Full screen: the listed mode of the output's size at the mode's rate
+// (any rate when it is 0); else the first listed mode large enough
+// (FindEmulatedMode), with the picture centred in it.  False when the
+// display has neither.
+bool choose_full_screen_geometry() {
+    emulated_mode = 0;
+    emulated_x = emulated_y = mode_x = mode_y = 0;
+    emulated_w = filter_w;
+    emulated_h = filter_h;
+    if (find_video_mode(filter_w, filter_h, mode.bpp, mode.rate)) return true;
+    if (!FindEmulatedMode()) return false;
+    emulated_x = mode_x = (emulated_w - filter_w) >> 1;
+    emulated_y = mode_y = (emulated_h - filter_h) >> 1;
+    return true;
+}
+
 // Opens the window or the full-screen display and installs its
-// presentation routine.
+// presentation routine.  No frame is drawn until the output is open.
 bool open_output() {
+    *vid_device.ready = 0;
     if (full_screen) {
-        if (!vid_device.SetFullScreenMode()) return false;
+        if (!choose_full_screen_geometry()) {
+            vid_device.RefuseMode();
+            return false;
+        }
+        if (!vid_device.SetFullScreenMode(emulated_w, emulated_h)) return false;
         VID_DrawFrame = vid_device.DrawFrame_FullScreen;
     } else {
+        choose_window_geometry();
         if (!vid_device.SetWindowedMode()) return false;
         VID_DrawFrame = vid_device.DrawFrame_Windowed;
     }
@@ -258,8 +293,12 @@ void vid_draw_frame(bool full_screen_routine) {
 // The VID_* front
 // ---------------------------------------------------------------------
 int VID_Init_Graphics2D() {
-    if (!start_video()) return 0;
-    return vid_device.Init();
+    if (!start_video() || !vid_device.Init()) return 0;
+    // The display's modes are listed: the full list is cut to its count
+    // and the per-depth lists are built from it.
+    AdjustVideoModesList();
+    CreateVideoModesXList();
+    return 1;
 }
 
 int VID_SetGFXMode() { return vid_set_mode(); }

@@ -33,17 +33,26 @@ extern KVZD3D9Api kvz_d3d;
 // The real calls, to restore after a test.
 extern const KVZD3D9Api kvz_d3d_real;
 
-// Back-end state tests look at.
-extern HMODULE hD3DLibrary;
-extern IDirect3D9 *pD3D;
-extern IDirect3DDevice9 *pD3DDevice;
-extern IDirect3DSurface9 *pD3DBackBuffer;
-extern D3DPRESENT_PARAMETERS d3dpp;
-extern RECT d3d_lockrect;
-extern D3DLOCKED_RECT d3d_lockedrect;
-extern uint8_t d3d_ready, d3d_device_lost, d3d_fullscreen;
-extern int32_t d3d_w, d3d_h, d3d_vsync;
-extern HWND hWndProg;
+// The back end's state.
+struct KVZD3D9Video {
+    HMODULE hD3DLibrary;               // kept from start-up to shut-down
+    IDirect3D9 *pD3D;
+    IDirect3DDevice9 *pD3DDevice;      // NULL until the first mode set
+    IDirect3DSurface9 *pD3DBackBuffer; // NULL while given up
+    // Kept between calls: every reset after a lost device or a change of
+    // vsync reuses them.
+    D3DPRESENT_PARAMETERS d3dpp;
+    RECT d3d_lockrect;                 // the area of the last lock
+    D3DLOCKED_RECT d3d_lockedrect;
+    uint8_t d3d_ready;                 // 0 while a mode set runs: no frame is drawn
+    uint8_t d3d_device_lost;           // the next frame first brings the device back
+    // The full-screen flag and back-buffer size the device was last made
+    // or reset with, and the vsync its presentation interval follows.
+    uint8_t d3d_fullscreen;
+    int32_t d3d_w, d3d_h, d3d_vsync;
+    HWND hWndProg;                     // the host's program window
+};
+extern KVZD3D9Video d3d9_video;
 
 // The report file of a critical failure, in the working directory.
 #define KVZ_D3D9_ERROR_LOG "KVZ_mod_graphics2DSW_Direct3D9_ErrorLog.txt"
@@ -53,7 +62,7 @@ extern char d3d_error_message[1024];
 int D3D9_Init();
 int D3D9_GetModes();
 int D3D9_SetWindowedMode();
-int D3D9_SetFullScreenMode();
+int D3D9_SetFullScreenMode(int w, int h);
 int D3D9_SetMode();
 int D3D9_RestoreMode();
 void D3D9_DrawFrame_Windowed();

@@ -1,9 +1,10 @@
 // Video back end over Direct3D 9 (the Windows build): lists the display
-// modes, creates or resets the device for the host's window or for full
-// screen, lets the picture be composed straight into the locked back
-// buffer and presents it.  A lost device skips frames until it can be
-// reset.  These are the operations of the front's table
-// (video_backend.h); the mode set, restore and frame are the front's.
+// modes, creates or resets the device for the host's window or for the
+// full-screen display mode the front chose, lets the picture be composed
+// straight into the locked back buffer and presents it.  A lost device
+// skips frames until it can be reset.  These are the operations of the
+// front's table (video_backend.h); the mode choice, the mode set, restore
+// and frame are the front's.
 #include <cstdio>
 #include <cstring>
 
@@ -44,26 +45,21 @@ const KVZD3D9Api kvz_d3d_real = {
 };
 KVZD3D9Api kvz_d3d = kvz_d3d_real;
 
-HMODULE hD3DLibrary = nullptr;
-IDirect3D9 *pD3D = nullptr;
-IDirect3DDevice9 *pD3DDevice = nullptr;
-IDirect3DSurface9 *pD3DBackBuffer = nullptr;
-D3DPRESENT_PARAMETERS d3dpp;
-RECT d3d_lockrect;
-D3DLOCKED_RECT d3d_lockedrect;
-uint8_t d3d_ready = 0, d3d_device_lost = 0, d3d_fullscreen = 1;
-int32_t d3d_w = 0, d3d_h = 0, d3d_vsync = 0;
-HWND hWndProg = nullptr;
+// Full screen and no size: the first mode set makes the device.
+KVZD3D9Video d3d9_video = {nullptr, nullptr, nullptr, nullptr, {}, {}, {}, 0, 0, 1, 0, 0, 0, nullptr};
 
 namespace {
+
+// The state, under a short name.
+KVZD3D9Video &d3d = d3d9_video;
 
 const DWORD kLockFlags = D3DLOCK_DONOTWAIT | D3DLOCK_NOSYSLOCK;
 
 UINT presentation_interval() { return vsync_mode ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE; }
 
 void release_back_buffer() {
-    if (pD3DBackBuffer) pD3DBackBuffer->Release();
-    pD3DBackBuffer = nullptr;
+    if (d3d.pD3DBackBuffer) d3d.pD3DBackBuffer->Release();
+    d3d.pD3DBackBuffer = nullptr;
 }
 
 void window_refresh_and_show() {
@@ -74,28 +70,28 @@ void window_refresh_and_show() {
 
 // The presentation parameters for a back buffer of w x h.
 void fill_parameters(int w, int h, D3DFORMAT format, BOOL windowed) {
-    memset(&d3dpp, 0, sizeof d3dpp);
-    d3dpp.BackBufferWidth = (UINT)w;
-    d3dpp.BackBufferHeight = (UINT)h;
-    d3dpp.BackBufferFormat = format;
-    d3dpp.BackBufferCount = 1;
-    d3dpp.SwapEffect = mode.bufferbehaviour == 1024 ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_DISCARD;
-    d3dpp.hDeviceWindow = hWndProg;
-    d3dpp.Windowed = windowed;
-    d3dpp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    d3dpp.FullScreen_RefreshRateInHz = 0;
-    d3dpp.PresentationInterval = presentation_interval();
+    memset(&d3d.d3dpp, 0, sizeof d3d.d3dpp);
+    d3d.d3dpp.BackBufferWidth = (UINT)w;
+    d3d.d3dpp.BackBufferHeight = (UINT)h;
+    d3d.d3dpp.BackBufferFormat = format;
+    d3d.d3dpp.BackBufferCount = 1;
+    d3d.d3dpp.SwapEffect = mode.bufferbehaviour == 1024 ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_DISCARD;
+    d3d.d3dpp.hDeviceWindow = d3d.hWndProg;
+    d3d.d3dpp.Windowed = windowed;
+    d3d.d3dpp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    d3d.d3dpp.FullScreen_RefreshRateInHz = 0;
+    d3d.d3dpp.PresentationInterval = presentation_interval();
 }
 
-// Resets the device with d3dpp, or creates it; a lost device counts as a
+// Resets the device with d3d.d3dpp, or creates it; a lost device counts as a
 // success and is brought back by a later frame.
 bool reset_or_create(const char *reset_step, const char *create_step) {
     HRESULT r;
-    if (pD3DDevice) {
+    if (d3d.pD3DDevice) {
         release_back_buffer();
-        r = kvz_d3d.Reset(pD3DDevice, &d3dpp);
+        r = kvz_d3d.Reset(d3d.pD3DDevice, &d3d.d3dpp);
         if (r == D3DERR_DEVICELOST) {
-            d3d_device_lost = 1;
+            d3d.d3d_device_lost = 1;
             return true;
         }
         if (FAILED(r)) {
@@ -104,9 +100,9 @@ bool reset_or_create(const char *reset_step, const char *create_step) {
         }
         return true;
     }
-    r = kvz_d3d.CreateDevice(pD3D, hWndProg, &d3dpp, &pD3DDevice);
-    if (FAILED(r) || !pD3DDevice) {
-        pD3DDevice = nullptr;
+    r = kvz_d3d.CreateDevice(d3d.pD3D, d3d.hWndProg, &d3d.d3dpp, &d3d.pD3DDevice);
+    if (FAILED(r) || !d3d.pD3DDevice) {
+        d3d.pD3DDevice = nullptr;
         D3D9_Error(create_step, FAILED(r) ? r : E_FAIL);
         return false;
     }
@@ -116,16 +112,16 @@ bool reset_or_create(const char *reset_step, const char *create_step) {
 // The back buffer, fetched and cleared to the screen colour when it is not
 // held, and its description.
 bool take_back_buffer(const char *get_step, const char *desc_step, D3DSURFACE_DESC *desc) {
-    if (!pD3DBackBuffer) {
-        HRESULT r = kvz_d3d.GetBackBuffer(pD3DDevice, &pD3DBackBuffer);
-        if (FAILED(r) || !pD3DBackBuffer) {
-            pD3DBackBuffer = nullptr;
+    if (!d3d.pD3DBackBuffer) {
+        HRESULT r = kvz_d3d.GetBackBuffer(d3d.pD3DDevice, &d3d.pD3DBackBuffer);
+        if (FAILED(r) || !d3d.pD3DBackBuffer) {
+            d3d.pD3DBackBuffer = nullptr;
             D3D9_Error(get_step, FAILED(r) ? r : E_FAIL);
             return false;
         }
-        kvz_d3d.ColorFill(pD3DDevice, pD3DBackBuffer, (D3DCOLOR)screen_color);
+        kvz_d3d.ColorFill(d3d.pD3DDevice, d3d.pD3DBackBuffer, (D3DCOLOR)screen_color);
     }
-    HRESULT r = kvz_d3d.GetDesc(pD3DBackBuffer, desc);
+    HRESULT r = kvz_d3d.GetDesc(d3d.pD3DBackBuffer, desc);
     if (FAILED(r)) {
         D3D9_Error(desc_step, r);
         return false;
@@ -135,10 +131,10 @@ bool take_back_buffer(const char *get_step, const char *desc_step, D3DSURFACE_DE
 
 // The picture's area of the back buffer (right and bottom exclusive).
 void picture_rect() {
-    d3d_lockrect.left = emulated_x;
-    d3d_lockrect.top = emulated_y;
-    d3d_lockrect.right = emulated_x + filter_w;
-    d3d_lockrect.bottom = emulated_y + filter_h;
+    d3d.d3d_lockrect.left = emulated_x;
+    d3d.d3d_lockrect.top = emulated_y;
+    d3d.d3d_lockrect.right = emulated_x + filter_w;
+    d3d.d3d_lockrect.bottom = emulated_y + filter_h;
 }
 
 // Locks the picture's area, waiting while the device is still drawing; a
@@ -146,7 +142,7 @@ void picture_rect() {
 bool lock_picture() {
     picture_rect();
     for (;;) {
-        HRESULT r = kvz_d3d.LockRect(pD3DBackBuffer, &d3d_lockedrect, &d3d_lockrect, kLockFlags);
+        HRESULT r = kvz_d3d.LockRect(d3d.pD3DBackBuffer, &d3d.d3d_lockedrect, &d3d.d3d_lockrect, kLockFlags);
         if (r == D3DERR_WASSTILLDRAWING) {
             Sleep(0);
             continue;
@@ -161,13 +157,13 @@ bool lock_picture() {
 // past the back buffer's end.
 void follow_back_buffer(const D3DSURFACE_DESC &desc) {
     buffer->bpp = desc.Format == D3DFMT_R5G6B5 ? 16 : 32;
-    buffer->pitch = d3d_lockedrect.Pitch;
+    buffer->pitch = d3d.d3d_lockedrect.Pitch;
     const bool inside = emulated_x != 0 || emulated_y != 0;
     buffer->width = inside ? filter_w : (int)desc.Width;
     buffer->height = inside ? filter_h : (int)desc.Height;
     buffer->num_pixels = buffer->width * buffer->height;
     buffer->size = buffer->pitch * buffer->height;
-    buffer->data = d3d_lockedrect.pBits;
+    buffer->data = d3d.d3d_lockedrect.pBits;
 }
 
 }  // namespace
@@ -185,21 +181,19 @@ int D3D9_GetModes() {
                              (int)dm.dmDisplayFrequency))
             return 0;
     }
-    AdjustVideoModesList();
-    CreateVideoModesXList();
     return 1;
 }
 
 int D3D9_Init() {
     __KVZWindowManager__ *wm = vid_window_manager();
-    hWndProg = wm && wm->GetWindowHandle ? (HWND)wm->GetWindowHandle() : nullptr;
-    hD3DLibrary = kvz_d3d.LoadLibrary("D3D9.DLL");
-    if (!hD3DLibrary) {
+    d3d.hWndProg = wm && wm->GetWindowHandle ? (HWND)wm->GetWindowHandle() : nullptr;
+    d3d.hD3DLibrary = kvz_d3d.LoadLibrary("D3D9.DLL");
+    if (!d3d.hD3DLibrary) {
         gfx_fatal("D3D9.DLL load error, reinstall DirectX!");
         return 0;
     }
-    pD3D = kvz_d3d.Create(hD3DLibrary, D3D_SDK_VERSION);
-    if (!pD3D) {
+    d3d.pD3D = kvz_d3d.Create(d3d.hD3DLibrary, D3D_SDK_VERSION);
+    if (!d3d.pD3D) {
         D3D9_Error("Direct3DCreate9", E_FAIL);
         return 0;
     }
@@ -211,58 +205,30 @@ int D3D9_Init() {
 }
 
 int D3D9_SetWindowedMode() {
-    d3d_ready = 0;
-    emulated_mode = 0;
-    emulated_w = emulated_h = emulated_x = emulated_y = 0;
-    if (mode_centerwindow) {
-        mode.x = (vid_desktop_width() - filter_w) >> 1;
-        mode.y = (vid_desktop_height() - filter_h) >> 1;
-    }
     __KVZWindowManager__ *wm = vid_window_manager();
     if (wm && wm->WindowRefresh) wm->WindowRefresh();
-    if (!kvz_d3d.IsIconic(hWndProg) && wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
+    if (!kvz_d3d.IsIconic(d3d.hWndProg) && wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
     if (vid_desktop_depth() < mode.bpp)
         gfx_fatal("The desktop DEPTH (%dBits) is too low to support the program DEPTH (%dBits) in WINDOWED MODE",
                   vid_desktop_depth(), mode.bpp);
-    if (full_screen != d3d_fullscreen || filter_w != d3d_w || filter_h != d3d_h) {
+    if (full_screen != d3d.d3d_fullscreen || filter_w != d3d.d3d_w || filter_h != d3d.d3d_h) {
         fill_parameters(filter_w, filter_h, D3DFMT_UNKNOWN, TRUE);
         if (!reset_or_create("Reset (WINDOWED)", "CreateDevice (WINDOWED)")) return 0;
     }
-    d3d_w = filter_w;
-    d3d_h = filter_h;
-    d3d_fullscreen = full_screen;
-    d3d_vsync = vsync_mode;
-    d3d_ready = 1;
+    d3d.d3d_w = filter_w;
+    d3d.d3d_h = filter_h;
+    d3d.d3d_fullscreen = full_screen;
+    d3d.d3d_vsync = vsync_mode;
+    d3d.d3d_ready = 1;
     mode_bufferflipping = 0;
     return 1;
 }
 
-int D3D9_SetFullScreenMode() {
-    d3d_ready = 0;
-    emulated_mode = 0;
-    int w = filter_w, h = filter_h;
-    if (find_video_mode(filter_w, filter_h, mode.bpp, mode.rate)) {
-        emulated_w = w;
-        emulated_h = h;
-        emulated_x = emulated_y = 0;
-    } else {
-        if (!FindEmulatedMode()) {
-            D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
-            return 0;
-        }
-        w = emulated_w;
-        h = emulated_h;
-        if (filterNx_mode && w == filter_w && h == filter_h) {
-            emulated_x = emulated_y = 0;
-        } else {
-            emulated_x = (w - filter_w) >> 1;
-            emulated_y = (h - filter_h) >> 1;
-        }
-        mode_x = emulated_x;
-        mode_y = emulated_y;
-        if (virtual_resolution) mode.bufferbehaviour = 1024;
-    }
-    if (full_screen != d3d_fullscreen || w != d3d_w || h != d3d_h) {
+int D3D9_SetFullScreenMode(int w, int h) {
+    // With a virtual resolution, a picture inside a larger display mode
+    // is presented by copy.
+    if (emulated_mode && virtual_resolution) mode.bufferbehaviour = 1024;
+    if (full_screen != d3d.d3d_fullscreen || w != d3d.d3d_w || h != d3d.d3d_h) {
         mode.x = mode.y = 0;
         const int saved_w = mode.width, saved_h = mode.height;
         mode.width = w;
@@ -274,11 +240,11 @@ int D3D9_SetFullScreenMode() {
         mode.height = saved_h;
         if (!ok) return 0;
     }
-    d3d_w = w;
-    d3d_h = h;
-    d3d_fullscreen = full_screen;
-    d3d_vsync = vsync_mode;
-    d3d_ready = 1;
+    d3d.d3d_w = w;
+    d3d.d3d_h = h;
+    d3d.d3d_fullscreen = full_screen;
+    d3d.d3d_vsync = vsync_mode;
+    d3d.d3d_ready = 1;
     mode_bufferflipping = mode.bufferbehaviour == 2048;
     return 1;
 }
@@ -290,12 +256,12 @@ void D3D9_DrawFrame_Windowed() { vid_draw_frame(false); }
 void D3D9_DrawFrame_FullScreen() { vid_draw_frame(true); }
 
 void D3D9_Quit() {
-    if (!pD3D) return;
+    if (!d3d.pD3D) return;
     release_back_buffer();
-    if (pD3DDevice) pD3DDevice->Release();
-    pD3DDevice = nullptr;
-    pD3D->Release();
-    pD3D = nullptr;
+    if (d3d.pD3DDevice) d3d.pD3DDevice->Release();
+    d3d.pD3DDevice = nullptr;
+    d3d.pD3D->Release();
+    d3d.pD3D = nullptr;
 }
 
 // ---------------------------------------------------------------------
@@ -304,45 +270,45 @@ void D3D9_Quit() {
 namespace {
 
 int d3d_init() {
-    hD3DLibrary = nullptr;
-    pD3D = nullptr;
-    pD3DDevice = nullptr;
-    pD3DBackBuffer = nullptr;
-    d3d_ready = d3d_device_lost = 0;
-    d3d_fullscreen = 1;
-    d3d_w = d3d_h = 0;
+    d3d.hD3DLibrary = nullptr;
+    d3d.pD3D = nullptr;
+    d3d.pD3DDevice = nullptr;
+    d3d.pD3DBackBuffer = nullptr;
+    d3d.d3d_ready = d3d.d3d_device_lost = 0;
+    d3d.d3d_fullscreen = 1;
+    d3d.d3d_w = d3d.d3d_h = 0;
     return D3D9_Init();
 }
 
-// Refused the way a display refuses a mode: no listed mode is that large
-// in full screen, no window's back buffer can be made that large.
+// Refused the way a display refuses a mode: no listed mode holds it in
+// full screen, no window's back buffer can be made that large.
 void d3d_refuse_mode() {
     if (full_screen) D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
-    else D3D9_Error(pD3DDevice ? "Reset (WINDOWED)" : "CreateDevice (WINDOWED)", E_OUTOFMEMORY);
+    else D3D9_Error(d3d.pD3DDevice ? "Reset (WINDOWED)" : "CreateDevice (WINDOWED)", E_OUTOFMEMORY);
 }
 
 // A lost device is reset once it may be, and a change of vsync applied:
 // false while the frame cannot be drawn.
 bool recover_device() {
-    if (d3d_device_lost) {
-        const HRESULT r = kvz_d3d.TestCooperativeLevel(pD3DDevice);
+    if (d3d.d3d_device_lost) {
+        const HRESULT r = kvz_d3d.TestCooperativeLevel(d3d.pD3DDevice);
         if (r == D3DERR_DEVICELOST) return false;
         if (r == D3DERR_DEVICENOTRESET) {
             release_back_buffer();
-            if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) return false;
-            if (FAILED(kvz_d3d.GetBackBuffer(pD3DDevice, &pD3DBackBuffer)) || !pD3DBackBuffer) {
-                pD3DBackBuffer = nullptr;
+            if (FAILED(kvz_d3d.Reset(d3d.pD3DDevice, &d3d.d3dpp))) return false;
+            if (FAILED(kvz_d3d.GetBackBuffer(d3d.pD3DDevice, &d3d.pD3DBackBuffer)) || !d3d.pD3DBackBuffer) {
+                d3d.pD3DBackBuffer = nullptr;
                 return false;
             }
-            kvz_d3d.ColorFill(pD3DDevice, pD3DBackBuffer, (D3DCOLOR)screen_color);
+            kvz_d3d.ColorFill(d3d.pD3DDevice, d3d.pD3DBackBuffer, (D3DCOLOR)screen_color);
         }
-        d3d_device_lost = 0;
+        d3d.d3d_device_lost = 0;
     }
-    if (vsync_mode != d3d_vsync) {
-        d3d_vsync = vsync_mode;
-        d3dpp.PresentationInterval = presentation_interval();
-        if (FAILED(kvz_d3d.Reset(pD3DDevice, &d3dpp))) {
-            d3d_device_lost = 1;
+    if (vsync_mode != d3d.d3d_vsync) {
+        d3d.d3d_vsync = vsync_mode;
+        d3d.d3dpp.PresentationInterval = presentation_interval();
+        if (FAILED(kvz_d3d.Reset(d3d.pD3DDevice, &d3d.d3dpp))) {
+            d3d.d3d_device_lost = 1;
             return false;
         }
     }
@@ -353,18 +319,18 @@ bool recover_device() {
 // restore fetches the back buffer and waits while the device is drawing.
 int d3d_lock(KVZVideoLock why) {
     if (why == kVideoLockFrame) {
-        if (!pD3DDevice || !recover_device()) return 0;
+        if (!d3d.pD3DDevice || !recover_device()) return 0;
         // A frame is never composed without a back buffer.
-        if (!pD3DBackBuffer) return 0;
+        if (!d3d.pD3DBackBuffer) return 0;
         if (emulated_x == 0 && emulated_y == 0) {
-            d3d_lockrect.left = d3d_lockrect.top = 0;
-            d3d_lockrect.right = buffer->width;
-            d3d_lockrect.bottom = buffer->height;
+            d3d.d3d_lockrect.left = d3d.d3d_lockrect.top = 0;
+            d3d.d3d_lockrect.right = buffer->width;
+            d3d.d3d_lockrect.bottom = buffer->height;
         } else {
             picture_rect();
         }
-        if (FAILED(kvz_d3d.LockRect(pD3DBackBuffer, &d3d_lockedrect, &d3d_lockrect, kLockFlags))) return 0;
-        buffer->data = d3d_lockedrect.pBits;
+        if (FAILED(kvz_d3d.LockRect(d3d.pD3DBackBuffer, &d3d.d3d_lockedrect, &d3d.d3d_lockrect, kLockFlags))) return 0;
+        buffer->data = d3d.d3d_lockedrect.pBits;
         return 1;
     }
     const bool set = why == kVideoLockModeSet;
@@ -377,23 +343,23 @@ int d3d_lock(KVZVideoLock why) {
     return 1;
 }
 
-void d3d_unlock() { kvz_d3d.UnlockRect(pD3DBackBuffer); }
+void d3d_unlock() { kvz_d3d.UnlockRect(d3d.pD3DBackBuffer); }
 
 void d3d_present(bool) {
-    if (kvz_d3d.Present(pD3DDevice) == D3DERR_DEVICELOST) d3d_device_lost = 1;
+    if (kvz_d3d.Present(d3d.pD3DDevice) == D3DERR_DEVICELOST) d3d.d3d_device_lost = 1;
 }
 
 // The back buffer is never palettised: an 8-bit mode is shown through the
 // depth tables the palette fills.
 bool d3d_set_palette(const __KVZPalette2D__ *) { return true; }
 
-bool d3d_is_minimised() { return kvz_d3d.IsIconic(hWndProg) != 0; }
+bool d3d_is_minimised() { return kvz_d3d.IsIconic(d3d.hWndProg) != 0; }
 
 void d3d_quit() {
     D3D9_Quit();
-    if (hD3DLibrary) kvz_d3d.FreeLibrary(hD3DLibrary);
-    hD3DLibrary = nullptr;
-    d3d_ready = 0;
+    if (d3d.hD3DLibrary) kvz_d3d.FreeLibrary(d3d.hD3DLibrary);
+    d3d.hD3DLibrary = nullptr;
+    d3d.d3d_ready = 0;
 }
 
 }  // namespace
@@ -411,7 +377,8 @@ const KVZVideoDevice vid_device = {
     d3d_set_palette,
     d3d_is_minimised,
     d3d_quit,
-    &d3d_ready,
+    &d3d9_video.d3d_ready,
     false,  // an 8-bit mode is composed into a 32-bit back buffer
     true,   // a device can lose its picture
+    false,  // a window's back buffer lies in the desktop's mode
 };

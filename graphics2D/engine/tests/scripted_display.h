@@ -36,15 +36,16 @@ struct BackEndOutput {
     // on the 24-bit virtual display has an X8R8G8B8 back buffer.
     static int bpp(int) { return 32; }
     // The output's pixels, as the last mode set left them.
-    static const void *pixels() { return d3d_lockedrect.pBits; }
+    static const void *pixels() { return d3d9_video.d3d_lockedrect.pBits; }
     // A pixel of the last presented frame (0xRRGGBB), read back from the
     // back buffer, which the copy swap effect keeps after a present.
     static uint32_t shown(int x, int y) {
         D3DLOCKED_RECT lr;
         RECT one = {x, y, x + 1, y + 1};
-        if (FAILED(kvz_d3d_real.LockRect(pD3DBackBuffer, &lr, &one, D3DLOCK_READONLY))) return 0xDEADBEEFu;
+        if (FAILED(kvz_d3d_real.LockRect(d3d9_video.pD3DBackBuffer, &lr, &one, D3DLOCK_READONLY)))
+            return 0xDEADBEEFu;
         const uint32_t c = *(const uint32_t *)lr.pBits;
-        kvz_d3d_real.UnlockRect(pD3DBackBuffer);
+        kvz_d3d_real.UnlockRect(d3d9_video.pD3DBackBuffer);
         return c & 0xFFFFFFu;
     }
     // A colour of a mode's depth as the output shows it.
@@ -58,11 +59,11 @@ struct BackEndOutput {
     // The depth of the buffer a mode of `bpp` is composed into: the SDL
     // video surface has the mode's own.
     static int bpp(int mode_bpp) { return mode_bpp; }
-    static const void *pixels() { return pSDLScreen->pixels; }
+    static const void *pixels() { return sdl_video.pSDLScreen->pixels; }
     // A pixel of the video surface, at its depth.
     static uint32_t shown(int x, int y) {
-        const uint8_t *row = (const uint8_t *)pSDLScreen->pixels + y * pSDLScreen->pitch;
-        const int bpp = pSDLScreen->format->BitsPerPixel;
+        const uint8_t *row = (const uint8_t *)sdl_video.pSDLScreen->pixels + y * sdl_video.pSDLScreen->pitch;
+        const int bpp = sdl_video.pSDLScreen->format->BitsPerPixel;
         return bpp == 8 ? row[x] : bpp == 16 ? ((const uint16_t *)row)[x] : ((const uint32_t *)row)[x];
     }
     static uint32_t as_shown(uint32_t c, int) { return c; }

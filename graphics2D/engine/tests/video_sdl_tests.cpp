@@ -84,7 +84,7 @@ TEST_F(ScriptedVideo, FullScreenUsesAnExactModeOrEmulatesALargerOne) {
     EXPECT_EQ(buffer->width, 400);
     EXPECT_EQ(buffer->height, 300);
     EXPECT_EQ(buffer->pitch, 640);
-    EXPECT_EQ((uint8_t *)buffer->data, (uint8_t *)pSDLScreen->pixels + 90 * 640 + 120);
+    EXPECT_EQ((uint8_t *)buffer->data, (uint8_t *)sdl_video.pSDLScreen->pixels + 90 * 640 + 120);
     EXPECT_EQ(device2D.screen->width, 400);
 
     fake.updates = 0;
@@ -102,7 +102,7 @@ TEST_F(ScriptedVideo, FullScreenUsesAnExactModeOrEmulatesALargerOne) {
     EXPECT_EQ(GetEmulatedXOffset(), 120);
     EXPECT_EQ(GetEmulatedYOffset(), 0);
     EXPECT_LE((uint8_t *)buffer->data + buffer->size,
-              (uint8_t *)pSDLScreen->pixels + (size_t)pSDLScreen->h * pSDLScreen->pitch);
+              (uint8_t *)sdl_video.pSDLScreen->pixels + (size_t)sdl_video.pSDLScreen->h * sdl_video.pSDLScreen->pitch);
     EXPECT_GE(buffer->size, (buffer->height - 1) * buffer->pitch + buffer->width);
     ASSERT_TRUE(apply_mode(400, 300, 8, true));
 
@@ -112,6 +112,15 @@ TEST_F(ScriptedVideo, FullScreenUsesAnExactModeOrEmulatesALargerOne) {
     ASSERT_TRUE(apply_mode(400, 300, 8, true));
     EXPECT_EQ(fake.requests.size(), n);
     EXPECT_EQ(fake.fills, fills + 1);
+
+    // A window ends the emulation: it is a surface of the output's size.
+    ASSERT_TRUE(apply_mode(400, 300, 8, false));
+    EXPECT_EQ(GetEmulatedMode(), 0);
+    EXPECT_EQ(GetEmulatedXOffset(), 0);
+    EXPECT_EQ(GetEmulatedYOffset(), 0);
+    EXPECT_EQ(GetEmulatedWidth(), 400);
+    EXPECT_EQ(GetEmulatedHeight(), 300);
+    EXPECT_EQ(buffer->data, sdl_video.pSDLScreen->pixels);
 }
 
 TEST_F(ScriptedVideo, FlipBufferingFallsBackToCopy) {

@@ -174,10 +174,10 @@ TEST_F(MmxScreen, FramesThroughDirect3DEqualThePlainComposition) {
                 VID_DrawFrame();
                 D3DLOCKED_RECT lr;
                 RECT all = {0, 0, buffer->width, buffer->height};
-                ASSERT_EQ(pD3DBackBuffer->LockRect(&lr, &all, D3DLOCK_READONLY), S_OK);
+                ASSERT_EQ(d3d9_video.pD3DBackBuffer->LockRect(&lr, &all, D3DLOCK_READONLY), S_OK);
                 std::vector<uint8_t> shown((size_t)lr.Pitch * buffer->height), composed(shown.size());
                 memcpy(shown.data(), lr.pBits, shown.size());
-                pD3DBackBuffer->UnlockRect();
+                d3d9_video.pD3DBackBuffer->UnlockRect();
                 void *saved = buffer->data;
                 buffer->data = composed.data();
                 filter_status = -1;

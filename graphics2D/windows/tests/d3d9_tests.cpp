@@ -58,7 +58,7 @@ TEST_F(D3D9Test, StartsDirect3DAndListsTheDisplayModes) {
     ASSERT_GE(seam.calls.size(), 2u);
     EXPECT_EQ(seam.calls[0], "LoadLibrary D3D9.DLL");
     EXPECT_EQ(seam.calls[1], "Direct3DCreate9 32");
-    EXPECT_NE(hWndProg, nullptr);  // the host's program window
+    EXPECT_NE(d3d9_video.hWndProg, nullptr);  // the host's program window
     // Every listed mode, repeats too, in the order listed.
     ASSERT_EQ(num_video_modes_list, 4);
     EXPECT_EQ(video_modes_list[1].width, 800);
@@ -88,13 +88,13 @@ TEST_F(D3D9Test, WindowedModesCreateTheDeviceOnceAndResetItForANewSize) {
     EXPECT_EQ(pp.BackBufferFormat, D3DFMT_UNKNOWN);  // the desktop's
     EXPECT_EQ(pp.BackBufferCount, 1u);
     EXPECT_EQ(pp.SwapEffect, D3DSWAPEFFECT_COPY);  // the default buffer behaviour copies
-    EXPECT_EQ(pp.hDeviceWindow, hWndProg);
+    EXPECT_EQ(pp.hDeviceWindow, d3d9_video.hWndProg);
     EXPECT_TRUE(pp.Windowed);
     EXPECT_EQ(pp.Flags, (DWORD)D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
     EXPECT_EQ(pp.PresentationInterval, (UINT)D3DPRESENT_INTERVAL_IMMEDIATE);
     EXPECT_EQ(buffer->width, 320);
     EXPECT_EQ(buffer->bpp, 32);
-    EXPECT_EQ(d3d_ready, 1);
+    EXPECT_EQ(d3d9_video.d3d_ready, 1);
     // The same size again: the device stays as it is, and a 16-bit mode
     // in a 32-bit window composes into a 32-bit back buffer.
     ASSERT_TRUE(apply_mode(320, 240, 16));
@@ -104,7 +104,7 @@ TEST_F(D3D9Test, WindowedModesCreateTheDeviceOnceAndResetItForANewSize) {
     EXPECT_EQ(count("CreateDevice"), 1);
     EXPECT_EQ(count("Reset"), 2);
     EXPECT_EQ(seam.pp.BackBufferWidth, 400u);
-    EXPECT_EQ(d3d_w, 400);
+    EXPECT_EQ(d3d9_video.d3d_w, 400);
 }
 
 TEST_F(D3D9Test, AModeSetRunsItsStepsInOrder) {
@@ -140,6 +140,15 @@ TEST_F(D3D9Test, FullScreenCentresAModeTheDisplayDoesNotOffer) {
     // A frame composes into that area and presents.
     VID_DrawFrame();
     EXPECT_EQ(count("Present"), 1);
+
+    // A window ends the emulation; its back buffer lies in the desktop's
+    // mode, so the real size reads 0 x 0.
+    ASSERT_TRUE(apply_mode(320, 200, 32, false));
+    EXPECT_EQ(GetEmulatedMode(), 0);
+    EXPECT_EQ(GetEmulatedXOffset(), 0);
+    EXPECT_EQ(GetEmulatedYOffset(), 0);
+    EXPECT_EQ(GetEmulatedWidth(), 0);
+    EXPECT_EQ(GetEmulatedHeight(), 0);
 }
 
 // Every frame presented holds what the composition writes: read back from
@@ -161,10 +170,10 @@ TEST_F(D3D9Test, PresentedFramesHoldTheComposedScreen) {
         ASSERT_EQ(count("Present"), before + 1);
         D3DLOCKED_RECT lr;
         RECT all = {0, 0, buffer->width, buffer->height};
-        ASSERT_EQ(kvz_d3d_real.LockRect(pD3DBackBuffer, &lr, &all, D3DLOCK_READONLY), S_OK);
+        ASSERT_EQ(kvz_d3d_real.LockRect(d3d9_video.pD3DBackBuffer, &lr, &all, D3DLOCK_READONLY), S_OK);
         std::vector<uint8_t> shown(lr.Pitch * buffer->height), composed(shown.size());
         memcpy(shown.data(), lr.pBits, shown.size());
-        kvz_d3d_real.UnlockRect(pD3DBackBuffer);
+        kvz_d3d_real.UnlockRect(d3d9_video.pD3DBackBuffer);
         void *saved = buffer->data;
         buffer->data = composed.data();
         draw_screen(1);
@@ -188,7 +197,7 @@ TEST_F(D3D9Test, ALostDeviceSkipsFramesUntilItIsReset) {
     ASSERT_TRUE(apply_mode(160, 120, 32));
     seam.present_results = {D3DERR_DEVICELOST};
     VID_DrawFrame();
-    EXPECT_EQ(d3d_device_lost, 1);
+    EXPECT_EQ(d3d9_video.d3d_device_lost, 1);
     seam.cooperative_results = {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET};
     seam.calls.clear();
     VID_DrawFrame();  // still lost: nothing drawn
@@ -198,7 +207,7 @@ TEST_F(D3D9Test, ALostDeviceSkipsFramesUntilItIsReset) {
     const std::vector<std::string> want = {"TestCooperativeLevel", "Reset",      "GetBackBuffer", "ColorFill",
                                            "LockRect",             "UnlockRect", "Present"};
     EXPECT_EQ(seam.calls, want);
-    EXPECT_EQ(d3d_device_lost, 0);
+    EXPECT_EQ(d3d9_video.d3d_device_lost, 0);
 }
 
 TEST_F(D3D9Test, AVsyncChangeResetsTheDeviceAtTheNextFrame) {
@@ -208,8 +217,8 @@ TEST_F(D3D9Test, AVsyncChangeResetsTheDeviceAtTheNextFrame) {
     const int resets = count("Reset");
     VID_DrawFrame();
     EXPECT_EQ(count("Reset"), resets + 1);
-    EXPECT_EQ(d3dpp.PresentationInterval, (UINT)D3DPRESENT_INTERVAL_ONE);
-    EXPECT_EQ(d3d_vsync, 1);
+    EXPECT_EQ(d3d9_video.d3dpp.PresentationInterval, (UINT)D3DPRESENT_INTERVAL_ONE);
+    EXPECT_EQ(d3d9_video.d3d_vsync, 1);
     vsync_mode = 0;
 }
 
@@ -218,10 +227,10 @@ TEST_F(D3D9Test, ShutDownReleasesEverythingAndTheLibrary) {
     ASSERT_TRUE(apply_mode(160, 120, 32));
     seam.calls.clear();
     host.shutdown();
-    EXPECT_EQ(pD3DBackBuffer, nullptr);
-    EXPECT_EQ(pD3DDevice, nullptr);
-    EXPECT_EQ(pD3D, nullptr);
-    EXPECT_EQ(hD3DLibrary, nullptr);
+    EXPECT_EQ(d3d9_video.pD3DBackBuffer, nullptr);
+    EXPECT_EQ(d3d9_video.pD3DDevice, nullptr);
+    EXPECT_EQ(d3d9_video.pD3D, nullptr);
+    EXPECT_EQ(d3d9_video.hD3DLibrary, nullptr);
     EXPECT_EQ(count("FreeLibrary"), 1);
 }
 
