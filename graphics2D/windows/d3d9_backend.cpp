@@ -83,7 +83,7 @@ void fill_parameters(int w, int h, D3DFORMAT format, BOOL windowed) {
     d3d.d3dpp.PresentationInterval = presentation_interval();
 }
 
-// Resets the device with d3d.d3dpp, or creates it; a lost device counts as a
+// Resets the device with d3dpp, or creates it; a lost device counts as a
 // success and is brought back by a later frame.
 bool reset_or_create(const char *reset_step, const char *create_step) {
     HRESULT r;
