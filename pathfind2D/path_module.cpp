@@ -83,8 +83,8 @@ int KVZ_path_find(void) {
     int32_t *points = kvzre->PopIntPtr();
     int middle = nargs - 6;
     if (middle < 1 || middle > 4) return fail();
-    int a[4];
-    for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
+    int32_t a[4];
+    kvz::pop_ints(kvzre, a, middle);
     int cell = kvzre->PopInt();
     int graph = kvzre->PopInt();
     int file = kvzre->PopInt();
@@ -136,8 +136,8 @@ int KVZ_path_line(void) {
     int nargs = kvzre->GetArgCount();
     int middle = nargs - 3;
     if (middle < 1 || middle > 4) return fail();
-    int a[4];
-    for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
+    int32_t a[4];
+    kvz::pop_ints(kvzre, a, middle);
     int cell = kvzre->PopInt();
     int graph = kvzre->PopInt();
     int file = kvzre->PopInt();

@@ -11,11 +11,6 @@ using kvz::refuse;
 
 namespace {
 
-// Pops n ints, last argument first, into a[0 .. n-1] in script order.
-void pop_args(int32_t *a, int n) {
-    for (int k = n - 1; k >= 0; --k) a[k] = kvzre->PopInt();
-}
-
 // Region -1 (the whole destination) or a defined region of the table.
 bool region_ok(int32_t region) {
     if (region == -1) return true;
@@ -55,7 +50,7 @@ int KVZ_scroll_start(void) {
     int32_t draw_mode = 0;
     if (kvzre->GetArgCount() == 7) draw_mode = kvzre->PopInt();
     int32_t a[6];
-    pop_args(a, 6);
+    kvz::pop_ints(kvzre, a, 6);
     const int32_t n = a[0], file = a[1], graph1 = a[2], graph2 = a[3], region = a[4], repeat = a[5];
 
     if (n < 0 || n >= kMaxScrolls) return refuse(107, kName, 1, n);
@@ -216,7 +211,7 @@ int KVZ_scroll_set_destination(void) {
     const char *kName = "SCROLL_SET_DESTINATION";
     __KVZDevice2D__ *d = d2d();
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     const int32_t n = a[0], file = a[1], graph = a[2], region = a[3];
     if (n < -1 || n >= kMaxScrolls) return refuse(131, kName, 1, n);
     if (file < 0 || file >= d->GetMaxFPG()) return refuse(109, kName, 2, file);

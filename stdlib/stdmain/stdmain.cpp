@@ -317,7 +317,7 @@ int VID_Execute(int mode, const char *program, const char *arguments) {
     if (!argv || (words && !buffer)) {
         free(argv);
         free(buffer);
-        kvzre->RuntimeError(100, "EXEC", 0, 0, 0);
+        kvz::report(100, "EXEC", 0, 0);
         return -1;
     }
     argv[0] = (char *)program;
