@@ -24,16 +24,6 @@ void window_range(int32_t n, int &first, int &last) {
     last = n == -1 ? kMaxScrolls - 1 : n;
 }
 
-void store_geometry(__KVZScroll2D__ &w, const ScrollGeometry &g) {
-    w.window_x = g.x;
-    w.window_y = g.y;
-    w.window_width = g.w;
-    w.window_height = g.h;
-    w.ring_size = g.w * g.h;
-    w.last_row_start = (g.h - 1) * g.w;
-    w.pitch = g.w * scroll_pixel_bytes();
-}
-
 void take_graph(ScrollPlane p, int32_t graph, const __KVZSurface2D__ *s) {
     p.graph = graph;
     p.width = s->width;
@@ -99,7 +89,7 @@ int KVZ_scroll_start(void) {
     if (!scroll_depth_ok(dst) || !scroll_geometry(region, dst, true, g) || g.w < 1 || g.h < 1)
         return refuse(146, kName, 5, region);
     w.destination = dst;
-    store_geometry(w, g);
+    scroll_store_geometry(w, g);
 
     uint8_t *rings[2];
     int failed = 0;
@@ -253,7 +243,7 @@ int KVZ_scroll_set_destination(void) {
                 for (uint8_t *r : rings)
                     if (r) memset(r, 0, bytes);
                 scroll_free_rings(w);
-                store_geometry(w, g);
+                scroll_store_geometry(w, g);
                 w.ring1 = w.ring_start1 = rings[0];
                 w.ring2 = w.ring_start2 = rings[1];
                 w.depth = scroll_pixel_bytes() * 8;
@@ -264,7 +254,7 @@ int KVZ_scroll_set_destination(void) {
             w.destination_graph = graph;
             w.destination = dst;
             w.region = region;
-            store_geometry(w, g);
+            scroll_store_geometry(w, g);
         }
         ++count;
     }
