@@ -41,6 +41,30 @@ bool CallerPoint(Point *out) {
     return true;
 }
 
+// The two ends given by the middle arguments a[0 .. middle-1]: a process
+// (from the caller to it), a point (from the caller to it), a process and
+// a point (from the process to the point), or two points.  False when a
+// process argument is not a live process or the host names no caller.
+bool DecodeEnds(const int32_t *a, int middle, Point *from, Point *to) {
+    if (middle == 1 || middle == 3) {
+        if (!kvzre->processTable->IsProcess(a[0])) return false;
+        if (middle == 1) {
+            if (!CallerPoint(from)) return false;
+            *to = ProcessPoint(a[0]);
+        } else {
+            *from = ProcessPoint(a[0]);
+            *to = {a[1], a[2]};
+        }
+    } else if (middle == 2) {
+        if (!CallerPoint(from)) return false;
+        *to = {a[0], a[1]};
+    } else {
+        *from = {a[0], a[1]};
+        *to = {a[2], a[3]};
+    }
+    return true;
+}
+
 // Checks file, graph and cell size and sets the search's map view.  first
 // is the argument position of the file (the graph follows, then the cell
 // size).  On a refusal the result has been pushed and *result holds it.
@@ -91,27 +115,7 @@ int KVZ_path_find(void) {
     int mode = kvzre->PopInt();
 
     Point from, to;
-    switch (middle) {
-    case 1:  // process: from the caller to that process
-    case 3:  // process, x, y: from that process
-        if (!kvzre->processTable->IsProcess(a[0])) return fail();
-        if (middle == 1) {
-            if (!CallerPoint(&from)) return fail();
-            to = ProcessPoint(a[0]);
-        } else {
-            from = ProcessPoint(a[0]);
-            to = {a[1], a[2]};
-        }
-        break;
-    case 2:
-        if (!CallerPoint(&from)) return fail();
-        to = {a[0], a[1]};
-        break;
-    default:
-        from = {a[0], a[1]};
-        to = {a[2], a[3]};
-        break;
-    }
+    if (!DecodeEnds(a, middle, &from, &to)) return fail();
     int refused;
     if (!OpenMap("PATH_FIND", 2, file, graph, cell, false, &refused)) return refused;
     if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
@@ -143,22 +147,7 @@ int KVZ_path_line(void) {
     int file = kvzre->PopInt();
 
     Point from, to;
-    if (middle == 1 || middle == 3) {
-        if (!kvzre->processTable->IsProcess(a[0])) return fail();
-        if (middle == 1) {
-            if (!CallerPoint(&from)) return fail();
-            to = ProcessPoint(a[0]);
-        } else {
-            from = ProcessPoint(a[0]);
-            to = {a[1], a[2]};
-        }
-    } else if (middle == 2) {
-        if (!CallerPoint(&from)) return fail();
-        to = {a[0], a[1]};
-    } else {
-        from = {a[0], a[1]};
-        to = {a[2], a[3]};
-    }
+    if (!DecodeEnds(a, middle, &from, &to)) return fail();
     int refused;
     if (!OpenMap("PATH_LINE", 1, file, graph, cell, true, &refused)) return refused;
     if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
