@@ -295,6 +295,38 @@ float pop_value() {
     return (float)kvzre->PopInt();
 }
 
+// What every new tween is given: target, start, end, duration, type and
+// easing, in that argument order.
+struct TweenArgs {
+    void *target;
+    float start, end;
+    int32_t duration, type, easing;
+};
+
+// Pops them, once whatever follows them has been popped.
+template <int Kind>
+TweenArgs pop_tween_args() {
+    TweenArgs a;
+    a.easing = kvzre->PopInt();
+    a.type = kvzre->PopInt();
+    a.duration = kvzre->PopInt();
+    a.end = pop_value<Kind>();
+    a.start = pop_value<Kind>();
+    a.target = pop_target<Kind>();
+    return a;
+}
+
+// Refuses a missing target, a duration below 1, an unknown type or an
+// unknown easing, in that order; `target` is the target's argument
+// position.  On a refusal the result has been pushed and *result holds it.
+bool tween_args_ok(const TweenArgs &a, const char *name, int target, int *result) {
+    if (!a.target) return *result = refuse(TWEEN_ERR_TARGET, name, target, 0), false;
+    if (a.duration < 1) return *result = refuse(TWEEN_ERR_DURATION, name, target + 3, a.duration), false;
+    if (!tween_valid_type(a.type)) return *result = refuse(TWEEN_ERR_TYPE, name, target + 4, a.type), false;
+    if (!tween_valid_easing(a.easing)) return *result = refuse(TWEEN_ERR_EASING, name, target + 5, a.easing), false;
+    return true;
+}
+
 const char kTweenNew[] = "TWEEN_NEW";
 
 }  // namespace
@@ -305,17 +337,9 @@ static int tween_new(void) {
     int32_t target_init = kvzre->GetArgCount() == 9 ? kvzre->PopInt() : 0;
     int32_t loop = kvzre->PopInt();
     int32_t autoplay = kvzre->PopInt();
-    int32_t easing = kvzre->PopInt();
-    int32_t type = kvzre->PopInt();
-    int32_t duration = kvzre->PopInt();
-    float end = pop_value<Kind>();
-    float start = pop_value<Kind>();
-    void *target = pop_target<Kind>();
-
-    if (!target) return refuse(TWEEN_ERR_TARGET, kTweenNew, 1, 0);
-    if (duration < 1) return refuse(TWEEN_ERR_DURATION, kTweenNew, 4, duration);
-    if (!tween_valid_type(type)) return refuse(TWEEN_ERR_TYPE, kTweenNew, 5, type);
-    if (!tween_valid_easing(easing)) return refuse(TWEEN_ERR_EASING, kTweenNew, 6, easing);
+    const TweenArgs a = pop_tween_args<Kind>();
+    int refused;
+    if (!tween_args_ok(a, kTweenNew, 1, &refused)) return refused;
 
     __KVZTween__ *t = (__KVZTween__ *)calloc(1, sizeof(__KVZTween__));
     if (!t) return refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
@@ -324,7 +348,7 @@ static int tween_new(void) {
         free(t);
         return refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
     }
-    tween_fill(t, target, Kind, start, end, duration, type, easing);
+    tween_fill(t, a.target, Kind, a.start, a.end, a.duration, a.type, a.easing);
     r->type = TWEEN_STANDALONE;
     r->loop = loop < 0 ? -1 : loop;
     r->loopcount = 0;
@@ -332,7 +356,7 @@ static int tween_new(void) {
     r->numtweens = 1;
     r->first = t;
     tween_list_append(r);
-    if (target_init) tween_write(t, start);
+    if (target_init) tween_write(t, a.start);
     return push(tween_handle(r));
 }
 
@@ -349,26 +373,19 @@ template <int Kind>
 static int attach_new(void) {
     static const char kName[] = "TWEENGROUP_ATTACH_TWEEN";
     int32_t target_init = kvzre->GetArgCount() == 8 ? kvzre->PopInt() : 0;
-    int32_t easing = kvzre->PopInt();
-    int32_t type = kvzre->PopInt();
-    int32_t duration = kvzre->PopInt();
-    float end = pop_value<Kind>();
-    float start = pop_value<Kind>();
-    void *target = pop_target<Kind>();
+    const TweenArgs a = pop_tween_args<Kind>();
     int32_t g = kvzre->PopInt();
 
-    if (!target) return refuse(TWEEN_ERR_TARGET, kName, 2, 0);
-    if (duration < 1) return refuse(TWEEN_ERR_DURATION, kName, 5, duration);
-    if (!tween_valid_type(type)) return refuse(TWEEN_ERR_TYPE, kName, 6, type);
-    if (!tween_valid_easing(easing)) return refuse(TWEEN_ERR_EASING, kName, 7, easing);
+    int refused;
+    if (!tween_args_ok(a, kName, 2, &refused)) return refused;
     __KVZTweenGroup__ *group = tween_find_group(g);
     if (!group) return refuse(TWEEN_ERR_GROUP, kName, 1, 0);
 
     __KVZTween__ *t = (__KVZTween__ *)calloc(1, sizeof(__KVZTween__));
     if (!t) return refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
-    tween_fill(t, target, Kind, start, end, duration, type, easing);
+    tween_fill(t, a.target, Kind, a.start, a.end, a.duration, a.type, a.easing);
     tween_group_append(group, t);
-    if (target_init) tween_write(t, start);
+    if (target_init) tween_write(t, a.start);
     return push(group->numtweens);
 }
 
