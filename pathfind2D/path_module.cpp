@@ -89,6 +89,25 @@ bool OpenMap(const char *name, int first, int file, int graph, int cell, bool li
     return true;
 }
 
+// What path_find and path_line share: pops the `middle` arguments that
+// give the ends, then the cell size, graph and file (the file at argument
+// position `first`), decodes the ends and opens the map.  False when the
+// call ends there, its result pushed and in *result: the failure result
+// for an unknown process or no caller, the map's refusal, or 0 when an end
+// is outside the map.
+bool TakeEnds(const char *name, int first, int middle, bool line, Point *from, Point *to, int *result) {
+    int32_t a[4];
+    kvz::pop_ints(kvzre, a, middle);
+    int cell = kvzre->PopInt();
+    int graph = kvzre->PopInt();
+    int file = kvzre->PopInt();
+    if (!DecodeEnds(a, middle, from, to)) return *result = fail(), false;
+    if (!OpenMap(name, first, file, graph, cell, line, result)) return false;
+    if (!g_search.InsideWorld(from->x, from->y) || !g_search.InsideWorld(to->x, to->y))
+        return *result = push(0), false;
+    return true;
+}
+
 // Points held by an array of size script units of unit bytes each; a point
 // is two ints.
 int PointCapacity(int size, int unit) {
@@ -107,18 +126,10 @@ int KVZ_path_find(void) {
     int32_t *points = kvzre->PopIntPtr();
     int middle = nargs - 6;
     if (middle < 1 || middle > 4) return fail();
-    int32_t a[4];
-    kvz::pop_ints(kvzre, a, middle);
-    int cell = kvzre->PopInt();
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
-    int mode = kvzre->PopInt();
-
     Point from, to;
-    if (!DecodeEnds(a, middle, &from, &to)) return fail();
     int refused;
-    if (!OpenMap("PATH_FIND", 2, file, graph, cell, false, &refused)) return refused;
-    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
+    if (!TakeEnds("PATH_FIND", 2, middle, false, &from, &to, &refused)) return refused;
+    int mode = kvzre->PopInt();
     int found = g_search.FindPath(mode, from.x, from.y, to.x, to.y, points, PointCapacity(bytes, unit));
     if (found == pathfind::kBadMode) return fail();
     if (found == pathfind::kNoMemory) return refuse(100, "PATH_FIND", 0, 0, 0);
@@ -140,17 +151,9 @@ int KVZ_path_line(void) {
     int nargs = kvzre->GetArgCount();
     int middle = nargs - 3;
     if (middle < 1 || middle > 4) return fail();
-    int32_t a[4];
-    kvz::pop_ints(kvzre, a, middle);
-    int cell = kvzre->PopInt();
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
-
     Point from, to;
-    if (!DecodeEnds(a, middle, &from, &to)) return fail();
     int refused;
-    if (!OpenMap("PATH_LINE", 1, file, graph, cell, true, &refused)) return refused;
-    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
+    if (!TakeEnds("PATH_LINE", 1, middle, true, &from, &to, &refused)) return refused;
     return push(g_search.GridLineOfSight(from.x, from.y, to.x, to.y) ? 0 : 1);
 }
 
