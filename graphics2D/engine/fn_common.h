@@ -1,6 +1,6 @@
 // Helpers shared by the engine's script functions (video modes, palettes,
-// regions, ground and screen): argument popping, error reports, the graph
-// addressing rule and the region-table growth.
+// regions, ground and screen): the argument count, the module-wide error
+// reports, the graph addressing rule and the region-table growth.
 #ifndef KVZ_GFX_FN_COMMON_H
 #define KVZ_GFX_FN_COMMON_H
 
