@@ -331,6 +331,17 @@ const char kTweenNew[] = "TWEEN_NEW";
 
 }  // namespace
 
+// The script function of each target kind, <name>_SB to <name>_F, running
+// the template `impl` for that kind.
+#define TWEEN_KIND_FNS(name, impl)                                              \
+    TWEEN_SCRIPT_FN(name##_SB) { return impl<TWEEN_KIND_SB>(); }                \
+    TWEEN_SCRIPT_FN(name##_B) { return impl<TWEEN_KIND_B>(); }                  \
+    TWEEN_SCRIPT_FN(name##_SW) { return impl<TWEEN_KIND_SW>(); }                \
+    TWEEN_SCRIPT_FN(name##_W) { return impl<TWEEN_KIND_W>(); }                  \
+    TWEEN_SCRIPT_FN(name##_I) { return impl<TWEEN_KIND_I>(); }                  \
+    TWEEN_SCRIPT_FN(name##_DW) { return impl<TWEEN_KIND_DW>(); }                \
+    TWEEN_SCRIPT_FN(name##_F) { return impl<TWEEN_KIND_F>(); }
+
 // tween_new(target, start, end, duration, type, easing, autoplay, loop [, target_init])
 template <int Kind>
 static int tween_new(void) {
@@ -360,13 +371,7 @@ static int tween_new(void) {
     return push(tween_handle(r));
 }
 
-TWEEN_SCRIPT_FN(tween_new_SB) { return tween_new<TWEEN_KIND_SB>(); }
-TWEEN_SCRIPT_FN(tween_new_B) { return tween_new<TWEEN_KIND_B>(); }
-TWEEN_SCRIPT_FN(tween_new_SW) { return tween_new<TWEEN_KIND_SW>(); }
-TWEEN_SCRIPT_FN(tween_new_W) { return tween_new<TWEEN_KIND_W>(); }
-TWEEN_SCRIPT_FN(tween_new_I) { return tween_new<TWEEN_KIND_I>(); }
-TWEEN_SCRIPT_FN(tween_new_DW) { return tween_new<TWEEN_KIND_DW>(); }
-TWEEN_SCRIPT_FN(tween_new_F) { return tween_new<TWEEN_KIND_F>(); }
+TWEEN_KIND_FNS(tween_new, tween_new)
 
 // tweengroup_attach_tween(group, target, start, end, duration, type, easing [, target_init])
 template <int Kind>
@@ -389,13 +394,7 @@ static int attach_new(void) {
     return push(group->numtweens);
 }
 
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_SB) { return attach_new<TWEEN_KIND_SB>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_B) { return attach_new<TWEEN_KIND_B>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_SW) { return attach_new<TWEEN_KIND_SW>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_W) { return attach_new<TWEEN_KIND_W>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_I) { return attach_new<TWEEN_KIND_I>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_DW) { return attach_new<TWEEN_KIND_DW>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_F) { return attach_new<TWEEN_KIND_F>(); }
+TWEEN_KIND_FNS(tweengroup_attach_tween, attach_new)
 
 TWEEN_SCRIPT_FN(tweengroup_new) {
     static const char kName[] = "TWEENGROUP_NEW";
