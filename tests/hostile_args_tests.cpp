@@ -35,6 +35,13 @@
 
 #include "kvz_host.h"
 
+// An absurd count may ask for more memory than there is: the sanitizers'
+// allocator then gives NULL, as the C library's does, instead of ending the
+// program, so that the functions' own handling of it runs.
+extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 // The words below 256 a script can pass as a text: the empty text and two
@@ -64,7 +71,7 @@ const std::map<std::string, std::vector<size_t>> kAddresses = {{"convert_palette
 // Functions whose last argument is the size of the array a pointer argument
 // points at: the function can only trust it, so the walk leaves it at 1,
 // within the scratch area.
-const std::set<std::string> kArraySizeLast = {"path_find"};
+const std::set<std::string> kArraySizeLast = {"path_find", "save"};
 
 bool is_address(const kvz::FunctionRecord &f, size_t k) {
     auto a = kAddresses.find(f.signature);
