@@ -124,13 +124,13 @@ int KVZ_fli_start(void) {
     if (g_player) CloseFliPlayer();
     __KVZFile__ *f = sys()->FileOpen(name, KVZ_FILE_READ, 1, nullptr);
     if (!f) {
-        kvzre->RuntimeError(147, "FLI_START", 1, 1, name);
+        kvz::report_text(147, "FLI_START", 1, name);
         return fail();
     }
     g_x = x;
     g_y = y;
     if (!OpenFliPlayer(f)) {
-        kvzre->RuntimeError(130, "FLI_START", 1, 1, name);
+        kvz::report_text(130, "FLI_START", 1, name);
         return fail();
     }
     d2d()->fade_on();

@@ -151,6 +151,20 @@ typedef struct __KVZProcess__ {
     int32_t fxintensity;      /* +196 */
 } __KVZProcess__;
 
+/* The declaration text of the record's first 27 ints (the structure
+ * `reserved` and the family fields), with their defaults: the standard
+ * library module declares them, and a host reserves them so when that
+ * module is not loaded. */
+#define KVZ_RESERVED_LOCALS \
+    "struct reserved int process_id       = 0;int id_scan          = 0;int process_type     = 0;" \
+    "int type_scan        = 0;int status           = 2;int param_offset     = 0;" \
+    "int program_index    = 0;int stack_pointer    = 0;int is_executed      = 0;" \
+    "int is_painted       = 0;int m8_object        = -1;int old_ctype        = 0;" \
+    "int frame_percent    = 0;int box_x0           = 0;int box_y0           = 0;" \
+    "int box_x1           = 0;int box_y1           = 0;int f_count          = 0;" \
+    "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;" \
+    "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;"
+
 /* Process status values. */
 #define KVZ_STATUS_FREE     0
 #define KVZ_STATUS_KILLED   1

@@ -127,8 +127,24 @@ inline int report(int code, const char *name, int position, int32_t value) {
     return KVZ_FAIL;
 }
 
+/* Reports a refused text argument (`position` counts from 1, 0 for none)
+ * and gives KVZ_FAIL, pushing nothing.  The host shows the text itself, so
+ * `text` is the script's text as the function read it: an address, or a
+ * word below 256 for a character code. */
+inline int report_text(int code, const char *name, int position, const char *text) {
+    kvzre->RuntimeError(code, name, 1, position, text);
+    return KVZ_FAIL;
+}
+
+/* Reports a refused floating-point argument, handed on as a double (the
+ * value words the host reads for it), and gives KVZ_FAIL. */
+inline int report_double(int code, const char *name, int position, double value) {
+    kvzre->RuntimeError(code, name, 0, position, value);
+    return KVZ_FAIL;
+}
+
 /* Reports a refused integer argument, then sets the result: the failure
- * result unless the function's Part gives another. */
+ * result unless the function gives another. */
 inline int refuse(int code, const char *name, int position, int32_t value, int result = KVZ_FAIL) {
     report(code, name, position, value);
     return push(result);
@@ -178,6 +194,12 @@ inline TextArg pop_text(__KVZRuntime__ *rt) { return TextArg(rt->PopString()); }
 /* Pops a text argument that only some forms of a function have: absent
  * unless `given`, and then nothing is popped. */
 inline TextArg pop_text_if(__KVZRuntime__ *rt, bool given) { return given ? pop_text(rt) : TextArg::absent(); }
+
+/* Pops the last n integer arguments into a[0 .. n-1] in script order (the
+ * host hands the last argument first). */
+inline void pop_ints(__KVZRuntime__ *rt, int32_t *a, int n) {
+    for (int k = n - 1; k >= 0; k--) a[k] = rt->PopInt();
+}
 
 /* Reads a script variable of type T at p, whatever p's alignment (a
  * pointer argument may point to any byte). */

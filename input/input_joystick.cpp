@@ -32,11 +32,11 @@ bool pop_joy_and(const char *name, uint32_t limit, int code, uint32_t *j, uint32
     const bool two = kvzre->GetArgCount() == 2;
     *j = two ? (uint32_t)kvzre->PopInt() : 0;
     if (two && *j >= KVZ_MAX_JOYSTICKS) {
-        kvzre->RuntimeError(190, name, 0, 1, (int)*j);
+        kvz::report(190, name, 1, (int)*j);
         return false;
     }
     if (*v >= limit) {
-        kvzre->RuntimeError(code, name, 0, two ? 2 : 1, (int)*v);
+        kvz::report(code, name, two ? 2 : 1, (int)*v);
         return false;
     }
     return true;

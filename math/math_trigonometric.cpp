@@ -110,7 +110,7 @@ struct ArcSinCos {
                 for (int i = 0; i < ncomp<X>; i++) {
                     I c = at(v, i);
                     if (c < -1000 || c > 1000) {
-                        kvzre->RuntimeError(171, IsAcos ? "ACOS" : "ASIN", 0, 1, c);
+                        kvz::report(171, IsAcos ? "ACOS" : "ASIN", 1, c);
                         for (int k = 0; k < ncomp<X>; k++) at(r, k) = (I)0x80000000u;
                         return r;
                     }

@@ -87,7 +87,7 @@ void follow_video_depth(bool force) {
     cur_bpp = bpp;
     if (cur_bpp > 8) {
         int row = build_fog_table(cur_bpp == 16 ? 16 : 32);
-        if (row >= 0) kvzre->RuntimeError(100, "KVZ_mod_mode72D internal initialization", 0, 0, row);
+        if (row >= 0) kvz::report(100, "KVZ_mod_mode72D internal initialization", 0, row);
     }
 }
 

@@ -75,7 +75,7 @@ void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta, bool fog_on) {
     if (!M7ObjectsList) {
         M7ObjectsList = (__KVZMode7Object__ *)mode7_calloc(16, sizeof(__KVZMode7Object__));
         if (!M7ObjectsList) {
-            kvzre->RuntimeError(100, process_error, 0, 0, 0);
+            kvz::report(100, process_error, 0, 0);
             return;
         }
         num_objects_list = 16;
@@ -103,7 +103,7 @@ void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta, bool fog_on) {
         p->m8_object = depth;
         p->old_ctype = lateral;
         if (depth != 0 && !append(count, {p, depth, lateral, p->z})) {
-            kvzre->RuntimeError(100, process_error, 0, 0, 0);
+            kvz::report(100, process_error, 0, 0);
             return;
         }
     }

@@ -41,6 +41,30 @@ bool CallerPoint(Point *out) {
     return true;
 }
 
+// The two ends given by the middle arguments a[0 .. middle-1]: a process
+// (from the caller to it), a point (from the caller to it), a process and
+// a point (from the process to the point), or two points.  False when a
+// process argument is not a live process or the host names no caller.
+bool DecodeEnds(const int32_t *a, int middle, Point *from, Point *to) {
+    if (middle == 1 || middle == 3) {
+        if (!kvzre->processTable->IsProcess(a[0])) return false;
+        if (middle == 1) {
+            if (!CallerPoint(from)) return false;
+            *to = ProcessPoint(a[0]);
+        } else {
+            *from = ProcessPoint(a[0]);
+            *to = {a[1], a[2]};
+        }
+    } else if (middle == 2) {
+        if (!CallerPoint(from)) return false;
+        *to = {a[0], a[1]};
+    } else {
+        *from = {a[0], a[1]};
+        *to = {a[2], a[3]};
+    }
+    return true;
+}
+
 // Checks file, graph and cell size and sets the search's map view.  first
 // is the argument position of the file (the graph follows, then the cell
 // size).  On a refusal the result has been pushed and *result holds it.
@@ -65,6 +89,25 @@ bool OpenMap(const char *name, int first, int file, int graph, int cell, bool li
     return true;
 }
 
+// What path_find and path_line share: pops the `middle` arguments that
+// give the ends, then the cell size, graph and file (the file at argument
+// position `first`), decodes the ends and opens the map.  False when the
+// call ends there, its result pushed and in *result: the failure result
+// for an unknown process or no caller, the map's refusal, or 0 when an end
+// is outside the map.
+bool TakeEnds(const char *name, int first, int middle, bool line, Point *from, Point *to, int *result) {
+    int32_t a[4];
+    kvz::pop_ints(kvzre, a, middle);
+    int cell = kvzre->PopInt();
+    int graph = kvzre->PopInt();
+    int file = kvzre->PopInt();
+    if (!DecodeEnds(a, middle, from, to)) return *result = fail(), false;
+    if (!OpenMap(name, first, file, graph, cell, line, result)) return false;
+    if (!g_search.InsideWorld(from->x, from->y) || !g_search.InsideWorld(to->x, to->y))
+        return *result = push(0), false;
+    return true;
+}
+
 // Points held by an array of size script units of unit bytes each; a point
 // is two ints.
 int PointCapacity(int size, int unit) {
@@ -83,38 +126,10 @@ int KVZ_path_find(void) {
     int32_t *points = kvzre->PopIntPtr();
     int middle = nargs - 6;
     if (middle < 1 || middle > 4) return fail();
-    int a[4];
-    for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
-    int cell = kvzre->PopInt();
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
-    int mode = kvzre->PopInt();
-
     Point from, to;
-    switch (middle) {
-    case 1:  // process: from the caller to that process
-    case 3:  // process, x, y: from that process
-        if (!kvzre->processTable->IsProcess(a[0])) return fail();
-        if (middle == 1) {
-            if (!CallerPoint(&from)) return fail();
-            to = ProcessPoint(a[0]);
-        } else {
-            from = ProcessPoint(a[0]);
-            to = {a[1], a[2]};
-        }
-        break;
-    case 2:
-        if (!CallerPoint(&from)) return fail();
-        to = {a[0], a[1]};
-        break;
-    default:
-        from = {a[0], a[1]};
-        to = {a[2], a[3]};
-        break;
-    }
     int refused;
-    if (!OpenMap("PATH_FIND", 2, file, graph, cell, false, &refused)) return refused;
-    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
+    if (!TakeEnds("PATH_FIND", 2, middle, false, &from, &to, &refused)) return refused;
+    int mode = kvzre->PopInt();
     int found = g_search.FindPath(mode, from.x, from.y, to.x, to.y, points, PointCapacity(bytes, unit));
     if (found == pathfind::kBadMode) return fail();
     if (found == pathfind::kNoMemory) return refuse(100, "PATH_FIND", 0, 0, 0);
@@ -136,32 +151,9 @@ int KVZ_path_line(void) {
     int nargs = kvzre->GetArgCount();
     int middle = nargs - 3;
     if (middle < 1 || middle > 4) return fail();
-    int a[4];
-    for (int k = middle - 1; k >= 0; k--) a[k] = kvzre->PopInt();
-    int cell = kvzre->PopInt();
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
-
     Point from, to;
-    if (middle == 1 || middle == 3) {
-        if (!kvzre->processTable->IsProcess(a[0])) return fail();
-        if (middle == 1) {
-            if (!CallerPoint(&from)) return fail();
-            to = ProcessPoint(a[0]);
-        } else {
-            from = ProcessPoint(a[0]);
-            to = {a[1], a[2]};
-        }
-    } else if (middle == 2) {
-        if (!CallerPoint(&from)) return fail();
-        to = {a[0], a[1]};
-    } else {
-        from = {a[0], a[1]};
-        to = {a[2], a[3]};
-    }
     int refused;
-    if (!OpenMap("PATH_LINE", 1, file, graph, cell, true, &refused)) return refused;
-    if (!g_search.InsideWorld(from.x, from.y) || !g_search.InsideWorld(to.x, to.y)) return push(0);
+    if (!TakeEnds("PATH_LINE", 1, middle, true, &from, &to, &refused)) return refused;
     return push(g_search.GridLineOfSight(from.x, from.y, to.x, to.y) ? 0 : 1);
 }
 

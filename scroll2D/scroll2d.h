@@ -161,6 +161,9 @@ __KVZSurface2D__ *scroll_graph_surface(int file, int graph);
 // two); false, with nothing changed, when an allocation fails (the
 // failing plane in *failed_plane).
 bool scroll_alloc_rings(int planes, const ScrollGeometry &g, uint8_t *rings[2], int *failed_plane);
+// Writes the window's position and size and the ring sizes they give, at
+// the video depth.
+void scroll_store_geometry(__KVZScroll2D__ &w, const ScrollGeometry &g);
 // Takes the new buffers and geometry, frees the old buffers and refills
 // the planes at their positions (the current window).
 void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeometry &g);

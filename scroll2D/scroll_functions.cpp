@@ -11,11 +11,6 @@ using kvz::refuse;
 
 namespace {
 
-// Pops n ints, last argument first, into a[0 .. n-1] in script order.
-void pop_args(int32_t *a, int n) {
-    for (int k = n - 1; k >= 0; --k) a[k] = kvzre->PopInt();
-}
-
 // Region -1 (the whole destination) or a defined region of the table.
 bool region_ok(int32_t region) {
     if (region == -1) return true;
@@ -27,16 +22,6 @@ bool region_ok(int32_t region) {
 void window_range(int32_t n, int &first, int &last) {
     first = n == -1 ? 0 : n;
     last = n == -1 ? kMaxScrolls - 1 : n;
-}
-
-void store_geometry(__KVZScroll2D__ &w, const ScrollGeometry &g) {
-    w.window_x = g.x;
-    w.window_y = g.y;
-    w.window_width = g.w;
-    w.window_height = g.h;
-    w.ring_size = g.w * g.h;
-    w.last_row_start = (g.h - 1) * g.w;
-    w.pitch = g.w * scroll_pixel_bytes();
 }
 
 void take_graph(ScrollPlane p, int32_t graph, const __KVZSurface2D__ *s) {
@@ -55,7 +40,7 @@ int KVZ_scroll_start(void) {
     int32_t draw_mode = 0;
     if (kvzre->GetArgCount() == 7) draw_mode = kvzre->PopInt();
     int32_t a[6];
-    pop_args(a, 6);
+    kvz::pop_ints(kvzre, a, 6);
     const int32_t n = a[0], file = a[1], graph1 = a[2], graph2 = a[3], region = a[4], repeat = a[5];
 
     if (n < 0 || n >= kMaxScrolls) return refuse(107, kName, 1, n);
@@ -104,7 +89,7 @@ int KVZ_scroll_start(void) {
     if (!scroll_depth_ok(dst) || !scroll_geometry(region, dst, true, g) || g.w < 1 || g.h < 1)
         return refuse(146, kName, 5, region);
     w.destination = dst;
-    store_geometry(w, g);
+    scroll_store_geometry(w, g);
 
     uint8_t *rings[2];
     int failed = 0;
@@ -216,7 +201,7 @@ int KVZ_scroll_set_destination(void) {
     const char *kName = "SCROLL_SET_DESTINATION";
     __KVZDevice2D__ *d = d2d();
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     const int32_t n = a[0], file = a[1], graph = a[2], region = a[3];
     if (n < -1 || n >= kMaxScrolls) return refuse(131, kName, 1, n);
     if (file < 0 || file >= d->GetMaxFPG()) return refuse(109, kName, 2, file);
@@ -258,7 +243,7 @@ int KVZ_scroll_set_destination(void) {
                 for (uint8_t *r : rings)
                     if (r) memset(r, 0, bytes);
                 scroll_free_rings(w);
-                store_geometry(w, g);
+                scroll_store_geometry(w, g);
                 w.ring1 = w.ring_start1 = rings[0];
                 w.ring2 = w.ring_start2 = rings[1];
                 w.depth = scroll_pixel_bytes() * 8;
@@ -269,7 +254,7 @@ int KVZ_scroll_set_destination(void) {
             w.destination_graph = graph;
             w.destination = dst;
             w.region = region;
-            store_geometry(w, g);
+            scroll_store_geometry(w, g);
         }
         ++count;
     }

@@ -169,8 +169,7 @@ void scroll_free_rings(__KVZScroll2D__ &w) {
     w.depth = 0;
 }
 
-void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeometry &g) {
-    scroll_free_rings(w);
+void scroll_store_geometry(__KVZScroll2D__ &w, const ScrollGeometry &g) {
     w.window_x = g.x;
     w.window_y = g.y;
     w.window_width = g.w;
@@ -178,6 +177,11 @@ void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeom
     w.ring_size = g.w * g.h;
     w.last_row_start = (g.h - 1) * g.w;
     w.pitch = g.w * scroll_pixel_bytes();
+}
+
+void scroll_commit_rings(__KVZScroll2D__ &w, uint8_t *rings[2], const ScrollGeometry &g) {
+    scroll_free_rings(w);
+    scroll_store_geometry(w, g);
     w.depth = scroll_pixel_bytes() * 8;
     w.ring1 = w.ring_start1 = rings[0];
     w.ring2 = w.ring_start2 = rings[1];
@@ -227,7 +231,7 @@ bool scroll_fit_depth() {
         // The window keeps its old buffers but is not used until new ones
         // of the current depth can be made.
         const uint64_t bytes = (uint64_t)(g.h + 1) * (uint64_t)g.w * (uint64_t)scroll_pixel_bytes();
-        kvzre->RuntimeError(100, "KVZ_mod_scroll2D", 0, 0, failed == 1 ? (int32_t)bytes : 0);
+        kvz::report(100, "KVZ_mod_scroll2D", 0, failed == 1 ? (int32_t)bytes : 0);
         return false;
     }
     // Its graphs cannot be shown at this depth.

@@ -472,7 +472,7 @@ int BlitScroll2D(__KVZBlit2D__ *b) {
             // The old buffers and size stay, so the window is not drawn
             // from a released buffer; the next frame tries again.
             const uint64_t bytes = (uint64_t)(g.h + 1) * (uint64_t)g.w * (uint64_t)scroll_pixel_bytes();
-            kvzre->RuntimeError(100, "KVZ_mod_scroll2D", 0, 0, failed == 1 ? (int32_t)bytes : 0);
+            kvz::report(100, "KVZ_mod_scroll2D", 0, failed == 1 ? (int32_t)bytes : 0);
             return 0;
         }
         scroll_commit_rings(w, rings, g);  // refills both planes

@@ -90,7 +90,8 @@ void channels_update() {
     }
 }
 
-inline char *copy_text(const char *s) {
+// A copy of s on the heap (delete[] frees it).
+inline char *dup_text(const char *s) {
     size_t n = strlen(s);
     char *c = new char[n + 1];
     memcpy(c, s, n + 1);
@@ -133,7 +134,7 @@ int load_done(typename K::Slot &s, const LoadArgs &a) {
     s.frequency = s.default_frequency;
     s.speed = s.pan = 256;
     s.id = a.slot;
-    s.name = copy_text(a.name);
+    s.name = dup_text(a.name);
     s.used = 1;
     K::loaded++;
     return a.slot;

@@ -74,7 +74,7 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
     s.sound = nullptr;
     if ((res = FMOD_System_CreateSound(snd_system, name, mode, nullptr, &s.sound)) != FMOD_OK) {
         s.sound = nullptr;
-        kvzre->RuntimeError(res == FMOD_ERR_FILE_NOTFOUND ? 188 : 167, "SONG_LOAD", 1, 1, name);
+        kvz::report_text(res == FMOD_ERR_FILE_NOTFOUND ? 188 : 167, "SONG_LOAD", 1, name);
         return false;
     }
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
@@ -83,7 +83,7 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
     if (*kind < 0) {
         FMOD_Sound_Release(s.sound);
         s.sound = nullptr;
-        kvzre->RuntimeError(184, "SONG_LOAD", 1, 1, name);
+        kvz::report_text(184, "SONG_LOAD", 1, name);
         return false;
     }
     if (!s.used) s.type = type;
@@ -106,7 +106,7 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
         if (!s.channel_volumes) {
             FMOD_Sound_Release(s.sound);
             s.sound = nullptr;
-            kvzre->RuntimeError(100, "SONG_LOAD", 0, 0, 0);
+            kvz::report(100, "SONG_LOAD", 0, 0);
             return false;
         }
         for (int i = 0; i < n; i++) {

@@ -99,7 +99,7 @@ static bool create_sound(__KVZSound__ &s, const char *name, int loop, bool raw, 
     s.sound = nullptr;
     if ((res = FMOD_System_CreateSound(snd_system, name, mode, pinfo, &s.sound)) != FMOD_OK) {
         s.sound = nullptr;
-        kvzre->RuntimeError(128, string_loader, 1, 1, name);
+        kvz::report_text(128, string_loader, 1, name);
         return false;
     }
     return true;
@@ -135,10 +135,10 @@ SND_SCRIPT_FN(sound_load) {
     if (res == FMOD_ERR_FORMAT) {
         type = FMOD_SOUND_TYPE_RAW;
     } else if (res == FMOD_ERR_FILE_NOTFOUND) {
-        kvzre->RuntimeError(192, string_loader, 1, 1, name);
+        kvz::report_text(192, string_loader, 1, name);
         return fail();
     } else if (res != FMOD_OK) {
-        kvzre->RuntimeError(128, string_loader, 1, 1, name);
+        kvz::report_text(128, string_loader, 1, name);
         return fail();
     } else {
         FMOD_Sound_GetFormat(probe, &type, nullptr, nullptr, nullptr);

@@ -1,8 +1,11 @@
-// Hostile text arguments across every module.  A script may hand any word
-// to a text argument; the words below 256 are not addresses but character
-// codes (0 the empty text).  Every script function any module registers
-// with a text argument is called with 0, 65 and 255 for each of its texts,
-// in 8, 16 and 32-bit video modes, and must answer without a fault.
+// Hostile arguments across every module.  A script may hand any word to a
+// text argument; the words below 256 are not addresses but character codes
+// (0 the empty text).  Every script function any module registers with a
+// text argument is called with 0, 65 and 255 for each of its texts, in 8,
+// 16 and 32-bit video modes, and must answer without a fault.  Every
+// function with integer arguments is called with the integer limits, ids
+// that name nothing and absurd counts in them, all at once and one at a
+// time, and must answer without a fault too.
 //
 // The functions come from the registration tables themselves, so that a
 // function added later cannot escape; the few that read a text from an
@@ -19,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -31,11 +35,24 @@
 
 #include "kvz_host.h"
 
+// An absurd count may ask for more memory than there is: the sanitizers'
+// allocator then gives NULL, as the C library's does, instead of ending the
+// program, so that the functions' own handling of it runs.
+extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 // The words below 256 a script can pass as a text: the empty text and two
 // one-character texts.
 constexpr int32_t kTextWords[] = {0, 65, 255};
+
+// The integer words a script can pass where a number, an id or a count is
+// read: the limits, around zero, around the character codes and the sizes.
+constexpr int32_t kIntWords[] = {INT32_MIN, -65536, -2, -1, 0, 1, 2, 255, 256, 65535, 65536, INT32_MAX};
+// And the ids of a live process and of a killed one (set by start_all).
+int32_t live_id = 0, stale_id = 0;
 
 // These end the program or start other programs.
 const std::set<std::string> kSkipped = {"exit", "system", "exec"};
@@ -43,7 +60,23 @@ const std::set<std::string> kSkipped = {"exit", "system", "exec"};
 // Functions that read a text from an argument registered under another
 // letter (positions from 0).
 const std::map<std::string, std::vector<size_t>> kOtherTexts = {
-    {"load_pal(I)", {0}}, {"palette_load(I)", {0}}, {"palette_save(I)", {0}}, {"write_in_map(I,V,I)", {1}}};
+    {"load_pal(I)", {0}},           {"palette_load(I)", {0}},     {"palette_save(I)", {0}},
+    {"write_in_map(I,V,I)", {1}},   {"file_exists(I)", {0}}};
+
+// Functions that read an address from an integer argument (positions from
+// 0): the walk hands them the scratch area there.
+const std::map<std::string, std::vector<size_t>> kAddresses = {{"convert_palette(I,I,I)", {2}},
+                                                               {"map_convert_palette(I,I,I)", {2}}};
+
+// Functions whose last argument is the size of the array a pointer argument
+// points at: the function can only trust it, so the walk leaves it at 1,
+// within the scratch area.
+const std::set<std::string> kArraySizeLast = {"path_find", "save"};
+
+bool is_address(const kvz::FunctionRecord &f, size_t k) {
+    auto a = kAddresses.find(f.signature);
+    return a != kAddresses.end() && std::find(a->second.begin(), a->second.end(), k) != a->second.end();
+}
 
 // Every module the build makes: a walk over fewer would pass too easily.
 const char *const kModules[] = {"graphics2D", "input",  "sound",   "text2D",  "scroll2D", "mode72D",
@@ -80,15 +113,26 @@ std::vector<kvz::Arg> arguments(const kvz::FunctionRecord &f, int other, const s
         else if (l == "F") a.push_back((float)other);
         else if (l == "D") a.push_back((double)other);
         else if (l == "ST") a.push_back(kvz::Arg::words({0, 0, other, 1, (int32_t)(intptr_t)scratch}));
-        else if (is_pointer(l)) a.push_back(kvz::Arg((const void *)scratch));
+        else if (is_pointer(l) || is_address(f, k)) a.push_back(kvz::Arg((const void *)scratch));
         else a.push_back(other);
     }
     return a;
 }
 
+// One call of f; false (told on stderr) when it did not answer: found
+// nothing, or set no result and did not end.
+bool answers(kvz::Host &h, const kvz::FunctionRecord &f, const std::vector<kvz::Arg> &args, const char *what,
+             int32_t word) {
+    memset(scratch, 0, sizeof scratch);
+    kvz::Result r = h.call(f.signature, args);
+    if (r.found && (r.pushed || r.ended)) return true;
+    fprintf(stderr, "%s (%s %d): no answer\n", f.signature.c_str(), what, word);
+    return false;
+}
+
 // Calls f with every combination of the hostile words in its texts, the
 // other arguments 0 and then 1.  Returns the number of calls that did not
-// answer (found nothing or set no result and did not end).
+// answer.
 int call_all(kvz::Host &h, const kvz::FunctionRecord &f) {
     int n = (int)texts_of(f).size(), combos = 1, bad = 0;
     for (int k = 0; k < n; k++) combos *= 3;
@@ -96,12 +140,43 @@ int call_all(kvz::Host &h, const kvz::FunctionRecord &f) {
         for (int c = 0; c < combos; c++) {
             std::vector<int32_t> texts;
             for (int k = 0, r = c; k < n; k++, r /= 3) texts.push_back(kTextWords[r % 3]);
-            memset(scratch, 0, sizeof scratch);
-            kvz::Result r = h.call(f.signature, arguments(f, other, texts));
-            if (!r.found || (!r.pushed && !r.ended)) {
-                fprintf(stderr, "%s (others %d): no answer\n", f.signature.c_str(), other);
-                bad++;
-            }
+            bad += !answers(h, f, arguments(f, other, texts), "others", other);
+        }
+    }
+    return bad;
+}
+
+// The positions of f's integer arguments (I and DW).
+std::vector<size_t> ints_of(const kvz::FunctionRecord &f) {
+    const std::vector<size_t> texts = texts_of(f);
+    const size_t n = f.letters.size() - (kArraySizeLast.count(f.name) ? 1 : 0);
+    std::vector<size_t> at;
+    for (size_t k = 0; k < n; k++)
+        if ((f.letters[k] == "I" || f.letters[k] == "DW") && std::find(texts.begin(), texts.end(), k) == texts.end() &&
+            !is_address(f, k))
+            at.push_back(k);
+    return at;
+}
+
+// Calls f with each hostile word in all its integer arguments at once, then
+// in each one alone with the others 1; texts are "A", pointers the scratch
+// area.  Returns the number of calls that did not answer.
+int call_all_ints(kvz::Host &h, const kvz::FunctionRecord &f) {
+    const std::vector<size_t> at = ints_of(f);
+    const std::vector<int32_t> texts(texts_of(f).size(), 'A');
+    int bad = 0;
+    std::vector<int32_t> words(std::begin(kIntWords), std::end(kIntWords));
+    words.push_back(live_id);
+    words.push_back(stale_id);
+    for (int32_t w : words) {
+        std::vector<kvz::Arg> all = arguments(f, 1, texts);
+        for (size_t k : at) all[k] = w;
+        bad += !answers(h, f, all, "all", w);
+        if (at.size() < 2) continue;
+        for (size_t k : at) {
+            std::vector<kvz::Arg> one = arguments(f, 1, texts);
+            one[k] = w;
+            bad += !answers(h, f, one, "one", w);
         }
     }
     return bad;
@@ -144,12 +219,13 @@ class TempFolder {
     bool ok_ = false;
 };
 
-// Runs f in a child process; "" when every call answered, else what went
-// wrong (the signal or status of the child).
-std::string run_in_child(kvz::Host &h, const kvz::FunctionRecord &f) {
+// Runs the calls of one function in a child process; "" when every call
+// answered, else what went wrong (the signal or status of the child).
+std::string run_in_child(kvz::Host &h, const kvz::FunctionRecord &f, int (*calls)(kvz::Host &,
+                                                                            const kvz::FunctionRecord &)) {
     fflush(nullptr);
     pid_t pid = fork();
-    if (pid == 0) _exit(call_all(h, f) ? 3 : 0);
+    if (pid == 0) _exit(calls(h, f) ? 3 : 0);
     if (pid < 0) return "fork failed";
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -167,13 +243,10 @@ std::string run_in_child(kvz::Host &h, const kvz::FunctionRecord &f) {
     return "";
 }
 
-class HostileTexts : public ::testing::TestWithParam<int> {};
-
-TEST_P(HostileTexts, EveryTextArgumentTakesCharacterCodes) {
-    const int depth = GetParam();
-    TempFolder folder;
-    ASSERT_TRUE(folder.ok());
-    kvz::Host h;
+// Every module loaded and started in a video mode of the given depth, with
+// a graph 1 in the system library and in library 1, so that functions
+// given file and graph 1 reach their other arguments.
+void start_all(kvz::Host &h, int depth) {
     h.load_all();
     for (const char *m : kModules) ASSERT_NE(h.module(m), nullptr) << m;
     for (const auto &o : kOtherTexts) ASSERT_NE(h.find_function(o.first, 0), nullptr) << o.first;
@@ -188,15 +261,27 @@ TEST_P(HostileTexts, EveryTextArgumentTakesCharacterCodes) {
     ASSERT_EQ(lib, 1);
     ASSERT_EQ(h.call("fpg_new_map(I,I,I,I)", {0, 1, 8, 8}).i, 1);
     ASSERT_EQ(h.call("fpg_new_map(I,I,I,I)", {1, 1, 8, 8}).i, 1);
+    live_id = h.spawn()->process_id;
+    __KVZProcess__ *gone = h.spawn();
+    stale_id = gone->process_id;
+    h.kill(gone);
     h.clear_reports();
+}
 
+// Runs `calls` for every function `take` accepts, each in a child process.
+void walk(int depth, bool (*take)(const kvz::FunctionRecord &),
+          int (*calls)(kvz::Host &, const kvz::FunctionRecord &)) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    kvz::Host h;
+    ASSERT_NO_FATAL_FAILURE(start_all(h, depth));
     int walked = 0;
     std::vector<std::string> faulted;
     for (const auto &m : h.modules())
         for (const kvz::FunctionRecord &f : m->functions) {
-            if (texts_of(f).empty() || kSkipped.count(f.name)) continue;
+            if (!take(f) || kSkipped.count(f.name)) continue;
             walked++;
-            std::string what = run_in_child(h, f);
+            std::string what = run_in_child(h, f, calls);
             folder.clear();
             if (!what.empty()) faulted.push_back(f.signature + " [" + m->name + "]: " + what);
         }
@@ -205,6 +290,16 @@ TEST_P(HostileTexts, EveryTextArgumentTakesCharacterCodes) {
     for (const std::string &s : faulted) list += "\n  " + s;
     EXPECT_TRUE(faulted.empty()) << faulted.size() << " of " << walked << " functions faulted in " << depth
                                  << " bits:" << list;
+}
+
+class HostileTexts : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostileTexts, EveryTextArgumentTakesCharacterCodes) {
+    walk(GetParam(), [](const kvz::FunctionRecord &f) { return !texts_of(f).empty(); }, call_all);
+}
+
+TEST_P(HostileTexts, EveryIntegerArgumentTakesLimitsStaleIdsAndAbsurdCounts) {
+    walk(GetParam(), [](const kvz::FunctionRecord &f) { return !ints_of(f).empty(); }, call_all_ints);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, HostileTexts, ::testing::Values(8, 16, 32),

@@ -302,7 +302,7 @@ int fnt_load() {
     int vbpp = d2d()->mode->bpp;
     int slot = fnt_find_free_slot();
     if (slot < 0) {
-        kvzre->RuntimeError(113, "FNT_LOAD", 1, 1, name);
+        kvz::report_text(113, "FNT_LOAD", 1, name);
         return KVZ_FAIL;
     }
 
@@ -313,19 +313,19 @@ int fnt_load() {
     case LoadError::None:
         break;
     case LoadError::Open:
-        kvzre->RuntimeError(114, "FNT_LOAD", 1, 1, name);
+        kvz::report_text(114, "FNT_LOAD", 1, name);
         return KVZ_FAIL;
     case LoadError::Depth:
-        kvzre->RuntimeError(115, "FNT_LOAD", 1, 1, name);
+        kvz::report_text(115, "FNT_LOAD", 1, name);
         return KVZ_FAIL;
     case LoadError::Key:
-        kvzre->RuntimeError(204, "FNT_LOAD", 1, r.arg, name);
+        kvz::report_text(204, "FNT_LOAD", r.arg, name);
         return KVZ_FAIL;
     case LoadError::Glyph:
-        kvzre->RuntimeError(100, "LOAD_FNT", 1, 1, name);
+        kvz::report_text(100, "LOAD_FNT", 1, name);
         return KVZ_FAIL;
     case LoadError::Convert:
-        kvzre->RuntimeError(100, "FNT_LOAD", 1, 1, name);
+        kvz::report_text(100, "FNT_LOAD", 1, name);
         return KVZ_FAIL;
     }
     fnt[slot] = build->f;

@@ -9,7 +9,7 @@ namespace {
 
 bool font_ok(int font, const char *name) {
     if (!fnt_valid(font)) {
-        kvzre->RuntimeError(116, name, 0, 1, font);
+        kvz::report(116, name, 1, font);
         return false;
     }
     return true;

@@ -239,7 +239,7 @@ void load_sys_fnt() {
         f.glyphs[c] = {c * 6, 0, 6, 8};
         __KVZSurface2D__ *s = d->CreateGFXSurface(6, 8, bpp, 0);
         if (!s) {
-            kvzre->RuntimeError(100, "KVZ_mod_text2D internal LOAD_SYS_FNT (glyphs)", 0, 0, 0);
+            kvz::report(100, "KVZ_mod_text2D internal LOAD_SYS_FNT (glyphs)", 0, 0);
             kvzre->ExitProgram(-1);
             return;
         }

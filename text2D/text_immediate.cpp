@@ -110,7 +110,7 @@ int put_text(const char *name, const PutArgs &a, __KVZSurface2D__ *dst) {
     if (w < 1 || f.height < 1) return KVZ_FAIL;
     __KVZSurface2D__ *s = d->CreateGFXSurface(w, f.height, text2D_cur_bpp, 1);
     if (!s) {
-        kvzre->RuntimeError(100, name, 0, 0, 0);
+        kvz::report(100, name, 0, 0);
         return 0;
     }
     s->alphachannel = f.alpha;
@@ -247,7 +247,7 @@ int DrawTextRoutine(__KVZBlit2D__ *b) {
         bool raw = f.newformat != 0;
         int w = text_measure(f, copy, raw);
         if (!d->ResizeGFXSurface(ptxtmap_draw, w, f.height, 1, 1)) {
-            kvzre->RuntimeError(100, "KVZ_mod_text2D internal", 0, 0, 0);
+            kvz::report(100, "KVZ_mod_text2D internal", 0, 0);
         } else {
             ptxtmap_draw->alphachannel = f.alpha;
             text_align_surface(ptxtmap_draw, b->graph);

@@ -271,7 +271,7 @@ void KVZ_mod_text2D_update() {
         if (ptxtmap_draw) {
             d->DeleteGFXSurface(ptxtmap_draw);
             ptxtmap_draw = d->CreateGFXSurface(1, 1, text2D_cur_bpp, 1);
-            if (!ptxtmap_draw) kvzre->RuntimeError(100, "KVZ_mod_text2D internal", 0, 0, 0);
+            if (!ptxtmap_draw) kvz::report(100, "KVZ_mod_text2D internal", 0, 0);
         }
         // Rendered texts are of the old depth, which the blitter refuses to
         // mix with the new one: render every text again at its next drawing.

@@ -10,7 +10,7 @@ namespace {
 // An id of 1 to max_text; 0x80000000 after the report otherwise.
 bool id_ok(int id, const char *name) {
     if (id < 1 || id > max_text) {
-        kvzre->RuntimeError(119, name, 0, 1, id);
+        kvz::report(119, name, 1, id);
         return false;
     }
     return true;
@@ -19,7 +19,7 @@ bool id_ok(int id, const char *name) {
 // An id of 0 (every text) to max_text.
 bool id_or_all_ok(int id, const char *name) {
     if (id < 0 || id > max_text) {
-        kvzre->RuntimeError(119, name, 0, 1, id);
+        kvz::report(119, name, 1, id);
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ int get_ptrs(const char *name, void (*f)(const __KVZText2D__ &, int32_t *out)) {
 template <int N>
 int set_locked(const char *name, bool (*check)(const int32_t *v), void (*apply)(__KVZText2D__ &, const int32_t *v)) {
     int32_t v[N];
-    for (int k = N - 1; k >= 0; k--) v[k] = kvzre->PopInt();
+    kvz::pop_ints(kvzre, v, N);
     int id = kvzre->PopInt();
     if (!id_or_all_ok(id, name)) return push(KVZ_FAIL);
     if (check && !check(v)) return push(KVZ_FAIL);
@@ -80,11 +80,11 @@ bool check_depth_colours(const char *name, uint32_t from, uint32_t to) {
     int bpp = d2d()->mode->bpp;
     if (bpp == 8) {
         if (from > 255) {
-            kvzre->RuntimeError(154, name, 0, 2, from);
+            kvz::report(154, name, 2, from);
             return false;
         }
         if (to > 255) {
-            kvzre->RuntimeError(154, name, 0, 3, to);
+            kvz::report(154, name, 3, to);
             return false;
         }
     } else if (bpp == 16 && (from > 0xFFFF || to > 0xFFFF)) {
@@ -185,7 +185,7 @@ int KVZ_text_set_region() {
         [](const int32_t *v) {
             __KVZDevice2D__ *d = d2d();
             if (v[0] < 0 || v[0] >= d->GetMaxREGION() || d->regions[v[0]].x0 == -1) {
-                kvzre->RuntimeError(108, "TEXT_SET_REGION", 0, 2, v[0]);
+                kvz::report(108, "TEXT_SET_REGION", 2, v[0]);
                 return false;
             }
             return true;

@@ -270,7 +270,7 @@ bool render(__KVZText2D__ &t) {
         }
         if (!s) {
             t.width = t.height = 0;
-            kvzre->RuntimeError(100, "KVZ_mod_text2D internal", 0, 0, 0);
+            kvz::report(100, "KVZ_mod_text2D internal", 0, 0);
             return false;
         }
         text_align_surface(s, t.align);

@@ -295,9 +295,52 @@ float pop_value() {
     return (float)kvzre->PopInt();
 }
 
+// What every new tween is given: target, start, end, duration, type and
+// easing, in that argument order.
+struct TweenArgs {
+    void *target;
+    float start, end;
+    int32_t duration, type, easing;
+};
+
+// Pops them, once whatever follows them has been popped.
+template <int Kind>
+TweenArgs pop_tween_args() {
+    TweenArgs a;
+    a.easing = kvzre->PopInt();
+    a.type = kvzre->PopInt();
+    a.duration = kvzre->PopInt();
+    a.end = pop_value<Kind>();
+    a.start = pop_value<Kind>();
+    a.target = pop_target<Kind>();
+    return a;
+}
+
+// Refuses a missing target, a duration below 1, an unknown type or an
+// unknown easing, in that order; `target` is the target's argument
+// position.  On a refusal the result has been pushed and *result holds it.
+bool tween_args_ok(const TweenArgs &a, const char *name, int target, int *result) {
+    if (!a.target) return *result = refuse(TWEEN_ERR_TARGET, name, target, 0), false;
+    if (a.duration < 1) return *result = refuse(TWEEN_ERR_DURATION, name, target + 3, a.duration), false;
+    if (!tween_valid_type(a.type)) return *result = refuse(TWEEN_ERR_TYPE, name, target + 4, a.type), false;
+    if (!tween_valid_easing(a.easing)) return *result = refuse(TWEEN_ERR_EASING, name, target + 5, a.easing), false;
+    return true;
+}
+
 const char kTweenNew[] = "TWEEN_NEW";
 
 }  // namespace
+
+// The script function of each target kind, <name>_SB to <name>_F, running
+// the template `impl` for that kind.
+#define TWEEN_KIND_FNS(name, impl)                                              \
+    TWEEN_SCRIPT_FN(name##_SB) { return impl<TWEEN_KIND_SB>(); }                \
+    TWEEN_SCRIPT_FN(name##_B) { return impl<TWEEN_KIND_B>(); }                  \
+    TWEEN_SCRIPT_FN(name##_SW) { return impl<TWEEN_KIND_SW>(); }                \
+    TWEEN_SCRIPT_FN(name##_W) { return impl<TWEEN_KIND_W>(); }                  \
+    TWEEN_SCRIPT_FN(name##_I) { return impl<TWEEN_KIND_I>(); }                  \
+    TWEEN_SCRIPT_FN(name##_DW) { return impl<TWEEN_KIND_DW>(); }                \
+    TWEEN_SCRIPT_FN(name##_F) { return impl<TWEEN_KIND_F>(); }
 
 // tween_new(target, start, end, duration, type, easing, autoplay, loop [, target_init])
 template <int Kind>
@@ -305,17 +348,9 @@ static int tween_new(void) {
     int32_t target_init = kvzre->GetArgCount() == 9 ? kvzre->PopInt() : 0;
     int32_t loop = kvzre->PopInt();
     int32_t autoplay = kvzre->PopInt();
-    int32_t easing = kvzre->PopInt();
-    int32_t type = kvzre->PopInt();
-    int32_t duration = kvzre->PopInt();
-    float end = pop_value<Kind>();
-    float start = pop_value<Kind>();
-    void *target = pop_target<Kind>();
-
-    if (!target) return refuse(TWEEN_ERR_TARGET, kTweenNew, 1, 0);
-    if (duration < 1) return refuse(TWEEN_ERR_DURATION, kTweenNew, 4, duration);
-    if (!tween_valid_type(type)) return refuse(TWEEN_ERR_TYPE, kTweenNew, 5, type);
-    if (!tween_valid_easing(easing)) return refuse(TWEEN_ERR_EASING, kTweenNew, 6, easing);
+    const TweenArgs a = pop_tween_args<Kind>();
+    int refused;
+    if (!tween_args_ok(a, kTweenNew, 1, &refused)) return refused;
 
     __KVZTween__ *t = (__KVZTween__ *)calloc(1, sizeof(__KVZTween__));
     if (!t) return refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
@@ -324,7 +359,7 @@ static int tween_new(void) {
         free(t);
         return refuse(TWEEN_ERR_ALLOC, kTweenNew, 1, 0);
     }
-    tween_fill(t, target, Kind, start, end, duration, type, easing);
+    tween_fill(t, a.target, Kind, a.start, a.end, a.duration, a.type, a.easing);
     r->type = TWEEN_STANDALONE;
     r->loop = loop < 0 ? -1 : loop;
     r->loopcount = 0;
@@ -332,53 +367,34 @@ static int tween_new(void) {
     r->numtweens = 1;
     r->first = t;
     tween_list_append(r);
-    if (target_init) tween_write(t, start);
+    if (target_init) tween_write(t, a.start);
     return push(tween_handle(r));
 }
 
-TWEEN_SCRIPT_FN(tween_new_SB) { return tween_new<TWEEN_KIND_SB>(); }
-TWEEN_SCRIPT_FN(tween_new_B) { return tween_new<TWEEN_KIND_B>(); }
-TWEEN_SCRIPT_FN(tween_new_SW) { return tween_new<TWEEN_KIND_SW>(); }
-TWEEN_SCRIPT_FN(tween_new_W) { return tween_new<TWEEN_KIND_W>(); }
-TWEEN_SCRIPT_FN(tween_new_I) { return tween_new<TWEEN_KIND_I>(); }
-TWEEN_SCRIPT_FN(tween_new_DW) { return tween_new<TWEEN_KIND_DW>(); }
-TWEEN_SCRIPT_FN(tween_new_F) { return tween_new<TWEEN_KIND_F>(); }
+TWEEN_KIND_FNS(tween_new, tween_new)
 
 // tweengroup_attach_tween(group, target, start, end, duration, type, easing [, target_init])
 template <int Kind>
 static int attach_new(void) {
     static const char kName[] = "TWEENGROUP_ATTACH_TWEEN";
     int32_t target_init = kvzre->GetArgCount() == 8 ? kvzre->PopInt() : 0;
-    int32_t easing = kvzre->PopInt();
-    int32_t type = kvzre->PopInt();
-    int32_t duration = kvzre->PopInt();
-    float end = pop_value<Kind>();
-    float start = pop_value<Kind>();
-    void *target = pop_target<Kind>();
+    const TweenArgs a = pop_tween_args<Kind>();
     int32_t g = kvzre->PopInt();
 
-    if (!target) return refuse(TWEEN_ERR_TARGET, kName, 2, 0);
-    if (duration < 1) return refuse(TWEEN_ERR_DURATION, kName, 5, duration);
-    if (!tween_valid_type(type)) return refuse(TWEEN_ERR_TYPE, kName, 6, type);
-    if (!tween_valid_easing(easing)) return refuse(TWEEN_ERR_EASING, kName, 7, easing);
+    int refused;
+    if (!tween_args_ok(a, kName, 2, &refused)) return refused;
     __KVZTweenGroup__ *group = tween_find_group(g);
     if (!group) return refuse(TWEEN_ERR_GROUP, kName, 1, 0);
 
     __KVZTween__ *t = (__KVZTween__ *)calloc(1, sizeof(__KVZTween__));
     if (!t) return refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
-    tween_fill(t, target, Kind, start, end, duration, type, easing);
+    tween_fill(t, a.target, Kind, a.start, a.end, a.duration, a.type, a.easing);
     tween_group_append(group, t);
-    if (target_init) tween_write(t, start);
+    if (target_init) tween_write(t, a.start);
     return push(group->numtweens);
 }
 
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_SB) { return attach_new<TWEEN_KIND_SB>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_B) { return attach_new<TWEEN_KIND_B>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_SW) { return attach_new<TWEEN_KIND_SW>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_W) { return attach_new<TWEEN_KIND_W>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_I) { return attach_new<TWEEN_KIND_I>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_DW) { return attach_new<TWEEN_KIND_DW>(); }
-TWEEN_SCRIPT_FN(tweengroup_attach_tween_F) { return attach_new<TWEEN_KIND_F>(); }
+TWEEN_KIND_FNS(tweengroup_attach_tween, attach_new)
 
 TWEEN_SCRIPT_FN(tweengroup_new) {
     static const char kName[] = "TWEENGROUP_NEW";

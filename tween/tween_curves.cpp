@@ -246,7 +246,7 @@ bool pop_interpolation(float *start, float *end, float *duration, float *time, i
     *start = kvzre->PopFloat();
     if (*duration < 0.001) {
         // The duration is reported as a double in the value position.
-        kvzre->RuntimeError(TWEEN_ERR_DURATION, kInterpolate, 0, 3, (double)*duration);
+        kvz::report_double(TWEEN_ERR_DURATION, kInterpolate, 3, *duration);
         fail();
         return false;
     }

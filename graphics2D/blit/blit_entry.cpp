@@ -267,7 +267,7 @@ using namespace kvzblit;
 
 __attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
 {
-    if (!take_record(b) || !fxmode_valid(fxmode)) return refuse(b);
+    if (!take_record(b) || !fxmode_valid(fxmode)) return not_drawn(b);
     normalise();
     if (!clip_box(b)) return 0;
 
@@ -283,7 +283,7 @@ __attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
         if (flags & 2) cy = h - cy;
     }
     const kvzclip::ClippedRect r = kvzclip::clip((int64_t)x - cx, (int64_t)y - cy, w, h, clip_rect());
-    if (r.empty()) return refuse(b);
+    if (r.empty()) return not_drawn(b);
     if (r.cut_x || r.cut_y || r.w != w || r.h != h) {
         clipw = (int)clip_rect().width();
         cliph = (int)clip_rect().height();
@@ -292,7 +292,7 @@ __attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
     dst_y = r.y;
     blt_w = r.w;
     blt_h = r.h;
-    if (flags >= 12) return refuse(b);
+    if (flags >= 12) return not_drawn(b);
 
     const int lx = (int)r.cut_x, ly = (int)r.cut_y;
     switch (flags & 3) {
@@ -306,7 +306,7 @@ __attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
     blt_variant = flags >> 2;
 
     draw = select_loop(draw_tables(), b);
-    if (!draw) return refuse(b);
+    if (!draw) return not_drawn(b);
     draw();
     return finish(b, dst_x, dst_x + blt_w - 1, dst_y, dst_y + blt_h - 1);
 }
@@ -314,7 +314,7 @@ __attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
 int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
 {
     const int bx = b->block[0], by = b->block[1], bwid = b->block[2], bhei = b->block[3];
-    if (!take_record(b) || bhei < 1 || bwid < 1 || !fxmode_valid(fxmode)) return refuse(b);
+    if (!take_record(b) || bhei < 1 || bwid < 1 || !fxmode_valid(fxmode)) return not_drawn(b);
     normalise();
     if (!clip_box(b)) return 0;
     clipw = (int)clip_rect().width();
@@ -328,7 +328,7 @@ int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
     /* The block's place is relative to the clip box's top-left corner. */
     const kvzclip::ClippedRect r =
         kvzclip::clip((int64_t)clipx0 + b->x, (int64_t)clipy0 + b->y, bw, bh, clip_rect());
-    if (r.empty()) return refuse(b);
+    if (r.empty()) return not_drawn(b);
     dst_x = r.x;
     dst_y = r.y;
     blt_w = r.w;
@@ -343,13 +343,13 @@ int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
     default: src_inc = blt_w - sw; break;
     }
     dst_inc = dst->width - blt_w;
-    if (src_x < 0 || src_x > sw - 1 || src_y < 0 || src_y > sh - 1) return refuse(b);
-    if (flags >= 12) return refuse(b);
+    if (src_x < 0 || src_x > sw - 1 || src_y < 0 || src_y > sh - 1) return not_drawn(b);
+    if (flags >= 12) return not_drawn(b);
 
     blt_flags = flags;
     blt_variant = flags >> 2;
     draw = select_loop(draw_tables(), b);
-    if (!draw) return refuse(b);
+    if (!draw) return not_drawn(b);
     b->drawn = 1;
     draw();
     if (dst == device2D.ground) ground_puting = 1;
@@ -375,11 +375,11 @@ static const KVZLoopFn *tile_table(bool mmx, int depth, bool alpha16)
 
 int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 {
-    if (!take_record(b)) return refuse(b);
-    if (dst == device2D.ground && region > 65536) return refuse(b);
-    if (!fxmode_valid(fxmode)) return refuse(b);
+    if (!take_record(b)) return not_drawn(b);
+    if (dst == device2D.ground && region > 65536) return not_drawn(b);
+    if (!fxmode_valid(fxmode)) return not_drawn(b);
     normalise();
-    if (flags != 0 && flags != 8) return refuse(b);
+    if (flags != 0 && flags != 8) return not_drawn(b);
     flags = flags ? 1 : 0;
     if (!clip_box(b)) return 0;
 
@@ -387,7 +387,7 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
     source_centre(src, &cx, &cy);
 
     const kvzclip::Box box = clip_rect();
-    if (box.empty()) return refuse(b);
+    if (box.empty()) return not_drawn(b);
     tile_x = clipx0;
     tile_y = clipy0;
     tile_w = (int)box.width();
@@ -441,7 +441,7 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
         }
         if (row == fx::tint) prepare_tint(b, dst->bpp == 16 ? 16 : 32);
     }
-    if (!tile) return refuse(b);
+    if (!tile) return not_drawn(b);
     b->drawn = 1;
     tile();
     if (dst == device2D.ground) ground_puting = 1;

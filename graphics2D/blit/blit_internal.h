@@ -44,7 +44,7 @@ KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b);
 void prepare_tint(const __KVZBlit2D__ *b, int depth);
 
 /* drawn = 0, result 0. */
-static inline int refuse(__KVZBlit2D__ *b)
+static inline int not_drawn(__KVZBlit2D__ *b)
 {
     b->drawn = 0;
     return 0;

@@ -39,8 +39,6 @@ static inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b) { return (r << 1
 
 /* x * y / 255 rounded down */
 static inline uint32_t mul(uint32_t x, uint32_t y) { return FX_alpha32_table[x * 256 + y]; }
-/* 255 * p / a rounded down, for 1 <= a and p <= a */
-static inline uint32_t unpre(uint32_t p, uint32_t a) { return FX_compositing32_table[p * 256 + a]; }
 
 /* each colour byte c of p becomes T[c]; top byte 0 */
 static inline uint32_t map32(uint32_t p, const uint8_t *T)

@@ -325,7 +325,7 @@ enum class Kind { Scale, Rotate, RotScale, ScaleShear, RotScaleShear };
 int prologue(__KVZBlit2D__ *b, Kind k, const OpTables &T, KVZLoopFn *loop)
 {
     const bool scaled = k != Kind::Rotate;
-    if (!take_record(b)) return refuse(b), 0;
+    if (!take_record(b)) return not_drawn(b), 0;
     angle = b->angle;
     size = b->size;
     size_x = b->size_x;
@@ -333,15 +333,15 @@ int prologue(__KVZBlit2D__ *b, Kind k, const OpTables &T, KVZLoopFn *loop)
     shear_x = b->shear_x;
     shear_y = b->shear_y;
     tfmorder = b->tfmorder;
-    if (scaled && (size == 0 || (size == 100 && (size_x == 0 || size_y == 0)))) return refuse(b), 0;
-    if (!fxmode_valid(fxmode)) return refuse(b), 0;
+    if (scaled && (size == 0 || (size == 100 && (size_x == 0 || size_y == 0)))) return not_drawn(b), 0;
+    if (!fxmode_valid(fxmode)) return not_drawn(b), 0;
     normalise();
     if (scaled && size != 100) size_x = size_y = size;
     blt_flags = flags;
     blt_variant = flags < 4 ? 0 : flags < 8 ? 1 : 2;
     *loop = select_loop(T, b);
     if (!clip_box(b)) return -1;
-    if (!*loop) return refuse(b), 0;
+    if (!*loop) return not_drawn(b), 0;
     return 1;
 }
 
@@ -820,7 +820,7 @@ int KVZGI2D_BlitScale(__KVZBlit2D__ *b)
     const int x0 = imin(ax, bx), x1 = imax(ax, bx), y0 = imin(ay, by), y1 = imax(ay, by);
 
     float hx, hy;
-    if (!half_steps(hx, hy)) return refuse(b);
+    if (!half_steps(hx, hy)) return not_drawn(b);
     if (flags & 1) size_x = -size_x;
     if (flags & 2) size_y = -size_y;
     float us = hx, ue = w - hx, vs = hy, ve = h - hy;
@@ -897,7 +897,7 @@ int KVZGI2D_BlitRotScale(__KVZBlit2D__ *b)
     float hx, hy;
     __FPoint__ p[4];
     calculate_corners_rotscale(src, x, y, size_x, size_y, angle, tfmorder, flags, p);
-    if (!half_steps(hx, hy)) return refuse(b);
+    if (!half_steps(hx, hy)) return not_drawn(b);
     return rasterise(b, p, hx, hy, Kind::RotScale);
 }
 
@@ -907,7 +907,7 @@ int KVZGI2D_BlitScaleShear(__KVZBlit2D__ *b)
     float hx, hy;
     __FPoint__ p[4];
     calculate_corners_scaleshear(src, x, y, size_x, size_y, shear_x, shear_y, tfmorder, flags, p);
-    if (!half_steps(hx, hy)) return refuse(b);
+    if (!half_steps(hx, hy)) return not_drawn(b);
     return rasterise(b, p, hx, hy, Kind::ScaleShear);
 }
 
@@ -919,8 +919,8 @@ int KVZGI2D_BlitRotScaleShear(__KVZBlit2D__ *b)
     /* A transform order outside the six known ones has no corners. */
     if (!calculate_corners_rotscaleshear(src, x, y, size_x, size_y, shear_x, shear_y, angle,
                                          tfmorder, flags, p))
-        return refuse(b);
-    if (!half_steps(hx, hy)) return refuse(b);
+        return not_drawn(b);
+    if (!half_steps(hx, hy)) return not_drawn(b);
     return rasterise(b, p, hx, hy, Kind::RotScaleShear);
 }
 

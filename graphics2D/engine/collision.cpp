@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "kvz_module.h"
 #include "blit/blit.h"
 
 __KVZBlit2D__ collision_proc, collision_scan;
@@ -19,7 +20,7 @@ uint8_t proc_alpha = 0, scan_alpha = 0;
 namespace {
 
 void report_surface_failure() {
-    if (kvzre && kvzre->RuntimeError) kvzre->RuntimeError(100, "COLLISION", 0, 0, 0);
+    if (kvzre) kvz::report(100, "COLLISION", 0, 0);
 }
 
 // ---------------------------------------------------------------------

@@ -54,12 +54,6 @@ constexpr int kAll = -1;  // all_drawing
 
 bool eight_bits() { return mode.bpp == 8; }
 
-
-int report(int code, const char *name, int argument, int value) {
-    kvzre->RuntimeError(code, name, 0, argument, value);
-    return fail();
-}
-
 // The table as the video system made it, or made now when the engine has
 // not made it yet.
 bool have_table() { return draws || CreateDrawList(); }
@@ -69,13 +63,13 @@ int32_t global_or(const int32_t *g, int32_t fallback) { return g ? *g : fallback
 // Handle checks; a failure has been reported.
 bool handle_ok(int h, bool allow_all, const char *name) {
     const bool ok = (h & 1) && h >= (allow_all ? kAll : 1) && (int64_t)h < 2 * (int64_t)max_draw;
-    if (!ok) report(175, name, 1, h);
+    if (!ok) kvz::refuse(175, name, 1, h);
     return ok;
 }
 
 bool slot_ok(int h, const char *name) {
     if (h == kAll || draws[h / 2].used) return true;
-    report(175, name, 1, h / 2);
+    kvz::refuse(175, name, 1, h / 2);
     return false;
 }
 
@@ -83,7 +77,7 @@ bool slot_ok(int h, const char *name) {
 // result pushed) when refused.
 bool color_ok(uint32_t c, const char *name) {
     if (eight_bits() && c > 255) {
-        report(154, name, 2, (int)c);
+        kvz::refuse(154, name, 2, (int)c);
         return false;
     }
     if (mode.bpp == 16 && c > 0xFFFF) {
@@ -95,7 +89,7 @@ bool color_ok(uint32_t c, const char *name) {
 
 bool alpha_ok(int a, int argument, const char *name) {
     if ((uint32_t)a > 255 || (eight_bits() && a > 15)) {
-        if (eight_bits()) report(174, name, argument, a);
+        if (eight_bits()) kvz::refuse(174, name, argument, a);
         else fail();
         return false;
     }
@@ -104,7 +98,7 @@ bool alpha_ok(int a, int argument, const char *name) {
 
 bool region_ok(int r, int argument, const char *name) {
     if (r < 0 || r >= GetMaxREGION() || !RegionExists(r)) {
-        report(108, name, argument, r);
+        kvz::refuse(108, name, argument, r);
         return false;
     }
     return true;
@@ -170,12 +164,12 @@ int KVZ_draw_new() {
     const uint32_t color = (uint32_t)kvzre->PopInt();
     const int type = kvzre->PopInt();
     const char *name = "DRAW_NEW";
-    if (type < 1 || type > 5) return report(173, name, 1, type);
+    if (type < 1 || type > 5) return kvz::refuse(173, name, 1, type);
     if (!color_ok(color, name) || !alpha_ok(alpha, 3, name) || !region_ok(region, 4, name)) return 0;
     if (!have_table()) return fail();
     int slot = 0;
     while (slot < max_draw && draws[slot].used) slot++;
-    if (slot == max_draw && !ResizeDrawList()) return report(172, name, 1, type);
+    if (slot == max_draw && !ResizeDrawList()) return kvz::refuse(172, name, 1, type);
     __KVZDraw2D__ &o = draws[slot];
     o = __KVZDraw2D__{};
     o.used = 1;
@@ -321,8 +315,8 @@ int KVZ_draw_set_destination() {
     const char *name = "DRAW_SET_DESTINATION";
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name)) return 0;
-    if (file < 0 || file >= GetMaxFPG()) return report(109, name, 2, file);
-    if (graph < 0 || graph >= GetMaxMAP()) return report(110, name, 3, graph);
+    if (file < 0 || file >= GetMaxFPG()) return kvz::refuse(109, name, 2, file);
+    if (graph < 0 || graph >= GetMaxMAP()) return kvz::refuse(110, name, 3, graph);
     __KVZSurface2D__ *dst = graph_surface(file, graph);
     if (!dst) return push(0);
     if (!slot_ok(h, name)) return 0;

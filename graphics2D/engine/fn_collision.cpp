@@ -55,16 +55,16 @@ int probe_call(KVZProbeTest t) {
     if (!p || target == pid(p)) return push(0);
 
     if (p->ctype > 1) {
-        kvzre->RuntimeError(139, name, 0, overlap ? 0 : 1, target);
+        kvz::report(139, name, overlap ? 0 : 1, target);
         return push(0);
     }
     switch (load_probe(&collision_proc, p)) {
     case KVZProbeLoad::ok: break;
-    case KVZProbeLoad::bad_file: kvzre->RuntimeError(109, name, 0, 0, p->file); return push(0);
+    case KVZProbeLoad::bad_file: kvz::report(109, name, 0, p->file); return push(0);
     case KVZProbeLoad::bad_xgraph: return push(0);
-    case KVZProbeLoad::bad_graph: kvzre->RuntimeError(110, name, 0, 0, collision_proc.graph); return push(0);
-    case KVZProbeLoad::no_library: kvzre->RuntimeError(111, name, 0, 0, p->file); return push(0);
-    case KVZProbeLoad::no_pixels: kvzre->RuntimeError(121, name, 0, 0, collision_proc.graph); return push(0);
+    case KVZProbeLoad::bad_graph: kvz::report(110, name, 0, collision_proc.graph); return push(0);
+    case KVZProbeLoad::no_library: kvz::report(111, name, 0, p->file); return push(0);
+    case KVZProbeLoad::no_pixels: kvz::report(121, name, 0, collision_proc.graph); return push(0);
     }
     const int scroll = probe_scroll_placement(&collision_proc);
 

@@ -1,6 +1,6 @@
 // Helpers shared by the engine's script functions (video modes, palettes,
-// regions, ground and screen): argument popping, error reports, the graph
-// addressing rule and the region-table growth.
+// regions, ground and screen): the argument count, the module-wide error
+// reports, the graph addressing rule and the region-table growth.
 #ifndef KVZ_GFX_FN_COMMON_H
 #define KVZ_GFX_FN_COMMON_H
 
@@ -11,15 +11,8 @@ namespace kvzfn {
 
 inline int argc() { return kvzre->GetArgCount(); }
 
-// Pops n ints, last argument first, into a[0 .. n-1] in script order.
-inline void pop_args(int32_t *a, int n) {
-    for (int k = n - 1; k >= 0; k--) a[k] = kvzre->PopInt();
-}
-
-// RuntimeError(code, name, 0, position, value).
-void report(int code, const char *name, int position, int32_t value);
-// RuntimeError(code, name, 1, position, text).
-void report_text(int code, const char *name, int position, const char *text);
+using kvz::report;
+using kvz::report_text;
 
 // The graph addressing rule: file, graph, library loaded, pixels present.
 // Returns the graph's surface, or NULL after reporting; *code gets the

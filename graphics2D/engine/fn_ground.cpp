@@ -11,14 +11,6 @@ using namespace kvzfn;
 // ---------------------------------------------------------------------
 // Shared helpers
 // ---------------------------------------------------------------------
-void kvzfn::report(int code, const char *name, int position, int32_t value) {
-    if (kvzre && kvzre->RuntimeError) kvzre->RuntimeError(code, name, 0, position, value);
-}
-
-void kvzfn::report_text(int code, const char *name, int position, const char *text) {
-    if (kvzre && kvzre->RuntimeError) kvzre->RuntimeError(code, name, 1, position, text);
-}
-
 __KVZSurface2D__ *kvzfn::graph_surface(int file, int graph, const char *name, int file_position,
                                        int graph_position, int *code) {
     int c = 0, position = 0, value = 0;
@@ -98,7 +90,7 @@ void copy_scaled(const __KVZSurface2D__ *src, int left, int top, int step_x, int
 
 int kvzfn::copy_region_into_graph(__KVZSurface2D__ *src, const char *name) {
     int32_t a[7];
-    pop_args(a, 7);
+    kvz::pop_ints(kvzre, a, 7);
     const int region = a[0];
     int x = a[3], y = a[4], w = a[5], h = a[6];
     if (!region_check(region, name, 1)) return fail();
@@ -124,7 +116,7 @@ int kvzfn::copy_region_into_graph(__KVZSurface2D__ *src, const char *name) {
 
 int kvzfn::get_surface_into_graph(__KVZSurface2D__ *src, const char *name) {
     int32_t a[2];
-    pop_args(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     __KVZSurface2D__ *dst = graph_surface(a[0], a[1], name, 1, 2);
     if (!dst) return fail();
     if (!src || dst->width != src->width || dst->height != src->height) return fail();
@@ -141,7 +133,7 @@ int kvzfn::get_surface_into_graph(__KVZSurface2D__ *src, const char *name) {
 
 int kvzfn::get_surface_pixel(__KVZSurface2D__ *s) {
     int32_t a[2];
-    pop_args(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     if (!device2D.get_pixel_bits) return push(0);
     uint32_t c = device2D.get_pixel_bits(s, a[0], a[1]);
     if (mode.bpp == 32) c &= 0xFFFFFF;
@@ -177,7 +169,7 @@ void take_tail(__KVZBlit2D__ *b, const int32_t *t, int extra) {
 
 int KVZ_ground_put(void) {
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_PUT", 1, 2);
     if (!s) return fail();
     __KVZBlit2D__ b = ground_record(s, a[2], a[3]);
@@ -187,7 +179,7 @@ int KVZ_ground_put(void) {
 int KVZ_ground_put_block(void) {
     const int n = argc();
     int32_t a[14] = {0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_PUT_BLOCK", 1, 2);
     if (!s) return fail();
     __KVZBlit2D__ b = ground_record(s, a[2], a[3]);
@@ -200,7 +192,7 @@ int KVZ_ground_put_block(void) {
 int KVZ_ground_put_tile(void) {
     const int n = argc();
     int32_t a[10] = {0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     int code = 0;
     __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_PUT_TILE", 1, 2, &code);
     if (!s) return code == 111 ? push(0) : fail();
@@ -213,7 +205,7 @@ int KVZ_ground_put_tile(void) {
 
 int KVZ_ground_xput(void) {
     int32_t a[8];
-    pop_args(a, 8);
+    kvz::pop_ints(kvzre, a, 8);
     __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_XPUT", 1, 2);
     if (!s) return fail();
     __KVZBlit2D__ b = ground_record(s, a[2], a[3]);
@@ -228,7 +220,7 @@ int KVZ_ground_xput(void) {
 int KVZ_ground_xxput(void) {
     const int n = argc();
     int32_t a[16] = {0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_XXPUT", 1, 2);
     if (!s) return fail();
     __KVZBlit2D__ b = ground_record(s, a[2], a[3]);
@@ -250,7 +242,7 @@ int KVZ_ground_xxput(void) {
 
 int KVZ_ground_put_screen(void) {
     int32_t a[2];
-    pop_args(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_PUT_SCREEN", 1, 2);
     if (!s) return fail();
     int x = mode.width / 2, y = mode.height / 2;

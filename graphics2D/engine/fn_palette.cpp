@@ -148,7 +148,7 @@ int KVZ_palette_force(void) {
 
 int KVZ_palette_roll(void) {
     int32_t a[3];
-    pop_args(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     if (mode.bpp != 8 || !palette || !tmppalette) return push(0);
     const int first = abs(a[0]) & 255;
     int64_t count = a[1] < 0 ? -(int64_t)a[1] : a[1];
@@ -168,7 +168,7 @@ int KVZ_palette_roll(void) {
 
 int KVZ_palette_set_color(void) {
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     if (mode.bpp != 8 || !palette) return push(0);
     set_color((uint32_t)a[0], a[1], a[2], a[3]);
     if ((uint32_t)a[0] == screen_color) refresh_screen_color_rgb();
@@ -194,7 +194,7 @@ int KVZ_palette_set_colors(void) {
 
 int KVZ_palette_find_color(void) {
     int32_t a[3];
-    pop_args(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     if (mode.bpp != 8 || !palette) return fail();
     return push(find_color(a[0], a[1], a[2]));
 }

@@ -57,7 +57,7 @@ void DeleteRegionList() {
 // ---------------------------------------------------------------------
 int KVZ_region_define(void) {
     int32_t a[5];
-    pop_args(a, 5);
+    kvz::pop_ints(kvzre, a, 5);
     const int n = a[0];
     // 64-bit, so that no corner wraps; each is held to the int range.
     int64_t x = a[1], y = a[2], w = a[3], h = a[4];
@@ -339,7 +339,7 @@ template <class T, class Measure, class Hit>
 T out_test(const char *name, Measure measure, Hit hit) {
     const int n = argc();
     int32_t a[5] = {0};
-    pop_args(a, n == 5 ? 5 : 2);
+    kvz::pop_ints(kvzre, a, n == 5 ? 5 : 2);
     __KVZRegion__ box;
     if (n == 5) {
         if (a[3] < 0 || a[4] < 0) {

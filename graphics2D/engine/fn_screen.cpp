@@ -108,7 +108,7 @@ int KVZ_screen_set_color(void) {
         screen_color_set_pixel(c, mode.bpp);
     } else {
         int32_t a[3];
-        pop_args(a, 3);
+        kvz::pop_ints(kvzre, a, 3);
         if (mode.bpp == 8) {
             int v[3];
             for (int k = 0; k < 3; k++) v[k] = abs(a[k]) & 63;
@@ -154,7 +154,7 @@ int clamp_level(int v) { return v < 0 ? 0 : v > 200 ? 200 : v; }
 
 int KVZ_screen_fade(void) {
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     const int r = clamp_level(a[0]), g = clamp_level(a[1]), b = clamp_level(a[2]);
     const int speed = a[3] < 1 ? 1 : a[3];
     if (!fade_init && fade_target_is(r, g, b)) return push(0);
@@ -217,7 +217,7 @@ void take_fx(__KVZBlit2D__ *b, const int32_t *t, int extra) {
 int KVZ_screen_draw_graphic(void) {
     const int n = argc();
     int32_t a[18] = {0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     // Defaults of the short forms.
     if (n < 9) a[7] = a[8] = 100;
     const int region = n >= 14 ? a[13] : 0;
@@ -243,7 +243,7 @@ int KVZ_screen_draw_graphic(void) {
 int KVZ_screen_draw_block(void) {
     const int n = argc();
     int32_t a[15] = {0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     const int region = n >= 11 ? a[10] : 0;
     __KVZBlit2D__ *b = queue_record("SCREEN_DRAW_BLOCK", a[0], a[1], region, 11);
     if (!b) return fail();
@@ -260,7 +260,7 @@ int KVZ_screen_draw_block(void) {
 int KVZ_screen_draw_tile(void) {
     const int n = argc();
     int32_t a[11] = {0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     const int region = n >= 7 ? a[6] : 0;
     const int flags = a[5];
     // Check the graph and region before taking a record, and the flags
@@ -284,21 +284,21 @@ int KVZ_screen_draw_tile(void) {
 // ---------------------------------------------------------------------
 int KVZ_rgb(void) {
     int32_t a[3];
-    pop_args(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     if (mode.bpp == 8 || !device2D.set_rgb) return push(0);
     return push((int)device2D.set_rgb(a[0], a[1], a[2]));
 }
 
 int KVZ_rgbx(void) {
     int32_t a[3];
-    pop_args(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     if (mode.bpp == 8 || !device2D.set_rgbx) return push(0);
     return push((int)device2D.set_rgbx(a[0], a[1], a[2]));
 }
 
 int KVZ_rgba(void) {
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     if (mode.bpp == 8 || !device2D.set_rgba) return push(0);
     return push((int)device2D.set_rgba(a[0], a[1], a[2], a[3]));
 }

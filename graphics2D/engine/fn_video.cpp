@@ -76,7 +76,7 @@ int KVZ_mode_set(void) {
     const int n = argc();
     int32_t a[7] = {0};
     if (n < 1 || n > 7) return fail();
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     int w = 0, h = 0, depth = mode.bpp, rate = mode.rate, flags = 0;
     int scale = filter_scale, scanline = filter_scanlinepercent | filter_scanline;
     switch (n) {
@@ -143,7 +143,7 @@ int KVZ_mode_change(void) {
 int KVZ_mode_exists(void) {
     const int rate = argc() == 4 ? kvzre->PopInt() : 0;
     int32_t a[3];
-    pop_args(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     bool found;
     if (a[2] == 16) found = find_video_mode16(a[0], a[1], 16, rate);
     else if (a[2] == 32) found = find_video_mode32(a[0], a[1], 32, rate);
@@ -154,7 +154,7 @@ int KVZ_mode_exists(void) {
 int KVZ_mode_set_filter(void) {
     const int n = argc();
     int32_t a[3] = {0, 0, 0};
-    pop_args(a, n);
+    kvz::pop_ints(kvzre, a, n);
     const int scale = a[0], scanline = a[1], variant = a[2];
     if (scale < 0 || scale > 2 || scanline < 0 || variant < 0 || variant > 15) return fail();
     if (virtual_resolution) return push(0);
@@ -232,7 +232,7 @@ int KVZ_set_fps(void) {
 
 int KVZ_virtualresolution_set(void) {
     int32_t a[4];
-    pop_args(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     const int w = a[0], h = a[1], aspect = a[2], apply = a[3];
     if (w < 0 || h < 0 || (aspect != 0 && aspect != 1) || (apply != 0 && apply != 1)) return fail();
     // One side 0 would divide by zero when the maps are built.

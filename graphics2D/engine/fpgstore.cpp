@@ -143,11 +143,11 @@ bool library_in_range(int file) { return fpg && file >= 0 && file < max_fpg; }
 
 bool check_graph_range(const char *name, int file, int graph, int pfile, int pgraph) {
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, name, 0, pfile, file);
+        kvz::report(109, name, pfile, file);
         return false;
     }
     if (graph < 1 || graph >= library_limit(file)) {
-        kvzre->RuntimeError(110, name, 0, pgraph, graph);
+        kvz::report(110, name, pgraph, graph);
         return false;
     }
     return true;
@@ -155,12 +155,12 @@ bool check_graph_range(const char *name, int file, int graph, int pfile, int pgr
 
 __KVZMap2D__ *check_graph_entry(const char *name, int file, int graph, int pfile, int pgraph) {
     if (!fpg[file].maps) {
-        kvzre->RuntimeError(111, name, 0, pfile, file);
+        kvz::report(111, name, pfile, file);
         return nullptr;
     }
     __KVZMap2D__ *m = &fpg[file].maps[graph];
     if (!m->surface) {
-        kvzre->RuntimeError(121, name, 0, pgraph, graph);
+        kvz::report(121, name, pgraph, graph);
         return nullptr;
     }
     return m;

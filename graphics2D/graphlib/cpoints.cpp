@@ -13,11 +13,6 @@ constexpr int kMaxPoint = 999;
 constexpr int kMaxDefined = 1000;
 constexpr uint32_t kPointBytes = sizeof(__KVZCPoint2D__);
 
-
-void pop_ints(int32_t *a, int n) {
-    for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
-}
-
 int clamp(int v, int size) { return v < 0 ? 0 : v >= size ? size - 1 : v; }
 
 // A stored coordinate as the files keep it: its low 16 bits, signed.
@@ -74,20 +69,20 @@ bool grow_points(__KVZSurface2D__ *s, int point) {
 
 int KVZ_map_new_cpoint() {
     int32_t a[5];
-    pop_ints(a, 5);
+    kvz::pop_ints(kvzre, a, 5);
     static const char *const name = "MAP_NEW_CPOINT";
     Graph g;
     if (!take_graph(name, a[0], a[1], g)) return fail();
     __KVZSurface2D__ *s = g.s();
     const int point = a[2];
     if (point < 1 || point > kMaxPoint) {
-        kvzre->RuntimeError(133, name, 0, 3, point);
+        kvz::report(133, name, 3, point);
         return fail();
     }
     if (defined(s, point)) return push(0);
     if (s->num_cpoints >= kMaxDefined) return push(-1);
     if (point > last_point(s) && !grow_points(s, point)) {
-        kvzre->RuntimeError(100, name, 0, 0, 0);
+        kvz::report(100, name, 0, 0);
         return fail();
     }
     set_point(s, point, a[3], a[4]);
@@ -97,13 +92,13 @@ int KVZ_map_new_cpoint() {
 
 int KVZ_map_set_cpoint() {
     int32_t a[5];
-    pop_ints(a, 5);
+    kvz::pop_ints(kvzre, a, 5);
     static const char *const name = "MAP_SET_CPOINT";
     Graph g;
     if (!take_graph(name, a[0], a[1], g)) return fail();
     const int point = a[2];
     if (point < 0 || point > last_point(g.s())) {
-        kvzre->RuntimeError(133, name, 0, 3, point);
+        kvz::report(133, name, 3, point);
         return fail();
     }
     set_point(g.s(), point, a[3], a[4]);
@@ -114,14 +109,14 @@ int KVZ_map_get_cpoint() {
     int32_t *py = kvzre->PopIntPtr();
     int32_t *px = kvzre->PopIntPtr();
     int32_t a[3];
-    pop_ints(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     static const char *const name = "MAP_GET_CPOINT";
     Graph g;
     if (!take_graph(name, a[0], a[1], g)) return fail();
     const __KVZSurface2D__ *s = g.s();
     const int point = a[2];
     if (point < 0 || point > last_point(s) || (point > 0 && !s->cpoint[point].defined)) {
-        kvzre->RuntimeError(133, name, 0, 3, point);
+        kvz::report(133, name, 3, point);
         return fail();
     }
     if (px) *px = low16(s->cpoint[point].x);
@@ -131,14 +126,14 @@ int KVZ_map_get_cpoint() {
 
 int KVZ_map_delete_cpoint() {
     int32_t a[3];
-    pop_ints(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     static const char *const name = "MAP_DELETE_CPOINT";
     Graph g;
     if (!take_graph(name, a[0], a[1], g)) return fail();
     __KVZSurface2D__ *s = g.s();
     const int point = a[2];
     if (point < 1 || !defined(s, point)) {
-        kvzre->RuntimeError(133, name, 0, 3, point);
+        kvz::report(133, name, 3, point);
         return fail();
     }
     s->cpoint[point] = {-1, -1, 0};
@@ -149,7 +144,7 @@ int KVZ_map_delete_cpoint() {
 
 int KVZ_map_cpoint_exists() {
     int32_t a[3];
-    pop_ints(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     const int file = a[0], graph = a[1];
     if (!library_in_range(file) || graph < 1 || graph >= library_limit(file) || !fpg[file].maps) return push(0);
     const __KVZSurface2D__ *s = fpg[file].maps[graph].surface;
@@ -161,7 +156,7 @@ namespace {
 // map_get_xcenter and map_get_ycenter: point 0 as stored, set or not.
 int centre_query(const char *name, bool want_x) {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     Graph g;
     if (!take_graph(name, a[0], a[1], g)) return fail();
     const __KVZSurface2D__ *s = g.s();
@@ -176,12 +171,12 @@ int KVZ_map_get_ycenter() { return centre_query("MAP_GET_YCENTER", false); }
 
 int KVZ_map_set_center() {
     int32_t a[4];
-    pop_ints(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     Graph g;
     if (!take_graph("MAP_SET_CENTER", a[0], a[1], g)) return fail();
     __KVZSurface2D__ *s = g.s();
     if (!s->cpoint && !grow_points(s, 0)) {
-        kvzre->RuntimeError(100, "MAP_SET_CENTER", 0, 0, 0);
+        kvz::report(100, "MAP_SET_CENTER", 0, 0);
         return fail();
     }
     set_point(s, 0, a[2], a[3]);
@@ -255,7 +250,7 @@ int KVZ_map_get_realcpoint() {
     if (!m) return fail();
     const __KVZSurface2D__ *s = m->surface;
     if (point < 0 || point > last_point(s) || (point > 0 && !s->cpoint[point].defined)) {
-        kvzre->RuntimeError(133, name, 0, point_position, point);
+        kvz::report(133, name, point_position, point);
         return fail();
     }
 

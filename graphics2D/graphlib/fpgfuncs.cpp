@@ -9,11 +9,6 @@
 
 namespace {
 
-void pop_ints(int32_t *a, int n) {
-    for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
-}
-
-
 // Graphs built outside the store; whatever is still held is deleted when
 // the set goes out of scope.
 struct GraphSet {
@@ -26,12 +21,12 @@ struct GraphSet {
 // Reports a reader's failure under the script function's name.
 void report_read(FpgStatus st, const char *name, const char *reopen_name, const char *file) {
     switch (st) {
-    case FpgStatus::open_failed: kvzre->RuntimeError(105, name, 1, 1, file); break;
-    case FpgStatus::reopen_failed: kvzre->RuntimeError(105, reopen_name, 1, 1, file); break;
-    case FpgStatus::key_error: kvzre->RuntimeError(193, name, 1, 2, file); break;
-    case FpgStatus::memory: kvzre->RuntimeError(100, name, 1, 1, file); break;
+    case FpgStatus::open_failed: kvz::report_text(105, name, 1, file); break;
+    case FpgStatus::reopen_failed: kvz::report_text(105, reopen_name, 1, file); break;
+    case FpgStatus::key_error: kvz::report_text(193, name, 2, file); break;
+    case FpgStatus::memory: kvz::report_text(100, name, 1, file); break;
     case FpgStatus::depth_error:
-    case FpgStatus::bad_file: kvzre->RuntimeError(106, name, 1, 1, file); break;
+    case FpgStatus::bad_file: kvz::report_text(106, name, 1, file); break;
     default: break;
     }
 }
@@ -74,11 +69,11 @@ void put_graph(int n, int graph, __KVZSurface2D__ *s, int32_t id, const char *de
 int KVZ_fpg_new() {
     int n = find_free_library();
     if (n < 0) {
-        kvzre->RuntimeError(104, "FPG_NEW", 0, 0, 0);
+        kvz::report(104, "FPG_NEW", 0, 0);
         return fail();
     }
     if (!prepare_library(n)) {
-        kvzre->RuntimeError(100, "FPG_NEW", 0, 0, 0);
+        kvz::report(100, "FPG_NEW", 0, 0);
         return fail();
     }
     mark_loaded(n);
@@ -91,7 +86,7 @@ int KVZ_fpg_load() {
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int n = find_free_library();
     if (n < 0) {
-        kvzre->RuntimeError(104, "FPG_LOAD", 1, 1, name);
+        kvz::report_text(104, "FPG_LOAD", 1, name);
         return fail();
     }
     // The whole file is read before the library is touched: a refused
@@ -103,7 +98,7 @@ int KVZ_fpg_load() {
         return fail();
     }
     if (!prepare_library(n)) {
-        kvzre->RuntimeError(100, "FPG_LOAD", 1, 1, name);
+        kvz::report_text(100, "FPG_LOAD", 1, name);
         return fail();
     }
     for (KVZGraph &g : set.g)
@@ -114,17 +109,17 @@ int KVZ_fpg_load() {
 
 int KVZ_fpg_load_map() {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, kvzre->GetArgCount() >= 4);
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int file = a[0], graph = a[1];
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, "FPG_LOAD_MAP", 0, 2, file);
+        kvz::report(109, "FPG_LOAD_MAP", 2, file);
         return fail();
     }
     if (graph < 1 || graph > 999) {
-        kvzre->RuntimeError(110, "FPG_LOAD_MAP", 0, 3, graph);
+        kvz::report(110, "FPG_LOAD_MAP", 3, graph);
         return fail();
     }
     GraphSet set;
@@ -140,7 +135,7 @@ int KVZ_fpg_load_map() {
     if (!lib.maps) {
         lib.maps = (__KVZMap2D__ *)calloc(KVZ_FPG_ENTRIES, sizeof(__KVZMap2D__));
         if (!lib.maps) {
-            kvzre->RuntimeError(100, "FPG_LOAD_MAP", 1, 1, name);
+            kvz::report_text(100, "FPG_LOAD_MAP", 1, name);
             return fail();
         }
         lib.num_maps = 0;
@@ -159,12 +154,12 @@ int KVZ_fpg_save() {
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int32_t file = kvzre->PopInt();
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, "FPG_SAVE", 0, 1, file);
+        kvz::report(109, "FPG_SAVE", 1, file);
         return fail();
     }
     if (fpg[file].num_maps == 0 || !fpg[file].maps) return push(0);
     if (!fpg_write(file, name, compression, key)) {
-        kvzre->RuntimeError(123, "FPG_SAVE", 1, 2, name);
+        kvz::report_text(123, "FPG_SAVE", 2, name);
         return fail();
     }
     return push(1);
@@ -173,7 +168,7 @@ int KVZ_fpg_save() {
 int KVZ_fpg_unload() {
     int32_t file = kvzre->PopInt();
     if (file < -1 || file >= max_fpg) {
-        kvzre->RuntimeError(109, "FPG_UNLOAD", 0, 1, file);
+        kvz::report(109, "FPG_UNLOAD", 1, file);
         return fail();
     }
     int first = file == -1 ? 0 : file, last = file == -1 ? max_fpg - 1 : file;
@@ -196,14 +191,14 @@ int KVZ_fpg_unload() {
 
 int KVZ_fpg_unload_map() {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     int file = a[0], graph = a[1];
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, "FPG_UNLOAD_MAP", 0, 1, file);
+        kvz::report(109, "FPG_UNLOAD_MAP", 1, file);
         return fail();
     }
     if (graph < 1 || graph > 999) {
-        kvzre->RuntimeError(110, "FPG_UNLOAD_MAP", 0, 2, graph);
+        kvz::report(110, "FPG_UNLOAD_MAP", 2, graph);
         return fail();
     }
     __KVZFpg2D__ &lib = fpg[file];
@@ -220,30 +215,30 @@ int KVZ_fpg_unload_map() {
 
 int KVZ_fpg_add_map() {
     int32_t a[4];
-    pop_ints(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     int file = a[0], graph = a[1], sfile = a[2], sgraph = a[3];
     if (sfile == file && sgraph <= 999) return fail();
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, "FPG_ADD_MAP", 0, 1, file);
+        kvz::report(109, "FPG_ADD_MAP", 1, file);
         return fail();
     }
     if (graph < 1 || graph > 999) {
-        kvzre->RuntimeError(110, "FPG_ADD_MAP", 0, 2, graph);
+        kvz::report(110, "FPG_ADD_MAP", 2, graph);
         return fail();
     }
     if (!library_in_range(sfile)) {
-        kvzre->RuntimeError(109, "FPG_ADD_MAP", 0, 3, sfile);
+        kvz::report(109, "FPG_ADD_MAP", 3, sfile);
         return fail();
     }
     if (sgraph < 1 || sgraph >= library_limit(sfile)) {
-        kvzre->RuntimeError(110, "FPG_ADD_MAP", 0, 4, sgraph);
+        kvz::report(110, "FPG_ADD_MAP", 4, sgraph);
         return fail();
     }
     if (!fpg[sfile].maps || !fpg[file].maps || !fpg[sfile].maps[sgraph].surface) return fail();
     const __KVZMap2D__ &src = fpg[sfile].maps[sgraph];
     __KVZSurface2D__ *s = copy_surface(src.surface);
     if (!s) {
-        kvzre->RuntimeError(100, "FPG_ADD_MAP", 0, 0, 0);
+        kvz::report(100, "FPG_ADD_MAP", 0, 0);
         return fail();
     }
     put_graph(file, graph, s, src.id, src.desc, src.name, src.memoryusage);
@@ -253,12 +248,12 @@ int KVZ_fpg_add_map() {
 int KVZ_fpg_clone() {
     int32_t file = kvzre->PopInt();
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, "FPG_CLONE", 0, 1, file);
+        kvz::report(109, "FPG_CLONE", 1, file);
         return fail();
     }
     int n = find_free_library();
     if (n < 0) {
-        kvzre->RuntimeError(104, "FPG_CLONE", 0, 1, file);
+        kvz::report(104, "FPG_CLONE", 1, file);
         return fail();
     }
     const __KVZFpg2D__ &src = fpg[file];
@@ -273,7 +268,7 @@ int KVZ_fpg_clone() {
         KVZGraph &g = set.g[code];
         g.surface = copy_surface(m.surface);
         if (!g.surface) {
-            kvzre->RuntimeError(100, "CLONE_FPG", 0, 0, 0);
+            kvz::report(100, "CLONE_FPG", 0, 0);
             return fail();
         }
         g.code = code;
@@ -284,7 +279,7 @@ int KVZ_fpg_clone() {
     }
     uint32_t memory = fpg[file].memoryusage;
     if (!prepare_library(n)) {
-        kvzre->RuntimeError(100, "CLONE_FPG", 0, 0, 0);
+        kvz::report(100, "CLONE_FPG", 0, 0);
         return fail();
     }
     for (KVZGraph &g : set.g)
@@ -297,15 +292,15 @@ int KVZ_fpg_clone() {
 int KVZ_fpg_new_map() {
     BlankGraphArgs g = pop_blank_graph_args(kvzre->GetArgCount(), 2);
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     int file = a[0], graph = a[1];
     const char *fn = "FPG_NEW_MAP";
     if (!library_in_range(file)) {
-        kvzre->RuntimeError(109, fn, 0, 1, file);
+        kvz::report(109, fn, 1, file);
         return fail();
     }
     if (graph < 1 || graph > 999) {
-        kvzre->RuntimeError(110, fn, 0, 2, graph);
+        kvz::report(110, fn, 2, graph);
         return fail();
     }
     // Sides above 65535 are left to the surface, which refuses them.
@@ -315,7 +310,7 @@ int KVZ_fpg_new_map() {
     // leaves the entry holding its graph.
     __KVZSurface2D__ *s = make_blank_graph(g);
     if (!s) {
-        kvzre->RuntimeError(100, fn, 0, 1, file);
+        kvz::report(100, fn, 1, file);
         return fail();
     }
     put_graph(file, graph, s, graph, "", "", 616);
@@ -328,7 +323,7 @@ template <typename Fn>
 int library_query(const char *name, int32_t out_of_range, Fn value) {
     int32_t file = kvzre->PopInt();
     if (!library_in_range(file)) {
-        if (name) kvzre->RuntimeError(109, name, 0, 1, file);
+        if (name) kvz::report(109, name, 1, file);
         return push(out_of_range);
     }
     return push(value(fpg[file]));

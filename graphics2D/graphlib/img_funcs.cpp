@@ -57,7 +57,7 @@ int KVZ_image_load() {
     __KVZDeviceSystem__ *sys = deviceSystem_graphics2D;
     __KVZFile__ *f = sys && sys->FileOpen ? sys->FileOpen(name, 1, 1, nullptr) : nullptr;
     if (!f) {
-        kvzre->RuntimeError(143, "IMAGE_LOAD", 1, 1, name);
+        kvz::report_text(143, "IMAGE_LOAD", 1, name);
         return fail();
     }
     sys->FileClose(f);
@@ -70,13 +70,13 @@ int KVZ_image_load() {
         format = fm->number;
     }
     if (!format) {
-        kvzre->RuntimeError(144, "IMAGE_LOAD", 1, 1, name);
+        kvz::report_text(144, "IMAGE_LOAD", 1, name);
         return fail();
     }
     StagedImage img;
     bool loaded = fm ? fm->read(name, img) : map_read(name, key, img) == 0;
     if (!loaded) {
-        kvzre->RuntimeError(144, "IMAGE_LOAD", 1, 1, name);
+        kvz::report_text(144, "IMAGE_LOAD", 1, name);
         return fail();
     }
     if (!install_staged_image(img, code, name, "IMAGE_LOAD", staged_entry_bytes(img), format)) return fail();
@@ -113,7 +113,7 @@ int KVZ_image_save() {
     }
     release_staged_graph();
     if (!written) {
-        kvzre->RuntimeError(123, "IMAGE_SAVE", 1, 3, name);
+        kvz::report_text(123, "IMAGE_SAVE", 3, name);
         return fail();
     }
     return push(1);
@@ -130,12 +130,12 @@ int KVZ_load_pcx() {
     int code = GetMAPCode(0);
     if (!code) return fail();
     if (!KVZ_CheckPCXHeader(name)) {
-        kvzre->RuntimeError(144, "LOAD_PCX", 1, 1, name);
+        kvz::report_text(144, "LOAD_PCX", 1, name);
         return fail();
     }
     StagedImage img;
     if (!pcx_read(name, img)) {
-        kvzre->RuntimeError(144, "LOAD_PCX", 1, 1, name);
+        kvz::report_text(144, "LOAD_PCX", 1, name);
         return fail();
     }
     if (!install_staged_image(img, code, name, "LOAD_PCX", 616, IMG_FORMAT_PCX)) return fail();
@@ -153,7 +153,7 @@ int KVZ_save_pcx() {
     int written = KVZ_SavePCX(name, 0);
     release_staged_graph();
     if (!written) {
-        kvzre->RuntimeError(123, "SAVE_PCX", 1, 3, name);
+        kvz::report_text(123, "SAVE_PCX", 3, name);
         return fail();
     }
     return push(1);

@@ -34,7 +34,7 @@ PairArgs take_pair(int src_at, bool two) {
     int n = kvzre->GetArgCount();
     if (n > kMaxArgs) n = kMaxArgs;
     int32_t raw[kMaxArgs];
-    for (int i = n - 1; i >= 0; i--) raw[i] = kvzre->PopInt();
+    kvz::pop_ints(kvzre, raw, n);
     if (two) {
         for (int i = 0; i < n; i++) p.a[i] = raw[i];
         p.count = n;
@@ -69,12 +69,12 @@ bool lookup_pair(const char *name, const PairArgs &p, int src_at, int src_missin
     __KVZMap2D__ *d = check_graph_entry(name, p.file_dst(), p.graph_dst(), 1, 2);
     if (!d) return false;
     if (!fpg[fs].maps) {
-        kvzre->RuntimeError(111, name, 0, p.pos_src_file, fs);
+        kvz::report(111, name, p.pos_src_file, fs);
         return false;
     }
     __KVZMap2D__ *s = &fpg[fs].maps[gs];
     if (!s->surface) {
-        kvzre->RuntimeError(src_missing, name, 0, p.pos_src_graph, gs);
+        kvz::report(src_missing, name, p.pos_src_graph, gs);
         return false;
     }
     g.dst = d->surface;

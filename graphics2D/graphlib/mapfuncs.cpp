@@ -8,17 +8,11 @@
 
 namespace {
 
-void pop_ints(int32_t *a, int n) {
-    for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
-}
-
-
-
 // Queries that read one field of a looked-up graph.
 template <typename Fn>
 int graph_query(const char *name, Fn field) {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     return m ? push(field(*m)) : fail();
 }
@@ -28,7 +22,7 @@ int graph_query(const char *name, Fn field) {
 // terminator in the buffer's guaranteed 256 bytes.
 int text_query(const char *name, bool desc) {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     char *buf = kvzre->GetStringBuffer();
     kvzre->CommitStringBuffer();
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
@@ -39,7 +33,7 @@ int text_query(const char *name, bool desc) {
 int text_set(const char *name, bool desc) {
     const kvz::TextArg text = kvz::pop_text(kvzre);
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     if (!m) return fail();
     copy_text(desc ? m->desc : m->name, 256, text.c_str());
@@ -66,7 +60,7 @@ int KVZ_map_has_alphachannel() {
 
 int KVZ_map_get_memoryusage() {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     __KVZMap2D__ *m = lookup_graph("MAP_GET_MEMORYUSAGE", a[0], a[1], 1, 2);
     if (m) return push((int32_t)m->memoryusage);
     return library_in_range(a[0]) ? fail() : push(0);
@@ -79,7 +73,7 @@ int KVZ_map_set_name() { return text_set("MAP_SET_NAME", false); }
 
 int KVZ_graphic_info() {
     int32_t a[3];
-    pop_ints(a, 3);
+    kvz::pop_ints(kvzre, a, 3);
     __KVZMap2D__ *m = lookup_graph("GRAPHIC_INFO", a[0], a[1], 1, 2);
     if (!m) return fail();
     const __KVZSurface2D__ *s = m->surface;
@@ -91,14 +85,14 @@ int KVZ_graphic_info() {
     case 4: return push(s->num_cpoints);
     case 5: return push(s->alphachannel);
     default:
-        kvzre->RuntimeError(110, "GRAPHIC_INFO", 0, 2, a[1]);
+        kvz::report(110, "GRAPHIC_INFO", 2, a[1]);
         return fail();
     }
 }
 
 int KVZ_map_exists() {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     int file = a[0], graph = a[1];
     if (!library_in_range(file) || graph < 1 || graph >= library_limit(file) || !fpg[file].maps) return push(0);
     return push(fpg[file].maps[graph].code != 0 ? 1 : 0);
@@ -106,12 +100,12 @@ int KVZ_map_exists() {
 
 int KVZ_map_clone() {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     int file = a[0], graph = a[1];
     if (!check_graph_range("MAP_CLONE", file, graph, 1, 2)) return fail();
     int code = GetMAPCode(0);
     if (!code) {
-        kvzre->RuntimeError(104, "MAP_CLONE", 0, 1, file);
+        kvz::report(104, "MAP_CLONE", 1, file);
         return fail();
     }
     __KVZMap2D__ *src = check_graph_entry("MAP_CLONE", file, graph, 1, 2);
@@ -121,7 +115,7 @@ int KVZ_map_clone() {
     // new buffer.  A copy that cannot be completed is deleted again.
     __KVZSurface2D__ *s = copy_surface(src->surface);
     if (!s) {
-        kvzre->RuntimeError(100, "MAP_CLONE", 0, 0, 0);
+        kvz::report(100, "MAP_CLONE", 0, 0);
         return fail();
     }
     __KVZMap2D__ &m = fpg[0].maps[code];
@@ -149,15 +143,15 @@ BlankGraphArgs pop_blank_graph_args(int count, int lead) {
 
 bool check_blank_graph_args(const char *fn, BlankGraphArgs &a, int width_pos, int32_t max_side) {
     if (a.w < 1 || a.w > max_side) {
-        kvzre->RuntimeError(153, fn, 0, width_pos, a.w);
+        kvz::report(153, fn, width_pos, a.w);
         return false;
     }
     if (a.h < 1 || a.h > max_side) {
-        kvzre->RuntimeError(153, fn, 0, width_pos + 1, a.h);
+        kvz::report(153, fn, width_pos + 1, a.h);
         return false;
     }
     if (mode.bpp == 8 && (int32_t)a.color > 255) {
-        kvzre->RuntimeError(154, fn, 0, width_pos + 4, (int32_t)a.color);
+        kvz::report(154, fn, width_pos + 4, (int32_t)a.color);
         return false;
     }
     if (mode.bpp == 16 && (int32_t)a.color > 65535) return false;
@@ -165,10 +159,10 @@ bool check_blank_graph_args(const char *fn, BlankGraphArgs &a, int width_pos, in
         a.cx = a.w / 2;
         a.cy = a.h / 2;
     } else if (a.cx < 0 || a.cx >= a.w) {
-        kvzre->RuntimeError(155, fn, 0, width_pos + 2, a.cx);
+        kvz::report(155, fn, width_pos + 2, a.cx);
         return false;
     } else if (a.cy < 0 || a.cy >= a.h) {
-        kvzre->RuntimeError(155, fn, 0, width_pos + 3, a.cy);
+        kvz::report(155, fn, width_pos + 3, a.cy);
         return false;
     }
     return a.alpha <= 1;
@@ -191,7 +185,7 @@ int KVZ_map_new() {
     if (!code) return fail();
     __KVZSurface2D__ *s = make_blank_graph(a);
     if (!s) {
-        kvzre->RuntimeError(100, "MAP_NEW", 0, 0, 0);
+        kvz::report(100, "MAP_NEW", 0, 0);
         return fail();
     }
     __KVZMap2D__ &m = fpg[0].maps[code];
@@ -209,13 +203,13 @@ int KVZ_map_load() {
     int code = GetMAPCode(0);
     if (!code) return fail();
     if (!KVZ_CheckMAPHeader(name, key)) {
-        kvzre->RuntimeError(144, "MAP_LOAD", 1, 1, name);
+        kvz::report_text(144, "MAP_LOAD", 1, name);
         return fail();
     }
     StagedImage img;
     if (const int error = map_read(name, key, img)) {
         image_error = error;
-        kvzre->RuntimeError(error, "MAP_LOAD", 1, 1, name);
+        kvz::report_text(error, "MAP_LOAD", 1, name);
         return fail();
     }
     if (!install_staged_image(img, code, name, "MAP_LOAD", staged_entry_bytes(img), IMG_FORMAT_MAP)) return fail();
@@ -229,7 +223,7 @@ int KVZ_map_save() {
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     if (!check_graph_range("MAP_SAVE", a[0], a[1], 1, 2)) return fail();
     if (compression < -1 || compression > 1) return fail();
     __KVZMap2D__ *m = check_graph_entry("MAP_SAVE", a[0], a[1], 1, 2);
@@ -245,7 +239,7 @@ int KVZ_map_save() {
     image_surface = s;
     image_flags = cpoint_word(s);
     if (!KVZ_SaveMAP(name, compression, key)) {
-        kvzre->RuntimeError(123, "MAP_SAVE", 1, 3, name);
+        kvz::report_text(123, "MAP_SAVE", 3, name);
         return fail();
     }
     return push(1);

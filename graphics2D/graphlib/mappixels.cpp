@@ -6,11 +6,6 @@
 
 namespace {
 
-
-void pop_ints(int32_t *a, int n) {
-    for (int i = n - 1; i >= 0; i--) a[i] = kvzre->PopInt();
-}
-
 // The pixel at (x, y) as the scripts read it: 0 outside the graph, and in
 // a 32-bit mode without the alpha byte when the graph carries none.
 uint32_t read_pixel(__KVZSurface2D__ *s, int x, int y) {
@@ -58,7 +53,7 @@ void settle(__KVZMap2D__ *m, __KVZSurface2D__ *ns, int drawn) {
 
 bool map_colour_check(const char *name, uint32_t color, int position) {
     if (mode.bpp == 8 && color > 255) {
-        kvzre->RuntimeError(154, name, 0, position, (int32_t)color);
+        kvz::report(154, name, position, (int32_t)color);
         return false;
     }
     if (mode.bpp == 16 && color >= 0x10000) return false;
@@ -67,7 +62,7 @@ bool map_colour_check(const char *name, uint32_t color, int position) {
 
 int KVZ_map_get_pixel() {
     int32_t a[4];
-    pop_ints(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     __KVZSurface2D__ *s = mode_graph("MAP_GET_PIXEL", a[0], a[1]);
     if (!s || !device2D.get_pixel_bits) return fail();
     return push((int32_t)read_pixel(s, a[2], a[3]));
@@ -76,7 +71,7 @@ int KVZ_map_get_pixel() {
 int KVZ_map_put_pixel() {
     const int n = kvzre->GetArgCount();
     int32_t a[6] = {};
-    pop_ints(a, n);
+    kvz::pop_ints(kvzre, a, n);
     static const char *const name = "MAP_PUT_PIXEL";
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     if (!m) return fail();
@@ -99,7 +94,7 @@ int get_components(const char *name, bool with_alpha) {
     int32_t *pg = kvzre->PopIntPtr();
     int32_t *pr = kvzre->PopIntPtr();
     int32_t a[4];
-    pop_ints(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     if (mode.bpp == 8) return push(0);
     __KVZSurface2D__ *s = mode_graph(name, a[0], a[1]);
     if (!s || !device2D.get_pixel_bits) return push(0);
@@ -121,7 +116,7 @@ int KVZ_map_get_rgba() { return get_components("MAP_GET_RGBA", true); }
 
 int KVZ_map_set_color() {
     int32_t a[4];
-    pop_ints(a, 4);
+    kvz::pop_ints(kvzre, a, 4);
     static const char *const name = "MAP_SET_COLOR";
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     if (!m) return fail();
@@ -135,7 +130,7 @@ int KVZ_map_set_color() {
 int KVZ_map_clear() {
     const int n = kvzre->GetArgCount();
     int32_t a[4] = {};
-    pop_ints(a, n);
+    kvz::pop_ints(kvzre, a, n);
     static const char *const name = "MAP_CLEAR";
     if (!check_graph_range(name, a[0], a[1], 1, 2)) return fail();
     const uint32_t color = (uint32_t)a[2];
@@ -152,7 +147,7 @@ int KVZ_map_clear() {
 int KVZ_map_convert_palette() {
     const int32_t *table = (const int32_t *)(intptr_t)kvzre->PopInt();
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     if (mode.bpp != 8) return push(0);
     __KVZSurface2D__ *s = mode_graph("MAP_CONVERT_PALETTE", a[0], a[1]);
     // Every pixel value 0..255 indexes the table: without one nothing can
@@ -180,7 +175,7 @@ int KVZ_map_apply_fx() {
         fxcolor = kvzre->PopInt();
     }
     int32_t a[5];
-    pop_ints(a, 5);
+    kvz::pop_ints(kvzre, a, 5);
     if (mode.bpp == 8) return push(0);
     static const char *const name = "MAP_APPLY_FX";
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
@@ -209,7 +204,7 @@ int KVZ_map_apply_fx() {
         if (!graph_in_mode_depth(s)) return push(0);
         __KVZSurface2D__ *ns = device2D.CreateGFXSurface(s->width, s->height, mode.bpp, 0);
         if (!ns) {
-            kvzre->RuntimeError(100, name, 0, 0, 0);
+            kvz::report(100, name, 0, 0);
             return fail();
         }
         device2D.BlitFill(ns, color, 0);
@@ -226,7 +221,7 @@ int KVZ_map_apply_fx() {
     if (!drawn || flags == 0) return push(drawn);
     __KVZSurface2D__ *ns = device2D.CreateGFXSurface(s->width, s->height, s->bpp, flags <= 7 ? 1 : 0);
     if (!ns) {
-        kvzre->RuntimeError(100, name, 0, 0, 0);
+        kvz::report(100, name, 0, 0);
         return fail();
     }
     b.fxmode = 0;
@@ -240,7 +235,7 @@ int KVZ_map_apply_fx() {
 
 int KVZ_map_get_buffer() {
     int32_t a[2];
-    pop_ints(a, 2);
+    kvz::pop_ints(kvzre, a, 2);
     static const char *const name = "MAP_GET_BUFFER";
     if (!check_graph_range(name, a[0], a[1], 1, 2)) return push(0);
     __KVZMap2D__ *m = check_graph_entry(name, a[0], a[1], 1, 2);

@@ -16,7 +16,7 @@ bool is_fill(int32_t v) { return v == 0 || v == 1; }
 template <int N, typename Valid, typename Draw>
 int shape(const char *name, int colour_position, Valid valid, Draw draw) {
     int32_t a[N];
-    for (int i = N - 1; i >= 0; i--) a[i] = kvzre->PopInt();
+    kvz::pop_ints(kvzre, a, N);
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     if (!m) return fail();
     const uint32_t color = (uint32_t)a[colour_position - 1];

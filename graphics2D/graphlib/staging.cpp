@@ -194,7 +194,7 @@ bool install_staged_image(StagedImage &img, int code, const char *name, const ch
     __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurfaceWrapper(img.w, img.h, img.bpp);
     if (!s) {
         img.clear();
-        kvzre->RuntimeError(100, fn, 1, 1, name);
+        kvz::report_text(100, fn, 1, name);
         return false;
     }
     s->data = img.data;
@@ -217,7 +217,7 @@ bool install_staged_image(StagedImage &img, int code, const char *name, const ch
         __KVZSurface2D__ *c = convert_surface_depth(s, mode.bpp, img.palette);
         if (!c) {
             KVZGI2D_DeleteGFXSurface(s);
-            kvzre->RuntimeError(100, fn, 1, 1, name);
+            kvz::report_text(100, fn, 1, name);
             return false;
         }
         s = c;

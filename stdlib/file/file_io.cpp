@@ -61,7 +61,7 @@ extern "C" void *KVZSI_GetKVZFileRealHandle(int h)
 static __KVZFile__ *checked(int32_t h, const char *name, int arg)
 {
     __KVZFile__ *r = slot_record(h);
-    if (!r) kvzre->RuntimeError(FILE_ERR_HANDLE, name, 0, arg, h);
+    if (!r) kvz::report(FILE_ERR_HANDLE, name, arg, h);
     return r;
 }
 
@@ -103,11 +103,11 @@ static int KVZ_fopen(void)
     const char *mode = mode_arg.c_str(), *name = name_arg.c_str();
 
     if (strspn(mode, "arwz+") != strlen(mode) || !mode_code(mode)) {
-        kvzre->RuntimeError(FILE_ERR_MODE, "FOPEN", 1, 2, mode);
+        kvz::report_text(FILE_ERR_MODE, "FOPEN", 2, mode);
         return fail();
     }
     if (type[0] != 'b' && type[0] != 't') {
-        kvzre->RuntimeError(FILE_ERR_MODE, "FOPEN", 1, 3, type);
+        kvz::report_text(FILE_ERR_MODE, "FOPEN", 3, type);
         return fail();
     }
     if (num_files >= FILE_SLOTS) return refuse(FILE_ERR_TOO_MANY, "FOPEN", 0, 0);
@@ -282,13 +282,13 @@ static int KVZ_save(void)
     if (count < 0 || (count > 0 && !buffer)) return fail();
     __KVZFile__ *r = sys()->FileOpen(name, 2, 1, NULL);
     if (!r) {
-        kvzre->RuntimeError(FILE_ERR_SAVE, "SAVE", 1, 1, name);
+        kvz::report_text(FILE_ERR_SAVE, "SAVE", 1, name);
         return push(0);
     }
     int written = count ? sys()->FileWrite(buffer, file_unit(), count, 0, r) : 0;
     int closed = sys()->FileClose(r);
     if (written != count || closed != 0) {
-        kvzre->RuntimeError(FILE_ERR_SAVE, "SAVE", 1, 1, name);
+        kvz::report_text(FILE_ERR_SAVE, "SAVE", 1, name);
         return push(0);
     }
     return push(1);
@@ -304,7 +304,7 @@ static int KVZ_load(void)
     const char *name = name_arg.c_str();
     __KVZFile__ *r = sys()->FileOpen(name, 1, 1, NULL);
     if (!r) {
-        kvzre->RuntimeError(FILE_ERR_LOAD_OPEN, "LOAD", 1, 1, name);
+        kvz::report_text(FILE_ERR_LOAD_OPEN, "LOAD", 1, name);
         return push(0);
     }
     int u = file_unit();
@@ -324,7 +324,7 @@ static int KVZ_load(void)
     sys()->FileClose(r);
     if (var) buffer[n * u] = 0;
     if (n < units) {
-        kvzre->RuntimeError(FILE_ERR_LOAD_SHORT, "LOAD", 1, 1, name);
+        kvz::report_text(FILE_ERR_LOAD_SHORT, "LOAD", 1, name);
         return push(0);
     }
     return push(1);

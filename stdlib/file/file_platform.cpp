@@ -56,9 +56,6 @@ class WindowsFileSystem : public FileSystem {
     }
 };
 
-// 100-nanosecond steps from 1601 to 1970.
-const uint64_t kEpochTicks = 116444736000000000ull;
-
 }  // namespace
 
 bool glob_paths(const char *pattern, bool sorted, bool hidden, std::vector<std::string> *out)
@@ -91,7 +88,7 @@ bool path_status(const char *path, PathStatus *st)
     st->regular = !st->dir && !(d.dwFileAttributes & FILE_ATTRIBUTE_DEVICE);
     st->size = st->dir ? 0 : (int64_t)((uint64_t)d.nFileSizeHigh << 32 | d.nFileSizeLow);
     uint64_t t = (uint64_t)d.ftLastWriteTime.dwHighDateTime << 32 | d.ftLastWriteTime.dwLowDateTime;
-    st->modified = (time_t)(((int64_t)t - (int64_t)kEpochTicks) / 10000000);
+    st->modified = (time_t)(((int64_t)t - (int64_t)kvzstd::kFileTimeEpoch) / 10000000);
     // The permission bits as the Windows C library reports them: the
     // read-only attribute takes the write bits away.
     st->perm = (d.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
@@ -100,8 +97,6 @@ bool path_status(const char *path, PathStatus *st)
 }
 
 bool path_exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-bool local_time(time_t t, struct tm *out) { return localtime_s(out, &t) == 0; }
 
 bool make_dir(const char *path) { return CreateDirectoryA(path, nullptr) != 0; }
 bool change_dir(const char *path) { return SetCurrentDirectoryA(path) != 0; }
@@ -172,8 +167,6 @@ bool path_exists(const char *path)
     struct stat s;
     return lstat(path, &s) == 0;
 }
-
-bool local_time(time_t t, struct tm *out) { return localtime_r(&t, out) != nullptr; }
 
 bool make_dir(const char *path) { return mkdir(path, 0777) == 0; }
 bool change_dir(const char *path) { return chdir(path) == 0; }

@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <time.h>
 
+#include "os_time.h"
+
 #include <string>
 #include <vector>
 
@@ -38,7 +40,7 @@ bool path_status(const char *path, PathStatus *st);
 // Whether path names anything (a final link not followed).
 bool path_exists(const char *path);
 
-bool local_time(time_t t, struct tm *out);
+using kvzstd::local_time;
 
 // The folder and file calls; true on success.
 bool make_dir(const char *path);

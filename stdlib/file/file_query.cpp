@@ -565,7 +565,7 @@ static int rewrite_files(RewriteOp op)
 
     if (rc == REWRITE_STOP) return fail();
     if (rc != REWRITE_DONE) {
-        kvzre->RuntimeError(rc, kRewrite[op].name, 1, 1, pattern);
+        kvz::report_text(rc, kRewrite[op].name, 1, pattern);
         return fail();
     }
     return push(done);

@@ -317,7 +317,7 @@ int VID_Execute(int mode, const char *program, const char *arguments) {
     if (!argv || (words && !buffer)) {
         free(argv);
         free(buffer);
-        kvzre->RuntimeError(100, "EXEC", 0, 0, 0);
+        kvz::report(100, "EXEC", 0, 0);
         return -1;
     }
     argv[0] = (char *)program;
@@ -436,15 +436,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_stdmain_MainLibraryExports(__KVZRegistrar__ *r
         {nullptr, nullptr, 0, nullptr}};
     const __KVZHook__ hooks[] = {{KVZ_HOOK_INIT, KVZ_mod_stdmain_init}, {0, nullptr}};
     const char *globals = "int max_process_time = 500;int  argc = 0;int *argv = 0;";
-    const char *locals =
-        "struct reserved int process_id       = 0;int id_scan          = 0;int process_type     = 0;"
-        "int type_scan        = 0;int status           = 2;int param_offset     = 0;"
-        "int program_index    = 0;int stack_pointer    = 0;int is_executed      = 0;"
-        "int is_painted       = 0;int m8_object        = -1;int old_ctype        = 0;"
-        "int frame_percent    = 0;int box_x0           = 0;int box_y0           = 0;"
-        "int box_x1           = 0;int box_y1           = 0;int f_count          = 0;"
-        "int caller_id        = 0;int instance_pointer = 0;end int father   = 0;int son      = 0;"
-        "int bigbro   = 0;int smallbro = 0;int priority = 0;int ctype    = 0;int cnumber  = 0;";
+    const char *locals = KVZ_RESERVED_LOCALS;
     return kvz::register_module(r, constants, kvz::Globals{globals}, kvz::Locals{locals}, functions, hooks,
                                 kvz::Priority{65536});
 }

@@ -210,7 +210,7 @@ class Dest {
         const char *p = (const char *)(uintptr_t)(uint32_t)raw;
         ok_ = !is_char_value(raw) && kvzre->IsStringVar(p);
         if (!ok_) {
-            kvzre->RuntimeError(STR_ERR_NOT_VAR, name, 0, 1, raw);
+            kvz::report(STR_ERR_NOT_VAR, name, 1, raw);
             return;
         }
         s_ = (char *)p;
@@ -225,7 +225,7 @@ class Dest {
     bool fits(size_t n) const
     {
         if (n <= cap()) return true;
-        kvzre->RuntimeError(STR_ERR_TOO_LONG, name_, 0, 1, raw_);
+        kvz::report(STR_ERR_TOO_LONG, name_, 1, raw_);
         return false;
     }
     bool fits_signed(long long n) const { return n < 0 || fits((size_t)n); }

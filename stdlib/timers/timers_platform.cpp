@@ -19,9 +19,6 @@ namespace {
 // A FILETIME as one number of 100-nanosecond steps.
 uint64_t ticks(const FILETIME &f) { return (uint64_t)f.dwHighDateTime << 32 | f.dwLowDateTime; }
 
-// 100-nanosecond steps from 1601 to 1970.
-const uint64_t kEpochTicks = 116444736000000000ull;
-
 }  // namespace
 
 int32_t monotonic_hundredths(void)
@@ -37,10 +34,8 @@ uint32_t epoch_millisecs(void)
 {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    return (uint32_t)((ticks(now) - kEpochTicks) / 10000);
+    return (uint32_t)((ticks(now) - kvzstd::kFileTimeEpoch) / 10000);
 }
-
-bool local_time(time_t t, struct tm *out) { return localtime_s(out, &t) == 0; }
 
 #else
 
@@ -59,8 +54,6 @@ uint32_t epoch_millisecs(void)
     gettimeofday(&tv, nullptr);
     return (uint32_t)tv.tv_sec * 1000u + (uint32_t)(tv.tv_usec / 1000);
 }
-
-bool local_time(time_t t, struct tm *out) { return localtime_r(&t, out) != nullptr; }
 
 #endif
 

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <time.h>
 
+#include "os_time.h"
+
 namespace kvztimers {
 
 // A monotonic clock in hundredths of a second, kept to 32 bits.
@@ -21,7 +23,7 @@ uint32_t epoch_millisecs(void);
 int32_t clock_millisecs(void);
 
 // The local time of t; false when the system cannot give it.
-bool local_time(time_t t, struct tm *out);
+using kvzstd::local_time;
 
 }  // namespace kvztimers
 

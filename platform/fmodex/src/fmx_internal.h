@@ -172,7 +172,6 @@ struct Sound {
     std::vector<int> sentence;
 
     int bytes_per_frame() const { return channels * (bits / 8); }
-    double ms_per_frame() const { return 1000.0 / frequency; }
     size_t memory(FMOD_MEMORY_USAGE_DETAILS *d) const;
 };
 
