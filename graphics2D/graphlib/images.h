@@ -55,7 +55,9 @@ struct ImageView {
     // is not 8, 16 or 32, the block would not fit a surface or there are
     // no pixels.
     static std::optional<ImageView> of(int32_t w, int32_t h, int32_t bpp, uint8_t alphachannel, const void *data);
-    // A graph's pixels, in the graph's own depth.
+    // A graph's pixels.  Graphs made in the current mode have its depth;
+    // one left from another mode is written with its own, so the block is
+    // read as what it is.
     static std::optional<ImageView> of(const __KVZSurface2D__ *s) {
         return of(s->width, s->height, s->bpp, s->alphachannel, s->data);
     }

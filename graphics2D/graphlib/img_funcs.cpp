@@ -19,14 +19,12 @@ constexpr ImageFormat kFormats[] = {
 };
 
 // The staging record describes the last image written: its size, depth,
-// alpha flag and description.  The writers take the graph's pixels
-// themselves.
+// alpha flag and description (a MAP save adds the code and the
+// control-point word).  The writers take the graph itself.
 void note_written_graph(const __KVZMap2D__ *m) {
     const __KVZSurface2D__ *s = m->surface;
     image_w = s->width;
     image_h = s->height;
-    // Graphs made in the current mode have its depth; one left from another
-    // mode is written with its own, so the block is read as what it is.
     image_bpp = s->bpp;
     image_alphachannel = s->alphachannel;
     copy_text(image_desc, sizeof image_desc, m->desc);
@@ -115,11 +113,11 @@ int KVZ_image_save() {
     int written = 0;
     if (format == IMG_FORMAT_MAP) {
         note_written_graph(m);
+        const __KVZSurface2D__ *s = m->surface;
+        const int32_t flags = cpoint_word(s);
         image_id = m->id;
-        image_flags = cpoint_word(m->surface);
-        image_surface = m->surface;
-        written = KVZ_SaveMAP(name, option, key);
-        image_surface = nullptr;
+        image_flags = flags;
+        written = map_write(name, option, key, {s->width, s->height, s->bpp, m->id, flags, m->desc, s});
     } else {
         written = write_graph(m, format, name, option);
     }
