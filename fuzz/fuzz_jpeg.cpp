@@ -1,8 +1,10 @@
-// JPEG reader: any input goes through the signature test, the palette
-// reader and the loader (with the ICC reassembly and the CMYK conversion);
-// an image that loads must save and load back at the same size, and a
-// failed load leaves nothing staged.  Built with KVZ_FUZZ_SEEDS it is
-// instead the program that writes the seed corpus.
+// JPEG reader: any input's bytes go through the signature test, the
+// palette reader and the reader (with the ICC reassembly and the CMYK
+// conversion); a small picture that reads must write and read back at the
+// same size, and must save as a graph; a failed read keeps nothing.  Built
+// with KVZ_FUZZ_SEEDS it is instead the program that writes the seed
+// corpus.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,50 +13,14 @@
 #include <jpeglib.h>
 #include <lcms2.h>
 
-#include "fuzz_env.h"
-#include "images.h"
+#include "fuzz_images.inc"
+
+// Small pictures only: a written copy of a large one only costs time.
+const kvzfuzz::ImageTarget kvzfuzz::kImageTarget = {IMG_FORMAT_JPEG, "copy.jpg", {10, -1}, false, 1 << 16, false};
+
+#ifdef KVZ_FUZZ_SEEDS
 
 using namespace kvzfuzz;
-
-namespace {
-
-[[maybe_unused]] void drop_staged() {
-    aligned_free(image_data);
-    image_data = nullptr;
-}
-
-}  // namespace
-
-#ifndef KVZ_FUZZ_SEEDS
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string name = put_file("input.jpg", data, size);
-    KVZ_CheckJPEGHeader(name.c_str());
-    KVZ_LoadJPEGPalette(name.c_str());
-    image_data = nullptr;
-    if (!KVZ_LoadJPEG(name.c_str())) {
-        if (image_data) finding("a failed JPEG load left pixels staged");
-        expect_clean("after a failed JPEG load");
-        return 0;
-    }
-    if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 32)) finding("bad staged JPEG");
-    if (image_bpp > mode.bpp) finding("a JPEG deeper than the mode loaded");
-    const int w = image_w, h = image_h;
-    // Small images only: a saved copy of a large one only costs time.
-    if ((int64_t)w * h <= 1 << 16) {
-        if (KVZ_SaveJPEG("copy.jpg", 10) != 1) finding("a loaded JPEG did not save");
-        drop_staged();
-        // The writer makes colour files, which load only in 32-bit modes.
-        int again = KVZ_LoadJPEG("copy.jpg");
-        if (mode.bpp == 32 && again != 1) finding("a saved JPEG did not load");
-        if (again && (image_w != w || image_h != h || image_bpp != 32)) finding("JPEG round trip changed the image");
-    }
-    drop_staged();
-    expect_clean("after a JPEG load");
-    return 0;
-}
-
-#else
 
 // Seeds: grey, YCbCr, RGB, CMYK and YCCK files, progressive and baseline,
 // some carrying ICC markers (in order, out of order, inconsistent).
@@ -127,12 +93,7 @@ void write_seed(const std::string &path, int comps, J_COLOR_SPACE in, J_COLOR_SP
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
-    std::string out = argv[1];
+void kvzfuzz::write_seeds(const std::string &out) {
     const struct {
         int comps;
         J_COLOR_SPACE in, space;
@@ -145,7 +106,6 @@ int main(int argc, char **argv) {
     int n = 0;
     for (const auto &k : kinds)
         write_seed(out + "/seed" + std::to_string(n++) + ".jpg", k.comps, k.in, k.space, k.progressive, k.icc);
-    return 0;
 }
 
 #endif

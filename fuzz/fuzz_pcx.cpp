@@ -1,24 +1,11 @@
-// PCX reader: any input goes through the signature test, the palette
-// reader and image_load; a graph that loads must save in both forms and,
-// where the format can hold it in this depth, load back unchanged.
-// Unloading leaves nothing behind.  Started with a corpus folder, the
-// target first writes seed files there with the module's own writer.
-#include <cstring>
+// PCX reader: any input's bytes go through the signature test, the
+// palette reader and the reader; a picture that reads must write in both
+// forms and, where the file keeps its depth, read back unchanged, and must
+// save as a graph.  Unloading leaves nothing behind.  Started with a
+// corpus folder, the target first writes seed files there with the
+// module's own writer.
+#include <cstdint>
 
-#include "fuzz_env.h"
 #include "fuzz_images.inc"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    kvzfuzz::seed_image_corpus(*argc, *argv, IMG_FORMAT_PCX, ".pcx");
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string name = kvzfuzz::put_file("input.pcx", data, size);
-    KVZ_CheckPCXHeader(name.c_str());
-    KVZ_LoadPCXPalette(name.c_str());
-    kvzfuzz::image_round_trip(name, IMG_FORMAT_PCX, ".pcx");
-    if (kvzfuzz::call("load_pcx(S)", {name}) != KVZ_FAIL) kvzfuzz::call("unload_pcx(I)", {-1});
-    kvzfuzz::expect_clean("after the reader");
-    return 0;
-}
+const kvzfuzz::ImageTarget kvzfuzz::kImageTarget = {IMG_FORMAT_PCX, "copy.pcx", {0, 1}, true, INT64_MAX, true};

@@ -1,55 +1,22 @@
-// PNG reader: any input goes through the signature test, the palette
-// reader and the loader; an image that loads must save and load back with
-// the same pixels, and a failed load leaves nothing staged.  Built with
-// KVZ_FUZZ_SEEDS it is instead the program that writes the seed corpus.
+// PNG reader: any input's bytes go through the signature test, the
+// palette reader and the reader; a picture that reads must write and read
+// back with the same pixels, and must save as a graph; a failed read keeps
+// nothing.  Built with KVZ_FUZZ_SEEDS it is instead the program that
+// writes the seed corpus.
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "fuzz_env.h"
-#include "images.h"
+#include "fuzz_images.inc"
+
+const kvzfuzz::ImageTarget kvzfuzz::kImageTarget = {IMG_FORMAT_PNG, "copy.png", {6, 0}, true, INT64_MAX, false};
+
+#ifdef KVZ_FUZZ_SEEDS
 
 using namespace kvzfuzz;
-
-namespace {
-
-[[maybe_unused]] void drop_staged() {
-    aligned_free(image_data);
-    image_data = nullptr;
-}
-
-}  // namespace
-
-#ifndef KVZ_FUZZ_SEEDS
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string name = put_file("input.png", data, size);
-    KVZ_CheckPNGHeader(name.c_str());
-    KVZ_LoadPNGPalette(name.c_str());
-    image_data = nullptr;
-    if (!KVZ_LoadPNG(name.c_str())) {
-        if (image_data) finding("a failed PNG load left pixels staged");
-        expect_clean("after a failed PNG load");
-        return 0;
-    }
-    if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 32)) finding("bad staged PNG");
-    if (image_bpp > mode.bpp) finding("a PNG deeper than the mode loaded");
-    const size_t bytes = (size_t)image_w * image_h * (image_bpp / 8);
-    std::vector<uint8_t> first((const uint8_t *)image_data, (const uint8_t *)image_data + bytes);
-    const int w = image_w, h = image_h, bpp = image_bpp;
-    if (KVZ_SavePNG("copy.png", 6) != 1) finding("a loaded PNG did not save");
-    drop_staged();
-    if (KVZ_LoadPNG("copy.png") != 1) finding("a saved PNG did not load");
-    if (image_w != w || image_h != h || image_bpp != bpp || memcmp(image_data, first.data(), bytes) != 0)
-        finding("PNG round trip changed the image");
-    drop_staged();
-    expect_clean("after a PNG load");
-    return 0;
-}
-
-#else
 
 // Seeds: the module's writer in each depth, and libpng's own files of the
 // kinds the writer does not make (grey, grey with alpha, low bit depths,
@@ -88,23 +55,16 @@ void write_with_libpng(const std::string &path, int w, int h, int depth, int typ
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
-    std::string out = argv[1];
+void kvzfuzz::write_seeds(const std::string &out) {
     host();
     set_depth(32);
     int n = 0;
     for (int bpp : {8, 16, 32, 33}) {
-        image_w = 7, image_h = 5, image_bpp = bpp > 32 ? 32 : bpp, image_alphachannel = bpp > 32;
-        std::vector<uint8_t> px((size_t)image_w * image_h * 4);
+        std::vector<uint8_t> px((size_t)7 * 5 * 4);
         for (size_t i = 0; i < px.size(); i++) px[i] = (uint8_t)(i * 37);
-        image_data = px.data();
+        const std::optional<ImageView> v = ImageView::of(7, 5, bpp > 32 ? 32 : bpp, bpp > 32, px.data());
         std::string name = "seed" + std::to_string(n++) + ".png";
-        if (KVZ_SavePNG(name.c_str(), 9) != 1) finding("seed PNG");
-        image_data = nullptr;
+        if (!v || png_write(name.c_str(), *v, 9) != 1) finding("seed PNG");
         std::string from = host().working_path + "/" + name, to = out + "/" + name;
         if (rename(from.c_str(), to.c_str()) != 0) {
             std::string cmd = "cp '" + from + "' '" + to + "'";
@@ -119,7 +79,6 @@ int main(int argc, char **argv) {
                  {8, PNG_COLOR_TYPE_GRAY_ALPHA, false}, {16, PNG_COLOR_TYPE_RGB_ALPHA, true}};
     for (const auto &k : kinds)
         write_with_libpng(out + "/seed" + std::to_string(n++) + ".png", 9, 6, k.depth, k.type, k.interlace);
-    return 0;
 }
 
 #endif

@@ -312,6 +312,15 @@ struct KVZOutStream {
 int KVZ_CheckMAPHeader(const char *name, const char *key);
 int KVZ_LoadMAP(const char *name, const char *key);
 int KVZ_SaveMAP(const char *name, int compression, const char *key);
+// The writer behind KVZ_SaveMAP: the header's size, depth, code,
+// control-point word and description, then the points and pixels of
+// `surface`.
+struct MapPicture {
+    int32_t w, h, bpp, id, flags;
+    const char *desc;
+    const __KVZSurface2D__ *surface;
+};
+int map_write(const char *name, int compression, const char *key, const MapPicture &m);
 // The MAP reader behind KVZ_LoadMAP: 0 with the image in img, otherwise
 // the error code KVZ_LoadMAP leaves in image_error (143, 144, 100, 105,
 // 194) with img empty.

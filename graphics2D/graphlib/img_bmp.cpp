@@ -1,6 +1,6 @@
-// BMP images: the signature test, the palette reader, the reader of 1, 4,
-// 8, 16, 24 and 32-bit files (uncompressed, RLE8, RLE4, bit fields), the
-// writer and its RLE8 line coder.
+// BMP images: the signature test, the palette reader and the reader of
+// 1, 4, 8, 16, 24 and 32-bit files (uncompressed, RLE8, RLE4, bit fields),
+// all on a file's bytes in memory, the writer and its RLE8 line coder.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,7 +17,7 @@ uint32_t rd32(const uint8_t *p) { return rd16(p) | rd16(p + 2) << 16; }
 
 // A bounded view of the file: reads past the end give 0 and are noted.
 struct Bytes {
-    const std::vector<uint8_t> &b;
+    const FileBytes &b;
     bool has(int64_t pos, int64_t n) const { return pos >= 0 && n >= 0 && pos + n <= (int64_t)b.size(); }
     uint32_t u8(int64_t pos) const { return has(pos, 1) ? b[(size_t)pos] : 0; }
 };
@@ -34,7 +34,7 @@ struct BmpHeader {
     int64_t data_offset = 0;  // the file header's offset of the pixels
 };
 
-bool parse_header(const std::vector<uint8_t> &b, BmpHeader &h) {
+bool parse_header(const FileBytes &b, BmpHeader &h) {
     if (b.size() < 18 || b[0] != 'B' || b[1] != 'M') return false;
     h.data_offset = rd32(&b[10]);
     h.size = rd32(&b[14]);
@@ -77,7 +77,7 @@ bool parse_header(const std::vector<uint8_t> &b, BmpHeader &h) {
 
 // The pixel offset of the file header when it can be believed: inside the
 // file and not before `headers_end`; otherwise -1.
-int64_t given_offset(const std::vector<uint8_t> &b, const BmpHeader &h, int64_t headers_end) {
+int64_t given_offset(const FileBytes &b, const BmpHeader &h, int64_t headers_end) {
     return h.data_offset >= headers_end && h.data_offset < (int64_t)b.size() ? h.data_offset : -1;
 }
 
@@ -92,7 +92,7 @@ bool counted_table(const BmpHeader &h) { return h.colours_used && h.colours_used
 // table holds 2^bits entries, or the colours-used count when that is
 // smaller; when the header gives no count, never more than fit before the
 // pixel offset the file gives.
-int64_t read_colour_table(const std::vector<uint8_t> &b, const BmpHeader &h, StagedImage &img) {
+int64_t read_colour_table(const FileBytes &b, const BmpHeader &h, StagedImage &img) {
     Bytes f{b};
     int64_t entries = (int64_t)1 << h.bits;
     int64_t stored = entries;
@@ -137,7 +137,7 @@ struct RleTarget {
 // RLE8 (nibbles false) and RLE4 (nibbles true) from b[pos..]; true when
 // the picture is complete: the end-of-bitmap code was read or every row
 // was passed.  Data that ends before either is a cut file.
-bool decode_rle(const std::vector<uint8_t> &b, int64_t pos, const RleTarget &t, bool nibbles) {
+bool decode_rle(const FileBytes &b, int64_t pos, const RleTarget &t, bool nibbles) {
     Bytes f{b};
     int64_t row = 0, col = 0;
     const int64_t end = (int64_t)b.size();
@@ -228,26 +228,22 @@ int EncodeBmpRleLine(const uint8_t *src, uint8_t *dst, int length, uint8_t *scra
     return out;
 }
 
-int KVZ_CheckBMPHeader(const char *name) {
-    uint8_t head[2];
-    return img_read_head(name, head, 2) == 2 && head[0] == 'B' && head[1] == 'M';
-}
+bool bmp_test(const uint8_t *p, size_t n) { return n >= 2 && p[0] == 'B' && p[1] == 'M'; }
 
-int KVZ_LoadBMPPalette(const char *name) {
-    std::vector<uint8_t> b;
-    BmpHeader h;
-    if (!img_read_file(name, b) || !parse_header(b, h) || !indexed(h.bits)) return 0;
-    StagedImage img;
-    read_colour_table(b, h, img);
-    record_staged_palette(img);
-    return 1;
-}
-
-bool bmp_read(const char *name, StagedImage &img) {
+bool bmp_read_palette(const uint8_t *p, size_t n, StagedImage &img) {
     img.clear();
-    std::vector<uint8_t> b;
+    const FileBytes b{p, n};
     BmpHeader h;
-    if (!img_read_file(name, b) || !parse_header(b, h)) return false;
+    if (!parse_header(b, h) || !indexed(h.bits)) return false;
+    read_colour_table(b, h, img);
+    return true;
+}
+
+bool bmp_read(const uint8_t *p, size_t n, StagedImage &img) {
+    img.clear();
+    const FileBytes b{p, n};
+    BmpHeader h;
+    if (!parse_header(b, h)) return false;
     const int bits = h.bits;
     if (!indexed(bits) && bits != 16 && bits != 24 && bits != 32) return false;
     if ((bits > 8 ? (bits == 16 ? 16 : 32) : 8) > mode.bpp) return false;
@@ -360,18 +356,17 @@ bool bmp_read(const char *name, StagedImage &img) {
     return true;
 }
 
-int KVZ_LoadBMP(const char *name) {
-    StagedImage img;
-    return record_staged_image(bmp_read(name, img), img);
-}
+int KVZ_CheckBMPHeader(const char *name) { return img_check_file(name, 2, bmp_test); }
+int KVZ_LoadBMPPalette(const char *name) { return img_load_file_palette(name, bmp_read_palette); }
+int KVZ_LoadBMP(const char *name) { return img_load_file(name, bmp_read); }
+int KVZ_SaveBMP(const char *name, int option) { return img_save_staged(name, option, bmp_write); }
 
-int KVZ_SaveBMP(const char *name, int option) {
-    const int32_t w = image_w, h = image_h, bpp = image_bpp;
-    if (w < 1 || w > 65535 || h < 1 || h > 65535 || (bpp != 8 && bpp != 16 && bpp != 32) || !image_data) return 0;
+int bmp_write(const char *name, const ImageView &img, int option) {
+    const int32_t w = img.w, h = img.h, bpp = img.bpp;
     ImgWriter out;
     if (!out.open(name)) return 0;
     const bool rle = bpp == 8 && option == 1;
-    const int file_bits = bpp == 32 ? (image_alphachannel ? 32 : 24) : bpp;
+    const int file_bits = bpp == 32 ? (img.alpha ? 32 : 24) : bpp;
     const uint32_t offset = bpp == 8 ? 1078 : bpp == 16 ? 66 : 54;
     out.put("BM", 2);
     out.put32(offset);  // the final size goes here at the end
@@ -397,7 +392,6 @@ int KVZ_SaveBMP(const char *name, int option) {
         }
     }
     uint64_t total = offset;
-    const size_t pix = (size_t)bpp / 8;
     if (rle) {
         std::unique_ptr<uint8_t[]> enc(new (std::nothrow) uint8_t[2 * (size_t)w + 4]);
         std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[256]);
@@ -406,7 +400,7 @@ int KVZ_SaveBMP(const char *name, int option) {
             return 0;
         }
         for (int32_t y = h - 1; y >= 0; y--) {
-            int n = EncodeBmpRleLine((const uint8_t *)image_data + (size_t)y * w, enc.get(), w, scratch.get());
+            int n = EncodeBmpRleLine(img.row(y), enc.get(), w, scratch.get());
             enc[n++] = 0;
             enc[n++] = y == 0 ? 1 : 0;
             out.put(enc.get(), (size_t)n);
@@ -422,7 +416,7 @@ int KVZ_SaveBMP(const char *name, int option) {
         }
         memset(row.get(), 0, padded);
         for (int32_t y = h - 1; y >= 0; y--) {
-            const uint8_t *s = (const uint8_t *)image_data + (size_t)y * w * pix;
+            const uint8_t *s = img.row(y);
             if (file_bits == 24) {
                 for (int32_t x = 0; x < w; x++) memcpy(row.get() + 3 * (size_t)x, s + 4 * (size_t)x, 3);
             } else {

@@ -1,6 +1,7 @@
-// The file plumbing that the PCX, BMP and TGA readers and writers share:
-// whole-file and leading-byte reads through the host's FileFind, a writer
-// that remembers its failures, and the pixel block of a staged image.
+// The file plumbing that the image readers and writers share: whole-file
+// and leading-byte reads through the host's FileFind, the name-based forms
+// over the byte readers and the writers, a writer that remembers its
+// failures, and the pixel block of a staged image.
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,46 @@ int img_read_head(const char *name, uint8_t *buf, int n) {
     int got = (int)fread(buf, 1, (size_t)n, f);
     fclose(f);
     return got;
+}
+
+int img_check_file(const char *name, size_t head, bool (*test)(const uint8_t *, size_t)) {
+    uint8_t b[kImageHeadBytes];
+    if (head > sizeof b) head = sizeof b;
+    int got = img_read_head(name, b, (int)head);
+    return got >= 0 && test(b, (size_t)got) ? 1 : 0;
+}
+
+int img_load_file_palette(const char *name, bool (*read)(const uint8_t *, size_t, StagedImage &)) {
+    std::vector<uint8_t> b;
+    StagedImage img;
+    if (!img_read_file(name, b) || !read(b.data(), b.size(), img)) return 0;
+    record_staged_palette(img);
+    return 1;
+}
+
+int img_load_file(const char *name, bool (*read)(const uint8_t *, size_t, StagedImage &)) {
+    std::vector<uint8_t> b;
+    StagedImage img;
+    bool loaded = img_read_file(name, b) && read(b.data(), b.size(), img);
+    return record_staged_image(loaded, img);
+}
+
+int img_save_staged(const char *name, int option, int (*write)(const char *, const ImageView &, int)) {
+    const std::optional<ImageView> v = ImageView::staged();
+    return v ? write(name, *v, option) : 0;
+}
+
+FILE *img_open_write(const char *name) { return open_resolved(name, 2); }
+
+std::optional<ImageView> ImageView::of(int32_t w, int32_t h, int32_t bpp, uint8_t alphachannel, const void *data) {
+    if (!data || graph_pixel_bytes(w, h, bpp) < 0) return std::nullopt;
+    ImageView v;
+    v.w = w;
+    v.h = h;
+    v.bpp = bpp;
+    v.alpha = bpp == 32 && alphachannel;
+    v.data = (const uint8_t *)data;
+    return v;
 }
 
 ImgWriter::~ImgWriter() {

@@ -10,41 +10,51 @@
 
 namespace {
 
-// Stages graph (file, graph) for a writer, after the range and entry
-// tests of `fn`; NULL when one of them reported.
-__KVZSurface2D__ *stage_graph(__KVZMap2D__ *m) {
-    __KVZSurface2D__ *s = m->surface;
+constexpr ImageFormat kFormats[] = {
+    {IMG_FORMAT_BMP, bmp_test, bmp_read, bmp_read_palette, bmp_write, KVZ_CheckBMPHeader, KVZ_LoadBMPPalette},
+    {IMG_FORMAT_JPEG, jpeg_test, jpeg_read, jpeg_read_palette, jpeg_write, KVZ_CheckJPEGHeader, KVZ_LoadJPEGPalette},
+    {IMG_FORMAT_PCX, pcx_test, pcx_read, pcx_read_palette, pcx_write, KVZ_CheckPCXHeader, KVZ_LoadPCXPalette},
+    {IMG_FORMAT_PNG, png_test, png_read, png_read_palette, png_write, KVZ_CheckPNGHeader, KVZ_LoadPNGPalette},
+    {IMG_FORMAT_TGA, tga_test, tga_read, tga_read_palette, tga_write, KVZ_CheckTGAHeader, KVZ_LoadTGAPalette},
+};
+
+// The staging record describes the last image written: its size, depth,
+// alpha flag and description (a MAP save adds the code and the
+// control-point word).  The writers take the graph itself.
+void note_written_graph(const __KVZMap2D__ *m) {
+    const __KVZSurface2D__ *s = m->surface;
     image_w = s->width;
     image_h = s->height;
-    // Graphs made in the current mode have its depth; one left from another
-    // mode is written with its own, so the block is read as what it is.
     image_bpp = s->bpp;
-    image_data = s->data;
     image_alphachannel = s->alphachannel;
-    image_surface = s;
     copy_text(image_desc, sizeof image_desc, m->desc);
-    return s;
 }
 
-// The staging record only borrowed the graph's pixels for the writer: no
-// pointer into a graph stays behind for a later load to free.
-void release_staged_graph() {
-    image_data = nullptr;
-    image_surface = nullptr;
+// Writes the graph of entry m in a foreign format; 0 when it is no
+// picture the writer can take or the writer fails.
+int write_graph(const __KVZMap2D__ *m, int32_t format, const char *name, int option) {
+    note_written_graph(m);
+    const std::optional<ImageView> v = ImageView::of(m->surface);
+    return v ? image_format(format)->write(name, *v, option) : 0;
 }
 
 }  // namespace
 
-const ImageFormat *probe_image_format(const char *name) {
-    static const ImageFormat kFormats[] = {
-        {IMG_FORMAT_BMP, KVZ_CheckBMPHeader, bmp_read, KVZ_LoadBMPPalette},
-        {IMG_FORMAT_JPEG, KVZ_CheckJPEGHeader, jpeg_read, KVZ_LoadJPEGPalette},
-        {IMG_FORMAT_PCX, KVZ_CheckPCXHeader, pcx_read, KVZ_LoadPCXPalette},
-        {IMG_FORMAT_PNG, KVZ_CheckPNGHeader, png_read, KVZ_LoadPNGPalette},
-        {IMG_FORMAT_TGA, KVZ_CheckTGAHeader, tga_read, KVZ_LoadTGAPalette},
-    };
+const ImageFormat *probe_image_bytes(const uint8_t *p, size_t n) {
     for (const ImageFormat &f : kFormats)
-        if (f.check(name)) return &f;
+        if (f.test(p, n)) return &f;
+    return nullptr;
+}
+
+const ImageFormat *probe_image_format(const char *name) {
+    uint8_t head[kImageHeadBytes];
+    int got = img_read_head(name, head, (int)sizeof head);
+    return got < 0 ? nullptr : probe_image_bytes(head, (size_t)got);
+}
+
+const ImageFormat *image_format(int32_t number) {
+    for (const ImageFormat &f : kFormats)
+        if (f.number == number) return &f;
     return nullptr;
 }
 
@@ -62,19 +72,22 @@ int KVZ_image_load() {
     }
     sys->FileClose(f);
 
+    StagedImage img;
     int32_t format = 0;
-    const ImageFormat *fm = nullptr;
+    bool loaded = false;
     if (KVZ_CheckMAPHeader(name, key)) {
         format = IMG_FORMAT_MAP;
-    } else if ((fm = probe_image_format(name)) != nullptr) {
-        format = fm->number;
+        loaded = map_read(name, key, img) == 0;
+    } else {
+        // A foreign image is read once; its format and picture come from
+        // the same bytes.
+        std::vector<uint8_t> bytes;
+        const ImageFormat *fm = img_read_file(name, bytes) ? probe_image_bytes(bytes.data(), bytes.size()) : nullptr;
+        if (fm) {
+            format = fm->number;
+            loaded = fm->read(bytes.data(), bytes.size(), img);
+        }
     }
-    if (!format) {
-        kvz::report_text(144, "IMAGE_LOAD", 1, name);
-        return fail();
-    }
-    StagedImage img;
-    bool loaded = fm ? fm->read(name, img) : map_read(name, key, img) == 0;
     if (!loaded) {
         kvz::report_text(144, "IMAGE_LOAD", 1, name);
         return fail();
@@ -97,21 +110,17 @@ int KVZ_image_save() {
     if (option == -1 && format != IMG_FORMAT_JPEG && format != IMG_FORMAT_PNG) option = 0;
     __KVZMap2D__ *m = check_graph_entry("IMAGE_SAVE", file, graph, 1, 2);
     if (!m) return fail();
-    __KVZSurface2D__ *s = stage_graph(m);
     int written = 0;
-    switch (format) {
-    case IMG_FORMAT_MAP:
+    if (format == IMG_FORMAT_MAP) {
+        note_written_graph(m);
+        const __KVZSurface2D__ *s = m->surface;
+        const int32_t flags = cpoint_word(s);
         image_id = m->id;
-        image_flags = cpoint_word(s);
-        written = KVZ_SaveMAP(name, option, key);
-        break;
-    case IMG_FORMAT_BMP: written = KVZ_SaveBMP(name, option); break;
-    case IMG_FORMAT_JPEG: written = KVZ_SaveJPEG(name, option); break;
-    case IMG_FORMAT_PCX: written = KVZ_SavePCX(name, option); break;
-    case IMG_FORMAT_PNG: written = KVZ_SavePNG(name, option); break;
-    default: written = KVZ_SaveTGA(name, option); break;
+        image_flags = flags;
+        written = map_write(name, option, key, {s->width, s->height, s->bpp, m->id, flags, m->desc, s});
+    } else {
+        written = write_graph(m, format, name, option);
     }
-    release_staged_graph();
     if (!written) {
         kvz::report_text(123, "IMAGE_SAVE", 3, name);
         return fail();
@@ -129,12 +138,13 @@ int KVZ_load_pcx() {
     const char *name = name_arg.c_str();
     int code = GetMAPCode(0);
     if (!code) return fail();
-    if (!KVZ_CheckPCXHeader(name)) {
+    std::vector<uint8_t> bytes;
+    if (!img_read_file(name, bytes) || !pcx_test(bytes.data(), bytes.size())) {
         kvz::report_text(144, "LOAD_PCX", 1, name);
         return fail();
     }
     StagedImage img;
-    if (!pcx_read(name, img)) {
+    if (!pcx_read(bytes.data(), bytes.size(), img)) {
         kvz::report_text(144, "LOAD_PCX", 1, name);
         return fail();
     }
@@ -149,10 +159,7 @@ int KVZ_save_pcx() {
     int32_t file = kvzre->PopInt();
     __KVZMap2D__ *m = lookup_graph("SAVE_PCX", file, graph, 1, 2);
     if (!m) return fail();
-    stage_graph(m);
-    int written = KVZ_SavePCX(name, 0);
-    release_staged_graph();
-    if (!written) {
+    if (!write_graph(m, IMG_FORMAT_PCX, name, 0)) {
         kvz::report_text(123, "SAVE_PCX", 3, name);
         return fail();
     }

@@ -1,5 +1,6 @@
-// JPEG images through libjpeg: the signature test, the palette reader, the
-// reader of a staged image and the writer from the staging record.
+// JPEG images through libjpeg: the signature test, the palette reader and
+// the reader of a staged image, all on a file's bytes in memory, and the
+// writer of a picture.
 //
 // libjpeg reports a fatal error through error_exit, which here long-jumps
 // back to the session's set-up point.  Each session keeps what it owns in
@@ -39,7 +40,8 @@ void jpeg_silent_errors(JpegError *e) {
 }
 
 struct JpegRead {
-    FILE *f;
+    const uint8_t *bytes;
+    size_t size;
     JpegError err;
     jpeg_decompress_struct cinfo;
     bool created;
@@ -49,31 +51,19 @@ struct JpegRead {
 
 void jpeg_read_release(JpegRead *r) {
     if (r->created) jpeg_destroy_decompress(&r->cinfo);
-    if (r->f) fclose(r->f);
     free(r->row);
     aligned_free(r->data);
     r->created = false;
-    r->f = nullptr;
     r->row = nullptr;
     r->data = nullptr;
 }
 
-// Bytes of the open file; 0 when it cannot be told.
-int64_t jpeg_file_size(FILE *f) {
-    const long at = ftell(f);
-    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return 0;
-    const long end = ftell(f);
-    fseek(f, at, SEEK_SET);
-    return end < 0 ? 0 : (int64_t)end;
-}
-
-bool jpeg_read_open(JpegRead *r, const char *name) {
+void jpeg_read_open(JpegRead *r, const uint8_t *p, size_t n) {
     memset(r, 0, sizeof *r);
-    r->f = image_fopen(name, false);
-    if (!r->f) return false;
+    r->bytes = p;
+    r->size = n;
     jpeg_silent_errors(&r->err);
     r->cinfo.err = &r->err.mgr;
-    return true;
 }
 
 // Creates the decompressor and reads the header.  Call only under the
@@ -81,7 +71,8 @@ bool jpeg_read_open(JpegRead *r, const char *name) {
 void jpeg_read_head(JpegRead *r, bool keep_icc) {
     r->created = true;  // destroying a half-made record is safe
     jpeg_create_decompress(&r->cinfo);
-    jpeg_stdio_src(&r->cinfo, r->f);
+    // An empty source is a libjpeg error, as an empty file is.
+    jpeg_mem_src(&r->cinfo, r->bytes, (unsigned long)r->size);
     if (keep_icc) jpeg_save_markers(&r->cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&r->cinfo, TRUE);
 }
@@ -124,7 +115,7 @@ int jpeg_load_session(JpegRead *r, StagedImage *img) {
     // one code, so a few hundred bytes could claim a picture of gigabytes.
     // Above kUncoveredPictureLimit pixels a picture must come with at least
     // a byte of file for every 256 pixels.
-    if ((int64_t)w * h > kUncoveredPictureLimit && (int64_t)w * h > 256 * jpeg_file_size(r->f)) return 0;
+    if ((int64_t)w * h > kUncoveredPictureLimit && (int64_t)w * h > 256 * (int64_t)r->size) return 0;
     const int bpp = comps == 1 ? 8 : 32;
     int64_t bytes = graph_pixel_bytes(w, h, bpp);
     if (bytes < 0) return 0;
@@ -188,27 +179,24 @@ void jpeg_rgb_row(const uint8_t *src, uint8_t *out, int32_t w, int bpp, bool alp
     }
 }
 
-int jpeg_save_session(JpegWrite *w, int option) {
+int jpeg_save_session(JpegWrite *w, const ImageView &img, int option) {
     if (setjmp(w->err.jump)) return 0;
     jpeg_compress_struct *c = &w->cinfo;
     w->created = true;
     jpeg_create_compress(c);
     jpeg_stdio_dest(c, w->f);
-    c->image_width = (JDIMENSION)image_w;
-    c->image_height = (JDIMENSION)image_h;
+    c->image_width = (JDIMENSION)img.w;
+    c->image_height = (JDIMENSION)img.h;
     c->input_components = 3;
     c->in_color_space = JCS_RGB;
     jpeg_set_defaults(c);
     if (option >= 0 && option <= 100) jpeg_set_quality(c, 100 - option, TRUE);
     jpeg_start_compress(c, TRUE);
-    w->row = (uint8_t *)malloc((size_t)image_w * 3);
+    w->row = (uint8_t *)malloc((size_t)img.w * 3);
     if (!w->row) return 0;
-    const int bpp = image_bpp;
-    const bool alpha = bpp == 32 && image_alphachannel;
-    const __KVZPalette2D__ *pal = palette ? palette : default_palette;
-    const size_t pitch = (size_t)image_w * (size_t)(bpp / 8);
-    for (int32_t y = 0; y < image_h; y++) {
-        jpeg_rgb_row((const uint8_t *)image_data + (size_t)y * pitch, w->row, image_w, bpp, alpha, pal);
+    const __KVZPalette2D__ *pal = img_system_palette();
+    for (int32_t y = 0; y < img.h; y++) {
+        jpeg_rgb_row(img.row(y), w->row, img.w, img.bpp, img.alpha, pal);
         JSAMPROW row = w->row;
         jpeg_write_scanlines(c, &row, 1);
     }
@@ -218,32 +206,24 @@ int jpeg_save_session(JpegWrite *w, int option) {
 
 }  // namespace
 
-int KVZ_CheckJPEGHeader(const char *name) {
-    FILE *f = image_fopen(name, false);
-    if (!f) return 0;
-    uint8_t b[2];
-    bool ok = fread(b, 1, 2, f) == 2 && b[0] == 0xFF && b[1] == 0xD8;
-    fclose(f);
-    return ok;
-}
+bool jpeg_test(const uint8_t *p, size_t n) { return n >= 2 && p[0] == 0xFF && p[1] == 0xD8; }
 
-int KVZ_LoadJPEGPalette(const char *name) {
-    JpegRead r;
-    int ok = jpeg_read_open(&r, name) ? jpeg_palette_session(&r) : 0;
-    jpeg_read_release(&r);
-    if (ok) {
-        // A grey picture's palette is the ramp.
-        StagedImage img;
-        img.grey_ramp();
-        record_staged_palette(img);
-    }
-    return ok;
-}
-
-bool jpeg_read(const char *name, StagedImage &img) {
+bool jpeg_read_palette(const uint8_t *p, size_t n, StagedImage &img) {
     img.clear();
     JpegRead r;
-    int ok = jpeg_read_open(&r, name) ? jpeg_load_session(&r, &img) : 0;
+    jpeg_read_open(&r, p, n);
+    int ok = jpeg_palette_session(&r);
+    jpeg_read_release(&r);
+    // A grey picture's palette is the ramp.
+    if (ok) img.grey_ramp();
+    return ok != 0;
+}
+
+bool jpeg_read(const uint8_t *p, size_t n, StagedImage &img) {
+    img.clear();
+    JpegRead r;
+    jpeg_read_open(&r, p, n);
+    int ok = jpeg_load_session(&r, &img);
     if (ok) {
         img.data = r.data;
         r.data = nullptr;
@@ -252,23 +232,22 @@ bool jpeg_read(const char *name, StagedImage &img) {
     return ok != 0;
 }
 
-int KVZ_LoadJPEG(const char *name) {
-    StagedImage img;
-    return record_staged_image(jpeg_read(name, img), img);
-}
-
-int KVZ_SaveJPEG(const char *name, int option) {
-    if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 16 && image_bpp != 32)) return 0;
+int jpeg_write(const char *name, const ImageView &img, int option) {
     JpegWrite w;
     memset(&w, 0, sizeof w);
-    w.f = image_fopen(name, true);
+    w.f = img_open_write(name);
     if (!w.f) return 0;
     jpeg_silent_errors(&w.err);
     w.cinfo.err = &w.err.mgr;
-    int ok = jpeg_save_session(&w, option);
+    int ok = jpeg_save_session(&w, img, option);
     if (w.created) jpeg_destroy_compress(&w.cinfo);
     free(w.row);
     if (fflush(w.f) != 0) ok = 0;
     if (fclose(w.f) != 0) ok = 0;
     return ok;
 }
+
+int KVZ_CheckJPEGHeader(const char *name) { return img_check_file(name, 2, jpeg_test); }
+int KVZ_LoadJPEGPalette(const char *name) { return img_load_file_palette(name, jpeg_read_palette); }
+int KVZ_LoadJPEG(const char *name) { return img_load_file(name, jpeg_read); }
+int KVZ_SaveJPEG(const char *name, int option) { return img_save_staged(name, option, jpeg_write); }

@@ -1,6 +1,6 @@
-// PCX images: the signature test, the palette reader, the reader of 8-bit
-// one-plane and 24-bit three-plane files, the writer and its run-length
-// line coder.
+// PCX images: the signature test, the palette reader and the reader of
+// 8-bit one-plane and 24-bit three-plane files, all on a file's bytes in
+// memory, the writer and its run-length line coder.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,7 +23,7 @@ struct PcxHeader {
 
 // The header fields the readers accept: manufacturer 10, version 5,
 // run-length encoding, 8 bits per pixel and plane, one or three planes.
-bool parse_header(const std::vector<uint8_t> &b, PcxHeader &h) {
+bool parse_header(const FileBytes &b, PcxHeader &h) {
     if (b.size() < (size_t)kHeaderSize) return false;
     const uint8_t *p = b.data();
     if (p[0] != 10 || p[1] != 5 || p[2] != 1 || p[3] != 8) return false;
@@ -36,7 +36,7 @@ bool parse_header(const std::vector<uint8_t> &b, PcxHeader &h) {
 }
 
 // The palette after marker 12 at 769 bytes before the end.
-bool read_tail_palette(const std::vector<uint8_t> &b, StagedImage &img) {
+bool read_tail_palette(const FileBytes &b, StagedImage &img) {
     if (b.size() < (size_t)(kHeaderSize + kPaletteTail)) return false;
     const uint8_t *tail = b.data() + b.size() - kPaletteTail;
     if (tail[0] != 12) return false;
@@ -47,7 +47,7 @@ bool read_tail_palette(const std::vector<uint8_t> &b, StagedImage &img) {
 // Decodes one scan line of `length` bytes from b[*in..end): stores the
 // bytes at positions below `keep` into out, drops the rest; a run that
 // crosses `keep` is cut there.  False when the data ends before the line.
-bool decode_line(const std::vector<uint8_t> &b, size_t *in, size_t end, uint8_t *out, int64_t length, int64_t keep) {
+bool decode_line(const FileBytes &b, size_t *in, size_t end, uint8_t *out, int64_t length, int64_t keep) {
     int64_t pos = 0;
     size_t i = *in;
     while (pos < length) {
@@ -86,28 +86,22 @@ int EncodePcxRleLine(const uint8_t *src, uint8_t *dst, int length) {
     return out;
 }
 
-int KVZ_CheckPCXHeader(const char *name) {
-    uint8_t head[2];
-    if (img_read_head(name, head, 2) != 2) return 0;
-    return head[0] == 10 && head[1] <= 5;
-}
+bool pcx_test(const uint8_t *p, size_t n) { return n >= 2 && p[0] == 10 && p[1] <= 5; }
 
-int KVZ_LoadPCXPalette(const char *name) {
-    std::vector<uint8_t> b;
-    PcxHeader h;
-    if (!img_read_file(name, b) || !parse_header(b, h)) return 0;
-    image_bpp = 8 * h.planes;
-    StagedImage img;
-    if (h.planes != 1 || !read_tail_palette(b, img)) return 0;
-    record_staged_palette(img);
-    return 1;
-}
-
-bool pcx_read(const char *name, StagedImage &img) {
+bool pcx_read_palette(const uint8_t *p, size_t n, StagedImage &img) {
     img.clear();
-    std::vector<uint8_t> b;
+    const FileBytes b{p, n};
     PcxHeader h;
-    if (!img_read_file(name, b) || !parse_header(b, h)) return false;
+    if (!parse_header(b, h)) return false;
+    img.bpp = 8 * h.planes;
+    return h.planes == 1 && read_tail_palette(b, img);
+}
+
+bool pcx_read(const uint8_t *p, size_t n, StagedImage &img) {
+    img.clear();
+    const FileBytes b{p, n};
+    PcxHeader h;
+    if (!parse_header(b, h)) return false;
     if (h.planes == 3 && mode.bpp != 32) return false;
     // A line shorter than the image is a lying header: its pixels would be
     // read from the next plane or past the line.
@@ -158,14 +152,25 @@ bool pcx_read(const char *name, StagedImage &img) {
     return true;
 }
 
-int KVZ_LoadPCX(const char *name) {
+int KVZ_CheckPCXHeader(const char *name) { return img_check_file(name, 2, pcx_test); }
+
+int KVZ_LoadPCXPalette(const char *name) {
+    std::vector<uint8_t> b;
     StagedImage img;
-    return record_staged_image(pcx_read(name, img), img);
+    if (!img_read_file(name, b)) return 0;
+    bool ok = pcx_read_palette(b.data(), b.size(), img);
+    // The depth of the planes is told once the header passes, even when
+    // there is no palette to read.
+    if (img.bpp) image_bpp = img.bpp;
+    if (ok) record_staged_palette(img);
+    return ok ? 1 : 0;
 }
 
-int KVZ_SavePCX(const char *name, int) {
-    const int32_t w = image_w, h = image_h, bpp = image_bpp;
-    if (w < 1 || w > 65535 || h < 1 || h > 65535 || (bpp != 8 && bpp != 16 && bpp != 32) || !image_data) return 0;
+int KVZ_LoadPCX(const char *name) { return img_load_file(name, pcx_read); }
+int KVZ_SavePCX(const char *name, int option) { return img_save_staged(name, option, pcx_write); }
+
+int pcx_write(const char *name, const ImageView &img, int) {
+    const int32_t w = img.w, h = img.h, bpp = img.bpp;
     ImgWriter out;
     if (!out.open(name)) return 0;
     const int bpl = (w + 1) & ~1;
@@ -208,21 +213,21 @@ int KVZ_SavePCX(const char *name, int) {
     for (int32_t y = 0; y < h; y++) {
         memset(planebuf.get(), 0, 3 * (size_t)bpl);
         if (bpp == 8) {
-            memcpy(r, (const uint8_t *)image_data + (size_t)y * w, (size_t)w);
+            memcpy(r, img.row(y), (size_t)w);
             out.put(enc.get(), (size_t)EncodePcxRleLine(r, enc.get(), bpl));
             continue;
         }
         for (int32_t x = 0; x < w; x++) {
             if (bpp == 16) {
-                uint16_t c = ((const uint16_t *)image_data)[(size_t)y * w + x];
+                uint16_t c = ((const uint16_t *)img.row(y))[x];
                 r[x] = (uint8_t)((c & 0xF800) >> 8);
                 g[x] = (uint8_t)((c & 0x7E0) >> 3);
                 bl[x] = (uint8_t)((c & 0x1F) << 3);
                 continue;
             }
-            uint32_t c = ((const uint32_t *)image_data)[(size_t)y * w + x];
+            uint32_t c = ((const uint32_t *)img.row(y))[x];
             int32_t ch[3] = {(int32_t)(c >> 16) & 0xFF, (int32_t)(c >> 8) & 0xFF, (int32_t)c & 0xFF};
-            if (image_alphachannel) {
+            if (img.alpha) {
                 // Composed over white: v + (v - 255) * a / 256, rounded down.
                 int32_t a = (int32_t)(c >> 24);
                 for (int32_t &v : ch) v = 255 + (((v - 255) * a) >> 8);

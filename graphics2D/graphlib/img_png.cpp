@@ -1,5 +1,6 @@
-// PNG images through libpng: the signature test, the palette reader, the
-// reader of a staged image and the writer from the staging record.
+// PNG images through libpng: the signature test, the palette reader and
+// the reader of a staged image, all on a file's bytes in memory, and the
+// writer of a picture.
 //
 // libpng reports errors by long-jumping back to the set-up point.  Each
 // libpng session therefore keeps everything it owns in a plain record
@@ -23,7 +24,8 @@ void png_silent_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_silent_warning(png_structp, png_const_charp) {}
 
 struct PngRead {
-    FILE *f;
+    const uint8_t *bytes;
+    size_t size, at;
     png_structp png;
     png_infop info;
     png_bytep *rows;
@@ -32,20 +34,28 @@ struct PngRead {
 
 void png_read_release(PngRead *r) {
     if (r->png) png_destroy_read_struct(&r->png, r->info ? &r->info : nullptr, nullptr);
-    if (r->f) fclose(r->f);
     free(r->rows);
     aligned_free(r->data);
     memset(r, 0, sizeof *r);
 }
 
-// Opens the file, checks the signature and creates the libpng structures.
-// false when any step fails (the record keeps what was made).
-bool png_read_open(PngRead *r, const char *name) {
+// libpng's input: the bytes after the signature.  A read past the end is
+// a libpng error, as a short file read is.
+void png_read_bytes(png_structp png, png_bytep out, png_size_t n) {
+    PngRead *r = (PngRead *)png_get_io_ptr(png);
+    if (n > r->size - r->at) png_error(png, "Read Error");
+    memcpy(out, r->bytes + r->at, n);
+    r->at += n;
+}
+
+// Checks the signature and creates the libpng structures.  false when
+// any step fails (the record keeps what was made).
+bool png_read_open(PngRead *r, const uint8_t *p, size_t n) {
     memset(r, 0, sizeof *r);
-    r->f = image_fopen(name, false);
-    if (!r->f) return false;
-    png_byte sig[8];
-    if (fread(sig, 1, 8, r->f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+    if (!png_test(p, n)) return false;
+    r->bytes = p;
+    r->size = n;
+    r->at = 8;
     r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_silent_error, png_silent_warning);
     if (!r->png) return false;
     r->info = png_create_info_struct(r->png);
@@ -54,7 +64,7 @@ bool png_read_open(PngRead *r, const char *name) {
 
 // Reads up to the image data.  Call only under the session's jump point.
 void png_read_head(PngRead *r) {
-    png_init_io(r->png, r->f);
+    png_set_read_fn(r->png, r, png_read_bytes);
     png_set_sig_bytes(r->png, 8);
     png_set_user_limits(r->png, kPngMaxSide, kPngMaxSide);
     png_read_info(r->png, r->info);
@@ -150,36 +160,34 @@ void png_write_release(PngWrite *w) {
     memset(w, 0, sizeof *w);
 }
 
-int png_save_session(PngWrite *w, int option) {
+int png_save_session(PngWrite *w, const ImageView &img, int option) {
     if (setjmp(png_jmpbuf(w->png))) return 0;
     png_init_io(w->png, w->f);
     png_set_compression_level(w->png, option >= 0 && option <= 9 ? option : -1);
-    const int bpp = image_bpp;
-    const bool alpha = bpp == 32 && image_alphachannel;
-    int type = bpp == 8 ? PNG_COLOR_TYPE_PALETTE : alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(w->png, w->info, (png_uint_32)image_w, (png_uint_32)image_h, 8, type, PNG_INTERLACE_NONE,
+    const int bpp = img.bpp;
+    int type = bpp == 8 ? PNG_COLOR_TYPE_PALETTE : img.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(w->png, w->info, (png_uint_32)img.w, (png_uint_32)img.h, 8, type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (bpp == 8) {
         png_color plte[256];
-        const __KVZPalette2D__ *p = palette ? palette : default_palette;
+        const __KVZPalette2D__ *p = img_system_palette();
         for (int i = 0; i < 256; i++) plte[i] = {p[i].r, p[i].g, p[i].b};
         png_set_PLTE(w->png, w->info, plte, 256);
     }
     png_write_info(w->png, w->info);
     if (bpp == 32) {
         png_set_bgr(w->png);
-        if (!alpha) png_set_filler(w->png, 0, PNG_FILLER_AFTER);
+        if (!img.alpha) png_set_filler(w->png, 0, PNG_FILLER_AFTER);
     }
-    const size_t pitch = (size_t)image_w * (size_t)(bpp / 8);
     if (bpp == 16) {
-        w->row = (uint8_t *)malloc((size_t)image_w * 3);
+        w->row = (uint8_t *)malloc((size_t)img.w * 3);
         if (!w->row) return 0;
     }
-    for (int32_t y = 0; y < image_h; y++) {
-        uint8_t *src = (uint8_t *)image_data + (size_t)y * pitch;
+    for (int32_t y = 0; y < img.h; y++) {
+        png_bytep src = (png_bytep)img.row(y);
         if (bpp == 16) {
             const uint16_t *px = (const uint16_t *)src;
-            for (int32_t x = 0; x < image_w; x++) {
+            for (int32_t x = 0; x < img.w; x++) {
                 uint16_t c = px[x];
                 w->row[3 * x] = (uint8_t)((c & 0xF800) >> 8);
                 w->row[3 * x + 1] = (uint8_t)((c & 0x7E0) >> 3);
@@ -195,28 +203,20 @@ int png_save_session(PngWrite *w, int option) {
 
 }  // namespace
 
-int KVZ_CheckPNGHeader(const char *name) {
-    FILE *f = image_fopen(name, false);
-    if (!f) return 0;
-    png_byte sig[8];
-    bool ok = fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
-    fclose(f);
-    return ok;
-}
+bool png_test(const uint8_t *p, size_t n) { return n >= 8 && png_sig_cmp((png_const_bytep)p, 0, 8) == 0; }
 
-int KVZ_LoadPNGPalette(const char *name) {
-    StagedImage img;
-    PngRead r;
-    int ok = png_read_open(&r, name) ? png_palette_session(&r, &img) : 0;
-    png_read_release(&r);
-    if (ok) record_staged_palette(img);
-    return ok;
-}
-
-bool png_read(const char *name, StagedImage &img) {
+bool png_read_palette(const uint8_t *p, size_t n, StagedImage &img) {
     img.clear();
     PngRead r;
-    int ok = png_read_open(&r, name) ? png_load_session(&r, &img) : 0;
+    int ok = png_read_open(&r, p, n) ? png_palette_session(&r, &img) : 0;
+    png_read_release(&r);
+    return ok != 0;
+}
+
+bool png_read(const uint8_t *p, size_t n, StagedImage &img) {
+    img.clear();
+    PngRead r;
+    int ok = png_read_open(&r, p, n) ? png_load_session(&r, &img) : 0;
     if (ok) {
         img.data = r.data;
         r.data = nullptr;
@@ -225,21 +225,15 @@ bool png_read(const char *name, StagedImage &img) {
     return ok != 0;
 }
 
-int KVZ_LoadPNG(const char *name) {
-    StagedImage img;
-    return record_staged_image(png_read(name, img), img);
-}
-
-int KVZ_SavePNG(const char *name, int option) {
-    if (!image_data || image_w < 1 || image_h < 1 || (image_bpp != 8 && image_bpp != 16 && image_bpp != 32)) return 0;
+int png_write(const char *name, const ImageView &img, int option) {
     PngWrite w;
     memset(&w, 0, sizeof w);
-    w.f = image_fopen(name, true);
+    w.f = img_open_write(name);
     int ok = 0;
     if (w.f) {
         w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_silent_error, png_silent_warning);
         if (w.png) w.info = png_create_info_struct(w.png);
-        if (w.info) ok = png_save_session(&w, option);
+        if (w.info) ok = png_save_session(&w, img, option);
     }
     if (ok && fflush(w.f) != 0) ok = 0;
     if (ok) {
@@ -249,3 +243,8 @@ int KVZ_SavePNG(const char *name, int option) {
     png_write_release(&w);
     return ok;
 }
+
+int KVZ_CheckPNGHeader(const char *name) { return img_check_file(name, 8, png_test); }
+int KVZ_LoadPNGPalette(const char *name) { return img_load_file_palette(name, png_read_palette); }
+int KVZ_LoadPNG(const char *name) { return img_load_file(name, png_read); }
+int KVZ_SavePNG(const char *name, int option) { return img_save_staged(name, option, png_write); }

@@ -1,6 +1,7 @@
-// TGA images: the signature test, the palette reader, the reader of
+// TGA images: the signature test, the palette reader and the reader of
 // colour-mapped, grey and true-colour files in both storage forms and
-// every pixel order, the writers and their run-length packet coder.
+// every pixel order, all on a file's bytes in memory, the writers and
+// their run-length packet coder.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -61,7 +62,7 @@ bool colour_mapped(const TgaHeader &h) { return h.type == 1 || h.type == 9; }
 
 // Fills img's palette from the colour map at b[pos..] (a grey ramp for
 // grey images); false when the map is cut short.
-bool read_palette(const std::vector<uint8_t> &b, int64_t pos, const TgaHeader &h, StagedImage &img) {
+bool read_palette(const FileBytes &b, int64_t pos, const TgaHeader &h, StagedImage &img) {
     if (!colour_mapped(h)) {
         img.grey_ramp();
         return true;
@@ -101,14 +102,13 @@ void store_pixel(uint8_t *d, const uint8_t *s, int size) {
     }
 }
 
-// Writes the staged image, `rle` as packets; `old_form` stores 16-bit
-// images as 5-5-5 pixels of depth 16.
-int save_tga(const char *name, bool rle, bool old_form) {
-    const int32_t w = image_w, h = image_h, bpp = image_bpp;
-    if (w < 1 || w > 65535 || h < 1 || h > 65535 || (bpp != 8 && bpp != 16 && bpp != 32) || !image_data) return 0;
+// Writes the picture, `rle` as packets; `old_form` stores 16-bit images
+// as 5-5-5 pixels of depth 16.
+int save_tga(const char *name, const ImageView &img, bool rle, bool old_form) {
+    const int32_t w = img.w, h = img.h, bpp = img.bpp;
     ImgWriter out;
     if (!out.open(name)) return 0;
-    const bool alpha = bpp == 32 && image_alphachannel;
+    const bool alpha = img.alpha;
     const bool old16 = old_form && bpp == 16;
     // Bytes per written pixel.
     const int size = bpp == 8 ? 1 : alpha ? 4 : old16 ? 2 : 3;
@@ -141,7 +141,7 @@ int save_tga(const char *name, bool rle, bool old_form) {
     }
     const size_t pix = (size_t)bpp / 8;
     for (int32_t y = h - 1; y >= 0; y--) {
-        const uint8_t *s = (const uint8_t *)image_data + (size_t)y * w * pix;
+        const uint8_t *s = img.row(y);
         for (int32_t x = 0; x < w; x++) {
             uint8_t *d = row.get() + (size_t)x * size;
             if (bpp == 16) {
@@ -198,29 +198,26 @@ int EncodeTGARLELine(const uint8_t *src, uint8_t *dst, int count, int size, uint
     return out;
 }
 
-int KVZ_CheckTGAHeader(const char *name) {
-    uint8_t head[kHeaderSize];
+bool tga_test(const uint8_t *p, size_t n) {
     TgaHeader h;
-    return img_read_head(name, head, kHeaderSize) == kHeaderSize && parse_header(head, h) && accepted(h);
+    return n >= (size_t)kHeaderSize && parse_header(p, h) && accepted(h);
 }
 
-int KVZ_LoadTGAPalette(const char *name) {
-    std::vector<uint8_t> b;
-    TgaHeader h;
-    if (!img_read_file(name, b) || b.size() < (size_t)kHeaderSize) return 0;
-    parse_header(b.data(), h);
-    if (h.depth != 8 || !accepted(h)) return 0;
-    StagedImage img;
-    if (!read_palette(b, kHeaderSize + h.id_length, h, img)) return 0;
-    record_staged_palette(img);
-    return 1;
-}
-
-bool tga_read(const char *name, StagedImage &img) {
+bool tga_read_palette(const uint8_t *p, size_t n, StagedImage &img) {
     img.clear();
-    std::vector<uint8_t> b;
+    const FileBytes b{p, n};
     TgaHeader h;
-    if (!img_read_file(name, b) || b.size() < (size_t)kHeaderSize) return false;
+    if (b.size() < (size_t)kHeaderSize) return false;
+    parse_header(b.data(), h);
+    if (h.depth != 8 || !accepted(h)) return false;
+    return read_palette(b, kHeaderSize + h.id_length, h, img);
+}
+
+bool tga_read(const uint8_t *p, size_t size, StagedImage &img) {
+    img.clear();
+    const FileBytes b{p, size};
+    TgaHeader h;
+    if (b.size() < (size_t)kHeaderSize) return false;
     parse_header(b.data(), h);
     if (h.depth > mode.bpp || !accepted(h)) return false;
     if (h.w < 1 || h.h < 1) return false;
@@ -302,10 +299,13 @@ bool tga_read(const char *name, StagedImage &img) {
     return true;
 }
 
-int KVZ_LoadTGA(const char *name) {
-    StagedImage img;
-    return record_staged_image(tga_read(name, img), img);
-}
+int tga_write(const char *name, const ImageView &img, int option) { return save_tga(name, img, option == 1, false); }
 
-int KVZ_SaveTGA(const char *name, int option) { return save_tga(name, option == 1, false); }
-int KVZ_SaveTGA(const char *name) { return save_tga(name, false, true); }
+int KVZ_CheckTGAHeader(const char *name) { return img_check_file(name, kHeaderSize, tga_test); }
+int KVZ_LoadTGAPalette(const char *name) { return img_load_file_palette(name, tga_read_palette); }
+int KVZ_LoadTGA(const char *name) { return img_load_file(name, tga_read); }
+int KVZ_SaveTGA(const char *name, int option) { return img_save_staged(name, option, tga_write); }
+int KVZ_SaveTGA(const char *name) {
+    const std::optional<ImageView> v = ImageView::staged();
+    return v ? save_tga(name, *v, false, true) : 0;
+}

@@ -1,6 +1,6 @@
 // MAP files: one graph with its size, depth, code, description, palette
 // (8 bits), control points and pixels.  The reader stages the image in a
-// value; the writer reads the staging record.  Every header field is
+// value; the writer takes the graph it writes.  Every header field is
 // checked against the stream before anything is allocated for it.
 #include <cstdlib>
 #include <cstring>
@@ -159,26 +159,25 @@ void write_system_palette(KVZOutStream &out) {
     out.write(units, sizeof units);
 }
 
-int KVZ_SaveMAP(const char *name, int compression, const char *key) {
-    const __KVZSurface2D__ *s = image_surface;
-    if (!s) return 0;
+int map_write(const char *name, int compression, const char *key, const MapPicture &m) {
+    const __KVZSurface2D__ *s = m.surface;
     KVZOutStream out;
     if (!out.open(name, compression >= 1, key)) return 0;
-    int bpp = image_bpp == 16 || image_bpp == 32 ? image_bpp : 8;
+    int bpp = m.bpp == 16 || m.bpp == 32 ? m.bpp : 8;
     uint8_t magic[8] = {'m', 'a', 'p', 0x1A, 0x0D, (uint8_t)(bpp == 16 ? 0x16 : bpp == 32 ? 0x32 : 0x08), 0x00, 0x00};
     out.write(magic, 8);
-    out.write_u16((uint32_t)image_w);
-    out.write_u16((uint32_t)image_h);
-    out.write_u32((uint32_t)image_id);
+    out.write_u16((uint32_t)m.w);
+    out.write_u16((uint32_t)m.h);
+    out.write_u32((uint32_t)m.id);
     char desc[256] = {};
-    copy_text(desc, sizeof desc, image_desc);
+    copy_text(desc, sizeof desc, m.desc);
     out.write(desc, sizeof desc);
     if (bpp == 8) {
         write_system_palette(out);
         write_colour_ranges(out);
     }
-    out.write_u16((uint32_t)image_flags & 0xFFFF);
-    int32_t n = image_flags & 0xFFF;
+    out.write_u16((uint32_t)m.flags & 0xFFFF);
+    int32_t n = m.flags & 0xFFF;
     for (int32_t i = 0; i < n; i++) {
         // Points past the surface's own array are written as unset.
         bool have = s->cpoint && i <= s->max_cpoint_defined;
@@ -187,6 +186,11 @@ int KVZ_SaveMAP(const char *name, int compression, const char *key) {
     }
     out.write(s->data, (size_t)s->size, out.encipher ? 1 : 0);
     return out.finish() ? 1 : 0;
+}
+
+int KVZ_SaveMAP(const char *name, int compression, const char *key) {
+    if (!image_surface) return 0;
+    return map_write(name, compression, key, {image_w, image_h, image_bpp, image_id, image_flags, image_desc, image_surface});
 }
 
 int KVZ_LoadFilePalette(const char *name, const char *key, uint8_t *units768) {

@@ -1,6 +1,7 @@
 // The image script functions: format probing, registration of loaded
 // graphs, depth conversion, image_save's checks and image_unload.
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "graphlib_fixture.h"
@@ -180,7 +181,7 @@ TEST_F(Images, SaveRefusesBadArgumentsAndFormats) {
     for (int format : {IMG_FORMAT_BMP, IMG_FORMAT_PCX, IMG_FORMAT_TGA}) {
         std::string file = "each" + std::to_string(format);
         EXPECT_EQ(ok("image_save(I,I,S,I)", {0, code, file, format}), 1);
-        EXPECT_EQ(image_data, nullptr);  // the graph's pixels were only borrowed
+        EXPECT_EQ(image_data, nullptr);  // no pointer into the graph is left behind
         EXPECT_EQ(image_loaded[ok("image_load(S)", {file}) - 1000], format);
     }
 }
@@ -274,6 +275,91 @@ TEST_F(Images, ColoursTheFileDoesNotGiveAreBlack) {
     image_data = nullptr;
     EXPECT_EQ(rgb(image_palette[1]), 0x28323Cu);
     EXPECT_EQ(rgb(image_palette[5]), 0x050A0Fu);
+}
+
+// image_save hands the writers the graph itself: whatever the staging
+// record held before, every format writes the graph's own pixels, and the
+// record then describes the graph written without pointing into it.
+TEST_F(Images, SavesWriteTheGraphWhateverTheRecordHolds) {
+    depth(32);
+    const int code = ok("map_new(I,I,I)", {5, 3, 32});
+    pattern(graph(0, code), 11);
+    uint32_t stale[4] = {};
+    for (int format : {IMG_FORMAT_MAP, IMG_FORMAT_BMP, IMG_FORMAT_PCX, IMG_FORMAT_PNG, IMG_FORMAT_TGA}) {
+        SCOPED_TRACE(format);
+        image_w = 2, image_h = 2, image_bpp = 8, image_alphachannel = 1;
+        image_data = stale;
+        const std::string file = "g" + std::to_string(format);
+        EXPECT_EQ(ok("image_save(I,I,S,I)", {0, code, file, format}), 1);
+        EXPECT_EQ(image_data, (void *)stale);
+        image_data = nullptr;
+        EXPECT_EQ(image_w, 5);
+        EXPECT_EQ(image_h, 3);
+        EXPECT_EQ(image_bpp, 32);
+        const __KVZSurface2D__ *a = graph(0, code), *b = graph(0, ok("image_load(S)", {file}));
+        ASSERT_NE(b, nullptr);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 5; x++) EXPECT_EQ(pixel(a, x, y) & 0xFFFFFF, pixel(b, x, y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
+// The one check every writer makes: a record that describes no picture a
+// graph could be is refused before a file is made, by every format.
+TEST_F(Images, WritersRefuseWhatNoGraphCouldBeBeforeMakingAFile) {
+    uint8_t px[64] = {};
+    const struct {
+        int32_t w, h, bpp;
+        void *data;
+    } cases[] = {{0, 2, 8, px}, {2, 0, 8, px}, {-1, 2, 8, px}, {2, 2, 24, px}, {2, 2, 8, nullptr}};
+    int (*const savers[])(const char *, int) = {KVZ_SaveBMP, KVZ_SaveJPEG, KVZ_SavePCX, KVZ_SavePNG, KVZ_SaveTGA};
+    for (const auto &c : cases) {
+        image_w = c.w, image_h = c.h, image_bpp = c.bpp, image_data = c.data;
+        for (size_t i = 0; i < std::size(savers); i++) {
+            EXPECT_EQ(savers[i]("bad", 0), 0) << c.w << "x" << c.h << "x" << c.bpp << " writer " << i;
+            EXPECT_FALSE(exists("bad"));
+        }
+        EXPECT_EQ(KVZ_SaveTGA("bad"), 0);
+        EXPECT_FALSE(exists("bad"));
+    }
+    image_data = nullptr;
+    EXPECT_TRUE(ImageView::of(65535, 1, 8, 0, px));
+    EXPECT_FALSE(ImageView::of(65536, 1, 8, 0, px));
+    EXPECT_FALSE(ImageView::of(1, 65536, 8, 0, px));
+}
+
+// The readers take a file's bytes: what they read from memory is what the
+// name-based loaders stage from the file, and a file cut short or empty
+// gives nothing, with nothing left allocated.
+TEST_F(Images, ReadersOnBytesMatchTheFileLoaders) {
+    depth(32);
+    const int code = ok("map_new(I,I,I)", {6, 4, 32});
+    pattern(graph(0, code), 3);
+    int (*const loaders[])(const char *) = {KVZ_LoadBMP, KVZ_LoadJPEG, KVZ_LoadPCX, KVZ_LoadPNG, KVZ_LoadTGA};
+    for (int format = IMG_FORMAT_BMP; format <= IMG_FORMAT_TGA; format++) {
+        SCOPED_TRACE(format);
+        const ImageFormat *f = image_format(format);
+        ASSERT_NE(f, nullptr);
+        const std::string file = "r" + std::to_string(format);
+        ASSERT_EQ(ok("image_save(I,I,S,I)", {0, code, file, format}), 1);
+        const Bytes b = read_file(file);
+        EXPECT_EQ(probe_image_bytes(b.data(), b.size()), f);
+        EXPECT_EQ(probe_image_format(file.c_str()), f);
+        StagedImage img;
+        ASSERT_TRUE(f->read(b.data(), b.size(), img));
+        ASSERT_EQ(loaders[format - IMG_FORMAT_BMP](file.c_str()), 1);
+        EXPECT_EQ(image_w, img.w);
+        EXPECT_EQ(image_h, img.h);
+        EXPECT_EQ(image_bpp, img.bpp);
+        EXPECT_EQ(memcmp(image_data, img.data, (size_t)img.w * img.h * (img.bpp / 8)), 0);
+        aligned_free(image_data);
+        image_data = nullptr;
+        for (size_t cut : {(size_t)0, (size_t)1, b.size() / 2}) {
+            EXPECT_FALSE(f->read(b.data(), cut, img)) << cut;
+            EXPECT_EQ(img.data, nullptr) << cut;
+        }
+    }
+    for (int (*load)(const char *) : loaders) EXPECT_EQ(load("missing"), 0);
+    EXPECT_EQ(probe_image_format("missing"), nullptr);
 }
 
 }  // namespace

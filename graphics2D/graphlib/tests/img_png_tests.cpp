@@ -136,11 +136,8 @@ class Png : public GraphlibTest {
         free_staged();
         GraphlibTest::TearDown();
     }
-    // Frees what a loader staged, unless a graph took it over (image_load
-    // leaves image_data pointing at the graph's pixels).
+    // Frees what a loader or a test staged.
     void free_staged() {
-        for (__KVZSurface2D__ *s = gfxsurfaces ? gfxsurfaces->first : nullptr; s; s = s->next)
-            if (s->data == image_data) image_data = nullptr;
         aligned_free(image_data);
         image_data = nullptr;
     }
