@@ -10,7 +10,7 @@
  * puts its code in a namespace of its own, sse2 or avx2, so that the
  * templates and inline functions the two copies share in source are two
  * sets of symbols in the library: the linker never merges an AVX2
- * instance into the SSE2 set.  The processor probe (cpu_features.h)
+ * instance into the SSE2 set.  The processor probe (kvz_cpu.h)
  * chooses one set when the module loads.
  *
  * Why a whole set and not a few wide rows: on some processors, once any

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "mode7.h"
-#include "../graphics2D/cpu_features.h"
+#include "kvz_cpu.h"
 #include "../graphics2D/isa.h"
 
 // The renderers are compiled once for each instruction set (isa.h); the
@@ -315,7 +315,7 @@ void set_mode7_drawing_routines() {
     int depth = cur_bpp == 8 ? 0 : cur_bpp == 16 ? 1 : 2;
     bool fog = clamp_fog(m7_fields(mode7_num)->fog) != 0 && fog_available();
     const FloorRenderer(&renderers)[3][2][2] =
-        kvzcpu::features().avx2 ? kvz_mode7_isa::avx2::renderers : kvz_mode7_isa::sse2::renderers;
+        kvzcpu::avx2() ? kvz_mode7_isa::avx2::renderers : kvz_mode7_isa::sse2::renderers;
     draw_mode7_world = renderers[depth][v.pixels2 != nullptr][fog];
 }
 

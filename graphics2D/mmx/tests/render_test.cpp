@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blit.h"
+#include "kvz_cpu.h"
 #include "engine_fixture.h"
 #include "mmx.h"
 #include "mmx_test.h"
@@ -16,7 +17,6 @@ using namespace mmxtest;
 namespace {
 
 int hook_calls = 0;
-int no_mmx() { return 0; }
 
 class RenderType : public EngineTest {
 protected:
@@ -25,7 +25,6 @@ protected:
     {
         if (saved_hooks) kvzre->CallHooks = saved_hooks;
         host.shutdown();
-        kvz_cpu_test = cpu_has_mmx;
     }
     bool start_counting()
     {
@@ -78,7 +77,8 @@ TEST_F(RenderType, ScriptsSwitchBetweenSoftwareAndMmx)
 
 TEST_F(RenderType, WithoutMmxStaysSoftware)
 {
-    kvz_cpu_test = no_mmx;
+    const kvzcpu::SwitchGuard probe;
+    kvzcpu::set_switch("mmx");  // as on a processor without MMX
     ASSERT_TRUE(start_counting());
     EXPECT_EQ(rendering2D_type, 1);
     EXPECT_EQ(cpuinfo[0], 0u);
