@@ -115,6 +115,8 @@ TEST_F(RenderType, EntryPointsTakeTheTablesOfTheRenderType)
         {true, 8, 0, kvzblit::fx_dstoversrc, 255, SOFT_tileloop8[8], SOFT_tileloop8[8]},
         {true, 16, 8, kvzblit::fx_solid, 128, tile_16to16_nokey_alphablend_mmx, SOFT_tileloop_alpha16[1]},
         {true, 16, 0, kvzblit::fx_solid, 255, SOFT_tileloop16[0], SOFT_tileloop16[0]},
+        {true, 32, 8, kvzblit::fx_solid, 128, SOFT_tileloop_alpha32[1], SOFT_tileloop_alpha32[1]},  // no MMX level
+        {true, 32, 8, kvzblit::fx_additiveblend, 255, MMX_tileloop32[kvzblit::fx::additiveblend * 2 + 1], SOFT_tileloop32[kvzblit::fx::additiveblend * 2 + 1]},
     };
     const int bpp0 = mode.bpp;
     for (const Case &c : cases)
