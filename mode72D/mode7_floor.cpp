@@ -31,6 +31,12 @@ DrawParams cur;
 #endif
 }  // namespace kvz_mode7_floor
 
+#if !defined(KVZ_ISA_AVX2)
+// The floor renderer of the view being drawn, from the kernel set the
+// processor probe chose (set_mode7_drawing_routines).
+void (*draw_mode7_world)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a) = nullptr;
+#endif
+
 namespace {
 
 using kvz_mode7_floor::cur;
@@ -40,8 +46,6 @@ typedef void (*FloorRenderer)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a);
 int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 #if !defined(KVZ_ISA_AVX2)
-FloorRenderer draw_mode7_world = nullptr;
-
 // ---- fog curves -----------------------------------------------------------
 
 int fog_reach() { return trunc_int((float)fogscanlines * fog_density); }
