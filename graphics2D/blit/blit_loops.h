@@ -191,8 +191,8 @@ struct U256 {
  * next. */
 typedef void (*RowsFn)(const void *S, void *D, int w, int h, int sstep, int dstep);
 /* The alpha-channel step (w >= 4): alphachn32_rows is the widest form the
- * processor runs, chosen once; alphachn32_rows_for("sse2" or "avx2") one
- * form by name, NULL where the processor lacks it. */
+ * processor probe allows, chosen once; alphachn32_rows_for("sse2" or
+ * "avx2") one form by name, NULL where the probe does not allow it. */
 extern const RowsFn alphachn32_rows;
 RowsFn alphachn32_rows_for(const char *unit);
 /* The keyed copy (a source pixel of 0 leaves the destination pixel, any
