@@ -6,7 +6,7 @@
 // so a legacy-SSE loop would run slower in the second process.  With the
 // AVX2 set of kernels (graphics2D/isa.h) both columns should be the same
 // within the noise.  The program then runs itself again with the AVX2
-// unit turned off (KVZ_CPU_AVX2=0: the SSE2 set), to show the state's
+// unit turned off (KVZ_CPU_DISABLE=avx2: the SSE2 set), to show the state's
 // effect on legacy-SSE loops.  Prints ns per pixel, fresh and after, and
 // each ratio after / fresh as "isa_state/<set>/<member>/<depth>[a] value".
 #include <stdio.h>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "../graphics2D/cpu_features.h"
+#include "kvz_cpu.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ int main(int argc, char **argv)
 {
     build_blend_tables16();
     build_blend_tables32();
-    const bool avx2 = kvzcpu::features().avx2;
+    const bool avx2 = kvzcpu::avx2();
     const char *set = avx2 ? "avx2" : "sse2";
     printf("kernel set %s; ns per pixel, fresh process / after 256-bit code (ratio)\n", set);
     printf("  %-10s %22s %22s %22s\n", "member", "32 bit", "32 bit, alpha", "16 bit");
@@ -142,8 +142,8 @@ int main(int argc, char **argv)
     for (auto &r : ratios) printf("%s %.2f\n", r.first.c_str(), r.second);
     fflush(stdout);
     // Then the SSE2 set, once.
-    if (avx2 && !getenv("KVZ_CPU_AVX2")) {
-        setenv("KVZ_CPU_AVX2", "0", 1);
+    if (avx2 && !getenv("KVZ_CPU_DISABLE")) {
+        setenv("KVZ_CPU_DISABLE", "avx2", 1);
         execv("/proc/self/exe", argv);
     }
     (void)argc;

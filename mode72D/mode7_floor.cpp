@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "mode7.h"
-#include "../graphics2D/cpu_features.h"
+#include "kvz_cpu.h"
 #include "../graphics2D/isa.h"
 
 // The renderers are compiled once for each instruction set (isa.h); the
@@ -31,6 +31,12 @@ DrawParams cur;
 #endif
 }  // namespace kvz_mode7_floor
 
+#if !defined(KVZ_ISA_AVX2)
+// The floor renderer of the view being drawn, from the kernel set the
+// processor probe chose (set_mode7_drawing_routines).
+void (*draw_mode7_world)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a) = nullptr;
+#endif
+
 namespace {
 
 using kvz_mode7_floor::cur;
@@ -40,8 +46,6 @@ typedef void (*FloorRenderer)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a);
 int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 #if !defined(KVZ_ISA_AVX2)
-FloorRenderer draw_mode7_world = nullptr;
-
 // ---- fog curves -----------------------------------------------------------
 
 int fog_reach() { return trunc_int((float)fogscanlines * fog_density); }
@@ -315,7 +319,7 @@ void set_mode7_drawing_routines() {
     int depth = cur_bpp == 8 ? 0 : cur_bpp == 16 ? 1 : 2;
     bool fog = clamp_fog(m7_fields(mode7_num)->fog) != 0 && fog_available();
     const FloorRenderer(&renderers)[3][2][2] =
-        kvzcpu::features().avx2 ? kvz_mode7_isa::avx2::renderers : kvz_mode7_isa::sse2::renderers;
+        kvzcpu::avx2() ? kvz_mode7_isa::avx2::renderers : kvz_mode7_isa::sse2::renderers;
     draw_mode7_world = renderers[depth][v.pixels2 != nullptr][fog];
 }
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "scroll2d.h"
-#include "../graphics2D/cpu_features.h"
+#include "kvz_cpu.h"
 #include "../graphics2D/isa.h"
 
 // The renderers are compiled once for each instruction set (isa.h); the
@@ -140,11 +140,7 @@ __attribute__((target("avx2"))) void planes_row_avx2(uint32_t *d, const uint32_t
 
 ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed) {
     if (!strcmp(unit, "plain")) return keyed ? planes_row_plain<true> : planes_row_plain<false>;
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_cpu_init();
-    if (!strcmp(unit, "avx2") && __builtin_cpu_supports("avx2"))
-        return keyed ? planes_row_avx2<true> : planes_row_avx2<false>;
-#endif
+    if (!strcmp(unit, "avx2") && kvzcpu::avx2()) return keyed ? planes_row_avx2<true> : planes_row_avx2<false>;
     return nullptr;
 }
 
@@ -413,7 +409,7 @@ ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed) {
 }
 
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp) {
-    if (kvzcpu::features().avx2) kvz_scroll_isa::avx2::scroll_fill_render_routines(r, bpp);
+    if (kvzcpu::avx2()) kvz_scroll_isa::avx2::scroll_fill_render_routines(r, bpp);
     else kvz_scroll_isa::sse2::scroll_fill_render_routines(r, bpp);
 }
 

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "scroll2d.h"
-#include "../graphics2D/cpu_features.h"
+#include "kvz_cpu.h"
 #include "../graphics2D/isa.h"
 
 namespace kvz_scroll_isa {
@@ -293,7 +293,7 @@ const ScrollRoutines &scroll_ring_routines(int bpp);
 }  // namespace kvz_scroll_isa
 
 const ScrollRoutines &scroll_ring_routines(int bpp) {
-    return kvzcpu::features().avx2 ? kvz_scroll_isa::avx2::scroll_ring_routines(bpp)
+    return kvzcpu::avx2() ? kvz_scroll_isa::avx2::scroll_ring_routines(bpp)
                                    : kvz_scroll_isa::sse2::scroll_ring_routines(bpp);
 }
 #endif

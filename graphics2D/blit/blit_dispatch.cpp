@@ -16,7 +16,7 @@
 #include "blit_dispatch.h"
 #include "blit_family.h"
 #include "blit_loops.h"
-#include "../cpu_features.h"
+#include "kvz_cpu.h"
 
 namespace kvzblit {
 KVZ_ISA_BOTH(KVZLoopFn loop_for(Op op, int depth, Form f);)
@@ -27,7 +27,7 @@ namespace kvzblit {
 /* The loop of a member in the set the processor runs (isa.h). */
 static KVZLoopFn chosen_loop(Op op, int depth, Form f)
 {
-    return kvzcpu::features().avx2 ? avx2::loop_for(op, depth, f) : sse2::loop_for(op, depth, f);
+    return kvzcpu::avx2() ? avx2::loop_for(op, depth, f) : sse2::loop_for(op, depth, f);
 }
 
 KVZLoopFn plain_loop(Op op, int depth, Form f) { return chosen_loop(op, depth, f); }

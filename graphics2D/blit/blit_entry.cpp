@@ -8,7 +8,7 @@
 #include "blit_env.h"
 #include "blit_internal.h"
 #include "clip_rect.h"
-#include "../cpu_features.h"
+#include "kvz_cpu.h"
 #include "../isa.h"
 #if defined(_WIN32)
 #include "mmx/mmx.h"
@@ -53,26 +53,31 @@ const OpTables kRotscaleTables = {
     SOFT_rotscaleloop32.data(),       SOFT_rotscaleloop_alpha16.data(),
     SOFT_rotscaleloop_alpha32.data(), SOFT_rotscaleloop_alphachn32.data(),
     SOFT_rotscaleloop_alphaalphachn32.data()};
+const OpTables kTileTables = {
+    SOFT_tileloop8.data(),         SOFT_tileloop16.data(),          SOFT_tileloop32.data(),
+    SOFT_tileloop_alpha16.data(),  SOFT_tileloop_alpha32.data(),    SOFT_tileloop_alphachn32.data(),
+    SOFT_tileloop_alphaalphachn32.data()};
 
 #if defined(_WIN32)
-/* Render type 2: the MMX tables where they exist; 32-bit global alpha and
- * alpha-channel sources have none. */
-const OpTables kMmxDrawTables = {
-    MMX_drawloop8.data(),          MMX_drawloop16.data(),           MMX_drawloop32.data(),
-    MMX_drawloop_alpha16.data(),   SOFT_drawloop_alpha32.data(),    SOFT_drawloop_alphachn32.data(),
-    SOFT_drawloop_alphaalphachn32.data()};
+/* Render type 2 takes the MMX tables (mmx/mmx_blit.cpp), complete with the
+ * plain ones where the MMX level has none. */
 static inline bool mmx_render() { return rendering2D_type == 2; }
-#else
-static inline bool mmx_render() { return false; }
 #endif
 
-/* The draw tables of the current render type. */
+/* The draw and tile tables of the current render type. */
 static inline const OpTables &draw_tables()
 {
 #if defined(_WIN32)
     if (mmx_render()) return kMmxDrawTables;
 #endif
     return kDrawTables;
+}
+static inline const OpTables &tile_tables()
+{
+#if defined(_WIN32)
+    if (mmx_render()) return kMmxTileTables;
+#endif
+    return kTileTables;
 }
 
 static inline int imax(int a, int b) { return a > b ? a : b; }
@@ -356,23 +361,6 @@ int KVZGI2D_BlitBlock(__KVZBlit2D__ *b)
     return 1;
 }
 
-/* The two-column tile table of a depth and alpha class, MMX or plain. */
-static const KVZLoopFn *tile_table(bool mmx, int depth, bool alpha16)
-{
-#if defined(_WIN32)
-    if (mmx) {
-        if (depth == 8) return MMX_tileloop8.data();
-        if (depth == 16) return alpha16 ? MMX_tileloop_alpha16.data() : MMX_tileloop16.data();
-        return MMX_tileloop32.data();
-    }
-#else
-    (void)mmx;
-#endif
-    if (depth == 8) return SOFT_tileloop8.data();
-    if (depth == 16) return alpha16 ? SOFT_tileloop_alpha16.data() : SOFT_tileloop16.data();
-    return SOFT_tileloop32.data();
-}
-
 int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 {
     if (!take_record(b)) return not_drawn(b);
@@ -412,9 +400,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
     tile_ly = imin(tile_h, h - tile_sy);
 
     const int col = flags;
-    const bool mmx = mmx_render();
+    const OpTables &T = tile_tables();
     if (dst->bpp == 8) {
-        tile = tile_table(mmx, 8, false)[fxmode * 2 + col];
+        tile = T.t8[fxmode * 2 + col];
     } else if (alpha == 0 && weighed_by_alpha(fxmode, col == 0 ? 0 : 2, dst->bpp == 32 && src->alphachannel)) {
         fxmode = fx_row(fxmode);
         tile = &keep_destination;
@@ -424,9 +412,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
         ensure_blend_tables(dst->bpp == 16 ? 16 : 32);
         if (dst->bpp == 16) {
             if (alpha == 255) {
-                tile = tile_table(mmx, 16, false)[row * 2 + col];
+                tile = T.t16[row * 2 + col];
             } else {
-                tile = tile_table(mmx, 16, true)[row * 2 + col];
+                tile = T.alpha16[row * 2 + col];
                 FX_alpha16_tablep = FX_alpha16_table + alpha * 128 + 63;
                 FX_alpha16_tablep0 = FX_alpha16_tableN + alpha * 64;
                 FX_alpha16_tablep255 = FX_alpha16_tableN + (255 - alpha) * 64;
@@ -435,9 +423,9 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
             FX_alpha32_tablep = FX_alpha32_table + alpha * 256;
             FX_alpha32_tablep255 = FX_alpha32_table + (255 - alpha) * 256;
             if (src->alphachannel)
-                tile = (alpha == 255 ? SOFT_tileloop_alphachn32 : SOFT_tileloop_alphaalphachn32)[row];
+                tile = (alpha == 255 ? T.chn32 : T.achn32)[row];
             else
-                tile = (alpha == 255 ? tile_table(mmx, 32, false) : SOFT_tileloop_alpha32.data())[row * 2 + col];
+                tile = (alpha == 255 ? T.t32 : T.alpha32)[row * 2 + col];
         }
         if (row == fx::tint) prepare_tint(b, dst->bpp == 16 ? 16 : 32);
     }
@@ -460,7 +448,7 @@ static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
         return;
     }
 #endif
-    (kvzcpu::features().avx2 ? kvzblit_fill::avx2::fill_surface : kvzblit_fill::sse2::fill_surface)(s, color,
+    (kvzcpu::avx2() ? kvzblit_fill::avx2::fill_surface : kvzblit_fill::sse2::fill_surface)(s, color,
                                                                                                   keep_alpha);
 }
 

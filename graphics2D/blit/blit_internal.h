@@ -11,11 +11,12 @@
 
 namespace kvzblit {
 
-/* The loop tables of one operation (draw, scale or rotscale). */
+/* The loop tables of one operation (draw, scale, rotscale or tile; the
+ * tile tables of alpha-channel sources have one column). */
 struct OpTables {
     const KVZLoopFn *t8, *t16, *t32, *alpha16, *alpha32, *chn32, *achn32;
 };
-extern const OpTables kDrawTables, kScaleTables, kRotscaleTables;
+extern const OpTables kDrawTables, kScaleTables, kRotscaleTables, kTileTables;
 
 /* A blend mode of the list (blit_modes.h) that has members; only those the
  * 8-bit tables hold while the video mode or the destination is 8 bits

@@ -36,6 +36,7 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "../isa.h"
+#include "kvz_cpu.h"
 
 namespace kvzblit {
 
@@ -46,8 +47,8 @@ namespace kvzblit {
 /* The vector forms written once for both units: U128 (SSE2, every
  * processor) and U256 (AVX2, where the processor has it).  A form over
  * U256 runs only inside a function for AVX2 that inlines it whole
- * (KVZ_WIDE_ROWS), chosen once by the processor (unit_avx2), and only in
- * an optimised build: unoptimised, the inlining would not happen. */
+ * (KVZ_WIDE_ROWS), where the processor probe allows AVX2 (unit_avx2()), and
+ * only in an optimised build: unoptimised, the inlining would not happen. */
 #if defined(KVZ_ISA_AVX2)
 /* the AVX2 set's code is all AVX2 already (isa.h) */
 #define KVZ_UNIT_AVX2
@@ -56,11 +57,14 @@ namespace kvzblit {
 #define KVZ_UNIT_AVX2 __attribute__((target("avx2")))
 #define KVZ_WIDE_ROWS __attribute__((target("avx2"), flatten))
 #endif
+static inline bool unit_avx2()
+{
 #if defined(__OPTIMIZE__)
-extern const bool unit_avx2;
+    return kvzcpu::avx2();
 #else
-constexpr bool unit_avx2 = false;
+    return false;
 #endif
+}
 /* the wide forms are inlined into their AVX2 rows, so no 256-bit vector
  * passes between functions of different units */
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -187,8 +191,8 @@ struct U256 {
  * next. */
 typedef void (*RowsFn)(const void *S, void *D, int w, int h, int sstep, int dstep);
 /* The alpha-channel step (w >= 4): alphachn32_rows is the widest form the
- * processor runs, chosen once; alphachn32_rows_for("sse2" or "avx2") one
- * form by name, NULL where the processor lacks it. */
+ * processor probe allows, chosen once; alphachn32_rows_for("sse2" or
+ * "avx2") one form by name, NULL where the probe does not allow it. */
 extern const RowsFn alphachn32_rows;
 RowsFn alphachn32_rows_for(const char *unit);
 /* The keyed copy (a source pixel of 0 leaves the destination pixel, any
@@ -267,7 +271,7 @@ template <class St, bool A = false>
 static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
 {
     if constexpr (A ? St::px4_alpha_units : St::px4_units) {
-        if (unit_avx2 && w >= 8) {
+        if (unit_avx2() && w >= 8) {
             px4_row_avx2<St, A>(st, S, D, w);
             return;
         }
@@ -334,7 +338,7 @@ KVZ_WIDE_ROWS void px8_row16_avx2(const St st, const uint16_t *S, uint16_t *D, i
 template <class St>
 static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w)
 {
-    if (unit_avx2) px8_row16_avx2(st, S, D, w);
+    if (unit_avx2()) px8_row16_avx2(st, S, D, w);
     else px8_row16_on<U128>(st, S, D, w);
 }
 
@@ -357,7 +361,7 @@ KVZ_WIDE_ROWS void px8_rect16_avx2(const St st, const uint16_t *S, uint16_t *D, 
 template <class St>
 static inline void px8_rect16(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
 {
-    if (unit_avx2) px8_rect16_avx2(st, S, D, w, h, sstep, dstep);
+    if (unit_avx2()) px8_rect16_avx2(st, S, D, w, h, sstep, dstep);
     else px8_rect16_on<U128>(st, S, D, w, h, sstep, dstep);
 }
 

@@ -5,7 +5,7 @@
  * in the chosen one.
  */
 #include "blit.h"
-#include "../cpu_features.h"
+#include "kvz_cpu.h"
 #include "../isa.h"
 
 /* Each entry point of blit_transform.cpp: name, parameters, arguments. */
@@ -24,6 +24,6 @@ KVZ_ISA_BOTH(KVZ_XFORM_FUNCTIONS(KVZ_DECLARE))
 #define KVZ_FORWARD(R, name, params, args)                                                  \
     R name params                                                                           \
     {                                                                                       \
-        return kvzcpu::features().avx2 ? kvzxform::avx2::name args : kvzxform::sse2::name args; \
+        return kvzcpu::avx2() ? kvzxform::avx2::name args : kvzxform::sse2::name args; \
     }
 KVZ_XFORM_FUNCTIONS(KVZ_FORWARD)

@@ -1,12 +1,12 @@
 /*
- * The list of steps with a vector form (blit_family.h), and the choice of
- * the vector unit their wide forms run on (blit_loops.h).
+ * The list of steps with a vector form (blit_family.h).
  */
+#include <string.h>
+
 #include <set>
 #include <string>
 
 #include "blit_family.h"
-#include "../cpu_features.h"
 
 namespace kvzblit {
 
@@ -34,9 +34,5 @@ const char *isa_free_name(const char *name)
 }
 
 const std::vector<const char *> &vector_steps() { return noted(); }
-
-#if defined(__OPTIMIZE__)
-const bool unit_avx2 = kvzcpu::features().avx2;
-#endif
 
 } // namespace kvzblit

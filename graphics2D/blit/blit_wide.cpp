@@ -9,7 +9,7 @@
  * is drawn, so that its blocks need not wait for their reads.
  */
 #include "blit_loops.h"
-#include "../cpu_features.h"
+#include "kvz_cpu.h"
 
 #include <immintrin.h>
 #if defined(KVZ_ISA_AVX2)
@@ -288,12 +288,10 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
 /* Choice                                                              */
 /* ------------------------------------------------------------------ */
 
-static bool have_avx2() { return kvzcpu::features().avx2; }
-
 RowsFn alphachn32_rows_for(const char *unit)
 {
     if (!strcmp(unit, "sse2")) return alphachn32_rows_sse2;
-    if (!strcmp(unit, "avx2") && have_avx2()) return alphachn32_rows_avx2;
+    if (!strcmp(unit, "avx2") && kvzcpu::avx2()) return alphachn32_rows_avx2;
     return nullptr;
 }
 
@@ -302,7 +300,7 @@ RowsFn keyed_rows_for(const char *unit, int bytes)
     if (bytes != 1 && bytes != 2 && bytes != 4) return nullptr;
     if (!strcmp(unit, "sse2"))
         return bytes == 1 ? keyed_rows_sse2<uint8_t> : bytes == 2 ? keyed_rows_sse2<uint16_t> : keyed_rows_sse2<uint32_t>;
-    if (!strcmp(unit, "avx2") && have_avx2())
+    if (!strcmp(unit, "avx2") && kvzcpu::avx2())
         return bytes == 1 ? keyed_rows_avx2<uint8_t> : bytes == 2 ? keyed_rows_avx2<uint16_t> : keyed_rows_avx2<uint32_t>;
     return nullptr;
 }
@@ -310,7 +308,7 @@ RowsFn keyed_rows_for(const char *unit, int bytes)
 RotscaleFn keyed_rotscale32_for(const char *unit)
 {
     if (!strcmp(unit, "sse2")) return keyed_rotscale32_sse2;
-    if (!strcmp(unit, "avx2") && have_avx2()) return keyed_rotscale32_avx2;
+    if (!strcmp(unit, "avx2") && kvzcpu::avx2()) return keyed_rotscale32_avx2;
     return nullptr;
 }
 
@@ -322,7 +320,7 @@ const RowsFn alphachn32_rows = alphachn32_rows_avx2;
 const RowsFn keyed_rows[3] = {keyed_rows_avx2<uint8_t>, keyed_rows_avx2<uint16_t>, keyed_rows_avx2<uint32_t>};
 const RotscaleFn keyed_rotscale32 = keyed_rotscale32_avx2;
 #else
-static const char *widest_unit() { return have_avx2() ? "avx2" : "sse2"; }
+static const char *widest_unit() { return kvzcpu::avx2() ? "avx2" : "sse2"; }
 
 const RowsFn alphachn32_rows = alphachn32_rows_for(widest_unit());
 const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(widest_unit(), 2),

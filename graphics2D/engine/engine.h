@@ -101,11 +101,9 @@ extern int32_t rendering2D_type;
 // Processor features: word 0 is 1 when the processor has MMX; words 1 to 3
 // are 0.  Filled once at start-up (all 0 in the Linux build).
 extern uint32_t cpuinfo[4];
-// CPUID leaf 1, bit 23 of EDX: 1 when the processor has MMX.
+// CPUID leaf 1, bit 23 of EDX: 1 when the processor has MMX (the processor
+// probe's, kvz_cpu.h: its switch turns MMX off for a test).
 int cpu_has_mmx();
-// The processor test start-up runs; tests point it elsewhere to pretend a
-// processor without MMX.
-extern int (*kvz_cpu_test)();
 // Start-up choice of the render type: the Windows build makes the
 // processor test and takes MMX (2) when there is MMX, else software (1);
 // the Linux build always draws in software.

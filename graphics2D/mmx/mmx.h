@@ -27,6 +27,14 @@ extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> MMX_drawloop16, MMX_
 extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 2> MMX_tileloop8;
 extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
 
+/* The tables render type 2 draws and tiles through, in the layout of the
+ * plain ones (blit_internal.h): the MMX tables, and where the MMX level has
+ * no table (32-bit global alpha, alpha-channel sources) the plain one. */
+namespace kvzblit {
+struct OpTables;
+extern const OpTables kMmxDrawTables, kMmxTileTables;
+} // namespace kvzblit
+
 /* Description of the eight tables, for tests and tools: `plain` is the
  * index of the mirrored table in kvz_blit_tables. */
 struct KVZMmxTableInfo {

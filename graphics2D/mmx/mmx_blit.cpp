@@ -5,12 +5,16 @@
  * MMX column of the mode list, blit_modes.h), and the members (kMembers),
  * each known by the form of the plain member whose slots it fills.  A listed slot holds the MMX member of
  * the form the plain table has there; every other slot holds the plain
- * member of the same slot.  A member is one line in kMembers.
+ * member of the same slot.  A member is one line in kMembers.  So a member
+ * the MMX level lacks is taken from the level below, the plain tables, here
+ * where the tables are built: in slots of the eight tables, and as whole
+ * tables where the MMX level has none (kMmxDrawTables, kMmxTileTables).
  */
 #include "mmx.h"
 
 #include "blit.h"
 #include "blit_dispatch.h"
+#include "blit_internal.h"
 #include "mmx_loops.h"
 
 namespace kvzblit {
@@ -321,6 +325,17 @@ const std::array<KVZLoopFn, kBlendRows8 * 2> MMX_tileloop8 = make_table<T8, kBle
 const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop16 = make_table<T16, kBlendRows * 2>();
 const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop_alpha16 = make_table<TA16, kBlendRows * 2>();
 const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop32 = make_table<T32, kBlendRows * 2>();
+
+namespace kvzblit {
+const OpTables kMmxDrawTables = {
+    MMX_drawloop8.data(),          MMX_drawloop16.data(),           MMX_drawloop32.data(),
+    MMX_drawloop_alpha16.data(),   SOFT_drawloop_alpha32.data(),    SOFT_drawloop_alphachn32.data(),
+    SOFT_drawloop_alphaalphachn32.data()};
+const OpTables kMmxTileTables = {
+    MMX_tileloop8.data(),          MMX_tileloop16.data(),           MMX_tileloop32.data(),
+    MMX_tileloop_alpha16.data(),   SOFT_tileloop_alpha32.data(),    SOFT_tileloop_alphachn32.data(),
+    SOFT_tileloop_alphaalphachn32.data()};
+} // namespace kvzblit
 
 const KVZMmxTableInfo kvz_mmx_tables[8] = {
     {"MMX_drawloop8", 0, kvzblit::kBlendRows8, 3, MMX_drawloop8.data()},

@@ -13,7 +13,7 @@
 
 #include <type_traits>
 
-#include "../cpu_features.h"
+#include "kvz_cpu.h"
 #include "screen_pixels.h"
 
 #if defined(KVZ_ISA_AVX2)
@@ -23,12 +23,6 @@
 #endif
 
 namespace kvz_screen {
-
-// Same-depth rows a vector at a time with AVX2 where the processor has it:
-// chosen once at load (tests switch it to check both forms).
-#if !defined(KVZ_ISA_AVX2)
-bool scale2x_avx2 = kvzcpu::features().avx2;
-#endif
 
 namespace {
 
@@ -268,7 +262,7 @@ struct Scale2xRow {
         const int last = n - 1;
         int x = 1;
         if constexpr (std::is_same_v<S, D>) {
-            if (scale2x_avx2 && last - 1 >= (int)(32 / sizeof(S))) {
+            if (kvzcpu::avx2() && last - 1 >= (int)(32 / sizeof(S))) {
                 cover_avx2(last, b, e, h);
                 x = last;
             } else if (last - 1 >= (int)(16 / sizeof(S))) {

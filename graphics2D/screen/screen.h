@@ -15,12 +15,6 @@
 // already holds their own value.
 extern int32_t filter_status;
 
-// The 32-bit Scale2x rows go eight pixels at a time (AVX2) while this is
-// set: at load, where the processor has AVX2.
-namespace kvz_screen {
-extern bool scale2x_avx2;
-}
-
 // Composition routines: one per depth pair and output filter, all taking the
 // frame's dump type (1 = the whole screen).  The 8-bit-source pairs have no
 // percentage scanline members.  KVZ_SCREEN_ROUTINES(X) names each one,

@@ -3,7 +3,7 @@
 // (../isa.h), and each routine here calls its copy in the set the
 // processor probe chose.
 #include "screen.h"
-#include "../cpu_features.h"
+#include "kvz_cpu.h"
 #include "../isa.h"
 
 namespace kvz_screen_routines {
@@ -13,7 +13,7 @@ KVZ_ISA_BOTH(KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE))
 #define KVZ_SCREEN_FORWARD(name)                                                                   \
     void name(int dump)                                                                            \
     {                                                                                              \
-        (kvzcpu::features().avx2 ? kvz_screen_routines::avx2::name : kvz_screen_routines::sse2::name)(dump); \
+        (kvzcpu::avx2() ? kvz_screen_routines::avx2::name : kvz_screen_routines::sse2::name)(dump); \
     }
 KVZ_SCREEN_ROUTINES(KVZ_SCREEN_FORWARD)
 
@@ -24,6 +24,6 @@ KVZ_ISA_BOTH(KVZ_RESTORE_ROUTINES(KVZ_RESTORE_DECLARE))
 #define KVZ_RESTORE_FORWARD(result, name, params, args)                                          \
     result name params                                                                            \
     {                                                                                             \
-        return (kvzcpu::features().avx2 ? kvz_restore_routines::avx2::name : kvz_restore_routines::sse2::name) args; \
+        return (kvzcpu::avx2() ? kvz_restore_routines::avx2::name : kvz_restore_routines::sse2::name) args; \
     }
 KVZ_RESTORE_ROUTINES(KVZ_RESTORE_FORWARD)

@@ -5,6 +5,14 @@
 
 #include "mode7.h"
 #include "mode7_fixture.h"
+#include "kvz_cpu.h"
+#include "../graphics2D/isa.h"
+
+typedef void (*FloorRenderer)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a);
+extern FloorRenderer draw_mode7_world;
+namespace kvz_mode7_isa {
+KVZ_ISA_BOTH(extern const FloorRenderer renderers[3][2][2];)
+}
 
 namespace {
 
@@ -155,6 +163,21 @@ TEST_F(Mode7Internal, AFogTableFailureStillStopsTheViewsAndDrawsWithoutFog) {
     // A 16-bit table does not serve 32 bits; its own table is made there.
     set_mode(32);
     EXPECT_TRUE(fog32_ready);
+}
+
+// The floor rows come from the kernel set the processor probe chose: the
+// SSE2 one where its switch turned AVX2 off (mode72D_probe_off), whatever
+// the processor has.
+TEST_F(Mode7Internal, TheFloorRowsFollowTheProcessorProbe) {
+    const FloorRenderer(&set)[3][2][2] = kvzcpu::avx2() ? kvz_mode7_isa::avx2::renderers : kvz_mode7_isa::sse2::renderers;
+    for (int depth : {0, 1, 2}) {
+        set_mode(8 << depth);
+        ASSERT_EQ(start(0, new_graph(8, 8)), 0);
+        mode7_num = 0;
+        set_mode7_drawing_routines();
+        const FloorRenderer *rows = &set[depth][0][0];
+        EXPECT_NE(std::find(rows, rows + 4, draw_mode7_world), rows + 4) << (8 << depth) << " bits";
+    }
 }
 
 TEST_F(Mode7Internal, TheObjectListFailingLeavesTheProcessesUndrawn) {

@@ -1,6 +1,10 @@
 // The plane renderers' pixel rules: one destination pixel per case, drawn
 // into a 1 x 1 destination graph from 1 x 1 planes.
+#include <cstring>
+
 #include "scroll_fixture.h"
+#include "kvz_cpu.h"
+#include "../graphics2D/isa.h"
 
 namespace {
 
@@ -173,6 +177,31 @@ TEST(PlanesRow, TheAvx2FormFollowsThePixelRule) {
         GTEST_SKIP() << "this processor has no AVX2, so the AVX2 row form cannot run here; its windows take "
                         "the plain form, checked by ThePlainFormFollowsThePixelRule";
     check_planes_row("avx2");
+}
+
+}  // namespace
+
+namespace kvz_scroll_isa {
+KVZ_ISA_BOTH(const ScrollRoutines &scroll_ring_routines(int bpp); void scroll_fill_render_routines(ScrollRoutines &r, int bpp);)
+}
+
+namespace {
+
+// The ring refill, the renderers and the two-plane rows come from the
+// kernel set the processor probe chose: the SSE2 one where its switch
+// turned AVX2 off (scroll_tests_sse2), whatever the processor has.
+TEST(ProcessorProbe, EveryScrollPathFollowsTheProbe) {
+    const bool avx2 = kvzcpu::avx2();
+    for (int bpp : {8, 16, 32}) {
+        EXPECT_EQ(&scroll_ring_routines(bpp), avx2 ? &kvz_scroll_isa::avx2::scroll_ring_routines(bpp)
+                                                   : &kvz_scroll_isa::sse2::scroll_ring_routines(bpp));
+        ScrollRoutines got{}, want{};
+        scroll_fill_render_routines(got, bpp);
+        (avx2 ? kvz_scroll_isa::avx2::scroll_fill_render_routines : kvz_scroll_isa::sse2::scroll_fill_render_routines)(
+            want, bpp);
+        EXPECT_EQ(memcmp(&got, &want, sizeof got), 0) << bpp;
+    }
+    EXPECT_EQ(scroll_planes_row32_for("avx2", false) != nullptr, avx2);
 }
 
 }  // namespace

@@ -522,7 +522,7 @@ TEST(PorterDuffPx4, ProductAndUnpremultiplyEqualTheirTables)
     // every pair on each unit the processor has
     std::vector<uint32_t> buf(256 * 264);
     uint32_t(*got)[264] = (uint32_t(*)[264])buf.data();
-    for (int unit = 0; unit < (unit_avx2 ? 2 : 1); ++unit) {
+    for (int unit = 0; unit < (unit_avx2() ? 2 : 1); ++unit) {
         if (unit) unpremultiply_all_avx2(got);
         else unpremultiply_all<U128>(got);
         for (int o = 1; o < 256; ++o)

@@ -176,7 +176,7 @@ KVZ_WIDE_ROWS void px8_avx2(const St st, const uint16_t *S, const uint16_t *D, u
 // The units of the processor: 8 (SSE2) and 16 (AVX2) pixels a vector.
 std::vector<int> units16()
 {
-    if (unit_avx2) return {8, 16};
+    if (unit_avx2()) return {8, 16};
     printf("  (this processor has no AVX2: only the SSE2 forms are checked)\n");
     return {8};
 }
@@ -255,7 +255,7 @@ KVZ_WIDE_ROWS void px4_alpha_avx2(const St st, const uint32_t *S, const uint32_t
 template <bool A, class St>
 std::vector<int> units32()
 {
-    if (A && St::px4_alpha_units && unit_avx2) return {4, 8};
+    if (A && St::px4_alpha_units && unit_avx2()) return {4, 8};
     return {4};
 }
 
@@ -366,7 +366,7 @@ void check_px4_rows(const St &st, Rng &r)
 template <class St>
 void check_px4_units(const St &st, Rng &r)
 {
-    if (!unit_avx2) return;
+    if (!unit_avx2()) return;
     for (int n = 0; n < 1 << 14; ++n) {
         uint32_t S[8], D[8], got[8], want[8];
         for (int i = 0; i < 8; ++i) {

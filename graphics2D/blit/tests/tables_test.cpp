@@ -11,7 +11,7 @@
 
 #include "blit_test.h"
 #include "blit_dispatch.h"
-#include "../../cpu_features.h"
+#include "kvz_cpu.h"
 #include "../../isa.h"
 
 using namespace blittest;
@@ -261,13 +261,13 @@ KVZ_ISA_BOTH(KVZLoopFn loop_for(Op op, int depth, Form f);)
 
 // Every cell of every table holds its member from the one set of kernels
 // the processor probe chose (AVX2 where the processor has it, SSE2 where
-// it lacks it or the switch KVZ_CPU_AVX2=0 turned it off), and the two
-// sets build every member apart from each other.
+// it lacks it or the switch KVZ_CPU_DISABLE=avx2 turned it off), and the
+// two sets build every member apart from each other.
 TEST(DispatchTables, EveryCellComesFromTheSetTheProbeChose)
 {
-    const char *sw = getenv("KVZ_CPU_AVX2");
-    const bool avx2 = kvzcpu::features().avx2;
-    if (sw && !strcmp(sw, "0")) EXPECT_FALSE(avx2) << "the switch did not turn the AVX2 unit off";
+    const bool avx2 = kvzcpu::avx2();
+    const char *sw = getenv("KVZ_CPU_DISABLE");
+    if (sw && strstr(sw, "avx2")) EXPECT_FALSE(avx2) << "the switch did not turn the AVX2 unit off";
     else EXPECT_EQ(avx2, __builtin_cpu_supports("avx2") != 0);
     int cells = 0;
     for (const KVZBlitTableInfo &t : kvz_blit_tables) {

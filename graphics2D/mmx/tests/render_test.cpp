@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blit.h"
+#include "kvz_cpu.h"
 #include "engine_fixture.h"
 #include "mmx.h"
 #include "mmx_test.h"
@@ -16,7 +17,6 @@ using namespace mmxtest;
 namespace {
 
 int hook_calls = 0;
-int no_mmx() { return 0; }
 
 class RenderType : public EngineTest {
 protected:
@@ -25,7 +25,6 @@ protected:
     {
         if (saved_hooks) kvzre->CallHooks = saved_hooks;
         host.shutdown();
-        kvz_cpu_test = cpu_has_mmx;
     }
     bool start_counting()
     {
@@ -78,7 +77,8 @@ TEST_F(RenderType, ScriptsSwitchBetweenSoftwareAndMmx)
 
 TEST_F(RenderType, WithoutMmxStaysSoftware)
 {
-    kvz_cpu_test = no_mmx;
+    const kvzcpu::SwitchGuard probe;
+    kvzcpu::set_switch("mmx");  // as on a processor without MMX
     ASSERT_TRUE(start_counting());
     EXPECT_EQ(rendering2D_type, 1);
     EXPECT_EQ(cpuinfo[0], 0u);
@@ -115,6 +115,8 @@ TEST_F(RenderType, EntryPointsTakeTheTablesOfTheRenderType)
         {true, 8, 0, kvzblit::fx_dstoversrc, 255, SOFT_tileloop8[8], SOFT_tileloop8[8]},
         {true, 16, 8, kvzblit::fx_solid, 128, tile_16to16_nokey_alphablend_mmx, SOFT_tileloop_alpha16[1]},
         {true, 16, 0, kvzblit::fx_solid, 255, SOFT_tileloop16[0], SOFT_tileloop16[0]},
+        {true, 32, 8, kvzblit::fx_solid, 128, SOFT_tileloop_alpha32[1], SOFT_tileloop_alpha32[1]},  // no MMX level
+        {true, 32, 8, kvzblit::fx_additiveblend, 255, MMX_tileloop32[kvzblit::fx::additiveblend * 2 + 1], SOFT_tileloop32[kvzblit::fx::additiveblend * 2 + 1]},
     };
     const int bpp0 = mode.bpp;
     for (const Case &c : cases)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kvz_cpu.h"
 #include "screen_test.h"
 
 using namespace screen_test;
@@ -185,11 +186,12 @@ TEST_F(Composition, EveryRoutineFollowsThePixelRulesWholeAndByZones) {
     // columns (9 and 10, 17 and 18, 33 and 34 wide at 32, 16 and 8 bits).
     const int sizes[][2] = {{7, 5}, {19, 6}, {1, 3}, {4, 1}, {2, 2}, {6, 4}, {12, 3}, {33, 7},
                             {9, 3}, {10, 3}, {17, 2}, {18, 3}, {34, 2}};
-    // Each vector form of the 32-bit Scale2x rows the processor has.
-    const bool has_avx2 = kvz_screen::scale2x_avx2;
+    // Each vector form of the 32-bit Scale2x rows the processor has, the
+    // AVX2 one turned off and on by the probe's switch.
+    const kvzcpu::SwitchGuard probe;
     for (bool avx2 : {false, true}) {
-    if (avx2 && !has_avx2) continue;
-    kvz_screen::scale2x_avx2 = avx2;
+    if (avx2 && !probe.avx2) continue;
+    kvzcpu::set_switch(avx2 ? "" : "avx2");
     for (const Routine &r : routines()) {
         for (const auto &sz : sizes) {
             const int W = sz[0], H = sz[1], k = r.scale ? 2 : 1;
@@ -229,17 +231,16 @@ TEST_F(Composition, EveryRoutineFollowsThePixelRulesWholeAndByZones) {
         }
     }
     }
-    kvz_screen::scale2x_avx2 = has_avx2;
 }
 
 // Every neighbourhood of three values (B, D, E, F, H: 243 of them) at a
 // column the vector forms draw, through each Scale2x member and each form:
 // the middle row of a three-row screen holds them three columns apart.
 TEST_F(Composition, Scale2xTakesEveryNeighbourhoodAsTheRuleDoes) {
-    const bool has_avx2 = kvz_screen::scale2x_avx2;
+    const kvzcpu::SwitchGuard probe;
     for (bool avx2 : {false, true}) {
-        if (avx2 && !has_avx2) continue;
-        kvz_screen::scale2x_avx2 = avx2;
+        if (avx2 && !probe.avx2) continue;
+        kvzcpu::set_switch(avx2 ? "" : "avx2");
         for (const Routine &r : routines()) {
             if (r.scale != 2) continue;
             const Pair &p = kPairs[r.pair];
@@ -266,7 +267,6 @@ TEST_F(Composition, Scale2xTakesEveryNeighbourhoodAsTheRuleDoes) {
             EXPECT_TRUE(out.mem == want.mem) << r.name << (avx2 ? " avx2" : " sse2");
         }
     }
-    kvz_screen::scale2x_avx2 = has_avx2;
 }
 
 // Whole-frame values straight from the rules, for one routine per family.
