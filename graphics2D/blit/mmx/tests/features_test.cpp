@@ -2,7 +2,7 @@
 // blitters' wide rectangles and the Scale2x rows all follow that one probe.
 #include <gtest/gtest.h>
 
-#include "../../cpu_features.h"
+#include "../../../cpu_features.h"
 #include "blit_loops.h"
 #include "engine.h"
 #include "screen.h"
