@@ -61,8 +61,8 @@ void update_ghost_table();
 
 // Set by every drawing into the background surface.
 extern uint8_t ground_puting;
-// Defined regions, and the frame's counts of painted, fixed and locked
-// draw objects.
+// The number of defined regions, and the counts of painted, fixed and
+// locked draw objects (the library's counter functions report them).
 extern int32_t regions_defined;
 extern int32_t draws_painted, draws_fixed, draws_locked;
 
