@@ -4,7 +4,7 @@
 if(TARGET kvz_gfx_screen AND TARGET kvz_gfx_screen_mmx)
     add_executable(bench_mmxscreen
         ${CMAKE_CURRENT_LIST_DIR}/mmxscreen_bench.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/screen_bench_env.cpp
+        ${PROJECT_SOURCE_DIR}/graphics2D/screen/tests/env_stub.cpp
         $<TARGET_OBJECTS:kvz_gfx_screen>
         $<TARGET_OBJECTS:kvz_gfx_screen_mmx>)
     target_include_directories(bench_mmxscreen PRIVATE

@@ -3,7 +3,7 @@
 if(TARGET kvz_gfx_screen)
     add_executable(bench_screen
         ${CMAKE_CURRENT_LIST_DIR}/screen_bench.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/screen_bench_env.cpp
+        ${PROJECT_SOURCE_DIR}/graphics2D/screen/tests/env_stub.cpp
         $<TARGET_OBJECTS:kvz_gfx_screen>)
     target_include_directories(bench_screen PRIVATE
         $<TARGET_PROPERTY:kvz_gfx_screen,INTERFACE_INCLUDE_DIRECTORIES>)

@@ -1,6 +1,8 @@
 // Shared start-up of the fuzz targets.
 #include "fuzz_env.h"
 
+#include "engine.h"
+
 #include <unistd.h>
 
 #include <cstdio>

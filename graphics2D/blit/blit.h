@@ -146,22 +146,42 @@ void ensure_blend_tables(int depth);
  * the dst row, which has no members: the entry points refuse its value
  * before reading a table. */
 
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> SOFT_drawloop8;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> SOFT_drawloop16, SOFT_drawloop32,
-    SOFT_drawloop_alpha16, SOFT_drawloop_alpha32, SOFT_drawloop_alphachn32,
-    SOFT_drawloop_alphaalphachn32;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> SOFT_scaleloop8;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> SOFT_scaleloop16, SOFT_scaleloop32,
-    SOFT_scaleloop_alpha16, SOFT_scaleloop_alpha32, SOFT_scaleloop_alphachn32,
-    SOFT_scaleloop_alphaalphachn32;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> SOFT_rotscaleloop8;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> SOFT_rotscaleloop16, SOFT_rotscaleloop32,
-    SOFT_rotscaleloop_alpha16, SOFT_rotscaleloop_alpha32, SOFT_rotscaleloop_alphachn32,
-    SOFT_rotscaleloop_alphaalphachn32;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 2> SOFT_tileloop8;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 2> SOFT_tileloop16, SOFT_tileloop32,
-    SOFT_tileloop_alpha16, SOFT_tileloop_alpha32;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows> SOFT_tileloop_alphachn32, SOFT_tileloop_alphaalphachn32;
+/* The 28 tables, one X(name, op, depth, class, rows, columns) each: the
+ * tables, their declarations and their descriptions are made from this
+ * one list. */
+#define KVZ_BLIT_TABLES(X) \
+    X(SOFT_drawloop8, Draw, 8, Plain, kvzblit::kBlendRows8, 3) \
+    X(SOFT_drawloop16, Draw, 16, Plain, kvzblit::kBlendRows, 3) \
+    X(SOFT_drawloop32, Draw, 32, Plain, kvzblit::kBlendRows, 3) \
+    X(SOFT_drawloop_alpha16, Draw, 16, Alpha, kvzblit::kBlendRows, 3) \
+    X(SOFT_drawloop_alpha32, Draw, 32, Alpha, kvzblit::kBlendRows, 3) \
+    X(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, kvzblit::kBlendRows, 3) \
+    X(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, kvzblit::kBlendRows, 3) \
+    X(SOFT_scaleloop8, Scale, 8, Plain, kvzblit::kBlendRows8, 3) \
+    X(SOFT_scaleloop16, Scale, 16, Plain, kvzblit::kBlendRows, 3) \
+    X(SOFT_scaleloop32, Scale, 32, Plain, kvzblit::kBlendRows, 3) \
+    X(SOFT_scaleloop_alpha16, Scale, 16, Alpha, kvzblit::kBlendRows, 3) \
+    X(SOFT_scaleloop_alpha32, Scale, 32, Alpha, kvzblit::kBlendRows, 3) \
+    X(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, kvzblit::kBlendRows, 3) \
+    X(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, kvzblit::kBlendRows, 3) \
+    X(SOFT_rotscaleloop8, Rotscale, 8, Plain, kvzblit::kBlendRows8, 3) \
+    X(SOFT_rotscaleloop16, Rotscale, 16, Plain, kvzblit::kBlendRows, 3) \
+    X(SOFT_rotscaleloop32, Rotscale, 32, Plain, kvzblit::kBlendRows, 3) \
+    X(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, kvzblit::kBlendRows, 3) \
+    X(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, kvzblit::kBlendRows, 3) \
+    X(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, kvzblit::kBlendRows, 3) \
+    X(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, kvzblit::kBlendRows, 3) \
+    X(SOFT_tileloop8, Tile, 8, Plain, kvzblit::kBlendRows8, 2) \
+    X(SOFT_tileloop16, Tile, 16, Plain, kvzblit::kBlendRows, 2) \
+    X(SOFT_tileloop32, Tile, 32, Plain, kvzblit::kBlendRows, 2) \
+    X(SOFT_tileloop_alpha16, Tile, 16, Alpha, kvzblit::kBlendRows, 2) \
+    X(SOFT_tileloop_alpha32, Tile, 32, Alpha, kvzblit::kBlendRows, 2) \
+    X(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, kvzblit::kBlendRows, 1) \
+    X(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kvzblit::kBlendRows, 1)
+
+#define KVZ_BLIT_TABLE_DECLARE(name, O, D, C, R, N) extern const std::array<KVZLoopFn, R * N> name;
+KVZ_BLIT_TABLES(KVZ_BLIT_TABLE_DECLARE)
+#undef KVZ_BLIT_TABLE_DECLARE
 
 /* Description of the 28 tables, for tests and tools. */
 struct KVZBlitTableInfo {

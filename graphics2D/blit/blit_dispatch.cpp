@@ -49,68 +49,13 @@ using namespace kvzblit;
 /* Filled when the module loads, before any blit can run. */
 #define KVZ_TABLE(name, O, D, C, R, N) \
     const std::array<KVZLoopFn, R * N> name = make_table<Op::O, D, Cls::C, R, N>();
-
-KVZ_TABLE(SOFT_drawloop8, Draw, 8, Plain, kBlendRows8, 3)
-KVZ_TABLE(SOFT_drawloop16, Draw, 16, Plain, kBlendRows, 3)
-KVZ_TABLE(SOFT_drawloop32, Draw, 32, Plain, kBlendRows, 3)
-KVZ_TABLE(SOFT_drawloop_alpha16, Draw, 16, Alpha, kBlendRows, 3)
-KVZ_TABLE(SOFT_drawloop_alpha32, Draw, 32, Alpha, kBlendRows, 3)
-KVZ_TABLE(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, kBlendRows, 3)
-KVZ_TABLE(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, kBlendRows, 3)
-KVZ_TABLE(SOFT_scaleloop8, Scale, 8, Plain, kBlendRows8, 3)
-KVZ_TABLE(SOFT_scaleloop16, Scale, 16, Plain, kBlendRows, 3)
-KVZ_TABLE(SOFT_scaleloop32, Scale, 32, Plain, kBlendRows, 3)
-KVZ_TABLE(SOFT_scaleloop_alpha16, Scale, 16, Alpha, kBlendRows, 3)
-KVZ_TABLE(SOFT_scaleloop_alpha32, Scale, 32, Alpha, kBlendRows, 3)
-KVZ_TABLE(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, kBlendRows, 3)
-KVZ_TABLE(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, kBlendRows, 3)
-KVZ_TABLE(SOFT_rotscaleloop8, Rotscale, 8, Plain, kBlendRows8, 3)
-KVZ_TABLE(SOFT_rotscaleloop16, Rotscale, 16, Plain, kBlendRows, 3)
-KVZ_TABLE(SOFT_rotscaleloop32, Rotscale, 32, Plain, kBlendRows, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, kBlendRows, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, kBlendRows, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, kBlendRows, 3)
-KVZ_TABLE(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, kBlendRows, 3)
-KVZ_TABLE(SOFT_tileloop8, Tile, 8, Plain, kBlendRows8, 2)
-KVZ_TABLE(SOFT_tileloop16, Tile, 16, Plain, kBlendRows, 2)
-KVZ_TABLE(SOFT_tileloop32, Tile, 32, Plain, kBlendRows, 2)
-KVZ_TABLE(SOFT_tileloop_alpha16, Tile, 16, Alpha, kBlendRows, 2)
-KVZ_TABLE(SOFT_tileloop_alpha32, Tile, 32, Alpha, kBlendRows, 2)
-KVZ_TABLE(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, kBlendRows, 1)
-KVZ_TABLE(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kBlendRows, 1)
+KVZ_BLIT_TABLES(KVZ_TABLE)
+#undef KVZ_TABLE
 
 #define KVZ_INFO(name, O, D, C, R, N) {#name, (int)Op::O, D, (int)Cls::C, R, N, name.data()},
 
-const KVZBlitTableInfo kvz_blit_tables[28] = {
-    KVZ_INFO(SOFT_drawloop8, Draw, 8, Plain, kBlendRows8, 3)
-    KVZ_INFO(SOFT_drawloop16, Draw, 16, Plain, kBlendRows, 3)
-    KVZ_INFO(SOFT_drawloop32, Draw, 32, Plain, kBlendRows, 3)
-    KVZ_INFO(SOFT_drawloop_alpha16, Draw, 16, Alpha, kBlendRows, 3)
-    KVZ_INFO(SOFT_drawloop_alpha32, Draw, 32, Alpha, kBlendRows, 3)
-    KVZ_INFO(SOFT_drawloop_alphachn32, Draw, 32, Alphachn, kBlendRows, 3)
-    KVZ_INFO(SOFT_drawloop_alphaalphachn32, Draw, 32, AlphaAlphachn, kBlendRows, 3)
-    KVZ_INFO(SOFT_scaleloop8, Scale, 8, Plain, kBlendRows8, 3)
-    KVZ_INFO(SOFT_scaleloop16, Scale, 16, Plain, kBlendRows, 3)
-    KVZ_INFO(SOFT_scaleloop32, Scale, 32, Plain, kBlendRows, 3)
-    KVZ_INFO(SOFT_scaleloop_alpha16, Scale, 16, Alpha, kBlendRows, 3)
-    KVZ_INFO(SOFT_scaleloop_alpha32, Scale, 32, Alpha, kBlendRows, 3)
-    KVZ_INFO(SOFT_scaleloop_alphachn32, Scale, 32, Alphachn, kBlendRows, 3)
-    KVZ_INFO(SOFT_scaleloop_alphaalphachn32, Scale, 32, AlphaAlphachn, kBlendRows, 3)
-    KVZ_INFO(SOFT_rotscaleloop8, Rotscale, 8, Plain, kBlendRows8, 3)
-    KVZ_INFO(SOFT_rotscaleloop16, Rotscale, 16, Plain, kBlendRows, 3)
-    KVZ_INFO(SOFT_rotscaleloop32, Rotscale, 32, Plain, kBlendRows, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alpha16, Rotscale, 16, Alpha, kBlendRows, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alpha32, Rotscale, 32, Alpha, kBlendRows, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alphachn32, Rotscale, 32, Alphachn, kBlendRows, 3)
-    KVZ_INFO(SOFT_rotscaleloop_alphaalphachn32, Rotscale, 32, AlphaAlphachn, kBlendRows, 3)
-    KVZ_INFO(SOFT_tileloop8, Tile, 8, Plain, kBlendRows8, 2)
-    KVZ_INFO(SOFT_tileloop16, Tile, 16, Plain, kBlendRows, 2)
-    KVZ_INFO(SOFT_tileloop32, Tile, 32, Plain, kBlendRows, 2)
-    KVZ_INFO(SOFT_tileloop_alpha16, Tile, 16, Alpha, kBlendRows, 2)
-    KVZ_INFO(SOFT_tileloop_alpha32, Tile, 32, Alpha, kBlendRows, 2)
-    KVZ_INFO(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, kBlendRows, 1)
-    KVZ_INFO(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kBlendRows, 1)
-};
+const KVZBlitTableInfo kvz_blit_tables[28] = {KVZ_BLIT_TABLES(KVZ_INFO)};
+#undef KVZ_INFO
 
 namespace kvzblit {
 

@@ -10,7 +10,7 @@
 #include "screen/screen.h"
 #include "screen/mmx/screen_mmx.h"
 #if defined(_WIN32)
-#include "mmx/mmx.h"
+#include "blit/mmx/mmx.h"
 #endif
 
 __KVZRuntime__ *kvzre = nullptr;

@@ -9,6 +9,14 @@
 
 #include "kvz_api.h"
 #include "kvz_graphics.h"
+// What the layers below declare of the engine: every engine source checks
+// those declarations against the engine's own below.
+#include "blit/blit_env.h"
+#include "graphlib/graphlib_env.h"
+#include "screen/screen_env.h"
+// The graph store (library table, lookups, dynamic codes) lives with the
+// readers that fill it.
+#include "graphlib/store/store.h"
 
 // ---------------------------------------------------------------------
 // Host
@@ -29,9 +37,8 @@ struct __KVZSurfaceList2D__ {
 };
 extern __KVZSurfaceList2D__ *gfxsurfaces;
 
-// Largest pixel block a surface may own: the byte size must fit the
-// record's signed 32-bit `size` field, allocator overhead included.
-constexpr int64_t KVZ_SURFACE_MAX_BYTES = 0x7FFFFFFF - 64;
+// KVZ_SURFACE_MAX_BYTES, the largest pixel block a surface may own:
+// graphlib/graphlib_env.h.
 
 void *aligned_malloc(size_t n);
 void aligned_free(void *p);
@@ -268,22 +275,6 @@ KVZScreenChoice choose_screen_routine();
 void engine_do_tables();
 
 // ---------------------------------------------------------------------
-// Graphic library store (lookups other modules use)
-// ---------------------------------------------------------------------
-extern __KVZFpg2D__ *fpg;
-extern int32_t max_fpg, max_map;
-extern int32_t *image_loaded;
-extern int32_t fpgs_loaded, maps_loaded;
-bool CreateFPGList();
-void DeleteFPGList();
-__KVZFpg2D__ *GetFPG(int file);
-__KVZMap2D__ *GetMAP(int file, int graph);
-int GetMAPCode(int file);
-int RecMAPCode(int file, int code, __KVZSurface2D__ *s);
-int GetMaxFPG();
-int GetMaxMAP();
-
-// ---------------------------------------------------------------------
 // Regions
 // ---------------------------------------------------------------------
 constexpr int KVZ_MAX_REGIONS = 32;
@@ -316,10 +307,7 @@ void KVZ_mod_graphics2D_init();
 void KVZ_mod_graphics2D_frame();
 void KVZ_mod_graphics2D_release();
 
-struct KVZFrameZone {
-    int32_t x0, y0, x1, y1, w, h;
-};
-constexpr int KVZ_MAX_FRAMEZONES = 128;
+// KVZFrameZone and KVZ_MAX_FRAMEZONES: screen/screen_env.h.
 extern KVZFrameZone framezones[KVZ_MAX_FRAMEZONES];
 extern int32_t num_framezones;
 

@@ -1,5 +1,5 @@
 // The video front (video_front.cpp) and its two back ends: SDL 1.2 in the
-// Linux build (sdl_backend.cpp), Direct3D 9 in the Windows build
+// Linux build (../sdl/sdl_backend.cpp), Direct3D 9 in the Windows build
 // (../windows/d3d9_backend.cpp).  The front runs every mode set, restore
 // and frame, and the VID_* functions of engine.h; it keeps the mode lists
 // and chooses the display mode and the picture's place in it.  A back end

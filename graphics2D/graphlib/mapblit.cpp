@@ -4,7 +4,6 @@
 // one blit entry point through device2D; the result is the entry point's.
 #include <initializer_list>
 
-#include "fn_common.h"
 #include "graphlib.h"
 
 __KVZBlit2D__ bltGraphics2D;

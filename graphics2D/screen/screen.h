@@ -39,6 +39,8 @@ extern int32_t filter_status;
     KVZ_SCREEN_ROUTINES_COMMON(X, 16to32) KVZ_SCREEN_ROUTINES_COMMON(X, 32to32)                 \
     KVZ_SCREEN_ROUTINES_PERCENT(X, 16to16) KVZ_SCREEN_ROUTINES_PERCENT(X, 16to32)               \
     KVZ_SCREEN_ROUTINES_PERCENT(X, 32to32)
+// The type of each: what the engine installs in draw_screen.
+typedef void (*KVZScreenFn)(int);
 #define KVZ_SCREEN_DECLARE(name) void name(int dump);
 KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE)
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ellipse_rows.h"
-#include "engine.h"
+#include "../graphlib_env.h"
 #include "primitives.h"
 #include "raster.h"
 

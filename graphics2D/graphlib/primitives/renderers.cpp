@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ellipse_rows.h"
-#include "engine.h"
+#include "../graphlib_env.h"
 #include "primitives.h"
 #include "raster.h"
 

@@ -1,5 +1,5 @@
-// The engine state the screen routines read, for the unit tests that link
-// the screen objects alone.
+// The engine state the screen routines read, for the unit tests and the
+// benchmarks that link the screen objects alone.
 #include "screen_env.h"
 
 __KVZDevice2D__ device2D;

@@ -12,7 +12,7 @@
 
 #include <array>
 
-#include "../blit/blit_modes.h"
+#include "../blit_modes.h"
 #include "kvz_graphics.h"
 
 typedef void (*KVZLoopFn)(void);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine.h"
-#include "graphlib/graphlib.h"
+#include "store.h"
+#include "../graphlib_env.h"
 
 __KVZFpg2D__ *fpg = nullptr;
 
