@@ -188,17 +188,6 @@ bool create_depth_tables();
 void delete_depth_tables();
 void update_depth_tables(const __KVZPalette2D__ *p);
 int update_system_colors();
-// What a palette change asks of the text module's system font, whose
-// colours are the palette entries nearest to white and black.
-enum class SystemFont : uint8_t {
-    recolour,  // the text module looks for its colours again (force_sys_fnt)
-    keep,      // the font keeps its entries: a rotation of the palette, or a
-               // whole palette another module hands in
-};
-// Every palette change: the next frame shows it, the ghost table is built
-// again before the next 8-bit ghost draw, and the system font does as
-// `font` says.
-void palette_changed(SystemFont font);
 // The palette half of the depth-change table build: creates or drops the
 // 8-bit palette, ghost and depth tables for the mode's bpp (fatal on
 // failure) and sends the palette at 8 bits.

@@ -59,6 +59,18 @@ extern uint8_t *table_ghost8;
 extern uint8_t fake_ghost_table;
 void update_ghost_table();
 
+// What a palette change asks of the text module's system font, whose
+// colours are the palette entries nearest to white and black.
+enum class SystemFont : uint8_t {
+    recolour,  // the text module looks for its colours again (force_sys_fnt)
+    keep,      // the font keeps its entries: a rotation of the palette, or a
+               // whole palette another module hands in
+};
+// Every palette change: the next frame shows it, the ghost table is built
+// again before the next 8-bit ghost draw, and the system font does as
+// `font` says.
+void palette_changed(SystemFont font);
+
 // Set by every drawing into the background surface.
 extern uint8_t ground_puting;
 // The number of defined regions, and the counts of painted, fixed and
