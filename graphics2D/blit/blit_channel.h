@@ -79,6 +79,60 @@ static inline V tint32x4(V s, V t, V I)
     return U::and_(U::packus16(lo, hi), U::set32(0x00FFFFFF));
 }
 
+/* The odd colour byte (green) of each pixel in the low half of its first
+ * 16-bit lane, the rest 0, for shuffle8; the even bytes (blue, red) are
+ * the low halves of both lanes after an AND with 0x00FF. */
+static inline __m128i green_lane() { return _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1); }
+
+/* tint32 on the 256-bit unit, eight pixels with their bytes in place: the
+ * even bytes and the green byte each in the low half of a 16-bit lane (no
+ * unpacking, no pack).  Each colour byte c moves toward t by q =
+ * trunc(I * (t - c) / 255): with x = |t - c| <= 255 and w = ceil(I * 2^16
+ * / 255), the high half of x * w exceeds x * I / 255 by less than 255 /
+ * 2^16 < 1 / 255, and the quotient's fraction is at most 254 / 255, so it
+ * is the quotient's floor; the sign goes back on after.  At intensity 255
+ * w would not fit 16 bits, but there every colour byte is the tint
+ * colour's. */
+struct TintWide {
+    const bool full = blt_intensity == 255;
+    /* the tint colour in the lanes of the even bytes and of green */
+    const __m128i te = _mm_set1_epi32(tintR << 16 | tintB), tg = _mm_set1_epi32(tintG);
+    const __m128i w = _mm_set1_epi16((short)((blt_intensity * 65536 + 254) / 255));
+    /* the tinted colour's even bytes and green of the pixels s, in their
+     * lanes (alpha lanes 0) */
+    template <class U, class V = typename U::V>
+    void lanes8(V s, V &e, V &g) const
+    {
+        if (full) {
+            e = U::of(te);
+            g = U::of(tg);
+            return;
+        }
+        const V W = U::of(w);
+        const auto move = [W](V t, V c) {
+            const V k = U::sub16(t, c);
+            return U::add16(c, U::sign16(U::mulhi_u16(U::abs16(k), W), k));
+        };
+        e = move(U::of(te), U::and_(s, U::set16(0x00FF)));
+        g = move(U::of(tg), U::shuffle8(s, U::of(green_lane())));
+    }
+};
+
+/* The pixels of even-byte lanes e and green lanes g (alpha lanes 0). */
+template <class U, class V = typename U::V>
+static inline V join8(V e, V g)
+{
+    return U::or_(e, U::slli16(g, 8));
+}
+
+/* d + floor((t - d) * k / 256) in the low halves of 16-bit lanes, k2 =
+ * 2k: lerp32x4's arithmetic on bytes in place. */
+template <class U, class V = typename U::V>
+static inline V lerp8lanes(V t, V d, V k2)
+{
+    return U::add16(d, U::mulhi_s16(U::slli16(U::sub16(t, d), 7), k2));
+}
+
 /* d + ((t - d) * k >> 8), the shift a floor. */
 static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
 
@@ -291,10 +345,17 @@ template <bool Key>
 struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
     static constexpr bool px4_units = true;
+    const TintWide wide;
     template <class U = U128, class V = typename U::V>
     V px4(V s, const uint32_t *D) const
     {
-        return this->template keyed4_at<U>(s, D, tint32x4<U>(s, U::of(t4()), U::of(i4())));
+        if constexpr (U::bytes == 32) {
+            V e, g;
+            wide.lanes8<U>(s, e, g);
+            return this->template keyed4_at<U>(s, D, join8<U>(e, g));
+        } else {
+            return this->template keyed4_at<U>(s, D, tint32x4<U>(s, U::of(t4()), U::of(i4())));
+        }
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
@@ -311,11 +372,26 @@ template <bool Key>
 struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
     const int k = blt_alpha;
     TintAlpha32() { Tt = FX_tint32_tablep; }
-    __m128i px4(__m128i s, const uint32_t *D) const
+    static constexpr bool px4_units = true;
+    const TintWide wide;
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
-        return this->keyed4(s, d, v);
+        const V d = U::load(D);
+        if constexpr (U::bytes == 32) {
+            /* the fade on the tinted bytes in their lanes, against the
+             * destination's bytes in the same lanes (its alpha lanes 0) */
+            V e, g;
+            wide.lanes8<U>(s, e, g);
+            const V k2 = U::set16(2 * k);
+            e = lerp8lanes<U>(e, U::and_(d, U::set16(0x00FF)), k2);
+            g = lerp8lanes<U>(g, U::shuffle8(d, U::of(green_lane())), k2);
+            const V v = join8<U>(e, g);
+            return Key ? U::sel(U::eq32(s, U::zero()), d, v) : v;
+        } else {
+            const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
+            return this->keyed4(s, d, v);
+        }
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

@@ -30,6 +30,38 @@ TEST(VectorSteps, BaseArithmeticTintAndPorterDuffFormsEqualTheirOnePixelForms)
     check_all(Join<BaseSteps, ArithSteps, TintSteps, PorterDuffSteps>());
 }
 
+// The 32-bit tint's vector forms at every intensity and tint byte, every
+// colour byte in all three channels (the form derives a multiplier from
+// the intensity, exact only over the distances it is checked for here).
+TEST(VectorSteps, TintOfEveryByteTowardEveryTintByteAtEveryIntensity)
+{
+    build_blend_tables32();
+    Rng r(7);
+    const auto every_byte = [&r](const auto &st, int n, uint32_t a) {
+        uint32_t S[8], D[8];
+        for (int c = 0; c < 256; c += n) {
+            for (int i = 0; i < n; ++i) {
+                S[i] = a << 24 | (uint32_t)(c + i) * 0x010101u;
+                D[i] = r.next();
+            }
+            px4_block<false>(st, S, D, n);
+            if (HasFatalFailure()) return;
+        }
+    };
+    for (int in = 0; in < 256; ++in)
+        for (int t = 0; t < 256; ++t) {
+            SCOPED_TRACE("intensity " + std::to_string(in) + " tint byte " + std::to_string(t));
+            apply({128, in, (uint32_t)(t << 16 | (255 - t) << 8 | (t ^ 0xA5))}, 32);
+            const channel::Tint32<false> plain;
+            const channel::TintAlpha32<false> faded;
+            for (int n : units32<false, channel::Tint32<false>>()) {
+                every_byte(plain, n, (uint32_t)t);
+                every_byte(faded, n, (uint32_t)in);
+                if (HasFatalFailure()) return;
+            }
+        }
+}
+
 // The alpha-channel step for every (source alpha, source colour,
 // destination colour) triple, in blocks of one alpha.
 TEST(VectorSteps, AlphaChannelStepForEveryTriple)
