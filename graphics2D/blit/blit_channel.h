@@ -79,6 +79,60 @@ static inline V tint32x4(V s, V t, V I)
     return U::and_(U::packus16(lo, hi), U::set32(0x00FFFFFF));
 }
 
+/* The odd colour byte (green) of each pixel in the low half of its first
+ * 16-bit lane, the rest 0, for shuffle8; the even bytes (blue, red) are
+ * the low halves of both lanes after an AND with 0x00FF. */
+static inline __m128i green_lane() { return _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1); }
+
+/* tint32 on the 256-bit unit, eight pixels with their bytes in place: the
+ * even bytes and the green byte each in the low half of a 16-bit lane (no
+ * unpacking, no pack).  Each colour byte c moves toward t by q =
+ * trunc(I * (t - c) / 255): with x = |t - c| <= 255 and w = ceil(I * 2^16
+ * / 255), the high half of x * w exceeds x * I / 255 by less than 255 /
+ * 2^16 < 1 / 255, and the quotient's fraction is at most 254 / 255, so it
+ * is the quotient's floor; the sign goes back on after.  At intensity 255
+ * w would not fit 16 bits, but there every colour byte is the tint
+ * colour's. */
+struct TintWide {
+    const bool full = blt_intensity == 255;
+    /* the tint colour in the lanes of the even bytes and of green */
+    const __m128i te = _mm_set1_epi32(tintR << 16 | tintB), tg = _mm_set1_epi32(tintG);
+    const __m128i w = _mm_set1_epi16((short)((blt_intensity * 65536 + 254) / 255));
+    /* the tinted colour's even bytes and green of the pixels s, in their
+     * lanes (alpha lanes 0) */
+    template <class U, class V = typename U::V>
+    void lanes8(V s, V &e, V &g) const
+    {
+        if (full) {
+            e = U::of(te);
+            g = U::of(tg);
+            return;
+        }
+        const V W = U::of(w);
+        const auto move = [W](V t, V c) {
+            const V k = U::sub16(t, c);
+            return U::add16(c, U::sign16(U::mulhi_u16(U::abs16(k), W), k));
+        };
+        e = move(U::of(te), U::and_(s, U::set16(0x00FF)));
+        g = move(U::of(tg), U::shuffle8(s, U::of(green_lane())));
+    }
+};
+
+/* The pixels of even-byte lanes e and green lanes g (alpha lanes 0). */
+template <class U, class V = typename U::V>
+static inline V join8(V e, V g)
+{
+    return U::or_(e, U::slli16(g, 8));
+}
+
+/* d + floor((t - d) * k / 256) in the low halves of 16-bit lanes, k2 =
+ * 2k: lerp32x4's arithmetic on bytes in place. */
+template <class U, class V = typename U::V>
+static inline V lerp8lanes(V t, V d, V k2)
+{
+    return U::add16(d, U::mulhi_s16(U::slli16(U::sub16(t, d), 7), k2));
+}
+
 /* d + ((t - d) * k >> 8), the shift a floor. */
 static inline int fade(int t, int d, int k) { return d + (((t - d) * k) >> 8); }
 
@@ -141,56 +195,58 @@ struct ChannelAlpha16 : DeltaStep16 {
  * field c moves by q = trunc(intensity * (t - c) / 255).  A moved field
  * stays within its bits, so the tinted pixel is s + (q_r << 11) +
  * (q_g << 5) + q_b, wrapping in 16 bits.  tr, tg, tb and w are Tint8's
- * tint fields and weight for the unit. */
+ * tint fields and weight.  Fields times four, y = 4t - 4c, w = floor(I *
+ * 2^14 / 255) + 1 (just above I * 2^14 / 255): the signed high half of
+ * y * w is floor((t - c) * I / 255 + e), e of the sign of t - c, never 0
+ * with it, and below 1 / 255 in size: the truncated quotient where t >= c,
+ * one less where t < c, put right by subtracting y >> 15. */
 template <class U = U128, class V = typename U::V>
 static inline V tint16x8(V s, V tr, V tg, V tb, V w)
 {
-    V r, g, b;
-    if constexpr (U::bytes == 32) {
-        /* fields doubled, x = |2t - 2c| <= 126, w = ceil(I * 2^15 / 255)
-         * <= 2^15: x * w / 2^16 exceeds |t - c| * I / 255 by less than
-         * 63 / 2^15 < 1 / 255, and the quotient's fraction is at most
-         * 254 / 255, so the high half of x * w is the quotient's floor;
-         * the sign goes back on after */
-        const auto q = [w](V t2, V c2) {
-            const V k = U::sub16(t2, c2);
-            return U::sign16(U::mulhi_u16(U::abs16(k), w), k);
-        };
-        r = q(tr, U::and_(U::srli16(s, 10), U::set16(62)));
-        g = q(tg, U::and_(U::srli16(s, 4), U::set16(126)));
-        b = q(tb, U::and_(U::add16(s, s), U::set16(62)));
-    } else {
-        /* fields times four, y = 4t - 4c, w = floor(I * 2^14 / 255) + 1
-         * (just above I * 2^14 / 255): the signed high half of y * w is
-         * floor((t - c) * I / 255 + e), e of the sign of t - c, never 0
-         * with it, and below 1 / 255 in size: the truncated quotient where
-         * t >= c, one less where t < c, put right by subtracting
-         * y >> 15 */
-        const auto q = [w](V t4, V c4) {
-            const V y = U::sub16(t4, c4);
-            return U::sub16(U::mulhi_s16(y, w), U::srai16(y, 15));
-        };
-        r = q(tr, U::and_(U::srli16(s, 9), U::set16(124)));
-        g = q(tg, U::and_(U::srli16(s, 3), U::set16(252)));
-        b = q(tb, U::and_(U::slli16(s, 2), U::set16(124)));
-    }
+    const auto q = [w](V t4, V c4) {
+        const V y = U::sub16(t4, c4);
+        return U::sub16(U::mulhi_s16(y, w), U::srai16(y, 15));
+    };
+    const V r = q(tr, U::and_(U::srli16(s, 9), U::set16(124)));
+    const V g = q(tg, U::and_(U::srli16(s, 3), U::set16(252)));
+    const V b = q(tb, U::and_(U::slli16(s, 2), U::set16(124)));
     return U::add16(s, U::add16(U::add16(U::slli16(r, 11), U::slli16(g, 5)), b));
 }
 
 /* The tint colour's fields and the intensity's weight in 16-bit lanes for
- * either unit's tint16x8 (fields doubled and ceil(I * 2^15 / 255) for
- * AVX2, times four and floor(I * 2^14 / 255) + 1 for SSE2), and the
- * tinted colour of a vector of pixels. */
+ * tint16x8 (SSE2) and wide16 (AVX2), and the tinted colour of a vector of
+ * pixels. */
 struct Tint8 {
     const int in = blt_intensity;
-    const __m128i r2 = _mm_set1_epi16((short)(2 * tintR)), g2 = _mm_set1_epi16((short)(2 * tintG)),
-                  b2 = _mm_set1_epi16((short)(2 * tintB)), m2 = _mm_set1_epi16((short)((in * 32768 + 254) / 255));
     const __m128i r4 = _mm_set1_epi16((short)(4 * tintR)), g4 = _mm_set1_epi16((short)(4 * tintG)),
                   b4 = _mm_set1_epi16((short)(4 * tintB)), j4 = _mm_set1_epi16((short)(in * 16384 / 255 + 1));
+    const bool full = in == 255;
+    const __m128i r1 = _mm_set1_epi16((short)tintR), g32 = _mm_set1_epi16((short)(tintG << 5)),
+                  b1 = _mm_set1_epi16((short)tintB), m1 = _mm_set1_epi16((short)((in * 65536 + 254) / 255)),
+                  colour = _mm_set1_epi16((short)(tintR << 11 | tintG << 5 | tintB));
+    /* tint16x8 on the 256-bit unit with fewer steps: each field c moves
+     * by q = trunc(I * (t - c) / 255), x = |t - c| times 2^p (the field's
+     * place: 1 for blue, 32 for green, red shifted down to 1) and w =
+     * ceil(I * 2^16 / 255): the high half of x * w exceeds 2^p times the
+     * quotient by less than 2^p * 63 / 2^16, which is below 2^p / 255, so
+     * with its bits under 2^p cleared it is 2^p times the quotient's
+     * floor; the sign goes back on after.  At intensity 255 w would not
+     * fit 16 bits, but there every field is the tint colour's. */
+    template <class U, class V = typename U::V>
+    V wide16(V s) const
+    {
+        if (full) return U::of(colour);
+        const V w = U::of(m1), gm = U::set16(0x07E0);
+        const auto q = [w](V k) { return U::sign16(U::mulhi_u16(U::abs16(k), w), k); };
+        const V kr = U::sub16(U::of(r1), U::srli16(s, 11)), kb = U::sub16(U::of(b1), U::and_(s, U::set16(31)));
+        const V kg = U::sub16(U::of(g32), U::and_(s, gm));
+        const V qg = U::sign16(U::and_(U::mulhi_u16(U::abs16(kg), w), gm), kg);
+        return U::add16(U::add16(s, q(kb)), U::add16(qg, U::slli16(q(kr), 11)));
+    }
     template <class U, class V = typename U::V>
     V tinted8(V s) const
     {
-        if constexpr (U::bytes == 32) return tint16x8<U>(s, U::of(r2), U::of(g2), U::of(b2), U::of(m2));
+        if constexpr (U::bytes == 32) return wide16<U>(s);
         else return tint16x8<U>(s, r4, g4, b4, j4);
     }
 };
@@ -291,10 +347,17 @@ template <bool Key>
 struct Tint32 : KeyedStep<Key>, TintState<int16_t> {
     Tint32() { Tt = FX_tint32_tablep; }
     static constexpr bool px4_units = true;
+    const TintWide wide;
     template <class U = U128, class V = typename U::V>
     V px4(V s, const uint32_t *D) const
     {
-        return this->template keyed4_at<U>(s, D, tint32x4<U>(s, U::of(t4()), U::of(i4())));
+        if constexpr (U::bytes == 32) {
+            V e, g;
+            wide.lanes8<U>(s, e, g);
+            return this->template keyed4_at<U>(s, D, join8<U>(e, g));
+        } else {
+            return this->template keyed4_at<U>(s, D, tint32x4<U>(s, U::of(t4()), U::of(i4())));
+        }
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
@@ -311,11 +374,26 @@ template <bool Key>
 struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
     const int k = blt_alpha;
     TintAlpha32() { Tt = FX_tint32_tablep; }
-    __m128i px4(__m128i s, const uint32_t *D) const
+    static constexpr bool px4_units = true;
+    const TintWide wide;
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
-        return this->keyed4(s, d, v);
+        const V d = U::load(D);
+        if constexpr (U::bytes == 32) {
+            /* the fade on the tinted bytes in their lanes, against the
+             * destination's bytes in the same lanes (its alpha lanes 0) */
+            V e, g;
+            wide.lanes8<U>(s, e, g);
+            const V k2 = U::set16(2 * k);
+            e = lerp8lanes<U>(e, U::and_(d, U::set16(0x00FF)), k2);
+            g = lerp8lanes<U>(g, U::shuffle8(d, U::of(green_lane())), k2);
+            const V v = join8<U>(e, g);
+            return Key ? U::sel(U::eq32(s, U::zero()), d, v) : v;
+        } else {
+            const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
+            return this->keyed4(s, d, v);
+        }
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

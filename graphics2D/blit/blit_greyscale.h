@@ -106,6 +106,33 @@ static inline V grey32x4(V s)
     return U::madd16(pairs, one);
 }
 
+/* grey32x4 on the 256-bit unit, eight pixels with their bytes in place:
+ * each weighed term floor(w * c / 255) is the high half of c times
+ * ceil(w * 2^16 / 255), which exceeds w * c / 255 by less than 255 / 2^16
+ * < 1 / 255, within the room a quotient's fraction leaves below the next
+ * integer (its fraction is at most 254 / 255).  Blue and red come from the
+ * even bytes, green from the odd ones (the alpha byte weighed 0), and one
+ * multiply-add sums a pixel's three terms. */
+template <class U, class V = typename U::V>
+static inline V grey32x8(V s)
+{
+    constexpr int wr = (76 * 65536 + 254) / 255, wg = (150 * 65536 + 254) / 255, wb = (29 * 65536 + 254) / 255;
+    const V e = U::mulhi_u16(U::and_(s, U::set16(0x00FF)), U::set32(wr << 16 | wb));
+    const V g = U::mulhi_u16(U::srli16(s, 8), U::set32(wg));
+    return U::madd16(U::add16(e, g), U::set16(1));
+}
+
+/* The shuffle8 control that puts byte 0 of each pixel (a grey level) into
+ * the bytes the mode fills and 0 into the others. */
+template <int Ch>
+static inline __m128i spread_control()
+{
+    const auto at = [](int on, int p) { return (char)(on ? p : -1); };
+    const int b = Ch & CH_B, g = Ch & CH_G, r = Ch & CH_R;
+    return _mm_setr_epi8(at(b, 0), at(g, 0), at(r, 0), -1, at(b, 4), at(g, 4), at(r, 4), -1, at(b, 8), at(g, 8),
+                         at(r, 8), -1, at(b, 12), at(g, 12), at(r, 12), -1);
+}
+
 template <int Ch, class U = U128, class V = typename U::V>
 static inline V spread32x4(V g)
 {
@@ -154,7 +181,9 @@ struct GreyCopy : KeyedStep<Key, T> {
     template <class U = U128, class V = typename U::V>
     V px4(V s, const uint32_t *D) const
     {
-        return this->template keyed4_at<U>(s, D, spread32x4<Ch, U>(grey32x4<U>(s)));
+        if constexpr (U::bytes == 32)
+            return this->template keyed4_at<U>(s, D, U::shuffle8(grey32x8<U>(s), U::of(spread_control<Ch>())));
+        else return this->template keyed4_at<U>(s, D, spread32x4<Ch, U>(grey32x4<U>(s)));
     }
     template <class U = U128, class V = typename U::V>
     V px8(V s, V d) const

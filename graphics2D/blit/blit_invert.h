@@ -48,13 +48,15 @@ using InvGB = Inv<0x07FF, 0x0000FFFFu, false>;
 /* Global alpha 255, source without alpha channel. */
 template <class T, class I, bool Key>
 struct InvertPlain : KeyedStep<Key, T> {
-    __m128i px4(__m128i s, const uint32_t *D) const
+    static constexpr bool px4_units = sizeof(T) == 4;
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
     {
         /* plain32(s) is s ^ plain32(0), the alpha byte cleared unless the
          * whole pixel is complemented */
-        const __m128i keep = _mm_set1_epi32(I::plain32(0) >> 24 ? -1 : 0x00FFFFFF);
-        const __m128i o = _mm_and_si128(_mm_xor_si128(s, _mm_set1_epi32((int)I::plain32(0))), keep);
-        return this->keyed4_at(s, D, o);
+        const V keep = U::set32(I::plain32(0) >> 24 ? -1 : 0x00FFFFFF);
+        const V o = U::and_(U::xor_(s, U::set32((int)I::plain32(0))), keep);
+        return this->template keyed4_at<U>(s, D, o);
     }
     template <bool A>
     void px(T s, T *d) const

@@ -134,6 +134,9 @@ struct U256 {
     KVZ_UNIT_AVX2 static V abs16(V a) { return _mm256_abs_epi16(a); }
     /* a negated where b < 0, 0 where b = 0 */
     KVZ_UNIT_AVX2 static V sign16(V a, V b) { return _mm256_sign_epi16(a, b); }
+    /* the bytes of a that ctl names within each 128-bit half (0 where a
+     * byte of ctl has its top bit set) */
+    KVZ_UNIT_AVX2 static V shuffle8(V a, V ctl) { return _mm256_shuffle_epi8(a, ctl); }
     KVZ_UNIT_AVX2 static V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
     KVZ_UNIT_AVX2 static V slli32(V a, int n) { return _mm256_slli_epi32(a, n); }
     KVZ_UNIT_AVX2 static V srli32(V a, int n) { return _mm256_srli_epi32(a, n); }

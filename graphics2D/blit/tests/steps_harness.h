@@ -249,13 +249,19 @@ KVZ_WIDE_ROWS void px4_alpha_avx2(const St st, const uint32_t *S, const uint32_t
     U256::store(got, st.template keeps4<U256>(s) ? U256::load(D) : st.template px4_alpha<U256>(s, D));
 }
 
+// px4 of eight 32-bit pixels on the 256-bit unit.
+template <class St>
+KVZ_WIDE_ROWS void px4_avx2(const St st, const uint32_t *S, const uint32_t *D, uint32_t *got)
+{
+    U256::store(got, st.template px4<U256>(U256::load(S), D));
+}
+
 // The block widths a step's four-pixel form (A false) or px4_alpha (A
-// true) runs at: 4 on SSE2; 8 on AVX2 too for px4_alpha over the unit
-// (check_px4_units takes px4 over the unit).
+// true) runs at: 4 on SSE2; 8 on AVX2 too for the forms over the unit.
 template <bool A, class St>
 std::vector<int> units32()
 {
-    if (A && St::px4_alpha_units && unit_avx2()) return {4, 8};
+    if ((A ? St::px4_alpha_units : St::px4_units) && unit_avx2()) return {4, 8};
     return {4};
 }
 
@@ -268,6 +274,8 @@ void px4_block(const St &st, const uint32_t *S, const uint32_t *D, int n = 4)
     uint32_t got[8], want[8];
     if constexpr (A && St::px4_alpha_units) {
         if (n == 8) px4_alpha_avx2(st, S, D, got);
+    } else if constexpr (!A && St::px4_units) {
+        if (n == 8) px4_avx2(st, S, D, got);
     }
     if (n == 4) {
         const __m128i s = _mm_loadu_si128((const __m128i *)S);
@@ -330,13 +338,6 @@ void check_px4(const St &st, Rng &r)
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
-}
-
-// px4 of eight 32-bit pixels on the 256-bit unit.
-template <class St>
-KVZ_WIDE_ROWS void px4_avx2(const St st, const uint32_t *S, const uint32_t *D, uint32_t *got)
-{
-    U256::store(got, st.template px4<U256>(U256::load(S), D));
 }
 
 // Rows of every width 4..40 through px4_row (on the widest unit there is)

@@ -30,6 +30,62 @@ TEST(VectorSteps, BaseArithmeticTintAndPorterDuffFormsEqualTheirOnePixelForms)
     check_all(Join<BaseSteps, ArithSteps, TintSteps, PorterDuffSteps>());
 }
 
+// The tint's vector forms at every intensity and tint colour value, every
+// channel value in all three channels, at 32 and at 16 bits (the forms
+// derive a multiplier from the intensity, exact only over the distances
+// checked here).
+TEST(VectorSteps, TintOfEveryChannelValueTowardEveryTintValueAtEveryIntensity)
+{
+    build_blend_tables16();
+    build_blend_tables32();
+    Rng r(7);
+    const auto every_byte = [&r](const auto &st, int n, uint32_t a) {
+        uint32_t S[8], D[8];
+        for (int c = 0; c < 256; c += n) {
+            for (int i = 0; i < n; ++i) {
+                S[i] = a << 24 | (uint32_t)(c + i) * 0x010101u;
+                D[i] = r.next();
+            }
+            px4_block<false>(st, S, D, n);
+            if (HasFatalFailure()) return;
+        }
+    };
+    // every red and blue value in the low five bits of c, every green
+    const auto every_field = [&r](const auto &st) {
+        for (int n : units16()) {
+            uint16_t S[16], D[16];
+            for (int c = 0; c < 64; c += n) {
+                for (int i = 0; i < n; ++i) {
+                    const int ci = c + i;
+                    S[i] = (uint16_t)((ci & 31) << 11 | ci << 5 | ci >> 1);
+                    D[i] = (uint16_t)r.next();
+                }
+                px8_block(st, n, S, D);
+                if (HasFatalFailure()) return;
+            }
+        }
+    };
+    for (int in = 0; in < 256; ++in) {
+        SCOPED_TRACE("intensity " + std::to_string(in));
+        for (int t = 0; t < 256; ++t) {
+            SCOPED_TRACE("tint value " + std::to_string(t));
+            apply({128, in, (uint32_t)(t << 16 | (255 - t) << 8 | (t ^ 0xA5))}, 32);
+            const channel::Tint32<false> plain;
+            const channel::TintAlpha32<false> faded;
+            for (int n : units32<false, channel::Tint32<false>>()) {
+                every_byte(plain, n, (uint32_t)t);
+                every_byte(faded, n, (uint32_t)in);
+                if (HasFatalFailure()) return;
+            }
+            if (t >= 64) continue;
+            apply({128, in, (uint32_t)((t & 31) << 11 | t << 5 | t >> 1)}, 16);
+            every_field(channel::Tint16<false>());
+            every_field(channel::TintAlpha16<false>());
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 // The alpha-channel step for every (source alpha, source colour,
 // destination colour) triple, in blocks of one alpha.
 TEST(VectorSteps, AlphaChannelStepForEveryTriple)
