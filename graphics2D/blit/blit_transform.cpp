@@ -490,9 +490,10 @@ struct Vtx {
  * segment's differences are kept from load() on; where the products of
  * the position's arithmetic fit 32 bits they are made there, the same
  * values as in 64 bits.  With I = int32_t the edge is one of a graph
- * whose corners all lie within +-kSmallCorner (small_corners()): every
- * difference, row count and product of its arithmetic then fits 32 bits,
- * so that it is made there throughout, with the same values. */
+ * whose corners all lie within 8192 pixels of the origin
+ * (small_corners()): every difference, row count and product of its
+ * arithmetic then fits 32 bits, so that it is made there throughout, with
+ * the same values. */
 template <class I> struct EdgeOf {
     static constexpr bool narrow = sizeof(I) == 4;
     const Vtx *V;
