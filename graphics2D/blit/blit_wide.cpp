@@ -226,18 +226,17 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
     return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
 }
 
-/* The pixel indices of eight samples of a keyed rotscale row at positions
- * U, V (lanes), formed as in sample_index4. */
-KVZ_AVX2 static inline __m256i sample_index8(__m256i U, __m256i V, __m256i one_sw)
+/* Eight samples of a keyed rotscale row at positions U, V (lanes): their
+ * indices formed as in sample_index4 and taken lane by lane (the compiler
+ * turns the array into extracts, measured faster here than a store and
+ * eight loads, and than a gather), the source words put into the lanes one
+ * by one. */
+KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __m256i one_sw)
 {
-    return _mm256_madd_epi16(
+    const __m256i idx = _mm256_madd_epi16(
         _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
-}
-
-/* The eight source words at the pixel indices at[0..7], put into the lanes
- * one by one. */
-KVZ_AVX2 static inline __m256i samples_at8(const uint32_t *S, const int32_t *at)
-{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256((__m256i *)at, idx);
     __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
     __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
     a = _mm_insert_epi32(a, (int)S[at[1]], 1);
@@ -254,13 +253,7 @@ KVZ_AVX2 static inline __m256i samples_at8(const uint32_t *S, const int32_t *at)
  * That block is sampled and its destination read before the row is
  * written: where it overlaps the blocks before it, it yields what they
  * wrote (the same samples over the same destination pixels), and its
- * read does not wait for their writes.  The row goes in chunks of up to
- * 32 blocks: first the chunk's sample indices, a vector of eight at a
- * time, into a buffer, then its blocks, each reading its eight indices
- * back from there as plain loads.  Taking the indices out of the vector
- * lane by lane, or reading them back from the store just made, kept the
- * vector unit busy with moves that the samples' own loads then waited on
- * (measured: the chunked form takes about a fifth less time a pixel). */
+ * read does not wait for their writes. */
 KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
                                           uint32_t du, uint32_t dv)
 {
@@ -272,27 +265,18 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
     const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
     const uint32_t back = (uint32_t)(w - 8);
     const bool tail = (w & 7) != 0;
-    enum { kChunk = 32 };
-    alignas(32) int32_t at[8 * kChunk];
     __m256i s_end = _mm256_setzero_si256(), d_end = s_end;
     if (tail) {
-        _mm256_store_si256((__m256i *)at, sample_index8(_mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
-                                                        _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw));
-        s_end = samples_at8(S, at);
+        s_end = keyed_samples8(S, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
+                               _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
         d_end = _mm256_loadu_si256((const __m256i *)(D + back));
     }
     __m256i U = U0, V = V0;
-    for (int i = 0; i + 8 <= w;) {
-        const int n = (w - i) / 8 < kChunk ? (w - i) / 8 : kChunk;
-        for (int b = 0; b < n; ++b) {
-            _mm256_store_si256((__m256i *)(at + 8 * b), sample_index8(U, V, one_sw));
-            U = _mm256_add_epi32(U, dU);
-            V = _mm256_add_epi32(V, dV);
-        }
-        for (int b = 0; b < n; ++b, i += 8) {
-            const __m256i s = samples_at8(S, at + 8 * b);
-            _mm256_storeu_si256((__m256i *)(D + i), keyed_block<U256, uint32_t>(s, U256::load(D + i)));
-        }
+    for (int i = 0; i + 8 <= w; i += 8) {
+        const __m256i s = keyed_samples8(S, U, V, one_sw);
+        _mm256_storeu_si256((__m256i *)(D + i), keyed_block<U256, uint32_t>(s, U256::load(D + i)));
+        U = _mm256_add_epi32(U, dU);
+        V = _mm256_add_epi32(V, dV);
     }
     if (tail) _mm256_storeu_si256((__m256i *)(D + back), keyed_block<U256, uint32_t>(s_end, d_end));
     u += (uint32_t)w * du;

@@ -73,8 +73,7 @@ const int kShapes[][2] = {{1, 1}, {1, 5}, {3, 2}, {7, 9}, {33, 17}, {128, 128}, 
 // Every form of the keyed copy along a row does whole vectors of the row
 // (as many as fit; the eight-sample form the whole of a row of eight or
 // more) exactly as the one-pixel step does them, and leaves the rest of the
-// row and the positions after them to the walk; rows of up to 700 pixels
-// take the row forms' pieces of up to 256 pixels several times.
+// row and the positions after them to the walk.
 TEST(RotscaleRows, KeyedCopyFormsEqualTheOnePixelStep)
 {
     for (const char *unit : {"sse2", "avx2"}) {
@@ -91,7 +90,7 @@ TEST(RotscaleRows, KeyedCopyFormsEqualTheOnePixelStep)
             std::vector<uint32_t> S((size_t)sw * sh);
             fill_source(S, r);
             for (int rep = 0; rep < 600; ++rep) {
-                const int w = rep < 340 ? 1 + rep / 20 : 1 + (int)(r.next() % 700), at = (int)(r.next() % 8);
+                const int w = rep < 340 ? 1 + rep / 20 : 1 + (int)(r.next() % 300), at = (int)(r.next() % 8);
                 std::vector<uint32_t> got(w + 16), want;
                 for (auto &p : got) p = r.next();
                 want = got;
