@@ -11,6 +11,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,6 +88,76 @@ public:
         }
     }
 };
+
+// Two workloads timed against each other in one process, alternately:
+// each round times a batch of one side and then a batch of the other
+// (which side goes first alternates between rounds), and each round's
+// ratio is the quotient of the two sides' times a call.  A slow spell of
+// the machine then falls on both sides of a ratio, and the rounds' ratios
+// show how far a single figure can move.
+struct Side {
+    std::function<void()> prepare; // run before every call, untimed; may be empty
+    std::function<void()> run;     // the timed call
+};
+
+struct Paired {
+    double median = 0, low = 0, high = 0; // the rounds' ratios: median, first and third quartiles
+    int rounds = 0;
+};
+
+// Seconds a call of s, over n calls.
+inline double seconds_a_call(const Side &s, int n)
+{
+    using clock = std::chrono::steady_clock;
+    double t = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s.prepare) s.prepare();
+        const clock::time_point t0 = clock::now();
+        s.run();
+        benchmark::ClobberMemory();
+        t += std::chrono::duration<double>(clock::now() - t0).count();
+    }
+    return t / n;
+}
+
+// The ratio of a's time to b's over `rounds` rounds, each side's batch
+// about `batch_seconds` long.
+inline Paired paired_ratio(const Side &a, const Side &b, int rounds = 41, double batch_seconds = 0.004)
+{
+    /* warm both sides up and size their batches */
+    const double ta = seconds_a_call(a, 3), tb = seconds_a_call(b, 3);
+    const int na = std::max(1, (int)(batch_seconds / std::max(ta, 1e-9)));
+    const int nb = std::max(1, (int)(batch_seconds / std::max(tb, 1e-9)));
+    std::vector<double> r;
+    for (int k = 0; k < rounds; ++k) {
+        double x, y;
+        if (k & 1) {
+            y = seconds_a_call(b, nb);
+            x = seconds_a_call(a, na);
+        } else {
+            x = seconds_a_call(a, na);
+            y = seconds_a_call(b, nb);
+        }
+        r.push_back(x / y);
+    }
+    std::sort(r.begin(), r.end());
+    auto at = [&](double q) { return r[(size_t)(q * (double)(r.size() - 1) + 0.5)]; };
+    Paired p;
+    p.median = at(0.5);
+    p.low = at(0.25);
+    p.high = at(0.75);
+    p.rounds = rounds;
+    return p;
+}
+
+// "  name  ratio" and "  name/spread  low-high" (the interquartile range of
+// the rounds' ratios), the names in a column `width` wide.
+inline void print_paired(const char *name, const Paired &p, int width = 20)
+{
+    const std::string spread = std::string(name) + "/spread";
+    printf("  %-*s %6.2f   (median of %d paired rounds)\n", width, name, p.median, p.rounds);
+    printf("  %-*s %.2f-%.2f   (interquartile range)\n", width, spread.c_str(), p.low, p.high);
+}
 
 } // namespace benchmedian
 

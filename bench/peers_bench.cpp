@@ -5,7 +5,8 @@
 //             a colour key, and Allegro 4 draw_sprite, in 32, 16 and 8 bits
 //   alpha     64x64 alpha-channel sprite x1,000 vs SDL 2 SDL_BlitSurface with
 //             per-pixel alpha, and Allegro 4 draw_trans_sprite
-//   rotozoom  128x128 sprite, 30 deg, 150 %     vs Allegro 4 rotate_scaled_sprite
+//   rotozoom  128x128 sprite, 30 deg, 150 %     vs Allegro 4 rotate_scaled_sprite,
+//             the two timed alternately in rounds (the ratio's spread too)
 // The peers draw into memory surfaces: no display is opened.
 #include <SDL2/SDL.h>
 
@@ -138,6 +139,35 @@ void BM_rotozoom_allegro(benchmark::State &st)
 }
 BENCHMARK(BM_rotozoom_allegro);
 
+// The rotozoom ratio from ours and Allegro's timed alternately in this
+// process (bench_median.h's paired rounds): Allegro's time alone moves
+// between processes, and between runs of one process, more than the
+// ratio of medians can hide.
+benchmedian::Paired rotozoom_paired;
+
+void BM_rotozoom_paired(benchmark::State &st)
+{
+    if (!peers::allegro_start()) {
+        st.SkipWithError("Allegro did not start");
+        return;
+    }
+    Surface spr(128, 128), scr(640, 480);
+    keyed_sprite(spr);
+    peers::AlBitmap *s = peers::al_bitmap(128, 128, 32, spr.px.data(), true);
+    peers::AlBitmap *d = peers::al_bitmap(640, 480, 32, scr.px.data(), false);
+    const benchmedian::Side ours{nullptr, [&] {
+                                     __KVZBlit2D__ b = record(spr, scr, 320, 240, 0);
+                                     b.angle = 30000;
+                                     b.size = 150;
+                                     KVZGI2D_BlitRotScale(&b);
+                                 }};
+    const benchmedian::Side theirs{nullptr, [&] { peers::al_rotate_scaled(d, s, 320, 240, 30.0, 1.5); }};
+    for (auto _ : st) rotozoom_paired = benchmedian::paired_ratio(ours, theirs, 61);
+    peers::al_free(s);
+    peers::al_free(d);
+}
+BENCHMARK(BM_rotozoom_paired)->Iterations(1)->Repetitions(1);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -156,10 +186,10 @@ int main(int argc, char **argv)
         {"sprites/allegro/8", "BM_sprites_blit/8", "BM_sprites_allegro/8"},
         {"alpha/sdl2", "BM_alpha_blit", "BM_alpha_sdl2"},
         {"alpha/allegro", "BM_alpha_blit", "BM_alpha_allegro"},
-        {"rotozoom/allegro", "BM_rotozoom_blit", "BM_rotozoom_allegro"},
     };
     printf("\nblitter time / peer time (below 1: faster than the peer)\n");
     rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0]);
+    if (rotozoom_paired.rounds) benchmedian::print_paired("rotozoom/allegro", rotozoom_paired);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Porter-Duff compositing against pixman: a 64x64 sprite with an alpha
 // channel composited 1,000 times onto a 640x480 surface with an alpha
 // channel (pixman: a8r8g8b8 onto a8r8g8b8), per operator, printed as the
-// ratio of the two times.  The destination is restored, untimed, before
+// ratio of the two times (the source operator's from paired rounds, with
+// its spread).  The destination is restored, untimed, before
 // every round so that each round composites onto the same pixels; each
 // time is the median of five runs, interleaved with the other benchmarks'
 // runs (bench_median.h).
@@ -122,6 +123,44 @@ void BM_pixman(benchmark::State &st, pixman_op_t op)
     pixman_image_unref(d);
 }
 
+// The source operator's ratio from ours and pixman's timed alternately in
+// this process (bench_median.h's paired rounds): a plain copy of the
+// sprite's rows, whose time follows the memory more than the code (the
+// 1.2 MB layer is larger than a core's second-level cache).  Both sides
+// composite into one destination, restored untimed from one starting
+// layer before every call (the operator reads neither), so that both meet
+// the same pages, cached the same way, and neither gets pages of its own
+// that crowd the cache more than the other's.
+benchmedian::Paired src_paired;
+
+void BM_src_paired(benchmark::State &st)
+{
+    rng = kvzbench::Rng(12345);
+    Surface spr(64, 64, 32, true), screen(640, 480, 32, true);
+    spr.px = sprite(64);
+    spr.s.data = spr.px.data();
+    const std::vector<uint32_t> start = layer(640 * 480);
+    const Positions pos;
+    std::vector<uint32_t> pspr = spr.px;
+    for (auto &p : pspr) p = premultiplied(p);
+    pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pspr.data(), 256);
+    pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, 640, 480, screen.px.data(), 2560);
+    const auto restore = [&] { memcpy(screen.px.data(), start.data(), start.size() * 4); };
+    const benchmedian::Side ours{restore, [&] {
+                                     for (int i = 0; i < 1000; ++i) {
+                                         __KVZBlit2D__ b = kvzbench::record(spr, screen, pos.x[i], pos.y[i], 1);
+                                         KVZGI2D_Blit(&b);
+                                     }
+                                 }};
+    const benchmedian::Side theirs{restore, [&] {
+                                       for (int i = 0; i < 1000; ++i)
+                                           pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0,
+                                                                    pos.x[i] - 32, pos.y[i] - 32, 64, 64);
+                                   }};
+    for (auto _ : st) src_paired = benchmedian::paired_ratio(ours, theirs, 41, 0.01);
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
 
 }  // namespace
 
@@ -132,6 +171,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("BM_blit_") + o.name).c_str(), BM_blit, o.fx);
         benchmark::RegisterBenchmark((std::string("BM_pixman_") + o.name).c_str(), BM_pixman, o.pop);
     }
+    benchmark::RegisterBenchmark("BM_src_paired", BM_src_paired)->Iterations(1)->Repetitions(1);
     benchmedian::Args args(argc, argv);
     benchmark::Initialize(&args.argc, args.argv());
     benchmedian::RatioReporter rep;
@@ -139,7 +179,8 @@ int main(int argc, char **argv)
     printf("\nblitter time / pixman time, same operator (below 1: faster than pixman)\n");
     for (const Op &o : kOps) {
         double r;
-        if (rep.ratio(std::string("BM_blit_") + o.name, std::string("BM_pixman_") + o.name, &r))
+        if (o.fx == 1 && src_paired.rounds) benchmedian::print_paired(o.name, src_paired, 12);
+        else if (rep.ratio(std::string("BM_blit_") + o.name, std::string("BM_pixman_") + o.name, &r))
             printf("  %-12s %6.2f\n", o.name, r);
     }
     benchmark::Shutdown();

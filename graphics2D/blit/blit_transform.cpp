@@ -369,8 +369,13 @@ inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
     if (start < 0) start = 0;
     else if (start > hi) start = hi;
     if (n <= 1) return;
-    /* start is now 0 .. hi: -start and hi - start fit 32 bits */
-    const int64_t end = (int64_t)start + (int64_t)inc * (n - 1);
+    /* start is now 0 .. hi: -start and hi - start fit 32 bits; the end
+     * in 32 bits where it fits there (as for every source of a usual
+     * size), else in 64 */
+    int32_t step, end32;
+    int64_t end;
+    if (!__builtin_mul_overflow(inc, n - 1, &step) && !__builtin_add_overflow(start, step, &end32)) end = end32;
+    else end = (int64_t)start + (int64_t)inc * (n - 1);
     if (end < 0) inc = -start / (n - 1);
     else if (end > hi) inc = (hi - start) / (n - 1);
 }
@@ -470,6 +475,7 @@ void draw_wide(KVZLoopFn loop, bool rows, int64_t u, int64_t v, int64_t du, int6
  * 32-bit build makes on the x87 unit and in a library call, several times
  * slower, on every row of the rasteriser. */
 inline float to_float(int64_t v) { return v == (int32_t)v ? (float)(int32_t)v : (float)v; }
+inline float to_float(int32_t v) { return (float)v; }
 inline int64_t quot(int64_t n, int64_t d)
 {
     return n == (int32_t)n && d == (int32_t)d ? (int64_t)((int32_t)n / (int32_t)d) : n / d;
@@ -483,30 +489,35 @@ struct Vtx {
 /* One edge of the rasteriser: segment S -> E, then E -> vertex 3.  The
  * segment's differences are kept from load() on; where the products of
  * the position's arithmetic fit 32 bits they are made there, the same
- * values as in 64 bits. */
-struct Edge {
+ * values as in 64 bits.  With I = int32_t the edge is one of a graph
+ * whose corners all lie within 8192 pixels of the origin
+ * (small_corners()): every difference, row count and product of its
+ * arithmetic then fits 32 bits, so that it is made there throughout, with
+ * the same values. */
+template <class I> struct EdgeOf {
+    static constexpr bool narrow = sizeof(I) == 4;
     const Vtx *V;
     int s, e;
-    int64_t i;
+    I i;
     bool from_end;
-    int64_t d_ = 0, ex_ = 0;
+    I d_ = 0, ex_ = 0;
     float du_ = 0, dv_ = 0, fd_ = 0;
     bool small_ = false; /* |ex| and d at most 46340, so ex * i fits 32 bits for |i| <= 46340 */
     void load()
     {
         const Vtx &S = V[s], &E = V[e];
-        d_ = (int64_t)E.y - S.y;
-        ex_ = (int64_t)E.x - S.x;
+        d_ = (I)E.y - S.y;
+        ex_ = (I)E.x - S.x;
         du_ = E.u - S.u;
         dv_ = E.v - S.v;
         fd_ = to_float(d_);
         small_ = d_ > 0 && d_ <= 46340 && ex_ >= -46340 && ex_ <= 46340;
     }
-    int64_t dy() const { return d_; }
+    I dy() const { return d_; }
     void at(int &x_, float &u_, float &v_, int left_disp) const
     {
         const Vtx &S = V[s], &E = V[e];
-        const int64_t d = d_, ex = ex_;
+        const I d = d_, ex = ex_;
         if (!from_end) {
             if (d <= 0) {
                 x_ = S.x;
@@ -514,7 +525,7 @@ struct Edge {
                 v_ = S.v;
                 return;
             }
-            if (small_ && i >= -46340 && i <= 46340) {
+            if (narrow || (small_ && i >= -46340 && i <= 46340)) {
                 const int32_t i32 = (int32_t)i;
                 x_ = S.x + (int32_t)ex * i32 / (int32_t)d;
                 const float fi = (float)i32;
@@ -533,7 +544,9 @@ struct Edge {
                 v_ = E.v;
                 return;
             }
-            if (small_ && i >= 0 && i <= d) {
+            /* narrow: past the segment's end too, where the 64-bit form
+             * below makes the same values */
+            if (narrow || (small_ && i >= 0 && i <= d)) {
                 const int32_t k = (int32_t)i - (int32_t)d;
                 x_ = E.x + (int32_t)ex * k / (int32_t)d;
                 const float fr = (float)-k;
@@ -563,7 +576,7 @@ struct Edge {
     {
         while (n > 0) {
             if (e == 3 || i > dy()) {
-                i += n;
+                i += (I)n;
                 return;
             }
             const int64_t k = dy() - i;
@@ -572,7 +585,7 @@ struct Edge {
                 --n;
             } else {
                 const int64_t t = k < n ? k : n;
-                i += t;
+                i += (I)t;
                 n -= t;
             }
         }
@@ -650,12 +663,13 @@ void draw_span(const Span &s)
  * set-up (divisions mostly) is made before the row above it is drawn, so
  * that it runs while that row's pixels are drawn instead of between
  * rows. */
-template <class I>
-void walk_rows(Edge &L, Edge &R, const Vtx *V, int64_t first, int64_t last)
+template <class I, class E>
+void walk_rows(E &L, E &R, const Vtx *V, int64_t first, int64_t last)
 {
+    using Row = decltype(L.i); /* holds every row number of the walk */
     SpanOf<I> ready{};
     bool pending = false;
-    for (int64_t yrow = first; yrow <= last; ++yrow) {
+    for (Row yrow = (Row)first; yrow <= (Row)last; ++yrow) {
         int xa, xb;
         float ua, va, ub, vb;
         L.at(xa, ua, va, 0);
@@ -669,6 +683,42 @@ void walk_rows(Edge &L, Edge &R, const Vtx *V, int64_t first, int64_t last)
         pending = drawn;
     }
     if (pending) draw_span(ready);
+}
+
+/* The corners of a graph whose edges take the 32-bit arithmetic
+ * (EdgeOf<int32_t>): all within +-8192, so that the edges' differences
+ * are at most 16384, their rows as many, and their products below 2^29. */
+bool small_corners(const Vtx *V)
+{
+    for (int n = 0; n < 4; ++n)
+        if (V[n].x < -8192 || V[n].x > 8192 || V[n].y < -8192 || V[n].y > 8192) return false;
+    return true;
+}
+
+/* The edges of the sorted corners V, walked over the rows inside the
+ * clip box. */
+template <class E> void walk(const Vtx *V, Kind k)
+{
+    E L{V, 0, 1, 0, false}, R{V, 0, 2, 0, false};
+    if (k == Kind::ScaleShear || k == Kind::RotScaleShear) {
+        R.from_end = true;
+    } else if (V[2].x < V[1].x) {
+        L.e = 2;
+        R.e = 1;
+    } else if (V[2].x == V[1].x) {
+        R.s = 2;
+        R.e = 3;
+    }
+    /* Only the rows inside the clip box draw: the edges start at the first
+     * of them and the walk stops after the last. */
+    const int64_t first = imax(V[0].y, clipy0), last = imin(V[3].y, clipy1);
+    if (first > last) return;
+    L.load();
+    R.load();
+    L.advance(first - V[0].y);
+    R.advance(first - V[0].y);
+    if (wide_source()) walk_rows<int64_t>(L, R, V, first, last);
+    else walk_rows<int32_t>(L, R, V, first, last);
 }
 
 /* Rasterises the four corners TL, TR, BL, BR (rounded) of the graph. */
@@ -699,25 +749,8 @@ int rasterise(__KVZBlit2D__ *b, const __FPoint__ p[4], float hx, float hy, Kind 
     Vtx V[4];
     for (int n = 0; n < 4; ++n) V[n] = {to_int(vv[n].x), to_int(vv[n].y), vv[n].u, vv[n].v};
 
-    Edge L{V, 0, 1, 0, false}, R{V, 0, 2, 0, false};
-    if (k == Kind::ScaleShear || k == Kind::RotScaleShear) {
-        R.from_end = true;
-    } else if (V[2].x < V[1].x) {
-        L.e = 2;
-        R.e = 1;
-    } else if (V[2].x == V[1].x) {
-        R.s = 2;
-        R.e = 3;
-    }
-    /* Only the rows inside the clip box draw: the edges start at the first
-     * of them and the walk stops after the last. */
-    const int64_t first = imax(V[0].y, clipy0), last = imin(V[3].y, clipy1);
-    L.load();
-    R.load();
-    L.advance(first - V[0].y);
-    R.advance(first - V[0].y);
-    if (wide_source()) walk_rows<int64_t>(L, R, V, first, last);
-    else walk_rows<int32_t>(L, R, V, first, last);
+    if (small_corners(V)) walk<EdgeOf<int32_t>>(V, k);
+    else walk<EdgeOf<int64_t>>(V, k);
     return done(b, minx, maxx, miny, maxy);
 }
 

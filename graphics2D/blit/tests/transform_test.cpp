@@ -2,6 +2,8 @@
 // tiled and block blits, fill and clear.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <algorithm>
 #include <set>
 
@@ -491,6 +493,55 @@ TEST_F(TransformBlits, RandomTransformsStayInsideSourceAndClip)
             EXPECT_LE(b.box.y1, std::min(c.y1, 39)) << n;
         }
     }
+}
+
+// Seeded transforms of every kind, at sizes from a twentieth to 8,000
+// times, placed so that the corners fall on both sides of the rasteriser's
+// narrow and wide arithmetic (within 8192 pixels of the origin, and up to
+// hundreds of thousands away, where the edges' products pass 2^31),
+// clipped to random regions, keyed and unkeyed, at 16 and 32 bits: every
+// picture folds into one checksum, the one the rasteriser drew before its
+// set-up was made faster.  A change of a single pixel in any of them
+// changes it.
+TEST_F(TransformBlits, SeededTransformsDrawTheCommittedPictures)
+{
+    Rng r(2026);
+    uint32_t h = 2166136261u;
+    for (int n = 0; n < 400; ++n) {
+        const int bpp = n % 4 == 0 ? 16 : 32;
+        set_mode(bpp);
+        const int w = 1 + (int)(r.next() % 40), gh = 1 + (int)(r.next() % 30);
+        Surface g(w, gh, bpp), dst(160, 120, bpp);
+        for (int j = 0; j < gh; ++j)
+            for (int i = 0; i < w; ++i) g.set(i, j, r.next() % 7 ? 1 + (uint32_t)(i + w * j) : 0);
+        regions[2] = {(int)(r.next() % 40) - 10, 100 + (int)(r.next() % 70), (int)(r.next() % 30) - 10,
+                      80 + (int)(r.next() % 50)};
+        region_defined[2] = 1;
+        /* sizes spread over the scales: 5 % to 800,000 % */
+        const int size = (int)(5.0 * pow(160000.0, (double)(r.next() % 1000) / 999.0));
+        const int far = r.next() % 3 == 0 ? (int)(r.next() % 200000) - 100000 : 0;
+        __KVZBlit2D__ b = record(g, dst, 80 + far + (int)(r.next() % 60) - 30, 60 + (int)(r.next() % 40) - 20);
+        b.region = r.next() % 2 ? 2 : -1;
+        b.flags = (int)(r.next() % 4) | (r.next() % 2 ? 8 : 0);
+        b.angle = (int)(r.next() % 720000) - 360000;
+        b.size = 100;
+        b.size_x = size * (r.next() % 6 ? 1 : -1);
+        b.size_y = (int)(size * (0.5 + (double)(r.next() % 100) / 100.0));
+        b.shear_x = (int)(r.next() % 200) - 100;
+        b.shear_y = (int)(r.next() % 200) - 100;
+        b.tfmorder = (int)(r.next() % 6);
+        int res = 0;
+        switch (n % 4) {
+        case 0: res = KVZGI2D_BlitRotate(&b); break;
+        case 1: res = KVZGI2D_BlitRotScale(&b); break;
+        case 2: res = KVZGI2D_BlitScaleShear(&b); break;
+        default: res = KVZGI2D_BlitRotScaleShear(&b); break;
+        }
+        h = (h ^ (uint32_t)res) * 16777619u;
+        for (int j = 0; j < 120; ++j)
+            for (int i = 0; i < 160; ++i) h = (h ^ dst.at(i, j)) * 16777619u;
+    }
+    EXPECT_EQ(h, 0x43D9A74Cu) << std::hex << h;
 }
 
 // A graph wholly outside its clip box is not refused: the blit reports it
