@@ -10,14 +10,33 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <new>
 #include <strings.h>
 #include <unordered_map>
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 
 namespace fmx {
 
+namespace {
+alignas(ApiMutex) unsigned char g_api_mutex[sizeof(ApiMutex)];
+}
+
 ApiMutex &api_mutex() {
-    static ApiMutex m;
-    return m;
+    static ApiMutex *m = [] {
+        ApiMutex *made = new (g_api_mutex) ApiMutex();
+#if !defined(_WIN32)
+        // A fork while the output thread mixes would hand the child a lock
+        // held by a thread the child does not have, and the child's first
+        // call would wait for ever: the fork waits for the lock, and the
+        // child starts with a lock of its own.
+        pthread_atfork([] { api_mutex().lock(); }, [] { api_mutex().unlock(); },
+                       [] { new (g_api_mutex) ApiMutex(); });
+#endif
+        return made;
+    }();
+    return *m;
 }
 
 // ---- Registry --------------------------------------------------------------------

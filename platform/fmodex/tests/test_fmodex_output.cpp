@@ -13,6 +13,12 @@
 #include <string>
 #include <thread>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 using namespace fmxtest;
 
 namespace {
@@ -162,3 +168,47 @@ TEST(FmodexOutput, DummyAndMissingDriversPlayInRealTime) {
         EXPECT_EQ(FMOD_System_Release(sys), FMOD_OK);
     }
 }
+
+#if !defined(_WIN32)
+// A process that forks while the output thread mixes: every child can still
+// call the library (the lock the thread held at the fork is not the child's).
+TEST(FmodexOutput, ForkedChildrenCallTheLibraryWhileTheOutputMixes) {
+    EnvVar drv("SDL_AUDIODRIVER", "dummy");
+    std::string dir = temp_dir("fork");
+    std::string wav = dir + "/hum.wav";
+    write_wav16(wav, 44100, 2, std::vector<int16_t>(2 * 44100, 1000));
+    FMOD_SYSTEM *sys = nullptr;
+    ASSERT_EQ(FMOD_System_Create(&sys), FMOD_OK);
+    ASSERT_EQ(FMOD_System_SetDSPBufferSize(sys, 256, 2), FMOD_OK);
+    ASSERT_EQ(FMOD_System_Init(sys, 32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    FMOD_SOUND *snd = nullptr;
+    ASSERT_EQ(FMOD_System_CreateSound(sys, wav.c_str(), FMOD_2D | FMOD_LOOP_NORMAL, nullptr, &snd), FMOD_OK);
+    for (int i = 0; i < 32; ++i) {
+        FMOD_CHANNEL *c = nullptr;
+        ASSERT_EQ(FMOD_System_PlaySound(sys, FMOD_CHANNEL_FREE, snd, 0, &c), FMOD_OK);
+    }
+    int hung = 0;
+    for (int i = 0; i < 400 && !hung; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int playing = 0;
+            _exit(FMOD_System_GetChannelsPlaying(sys, &playing) == FMOD_OK ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        pid_t r = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((r = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (r == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ++hung;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "fork " << i;
+        }
+    }
+    EXPECT_EQ(hung, 0);
+    EXPECT_EQ(FMOD_System_Release(sys), FMOD_OK);
+}
+#endif
