@@ -110,16 +110,20 @@ inline void alpha_blit(benchmark::State &st)
         benchmark::ClobberMemory();
     }
 }
-// A keyed 128x128 sprite turned 30 degrees at 150 %.
+// A keyed 128x128 sprite turned 30 degrees at 150 %, onto the screen's centre.
+inline void rotozoom_once(Surface &spr, Surface &screen)
+{
+    __KVZBlit2D__ b = record(spr, screen, 320, 240, 0);
+    b.angle = 30000;
+    b.size = 150;
+    KVZGI2D_BlitRotScale(&b);
+}
 inline void rotozoom_blit(benchmark::State &st)
 {
     Surface spr(128, 128), screen(640, 480);
     keyed_sprite(spr);
     for (auto _ : st) {
-        __KVZBlit2D__ b = record(spr, screen, 320, 240, 0);
-        b.angle = 30000;
-        b.size = 150;
-        KVZGI2D_BlitRotScale(&b);
+        rotozoom_once(spr, screen);
         benchmark::ClobberMemory();
     }
 }

@@ -120,22 +120,36 @@ void BM_alpha_allegro(benchmark::State &st)
 }
 BENCHMARK(BM_alpha_allegro);
 
+// A 128x128 keyed sprite over a 640x480 screen, and the same pixels as
+// Allegro's bitmaps: 30 degrees at 150 % onto the screen's centre.
+struct RotozoomScene {
+    Surface spr, scr;
+    peers::AlBitmap *s, *d;
+    RotozoomScene() : spr(128, 128), scr(640, 480)
+    {
+        keyed_sprite(spr);
+        s = peers::al_bitmap(128, 128, 32, spr.px.data(), true);
+        d = peers::al_bitmap(640, 480, 32, scr.px.data(), false);
+    }
+    ~RotozoomScene()
+    {
+        peers::al_free(s);
+        peers::al_free(d);
+    }
+    void theirs() const { peers::al_rotate_scaled(d, s, 320, 240, 30.0, 1.5); }
+};
+
 void BM_rotozoom_allegro(benchmark::State &st)
 {
     if (!peers::allegro_start()) {
         st.SkipWithError("Allegro did not start");
         return;
     }
-    Surface spr(128, 128), scr(640, 480);
-    keyed_sprite(spr);
-    peers::AlBitmap *s = peers::al_bitmap(128, 128, 32, spr.px.data(), true);
-    peers::AlBitmap *d = peers::al_bitmap(640, 480, 32, scr.px.data(), false);
+    RotozoomScene sc;
     for (auto _ : st) {
-        peers::al_rotate_scaled(d, s, 320, 240, 30.0, 1.5);
+        sc.theirs();
         benchmark::ClobberMemory();
     }
-    peers::al_free(s);
-    peers::al_free(d);
 }
 BENCHMARK(BM_rotozoom_allegro);
 
@@ -151,20 +165,10 @@ void BM_rotozoom_paired(benchmark::State &st)
         st.SkipWithError("Allegro did not start");
         return;
     }
-    Surface spr(128, 128), scr(640, 480);
-    keyed_sprite(spr);
-    peers::AlBitmap *s = peers::al_bitmap(128, 128, 32, spr.px.data(), true);
-    peers::AlBitmap *d = peers::al_bitmap(640, 480, 32, scr.px.data(), false);
-    const benchmedian::Side ours{nullptr, [&] {
-                                     __KVZBlit2D__ b = record(spr, scr, 320, 240, 0);
-                                     b.angle = 30000;
-                                     b.size = 150;
-                                     KVZGI2D_BlitRotScale(&b);
-                                 }};
-    const benchmedian::Side theirs{nullptr, [&] { peers::al_rotate_scaled(d, s, 320, 240, 30.0, 1.5); }};
+    RotozoomScene sc;
+    const benchmedian::Side ours{nullptr, [&] { rotozoom_once(sc.spr, sc.scr); }};
+    const benchmedian::Side theirs{nullptr, [&] { sc.theirs(); }};
     for (auto _ : st) rotozoom_paired = benchmedian::paired_ratio(ours, theirs, 61);
-    peers::al_free(s);
-    peers::al_free(d);
 }
 BENCHMARK(BM_rotozoom_paired)->Iterations(1)->Repetitions(1);
 

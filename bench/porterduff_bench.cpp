@@ -81,22 +81,40 @@ const Op kOps[] = {
     {"srcxordst", 12, PIXMAN_OP_XOR},
 };
 
-void BM_blit(benchmark::State &st, int fx)
-{
-    rng = kvzbench::Rng(12345);
-    Surface spr(64, 64, 32, true), screen(640, 480, 32, true);
-    spr.px = sprite(64);
-    spr.s.data = spr.px.data();
-    const std::vector<uint32_t> start = layer(640 * 480);
-    const Positions pos;
-    for (auto _ : st) {
-        st.PauseTiming();
-        memcpy(screen.px.data(), start.data(), start.size() * 4);
-        st.ResumeTiming();
+// The blitter's side: a 64x64 alpha sprite drawn at 1,000 positions onto
+// a 640x480 layer with alpha, restored from its starting pixels.
+struct BlitScene {
+    Surface spr, screen;
+    std::vector<uint32_t> start;
+    std::vector<int> x, y;
+    BlitScene() : spr(64, 64, 32, true), screen(640, 480, 32, true)
+    {
+        rng = kvzbench::Rng(12345);
+        spr.px = sprite(64);
+        spr.s.data = spr.px.data();
+        start = layer(640 * 480);
+        const Positions pos;
+        x = pos.x;
+        y = pos.y;
+    }
+    void restore() { memcpy(screen.px.data(), start.data(), start.size() * 4); }
+    void draw(int fx)
+    {
         for (int i = 0; i < 1000; ++i) {
-            __KVZBlit2D__ b = kvzbench::record(spr, screen, pos.x[i], pos.y[i], fx);
+            __KVZBlit2D__ b = kvzbench::record(spr, screen, x[i], y[i], fx);
             KVZGI2D_Blit(&b);
         }
+    }
+};
+
+void BM_blit(benchmark::State &st, int fx)
+{
+    BlitScene sc;
+    for (auto _ : st) {
+        st.PauseTiming();
+        sc.restore();
+        st.ResumeTiming();
+        sc.draw(fx);
         benchmark::ClobberMemory();
     }
 }
@@ -135,27 +153,17 @@ benchmedian::Paired src_paired;
 
 void BM_src_paired(benchmark::State &st)
 {
-    rng = kvzbench::Rng(12345);
-    Surface spr(64, 64, 32, true), screen(640, 480, 32, true);
-    spr.px = sprite(64);
-    spr.s.data = spr.px.data();
-    const std::vector<uint32_t> start = layer(640 * 480);
-    const Positions pos;
-    std::vector<uint32_t> pspr = spr.px;
+    BlitScene sc;
+    std::vector<uint32_t> pspr = sc.spr.px;
     for (auto &p : pspr) p = premultiplied(p);
     pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pspr.data(), 256);
-    pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, 640, 480, screen.px.data(), 2560);
-    const auto restore = [&] { memcpy(screen.px.data(), start.data(), start.size() * 4); };
-    const benchmedian::Side ours{restore, [&] {
-                                     for (int i = 0; i < 1000; ++i) {
-                                         __KVZBlit2D__ b = kvzbench::record(spr, screen, pos.x[i], pos.y[i], 1);
-                                         KVZGI2D_Blit(&b);
-                                     }
-                                 }};
+    pixman_image_t *d = pixman_image_create_bits(PIXMAN_a8r8g8b8, 640, 480, sc.screen.px.data(), 2560);
+    const auto restore = [&] { sc.restore(); };
+    const benchmedian::Side ours{restore, [&] { sc.draw(1); }};
     const benchmedian::Side theirs{restore, [&] {
                                        for (int i = 0; i < 1000; ++i)
                                            pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0,
-                                                                    pos.x[i] - 32, pos.y[i] - 32, 64, 64);
+                                                                    sc.x[i] - 32, sc.y[i] - 32, 64, 64);
                                    }};
     for (auto _ : st) src_paired = benchmedian::paired_ratio(ours, theirs, 41, 0.01);
     pixman_image_unref(s);
