@@ -238,7 +238,6 @@ class Host {
     __KVZRegistrar__ *registrar();
 
     // --- more state for tests -------------------------------------------
-    bool initialized() const { return initialized_; }
     bool last_hook_ended = false;        // a hook ended by FatalError/ExitProgram
     int discard_calls = 0;               // DiscardArgs calls
     int unpop_calls = 0;                 // UnpopArgs calls
