@@ -269,6 +269,7 @@ struct PdStep : StepBase<T, sizeof(T) == 4> {
 template <class T, int V>
 struct Src : PdStep<T, V> {
     static constexpr bool row_copy = V == Plain;
+    static constexpr bool row_copy_alpha = V == Chn;
     static constexpr bool has_px4_alpha = PdStep<T, V>::pd_px4;
     /* the plain alpha-channel copy moves as fast in SSE2 blocks */
     static constexpr bool px4_alpha_units = PdStep<T, V>::pd_px4 && V != Chn;

@@ -26,6 +26,8 @@ struct StepBase {
     static constexpr bool has_alpha_copy = AlphaCopy;
     /* the step without alpha destination is d := s */
     static constexpr bool row_copy = false;
+    /* the step into a destination with alpha is d := s */
+    static constexpr bool row_copy_alpha = false;
     /* the step has px4: four pixels into a destination without alpha */
     static constexpr bool has_px4 = false;
     /* the step has px4_alpha: four pixels into a destination with alpha */

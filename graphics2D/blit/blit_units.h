@@ -55,6 +55,7 @@ struct U128 {
     static constexpr int bytes = 16;
     static V load(const void *p) { return _mm_loadu_si128((const __m128i *)p); }
     static void store(void *p, V v) { _mm_storeu_si128((__m128i *)p, v); }
+    static void store_aligned(void *p, V v) { _mm_store_si128((__m128i *)p, v); }
     static V of(__m128i v) { return v; }
     static V zero() { return _mm_setzero_si128(); }
     static V set16(int x) { return _mm_set1_epi16((short)x); }
@@ -111,6 +112,7 @@ struct U256 {
     static constexpr int bytes = 32;
     KVZ_UNIT_AVX2 static V load(const void *p) { return _mm256_loadu_si256((const __m256i *)p); }
     KVZ_UNIT_AVX2 static void store(void *p, V v) { _mm256_storeu_si256((__m256i *)p, v); }
+    KVZ_UNIT_AVX2 static void store_aligned(void *p, V v) { _mm256_store_si256((__m256i *)p, v); }
     KVZ_UNIT_AVX2 static V of(__m128i v) { return _mm256_broadcastsi128_si256(v); }
     KVZ_UNIT_AVX2 static V zero() { return _mm256_setzero_si256(); }
     KVZ_UNIT_AVX2 static V set16(int x) { return _mm256_set1_epi16((short)x); }

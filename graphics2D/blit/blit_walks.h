@@ -176,10 +176,41 @@ static inline bool rects_apart(const P *S, const P *D, int w, int h, int sinc, i
     return (uintptr_t)(D + ds + w) <= s0 || (uintptr_t)D >= s1;
 }
 
+/* h rows of w >= 4 pixels copied from S to D (rows sstep and dstep
+ * pixels apart, the two rectangles apart), every store but each row's
+ * first and last aligned to the destination: a store across two cache
+ * lines costs two. */
+template <class U>
+static inline void copy_rect32_on(const uint32_t *S, uint32_t *D, int w, int h, int sstep, int dstep)
+{
+    constexpr int n = U::bytes / 4;
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        U::store(D, U::load(S));
+        int i = (int)((U::bytes - ((uintptr_t)D & (U::bytes - 1))) & (U::bytes - 1)) / 4;
+        for (; i + n <= w; i += n) U::store_aligned(D + i, U::load(S + i));
+        if (i < w) U::store(D + w - n, U::load(S + w - n));
+    }
+}
+static KVZ_WIDE_ROWS void copy_rect32_avx2(const uint32_t *S, uint32_t *D, int w, int h, int sstep, int dstep)
+{
+    copy_rect32_on<U256>(S, D, w, h, sstep, dstep);
+}
+static inline void copy_rect32(const uint32_t *S, uint32_t *D, int w, int h, int sstep, int dstep)
+{
+    if (unit_avx2() && w >= 8) copy_rect32_avx2(S, D, w, h, sstep, dstep);
+    else copy_rect32_on<U128>(S, D, w, h, sstep, dstep);
+}
+
 template <class St, bool A, bool M>
 static inline void draw_rows(const St &st, const typename St::P *S, typename St::P *D)
 {
     const int w = blt_w, sinc = src_inc, dinc = dst_inc;
+    if constexpr (St::row_copy_alpha && A && !M) {
+        if (w >= 4 && ((uintptr_t)D & 3) == 0 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
+            copy_rect32(S, D, w, blt_h, w + sinc, w + dinc);
+            return;
+        }
+    }
     if constexpr (St::has_wide_rows && !A && !M) {
         if (w >= 4 && rects_apart(S, D, w, blt_h, sinc, dinc)) {
             St::wide_rows(S, D, w, blt_h, w + sinc, w + dinc);

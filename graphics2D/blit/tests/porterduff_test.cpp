@@ -91,6 +91,46 @@ TEST(PorterDuffSource, ReplacesTheDestination)
     for (const Case &c : cases) run(c);
 }
 
+// An alpha-channel source copied into an alpha-channel destination: every
+// width and every start within a vector's reach moves each of its pixels
+// unchanged and touches nothing beside them.  On one surface, where source
+// and destination rows meet, the pixels go left to right as one by one.
+TEST(PorterDuffSource, CopiesEveryWidthAndStartIntoAnAlphaDestination)
+{
+    set_mode(32);
+    Rng r(5);
+    for (int w = 1; w <= 40; ++w)
+        for (int dx = 0; dx < 9; ++dx) {
+            Surface src(w, 2, 32, true), dst(64, 4, 32, true);
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < w; ++i) src.set(i, j, r.next());
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 64; ++i) dst.set(i, j, r.next());
+            const Surface before(dst);
+            __KVZBlit2D__ b = record(src, dst, dx + w / 2, 2);
+            b.fxmode = SRC;
+            ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 64; ++i) {
+                    const bool in = j >= 1 && j <= 2 && i >= dx && i < dx + w;
+                    ASSERT_EQ(dst.at(i, j), in ? src.at(i - dx, j - 1) : before.at(i, j))
+                        << "width " << w << " start " << dx << " at " << i << "," << j;
+                }
+        }
+    for (int shift = -9; shift <= 9; ++shift) {
+        Surface s(48, 1, 32, true);
+        for (int i = 0; i < 48; ++i) s.set(i, 0, r.next());
+        Surface want(s);
+        // the whole row drawn 'shift' pixels to the right of itself
+        for (int i = 0; i < 48; ++i)
+            if (i + shift >= 0 && i + shift < 48) want.set(i + shift, 0, want.at(i, 0));
+        __KVZBlit2D__ b = record(s, s, 24 + shift, 0);
+        b.fxmode = SRC;
+        ASSERT_EQ(KVZGI2D_Blit(&b), 1);
+        for (int i = 0; i < 48; ++i) ASSERT_EQ(s.at(i, 0), want.at(i, 0)) << "shift " << shift << " at " << i;
+    }
+}
+
 TEST(PorterDuffDestinationOver, SourceShowsOnlyThroughTheDestination)
 {
     const Case cases[] = {
