@@ -214,7 +214,7 @@ static inline V tint16x8(V s, V tr, V tg, V tb, V w)
 }
 
 /* The tint colour's fields and the intensity's weight in 16-bit lanes for
- * tint16x8 (SSE2) and wide16 (AVX2), and the tinted colour of a vector of
+ * tint16x8 (SSE2) and Wide (AVX2), and the tinted colour of a vector of
  * pixels. */
 struct Tint8 {
     const int in = blt_intensity;
@@ -224,38 +224,77 @@ struct Tint8 {
     const __m128i r1 = _mm_set1_epi16((short)tintR), g32 = _mm_set1_epi16((short)(tintG << 5)),
                   b1 = _mm_set1_epi16((short)tintB), m1 = _mm_set1_epi16((short)((in * 65536 + 254) / 255)),
                   colour = _mm_set1_epi16((short)(tintR << 11 | tintG << 5 | tintB));
-    /* tint16x8 on the 256-bit unit with fewer steps: each field c moves
-     * by q = trunc(I * (t - c) / 255), x = |t - c| times 2^p (the field's
-     * place: 1 for blue, 32 for green, red shifted down to 1) and w =
-     * ceil(I * 2^16 / 255): the high half of x * w exceeds 2^p times the
-     * quotient by less than 2^p * 63 / 2^16, which is below 2^p / 255, so
-     * with its bits under 2^p cleared it is 2^p times the quotient's
-     * floor; the sign goes back on after.  At intensity 255 w would not
-     * fit 16 bits, but there every field is the tint colour's. */
+    /* tint16x8 on the 256-bit unit with fewer steps, its constants held
+     * in that unit's registers: each field c moves by q = trunc(I * (t -
+     * c) / 255), x = |c - t| times 2^p (the field's place: 1 for blue, 32
+     * for green, red shifted down to 1) and w = ceil(I * 2^16 / 255): the
+     * high half of x * w exceeds 2^p times the quotient by less than 2^p *
+     * 63 / 2^16, which is below 2^p / 255, so with its bits under 2^p
+     * cleared it is 2^p times the quotient's floor; the sign of c - t goes
+     * on after and the move is subtracted (the tint's field is then the
+     * operand that can stay in memory).  At intensity 255 w would not fit
+     * 16 bits, but there every field is the tint colour's. */
     template <class U, class V = typename U::V>
-    V wide16(V s) const
-    {
-        if (full) return U::of(colour);
-        const V w = U::of(m1), gm = U::set16(0x07E0);
-        const auto q = [w](V k) { return U::sign16(U::mulhi_u16(U::abs16(k), w), k); };
-        const V kr = U::sub16(U::of(r1), U::srli16(s, 11)), kb = U::sub16(U::of(b1), U::and_(s, U::set16(31)));
-        const V kg = U::sub16(U::of(g32), U::and_(s, gm));
-        const V qg = U::sign16(U::and_(U::mulhi_u16(U::abs16(kg), w), gm), kg);
-        return U::add16(U::add16(s, q(kb)), U::add16(qg, U::slli16(q(kr), 11)));
-    }
+    struct Wide {
+        const bool full;
+        const V colour, w, gm = U::set16(0x07E0), c31 = U::set16(31), r1, g32, b1;
+        explicit Wide(const Tint8 &t)
+            : full(t.full), colour(U::of(t.colour)), w(U::of(t.m1)), r1(U::of(t.r1)), g32(U::of(t.g32)),
+              b1(U::of(t.b1))
+        {
+        }
+        V operator()(V s) const
+        {
+            if (full) return colour;
+            const V wt = w, m = gm;
+            const auto q = [wt](V k) { return U::sign16(U::mulhi_u16(U::abs16(k), wt), k); };
+            const V kr = U::sub16(U::srli16(s, 11), r1), kb = U::sub16(U::and_(s, c31), b1);
+            const V kg = U::sub16(U::and_(s, m), g32);
+            const V qg = U::sign16(U::and_(U::mulhi_u16(U::abs16(kg), wt), m), kg);
+            return U::sub16(U::sub16(s, q(kb)), U::add16(qg, U::slli16(q(kr), 11)));
+        }
+    };
     template <class U, class V = typename U::V>
     V tinted8(V s) const
     {
-        if constexpr (U::bytes == 32) return wide16<U>(s);
+        if constexpr (U::bytes == 32) return Wide<U>(*this)(s);
         else return tint16x8<U>(s, r4, g4, b4, j4);
     }
 };
 
+/* Tint16's rows on AVX2 (w >= 16), Tint8::Wide set up once for the call. */
+template <bool Key>
+KVZ_WIDE_ROWS void tint16_rect_avx2(const Tint8 &t8, const uint16_t *S, uint16_t *D, int w, int h, int sstep,
+                                    int dstep)
+{
+    using U = U256;
+    using V = U::V;
+    const Tint8::Wide<U> tinted(t8);
+    /* lanes 0 .. i - k - 1 of the last vector, at k, are done */
+    static const int16_t done[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const int k = w - 16;
+    for (; h > 0; --h, S += sstep, D += dstep) {
+        ask_for_row_after_next(D, h, (intptr_t)dstep * 2, w * 2);
+        int i = 0;
+        for (; i + 16 <= w; i += 16) {
+            const V s = U::load(S + i);
+            U::store(D + i, keyed16x8<Key, U>(s, U::load(D + i), tinted(s)));
+        }
+        if (i == w) continue;
+        const V m = U::load(done + 16 - (i - k)), s = U::load(S + k), d = U::load(D + k);
+        U::store(D + k, U::sel(m, d, keyed16x8<Key, U>(s, d, tinted(s))));
+    }
+}
+
 template <bool Key>
 struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
     Tint16() { Tt = FX_tint16_tablep; }
-    static constexpr bool has_px4 = true, has_px8 = true;
+    static constexpr bool has_px4 = true, has_px8 = true, has_rect16_avx2 = true;
     const Tint8 t8;
+    void rect16_avx2(const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep) const
+    {
+        tint16_rect_avx2<Key>(t8, S, D, w, h, sstep, dstep);
+    }
     template <class U = U128, class V = typename U::V>
     V px8(V s, V d) const
     {

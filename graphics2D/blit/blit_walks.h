@@ -162,6 +162,12 @@ KVZ_WIDE_ROWS void px8_rect16_avx2(const St st, const uint16_t *S, uint16_t *D, 
 template <class St>
 static inline void px8_rect16(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
 {
+    if constexpr (St::has_rect16_avx2) {
+        if (unit_avx2() && w >= 16) {
+            st.rect16_avx2(S, D, w, h, sstep, dstep);
+            return;
+        }
+    }
     if (unit_avx2()) px8_rect16_avx2(st, S, D, w, h, sstep, dstep);
     else px8_rect16_on<U128>(st, S, D, w, h, sstep, dstep);
 }

@@ -386,18 +386,20 @@ TEST(ChannelBlendsAndTint, FourPixelTintEqualsTheDeltaRowForEveryIntensity)
 // The 16-bit tint computes its step a vector of pixels at a time: for
 // every intensity, every tint field value and every source field value it
 // equals the delta row the pixel-by-pixel (mirrored) walk reads, plain and
-// with a global alpha.  The 64 values go as one row (the widest unit) and
-// as eight rows of eight (rows under 16 pixels take the SSE2 form).
+// with a global alpha.  The 64 values go as one row (the widest unit), as
+// eight rows of eight (rows under 16 pixels take the SSE2 form) and as rows
+// of 21 (a last vector overlapping pixels already drawn).
 TEST(ChannelBlendsAndTint, EightPixelTintEqualsTheDeltaRowForEveryIntensity)
 {
     set_mode(16);
-    for (int w : {64, 8}) {
-        const int h = 64 / w;
+    for (int w : {64, 8, 21}) {
+        const int h = (64 + w - 1) / w;
         Surface src(w, h, 16), flip(w, h, 16), d0(w, h, 16);
         Rng r(5);
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < w * h; ++i) {
             // red every low five bits, green every value, blue every high five
-            const uint32_t v = (uint32_t)((i & 31) << 11 | i << 5 | i >> 1);
+            const int c = i % 64;
+            const uint32_t v = (uint32_t)((c & 31) << 11 | c << 5 | c >> 1);
             src.set(i % w, i / w, v);
             flip.set(w - 1 - i % w, i / w, v);
             d0.set(i % w, i / w, r.next() & 0xFFFF);
