@@ -92,8 +92,11 @@ void play_level(const std::string &wav, int want) {
     FMOD_SOUND *snd = nullptr;
     ASSERT_EQ(FMOD_System_CreateSound(sys, wav.c_str(), FMOD_2D, nullptr, &snd), FMOD_OK);
     FMOD_CHANNEL *c = nullptr;
-    ASSERT_EQ(FMOD_System_PlaySound(sys, FMOD_CHANNEL_FREE, snd, 0, &c), FMOD_OK);
+    // started paused: the output thread may mix a block between a start
+    // and a volume set after it
+    ASSERT_EQ(FMOD_System_PlaySound(sys, FMOD_CHANNEL_FREE, snd, 1, &c), FMOD_OK);
     ASSERT_EQ(FMOD_Channel_SetVolume(c, 0.5f), FMOD_OK);
+    ASSERT_EQ(FMOD_Channel_SetPaused(c, 0), FMOD_OK);
     EXPECT_TRUE(wait_end(c));
     EXPECT_EQ(FMOD_System_Release(sys), FMOD_OK);
 }
