@@ -234,16 +234,17 @@ struct Tint8 {
      * on after and the move is subtracted (the tint's field is then the
      * operand that can stay in memory).  At intensity 255 w would not fit
      * 16 bits, but there every field is the tint colour's. */
-    template <class U, class V = typename U::V>
+    template <class U>
     struct Wide {
+        using V = typename U::V;
         const bool full;
         const V colour, w, gm = U::set16(0x07E0), c31 = U::set16(31), r1, g32, b1;
-        explicit Wide(const Tint8 &t)
+        KVZ_UNIT_AVX2 explicit Wide(const Tint8 &t)
             : full(t.full), colour(U::of(t.colour)), w(U::of(t.m1)), r1(U::of(t.r1)), g32(U::of(t.g32)),
               b1(U::of(t.b1))
         {
         }
-        V operator()(V s) const
+        KVZ_UNIT_AVX2 V operator()(V s) const
         {
             if (full) return colour;
             const V wt = w, m = gm;
@@ -262,39 +263,21 @@ struct Tint8 {
     }
 };
 
-/* Tint16's rows on AVX2 (w >= 16), Tint8::Wide set up once for the call. */
-template <bool Key>
-KVZ_WIDE_ROWS void tint16_rect_avx2(const Tint8 &t8, const uint16_t *S, uint16_t *D, int w, int h, int sstep,
-                                    int dstep)
-{
-    using U = U256;
-    using V = U::V;
-    const Tint8::Wide<U> tinted(t8);
-    /* lanes 0 .. i - k - 1 of the last vector, at k, are done */
-    static const int16_t done[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    const int k = w - 16;
-    for (; h > 0; --h, S += sstep, D += dstep) {
-        ask_for_row_after_next(D, h, (intptr_t)dstep * 2, w * 2);
-        int i = 0;
-        for (; i + 16 <= w; i += 16) {
-            const V s = U::load(S + i);
-            U::store(D + i, keyed16x8<Key, U>(s, U::load(D + i), tinted(s)));
-        }
-        if (i == w) continue;
-        const V m = U::load(done + 16 - (i - k)), s = U::load(S + k), d = U::load(D + k);
-        U::store(D + k, U::sel(m, d, keyed16x8<Key, U>(s, d, tinted(s))));
-    }
-}
-
 template <bool Key>
 struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
     Tint16() { Tt = FX_tint16_tablep; }
-    static constexpr bool has_px4 = true, has_px8 = true, has_rect16_avx2 = true;
+    static constexpr bool has_px4 = true, has_px8 = true, has_wide_form = true;
     const Tint8 t8;
-    void rect16_avx2(const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep) const
-    {
-        tint16_rect_avx2<Key>(t8, S, D, w, h, sstep, dstep);
-    }
+    /* px8 on the 256-bit unit with Tint8::Wide made once */
+    struct WideForm {
+        const Tint8::Wide<U256> tinted;
+        template <class U, class V = typename U::V>
+        KVZ_UNIT_AVX2 V px8(V s, V d) const
+        {
+            return keyed16x8<Key, U>(s, d, tinted(s));
+        }
+    };
+    KVZ_UNIT_AVX2 WideForm wide_form() const { return WideForm{Tint8::Wide<U256>(t8)}; }
     template <class U = U128, class V = typename U::V>
     V px8(V s, V d) const
     {

@@ -38,9 +38,9 @@ struct StepBase {
     /* the step has px8<U>(s, d): RGB565 pixels, eight per 128 bits of the
      * unit (with has_px4 set) */
     static constexpr bool has_px8 = false;
-    /* the step has rect16_avx2(S, D, w, h, sstep, dstep): px8_rect16's
-     * rows of w >= 16 on AVX2, written for that unit */
-    static constexpr bool has_rect16_avx2 = false;
+    /* the step has wide_form(): an object whose px8<U256> is the step's,
+     * its constants set up once for a whole rectangle (with has_px8 set) */
+    static constexpr bool has_wide_form = false;
     /* the step has wide_rotscale (a RotscaleFn) into a destination without
      * alpha, on the widest vector unit there is (with has_px4 set) */
     static constexpr bool has_wide_rotscale = false;

@@ -107,10 +107,25 @@ KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int
     }
 }
 
-/* A row of w >= 1 RGB565 pixels through the step's px8<U>(s, d) (a
- * vector of source and destination pixels in, their new values out), a
- * vector at a time; the last pixels go through one vector overlapping the
- * row, whose lanes before them keep the values just written (rows under a
+/* A row of w >= n RGB565 pixels (n = the unit's lanes) through f's
+ * px8<U>(s, d) (a vector of source and destination pixels in, their new
+ * values out), a vector at a time; the last pixels go through one vector
+ * overlapping the row, whose lanes before them keep the values just
+ * written. */
+template <class U, class F>
+static inline void px8_row16_whole(const F &f, const uint16_t *S, uint16_t *D, int w)
+{
+    constexpr int n = U::bytes / 2;
+    int i = 0;
+    for (; i + n <= w; i += n) U::store(D + i, f.template px8<U>(U::load(S + i), U::load(D + i)));
+    if (i == w) return;
+    /* lanes 0 .. i - k - 1 of the vector at k are done */
+    static const int16_t done[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const int k = w - n;
+    const typename U::V m = U::load(done + 16 - (i - k)), d = U::load(D + k);
+    U::store(D + k, U::sel(m, d, f.template px8<U>(U::load(S + k), d)));
+}
+/* A row of w >= 1 RGB565 pixels through the step's px8<U> (rows under a
  * vector go through the narrower unit, or pixel by pixel). */
 template <class U, class St>
 static inline void px8_row16_on(const St &st, const uint16_t *S, uint16_t *D, int w)
@@ -121,14 +136,7 @@ static inline void px8_row16_on(const St &st, const uint16_t *S, uint16_t *D, in
         else for (int i = 0; i < w; ++i) st.template px<false>(S[i], D + i);
         return;
     }
-    int i = 0;
-    for (; i + n <= w; i += n) U::store(D + i, st.template px8<U>(U::load(S + i), U::load(D + i)));
-    if (i == w) return;
-    /* lanes 0 .. i - k - 1 of the vector at k are done */
-    static const int16_t done[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    const int k = w - n;
-    const typename U::V m = U::load(done + 16 - (i - k)), d = U::load(D + k);
-    U::store(D + k, U::sel(m, d, st.template px8<U>(U::load(S + k), d)));
+    px8_row16_whole<U>(st, S, D, w);
 }
 template <class St>
 KVZ_WIDE_ROWS void px8_row16_avx2(const St st, const uint16_t *S, uint16_t *D, int w)
@@ -143,15 +151,33 @@ static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w
     else px8_row16_on<U128>(st, S, D, w);
 }
 
+/* The step as px8_rect16_on uses it on unit U: what its wide_form()
+ * sets up once a call for the 256-bit unit (its constants in that unit's
+ * registers), else the step itself. */
+template <class U, class St>
+static inline decltype(auto) unit_form(const St &st)
+{
+    if constexpr (U::bytes == 32 && St::has_wide_form) return st.wide_form();
+    else return (st);
+}
+
 /* h rows of px8_row16_on, sstep and dstep pixels apart, in one call: the
  * step's constants are set up once, not once a row.  Each row asks for
  * the destination row after next, as the walk's rows do. */
 template <class U, class St>
 static inline void px8_rect16_on(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
 {
+    if (w < U::bytes / 2) {
+        for (; h > 0; --h, S += sstep, D += dstep) {
+            ask_for_row_after_next(D, h, (intptr_t)dstep * 2, w * 2);
+            px8_row16_on<U>(st, S, D, w);
+        }
+        return;
+    }
+    const auto &f = unit_form<U>(st);
     for (; h > 0; --h, S += sstep, D += dstep) {
         ask_for_row_after_next(D, h, (intptr_t)dstep * 2, w * 2);
-        px8_row16_on<U>(st, S, D, w);
+        px8_row16_whole<U>(f, S, D, w);
     }
 }
 template <class St>
@@ -162,12 +188,6 @@ KVZ_WIDE_ROWS void px8_rect16_avx2(const St st, const uint16_t *S, uint16_t *D, 
 template <class St>
 static inline void px8_rect16(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
 {
-    if constexpr (St::has_rect16_avx2) {
-        if (unit_avx2() && w >= 16) {
-            st.rect16_avx2(S, D, w, h, sstep, dstep);
-            return;
-        }
-    }
     if (unit_avx2()) px8_rect16_avx2(st, S, D, w, h, sstep, dstep);
     else px8_rect16_on<U128>(st, S, D, w, h, sstep, dstep);
 }
