@@ -67,6 +67,14 @@ struct Rng {
     }
 };
 
+// A straight-alpha pixel in pixman's premultiplied form.
+inline uint32_t premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    return (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
+           ((p & 255) * a / 255);
+}
+
 }  // namespace kvzbench
 
 #endif

@@ -102,6 +102,7 @@ struct Side {
 
 struct Paired {
     double median = 0, low = 0, high = 0; // the rounds' ratios: median, first and third quartiles
+    double a_ns = 0, b_ns = 0;            // each side's median time a call over the rounds
     int rounds = 0;
 };
 
@@ -128,7 +129,7 @@ inline Paired paired_ratio(const Side &a, const Side &b, int rounds = 41, double
     const double ta = seconds_a_call(a, 3), tb = seconds_a_call(b, 3);
     const int na = std::max(1, (int)(batch_seconds / std::max(ta, 1e-9)));
     const int nb = std::max(1, (int)(batch_seconds / std::max(tb, 1e-9)));
-    std::vector<double> r;
+    std::vector<double> r, xs, ys;
     for (int k = 0; k < rounds; ++k) {
         double x, y;
         if (k & 1) {
@@ -139,13 +140,19 @@ inline Paired paired_ratio(const Side &a, const Side &b, int rounds = 41, double
             y = seconds_a_call(b, nb);
         }
         r.push_back(x / y);
+        xs.push_back(x);
+        ys.push_back(y);
     }
-    std::sort(r.begin(), r.end());
-    auto at = [&](double q) { return r[(size_t)(q * (double)(r.size() - 1) + 0.5)]; };
+    auto at = [](std::vector<double> &v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[(size_t)(q * (double)(v.size() - 1) + 0.5)];
+    };
     Paired p;
-    p.median = at(0.5);
-    p.low = at(0.25);
-    p.high = at(0.75);
+    p.median = at(r, 0.5);
+    p.low = at(r, 0.25);
+    p.high = at(r, 0.75);
+    p.a_ns = at(xs, 0.5) * 1e9;
+    p.b_ns = at(ys, 0.5) * 1e9;
     p.rounds = rounds;
     return p;
 }
@@ -156,7 +163,8 @@ inline void print_paired(const char *name, const Paired &p, int width = 20)
 {
     const std::string spread = std::string(name) + "/spread";
     printf("  %-*s %6.2f   (median of %d paired rounds)\n", width, name, p.median, p.rounds);
-    printf("  %-*s %.2f-%.2f   (interquartile range)\n", width, spread.c_str(), p.low, p.high);
+    printf("  %-*s %.2f-%.2f   (interquartile range; a call %.0f ns against %.0f ns)\n", width, spread.c_str(),
+           p.low, p.high, p.a_ns, p.b_ns);
 }
 
 } // namespace benchmedian

@@ -1,7 +1,8 @@
 // Blitter speed against the usual peers, each printed as a ratio:
 //   copy      640x480 32-bit opaque blit        vs memcpy of the same bytes
 //   sprites   1,000 colour-keyed 32x32 sprites  vs SDL 1.2 SDL_BlitSurface
-//   alpha     64x64 alpha-channel sprite x1,000 vs pixman OVER
+//   alpha     64x64 alpha-channel sprite x1,000 vs pixman OVER, the two
+//             timed alternately in rounds (the ratio's spread too)
 //   rotozoom  128x128 sprite, 30 deg, 150 %     vs SDL_gfx rotozoomSurface
 #include <SDL/SDL.h>
 #include <SDL/SDL_rotozoom.h>
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace blitwork;
+using kvzbench::premultiplied;
 
 // --- (a) opaque copy --------------------------------------------------
 
@@ -85,13 +87,8 @@ void BM_alpha_pixman(benchmark::State &st)
 {
     Surface spr(64, 64, true);
     alpha_sprite(spr);
-    // pixman wants premultiplied colour.
     std::vector<uint32_t> pre(64 * 64), scr(640 * 480);
-    for (int i = 0; i < 64 * 64; ++i) {
-        const uint32_t p = spr.px[i], a = p >> 24;
-        pre[i] = (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
-                 ((p & 255) * a / 255);
-    }
+    for (int i = 0; i < 64 * 64; ++i) pre[i] = premultiplied(spr.px[i]);
     for (auto &p : scr) p = rnd() & 0x00FFFFFFu;
     pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pre.data(), 256);
     pixman_image_t *d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, scr.data(), 2560);
@@ -106,6 +103,39 @@ void BM_alpha_pixman(benchmark::State &st)
     pixman_image_unref(d);
 }
 BENCHMARK(BM_alpha_pixman);
+
+// The alpha ratio from ours and pixman's timed alternately in this process
+// (bench_median.h's paired rounds), both drawing the same sprite at the
+// same positions into one shared screen: pixman's time alone moves between
+// runs more than the ratio of medians can hide.
+benchmedian::Paired alpha_paired;
+
+void BM_alpha_paired(benchmark::State &st)
+{
+    Surface spr(64, 64, true), screen(640, 480);
+    alpha_sprite(spr);
+    for (auto &p : screen.px) p = rnd() & 0x00FFFFFFu;
+    std::vector<uint32_t> pre(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i) pre[i] = premultiplied(spr.px[i]);
+    pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pre.data(), 256);
+    pixman_image_t *d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, screen.px.data(), 2560);
+    Positions pos(1000, 640, 480, 32);
+    const benchmedian::Side ours{nullptr, [&] {
+                                     for (int i = 0; i < 1000; ++i) {
+                                         __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
+                                         KVZGI2D_Blit(&b);
+                                     }
+                                 }};
+    const benchmedian::Side theirs{nullptr, [&] {
+                                       for (int i = 0; i < 1000; ++i)
+                                           pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0,
+                                                                    pos.x[i] - 32, pos.y[i] - 32, 64, 64);
+                                   }};
+    for (auto _ : st) alpha_paired = benchmedian::paired_ratio(ours, theirs, 41, 0.01);
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
+BENCHMARK(BM_alpha_paired)->Iterations(1)->Repetitions(1);
 
 // --- (d) rotated and scaled sprite ------------------------------------
 
@@ -147,11 +177,11 @@ int main(int argc, char **argv)
     const char *const pairs[][3] = {
         {"copy", "BM_copy_blit", "BM_copy_memcpy"},
         {"sprites/sdl12", "BM_sprites_blit", "BM_sprites_sdl"},
-        {"alpha", "BM_alpha_blit", "BM_alpha_pixman"},
         {"rotozoom/sdlgfx", "BM_rotozoom_blit", "BM_rotozoom_sdlgfx"},
     };
     printf("\nblitter time / peer time (below 1: faster than the peer)\n");
     rep.print_ratios(pairs, sizeof pairs / sizeof pairs[0]);
+    if (alpha_paired.rounds) benchmedian::print_paired("alpha", alpha_paired);
     benchmark::Shutdown();
     return 0;
 }

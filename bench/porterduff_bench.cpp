@@ -44,12 +44,7 @@ std::vector<uint32_t> layer(int n)
     return v;
 }
 
-uint32_t premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    return (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
-           ((p & 255) * a / 255);
-}
+using kvzbench::premultiplied;
 
 struct Positions {
     std::vector<int> x, y;
