@@ -462,7 +462,7 @@ static inline void rotscale_row(const St &st)
         if (w >= 4 && (d1 <= s0 || d0 >= s1)) {
             if (sw < 32768 && src->height <= 32768) {
                 if constexpr (St::has_wide_rotscale) i = St::wide_rotscale(S, sw, D, w, u, v, du, dv);
-                i += rotscale_px4<St>(st, S, sw, D + i, w - i, u, v, du, dv);
+                if (w - i >= 4) i += rotscale_px4<St>(st, S, sw, D + i, w - i, u, v, du, dv);
             } else {
                 for (; i + 4 <= w; i += 4) {
                     const uint32_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
