@@ -230,13 +230,28 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
  * indices formed as in sample_index4 and taken lane by lane (the compiler
  * turns the array into extracts, measured faster here than a store and
  * eight loads, and than a gather), the source words put into the lanes one
- * by one. */
+ * by one.  With Packed every index is below 65536: they are packed two to
+ * a 32-bit word first, so that half as many words move from the vector
+ * unit to the address registers, which bounds this loop here. */
+template <bool Packed>
 KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __m256i one_sw)
 {
     const __m256i idx = _mm256_madd_epi16(
         _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
-    alignas(32) int32_t at[8];
-    _mm256_store_si256((__m256i *)at, idx);
+    uint32_t at[8];
+    if constexpr (Packed) {
+        /* lanes 0-3 and 4-7 as 16-bit words, pairs in each 128-bit half */
+        const __m256i p = _mm256_packus_epi32(idx, idx);
+        const __m128i lo = _mm256_castsi256_si128(p), hi = _mm256_extracti128_si256(p, 1);
+        const uint32_t w01 = (uint32_t)_mm_cvtsi128_si32(lo), w23 = (uint32_t)_mm_extract_epi32(lo, 1);
+        const uint32_t w45 = (uint32_t)_mm_cvtsi128_si32(hi), w67 = (uint32_t)_mm_extract_epi32(hi, 1);
+        at[0] = w01 & 0xFFFF, at[1] = w01 >> 16, at[2] = w23 & 0xFFFF, at[3] = w23 >> 16;
+        at[4] = w45 & 0xFFFF, at[5] = w45 >> 16, at[6] = w67 & 0xFFFF, at[7] = w67 >> 16;
+    } else {
+        alignas(32) int32_t all[8];
+        _mm256_store_si256((__m256i *)all, idx);
+        for (int k = 0; k < 8; ++k) at[k] = (uint32_t)all[k];
+    }
     __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
     __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
     a = _mm_insert_epi32(a, (int)S[at[1]], 1);
@@ -254,10 +269,10 @@ KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m2
  * written: where it overlaps the blocks before it, it yields what they
  * wrote (the same samples over the same destination pixels), and its
  * read does not wait for their writes. */
-KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
-                                          uint32_t du, uint32_t dv)
+template <bool Packed>
+KVZ_AVX2 static void keyed_rotscale32_rows(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t u, uint32_t v,
+                                           uint32_t du, uint32_t dv)
 {
-    if (w < 8) return 0;
     const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i U0 = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
     const __m256i V0 = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
@@ -267,18 +282,32 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
     const bool tail = (w & 7) != 0;
     __m256i s_end = _mm256_setzero_si256(), d_end = s_end;
     if (tail) {
-        s_end = keyed_samples8(S, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
-                               _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
+        s_end = keyed_samples8<Packed>(S, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
+                                       _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
         d_end = _mm256_loadu_si256((const __m256i *)(D + back));
     }
     __m256i U = U0, V = V0;
     for (int i = 0; i + 8 <= w; i += 8) {
-        const __m256i s = keyed_samples8(S, U, V, one_sw);
+        const __m256i s = keyed_samples8<Packed>(S, U, V, one_sw);
         _mm256_storeu_si256((__m256i *)(D + i), keyed_block<U256, uint32_t>(s, U256::load(D + i)));
         U = _mm256_add_epi32(U, dU);
         V = _mm256_add_epi32(V, dV);
     }
     if (tail) _mm256_storeu_si256((__m256i *)(D + back), keyed_block<U256, uint32_t>(s_end, d_end));
+}
+
+/* The row through the packed indices where its samples' indices are all
+ * below 65536: the samples' rows and columns each move one way along the
+ * row, so that none of its indices passes the last row's greatest row
+ * and greatest column of its ends. */
+KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                          uint32_t du, uint32_t dv)
+{
+    if (w < 8) return 0;
+    const uint32_t ue = u + (uint32_t)(w - 1) * du, ve = v + (uint32_t)(w - 1) * dv;
+    const uint32_t col = ((u > ue ? u : ue) >> 16), row = ((v > ve ? v : ve) >> 16);
+    if (row * (uint32_t)sw + col < 65536) keyed_rotscale32_rows<true>(S, sw, D, w, u, v, du, dv);
+    else keyed_rotscale32_rows<false>(S, sw, D, w, u, v, du, dv);
     u += (uint32_t)w * du;
     v += (uint32_t)w * dv;
     return w;

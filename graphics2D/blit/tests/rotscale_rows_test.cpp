@@ -65,8 +65,10 @@ void walk_pixels(const St &st, const uint32_t *S, int sw, uint32_t *D, int n, Sa
 }
 
 // Source shapes: narrow, square, one row at the widest the vector indices
-// take, one column at the tallest.
-const int kShapes[][2] = {{1, 1}, {1, 5}, {3, 2}, {7, 9}, {33, 17}, {128, 128}, {32767, 2}, {2, 32768}};
+// take, one column at the tallest; up to 2 x 32768 every pixel index is
+// below 65536, in 300 x 300 only those of its first 218 rows.
+const int kShapes[][2] = {{1, 1},     {1, 5},     {3, 2},     {7, 9},     {33, 17},
+                          {128, 128}, {300, 300}, {32767, 2}, {2, 32768}};
 
 } // namespace
 
