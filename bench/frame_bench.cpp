@@ -4,7 +4,8 @@
 // scaled, one in eight half-transparent, one in eight at a global alpha,
 // one in eight an alpha-channel graph; z spread over 64 values.  Every
 // sprite moves every frame.  Prints microseconds per frame and per sprite
-// for each n, so that the cost's growth shows.
+// for each n, so that the cost's growth shows, and the frame's time over
+// the same blits drawn directly at 10,000 sprites, from paired rounds.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -172,6 +173,69 @@ void BM_direct(benchmark::State &st) {
 }
 BENCHMARK(BM_direct)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// frame/direct at 10,000 sprites from the two timed alternately in this
+// process (bench_median.h's paired rounds), both drawing onto the one
+// screen: a busy spell of the machine then falls on both sides of the
+// ratio instead of on one benchmark's repetitions.
+benchmedian::Paired frame_paired;
+
+void BM_frame_paired(benchmark::State &st)
+{
+    Setup &s = setup();
+    std::vector<Spec> sp = specs(s, 10000), sd = sp;
+    std::vector<__KVZProcess__ *> procs;
+    for (const Spec &q : sp) {
+        __KVZProcess__ *p = s.host->spawn();
+        p->graph = q.graph;
+        p->x = q.x;
+        p->y = q.y;
+        p->z = q.z;
+        p->angle = q.angle;
+        p->size = q.size;
+        p->flags = q.flags;
+        p->alpha = q.alpha;
+        procs.push_back(p);
+    }
+    std::vector<__KVZBlit2D__> recs(sd.size());
+    for (size_t i = 0; i < sd.size(); ++i) {
+        __KVZBlit2D__ &b = recs[i];
+        memset(&b, 0, sizeof b);
+        b.z = sd[i].z;
+        b.size = b.size_x = b.size_y = sd[i].size;
+        b.flags = sd[i].flags;
+        b.alpha = sd[i].alpha;
+        b.src = s.d->GetMAP(0, sd[i].graph)->surface;
+        b.dst = s.d->screen;
+    }
+    s.host->frame();
+    const benchmedian::Side frame{nullptr, [&] {
+                                      for (size_t i = 0; i < sp.size(); ++i) {
+                                          move(sp[i]);
+                                          procs[i]->x = sp[i].x;
+                                          procs[i]->y = sp[i].y;
+                                          procs[i]->angle = sp[i].angle;
+                                      }
+                                      s.host->frame();
+                                  }};
+    const benchmedian::Side direct{nullptr, [&] {
+                                       for (size_t i = 0; i < sd.size(); ++i) {
+                                           move(sd[i]);
+                                           __KVZBlit2D__ &b = recs[i];
+                                           b.x = sd[i].x;
+                                           b.y = sd[i].y;
+                                           b.angle = sd[i].angle;
+                                           const bool scaled = b.size != 100;
+                                           KVZBlitFn f = b.angle ? (scaled ? s.d->BlitRotScale : s.d->BlitRotate)
+                                                                 : (scaled ? s.d->BlitScale : s.d->Blit);
+                                           f(&b);
+                                       }
+                                   }};
+    for (auto _ : st) frame_paired = benchmedian::paired_ratio(frame, direct, 41, 0.03);
+    for (__KVZProcess__ *p : procs) s.host->kill(p);
+    s.host->frame();
+}
+BENCHMARK(BM_frame_paired)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
 // Keeps every sprite count's median time per frame, and per direct
 // drawing, for the scaling table.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -179,7 +243,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::map<int64_t, double> us, direct;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs)
-            if (benchmedian::counts(r)) {
+            if (benchmedian::counts(r) && r.run_name.function_name != "BM_frame_paired") {
                 const std::string &a = r.run_name.args;
                 (r.run_name.function_name == "BM_direct" ? direct : us)[atoll(a.c_str())] = r.GetAdjustedRealTime();
             }
@@ -208,9 +272,10 @@ int main(int argc, char **argv) {
         prev_n = (double)n;
         prev_us = t;
     }
-    if (rep.us.count(10000) && rep.direct.count(10000) && rep.direct[10000] > 0)
-        printf("\nframe at 10,000 sprites / the same blits drawn directly\n  %-16s %6.2f\n", "frame/direct",
-               rep.us[10000] / rep.direct[10000]);
+    if (frame_paired.rounds) {
+        printf("\nframe at 10,000 sprites / the same blits drawn directly\n");
+        benchmedian::print_paired("frame/direct", frame_paired, 16);
+    }
     benchmark::Shutdown();
     fflush(stdout);
     // The host and the graphics module stay loaded until exit.
