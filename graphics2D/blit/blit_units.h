@@ -184,6 +184,24 @@ RowsFn alphachn32_rows_for(const char *unit);
  * [1] and [2]; keyed_rows_for(unit, bytes) one form by name. */
 extern const RowsFn keyed_rows[3];
 RowsFn keyed_rows_for(const char *unit, int bytes);
+/* Keeps a value read from memory in its register: the compiler would
+ * otherwise read a block again for each operation that uses it (with the
+ * 32-bit build's eight vector registers taken by a step's constants),
+ * which measured a sixth slower on a 32x32 sprite's keyed rows and made
+ * the 16-bit blend rows wait on their loads.  One form per unit: a
+ * register operand of 256 bits exists only in a function compiled for
+ * AVX2, and clang checks that where the form is written, not where it is
+ * inlined (into KVZ_WIDE_ROWS rows, as the other U256 forms are). */
+static inline void held(__m128i &v)
+{
+    __asm__("" : "+x"(v));
+}
+
+KVZ_UNIT_AVX2 static inline void held(__m256i &v)
+{
+    __asm__("" : "+x"(v));
+}
+
 /* The keyed 32-bit copy along a rotscale row, a vector of samples at a
  * time: from source S (sw pixels a row) into D, the samples at 16.16
  * positions u, v stepping by du, dv, as long as whole vectors fit in the

@@ -117,7 +117,12 @@ static inline void px8_row16_whole(const F &f, const uint16_t *S, uint16_t *D, i
 {
     constexpr int n = U::bytes / 2;
     int i = 0;
-    for (; i + n <= w; i += n) U::store(D + i, f.template px8<U>(U::load(S + i), U::load(D + i)));
+    for (; i + n <= w; i += n) {
+        typename U::V s = U::load(S + i), d = U::load(D + i);
+        held(s);
+        held(d);
+        U::store(D + i, f.template px8<U>(s, d));
+    }
     if (i == w) return;
     /* lanes 0 .. i - k - 1 of the vector at k are done */
     static const int16_t done[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -128,23 +128,6 @@ static inline typename U::V keyed_block(typename U::V s, typename U::V d)
     else return U::sel(U::eq32(s, z), d, s);
 }
 
-/* Keeps a value read from memory in its register: the compiler would
- * otherwise read a source block twice, once into the compare and once
- * into the select, which measured a sixth slower on a 32x32 sprite's rows
- * (AVX2; 8 and 16 bits a seventh).  One form per unit: a register
- * operand of 256 bits exists only in a function compiled for AVX2, and
- * clang checks that where the form is written, not where it is inlined
- * (into KVZ_WIDE_ROWS rows, as the other U256 forms are). */
-static inline void held(__m128i &v)
-{
-    __asm__("" : "+x"(v));
-}
-
-KVZ_UNIT_AVX2 static inline void held(__m256i &v)
-{
-    __asm__("" : "+x"(v));
-}
-
 /* Rows of K whole blocks (K = 0: as many as fit, counted) and, with Tail,
  * one block ending at the row's end.  That last block is read before the
  * row is written: where it overlaps the blocks before it, it then yields
