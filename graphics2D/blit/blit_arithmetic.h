@@ -67,6 +67,13 @@ struct OpAdd {
         return (d8 + (((t - d8) * k) >> 8)) >> shift;
     }
     static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
+    /* x4 on either vector unit */
+    static constexpr bool has_xu = true;
+    template <class U, class V = typename U::V>
+    static V xu(V s, V d)
+    {
+        return U::adds_u8(s, d);
+    }
     static constexpr bool has_x16 = true;
     /* On whole pixels, the fields left in place: green and blue
      * summed and held at their full scale by a minimum (no sum reaches
@@ -102,9 +109,12 @@ struct OpSub {
     static int rb16(int s, int d) { return FX_subtractiveblendRB16_table[s + d]; }
     static int g16(int s, int d) { return FX_subtractiveblendG16_table[s + d]; }
     /* s - (255 - d), saturated at 0 */
-    static __m128i x4(__m128i s, __m128i d)
+    static __m128i x4(__m128i s, __m128i d) { return xu<U128>(s, d); }
+    static constexpr bool has_xu = true;
+    template <class U, class V = typename U::V>
+    static V xu(V s, V d)
     {
-        return _mm_subs_epu8(s, _mm_xor_si128(d, _mm_set1_epi32(-1)));
+        return U::subs_u8(s, U::xor_(d, U::set32(-1)));
     }
     static constexpr bool has_x16 = true;
     template <class U, class V = typename U::V>
@@ -228,6 +238,12 @@ static inline bool all_zero4(__m128i v)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
 }
 
+/* Operators with xu<U>(s, d): x4 on either vector unit. */
+template <class O, class = void>
+constexpr bool has_xu = false;
+template <class O>
+constexpr bool has_xu<O, std::void_t<decltype(O::has_xu)>> = O::has_xu;
+
 /* Operators with p16x8(s, d): x16 on whole pixels. */
 template <class O, class = void>
 constexpr bool has_p16x8 = false;
@@ -288,20 +304,27 @@ struct Arith16Alpha : DeltaStep16 {
 template <class O, bool Key>
 struct Arith32 : StepBase<uint32_t, true> {
     static constexpr bool has_px4 = true;
+    /* eight pixels a step on AVX2 where the operator has its x4 on either
+     * unit; a block of keys gets its own values back */
+    static constexpr bool px4_units = has_xu<O>;
     /* where the key's blend is the destination itself, blocks of keys take
      * the same branch-free path as any other */
     bool keeps4(__m128i s) const { return Key && !O::zero_neutral && all_zero4(s); }
-    __m128i px4(__m128i s, const uint32_t *D) const
+    template <class U = U128, class V = typename U::V>
+    V px4(V s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        const V d = U::load(D);
+        const V colour = U::set32(0x00FFFFFF);
+        V x;
+        if constexpr (U::bytes == 16) x = O::x4(s, d);
+        else x = O::template xu<U>(s, d);
         if (Key && O::zero_neutral) {
             /* the key's lanes already hold the destination's colour: keep
              * their alpha byte too */
-            return _mm_and_si128(O::x4(s, d), _mm_or_si128(colour, _mm_cmpeq_epi32(s, _mm_setzero_si128())));
+            return U::and_(x, U::or_(colour, U::eq32(s, U::zero())));
         }
-        const __m128i v = _mm_and_si128(O::x4(s, d), colour);
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        const V v = U::and_(x, colour);
+        return Key ? U::sel(U::eq32(s, U::zero()), d, v) : v;
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

@@ -63,6 +63,8 @@ struct U128 {
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
     static V adds_u16(V a, V b) { return _mm_adds_epu16(a, b); }
+    static V adds_u8(V a, V b) { return _mm_adds_epu8(a, b); }
+    static V subs_u8(V a, V b) { return _mm_subs_epu8(a, b); }
     static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
     static V mulhi_u16(V a, V b) { return _mm_mulhi_epu16(a, b); }
     static V mulhi_s16(V a, V b) { return _mm_mulhi_epi16(a, b); }
@@ -120,6 +122,8 @@ struct U256 {
     KVZ_UNIT_AVX2 static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
     KVZ_UNIT_AVX2 static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
     KVZ_UNIT_AVX2 static V adds_u16(V a, V b) { return _mm256_adds_epu16(a, b); }
+    KVZ_UNIT_AVX2 static V adds_u8(V a, V b) { return _mm256_adds_epu8(a, b); }
+    KVZ_UNIT_AVX2 static V subs_u8(V a, V b) { return _mm256_subs_epu8(a, b); }
     KVZ_UNIT_AVX2 static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
     KVZ_UNIT_AVX2 static V mulhi_u16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
     KVZ_UNIT_AVX2 static V mulhi_s16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
