@@ -108,9 +108,9 @@ void move(Spec &p) {
     if (p.angle) p.angle = (p.angle + 1000) % 360000;
 }
 
-void BM_frame(benchmark::State &st) {
-    Setup &s = setup();
-    std::vector<Spec> sp = specs(s, (int)st.range(0));
+// A process for every sprite, its locals as the sprite's.
+std::vector<__KVZProcess__ *> spawn(Setup &s, const std::vector<Spec> &sp)
+{
     std::vector<__KVZProcess__ *> procs;
     for (const Spec &q : sp) {
         __KVZProcess__ *p = s.host->spawn();
@@ -124,27 +124,24 @@ void BM_frame(benchmark::State &st) {
         p->alpha = q.alpha;
         procs.push_back(p);
     }
-    s.host->frame();
-    for (auto _ : st) {
-        for (size_t i = 0; i < sp.size(); ++i) {
-            move(sp[i]);
-            procs[i]->x = sp[i].x;
-            procs[i]->y = sp[i].y;
-            procs[i]->angle = sp[i].angle;
-        }
-        s.host->frame();
+    return procs;
+}
+
+// One frame through the host, every sprite moved first.
+void frame_once(Setup &s, std::vector<Spec> &sp, const std::vector<__KVZProcess__ *> &procs)
+{
+    for (size_t i = 0; i < sp.size(); ++i) {
+        move(sp[i]);
+        procs[i]->x = sp[i].x;
+        procs[i]->y = sp[i].y;
+        procs[i]->angle = sp[i].angle;
     }
-    for (__KVZProcess__ *p : procs) s.host->kill(p);
     s.host->frame();
 }
-BENCHMARK(BM_frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same sprites as blit records drawn straight onto the screen, in the
-// order made, through the blit the frame would choose for each: no host,
-// no queue, no sort, no restore, no composition.
-void BM_direct(benchmark::State &st) {
-    Setup &s = setup();
-    std::vector<Spec> sp = specs(s, (int)st.range(0));
+// The sprites as blit records onto the screen.
+std::vector<__KVZBlit2D__> records(Setup &s, const std::vector<Spec> &sp)
+{
     std::vector<__KVZBlit2D__> recs(sp.size());
     for (size_t i = 0; i < sp.size(); ++i) {
         __KVZBlit2D__ &b = recs[i];
@@ -156,18 +153,45 @@ void BM_direct(benchmark::State &st) {
         b.src = s.d->GetMAP(0, sp[i].graph)->surface;
         b.dst = s.d->screen;
     }
+    return recs;
+}
+
+// The same sprites moved and drawn straight onto the screen, in the order
+// made, through the blit the frame would choose for each: no host, no
+// queue, no sort, no restore, no composition.
+void direct_once(Setup &s, std::vector<Spec> &sp, std::vector<__KVZBlit2D__> &recs)
+{
+    for (size_t i = 0; i < sp.size(); ++i) {
+        move(sp[i]);
+        __KVZBlit2D__ &b = recs[i];
+        b.x = sp[i].x;
+        b.y = sp[i].y;
+        b.angle = sp[i].angle;
+        const bool scaled = b.size != 100;
+        KVZBlitFn f = b.angle ? (scaled ? s.d->BlitRotScale : s.d->BlitRotate) : (scaled ? s.d->BlitScale : s.d->Blit);
+        f(&b);
+    }
+}
+
+void BM_frame(benchmark::State &st)
+{
+    Setup &s = setup();
+    std::vector<Spec> sp = specs(s, (int)st.range(0));
+    const std::vector<__KVZProcess__ *> procs = spawn(s, sp);
+    s.host->frame();
+    for (auto _ : st) frame_once(s, sp, procs);
+    for (__KVZProcess__ *p : procs) s.host->kill(p);
+    s.host->frame();
+}
+BENCHMARK(BM_frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_direct(benchmark::State &st)
+{
+    Setup &s = setup();
+    std::vector<Spec> sp = specs(s, (int)st.range(0));
+    std::vector<__KVZBlit2D__> recs = records(s, sp);
     for (auto _ : st) {
-        for (size_t i = 0; i < sp.size(); ++i) {
-            move(sp[i]);
-            __KVZBlit2D__ &b = recs[i];
-            b.x = sp[i].x;
-            b.y = sp[i].y;
-            b.angle = sp[i].angle;
-            const bool scaled = b.size != 100;
-            KVZBlitFn f = b.angle ? (scaled ? s.d->BlitRotScale : s.d->BlitRotate)
-                                  : (scaled ? s.d->BlitScale : s.d->Blit);
-            f(&b);
-        }
+        direct_once(s, sp, recs);
         benchmark::ClobberMemory();
     }
 }
@@ -183,53 +207,11 @@ void BM_frame_paired(benchmark::State &st)
 {
     Setup &s = setup();
     std::vector<Spec> sp = specs(s, 10000), sd = sp;
-    std::vector<__KVZProcess__ *> procs;
-    for (const Spec &q : sp) {
-        __KVZProcess__ *p = s.host->spawn();
-        p->graph = q.graph;
-        p->x = q.x;
-        p->y = q.y;
-        p->z = q.z;
-        p->angle = q.angle;
-        p->size = q.size;
-        p->flags = q.flags;
-        p->alpha = q.alpha;
-        procs.push_back(p);
-    }
-    std::vector<__KVZBlit2D__> recs(sd.size());
-    for (size_t i = 0; i < sd.size(); ++i) {
-        __KVZBlit2D__ &b = recs[i];
-        memset(&b, 0, sizeof b);
-        b.z = sd[i].z;
-        b.size = b.size_x = b.size_y = sd[i].size;
-        b.flags = sd[i].flags;
-        b.alpha = sd[i].alpha;
-        b.src = s.d->GetMAP(0, sd[i].graph)->surface;
-        b.dst = s.d->screen;
-    }
+    const std::vector<__KVZProcess__ *> procs = spawn(s, sp);
+    std::vector<__KVZBlit2D__> recs = records(s, sd);
     s.host->frame();
-    const benchmedian::Side frame{nullptr, [&] {
-                                      for (size_t i = 0; i < sp.size(); ++i) {
-                                          move(sp[i]);
-                                          procs[i]->x = sp[i].x;
-                                          procs[i]->y = sp[i].y;
-                                          procs[i]->angle = sp[i].angle;
-                                      }
-                                      s.host->frame();
-                                  }};
-    const benchmedian::Side direct{nullptr, [&] {
-                                       for (size_t i = 0; i < sd.size(); ++i) {
-                                           move(sd[i]);
-                                           __KVZBlit2D__ &b = recs[i];
-                                           b.x = sd[i].x;
-                                           b.y = sd[i].y;
-                                           b.angle = sd[i].angle;
-                                           const bool scaled = b.size != 100;
-                                           KVZBlitFn f = b.angle ? (scaled ? s.d->BlitRotScale : s.d->BlitRotate)
-                                                                 : (scaled ? s.d->BlitScale : s.d->Blit);
-                                           f(&b);
-                                       }
-                                   }};
+    const benchmedian::Side frame{nullptr, [&] { frame_once(s, sp, procs); }};
+    const benchmedian::Side direct{nullptr, [&] { direct_once(s, sd, recs); }};
     for (auto _ : st) frame_paired = benchmedian::paired_ratio(frame, direct, 41, 0.03);
     for (__KVZProcess__ *p : procs) s.host->kill(p);
     s.host->frame();
