@@ -66,7 +66,7 @@ struct OpAdd {
         const int t = FX_alphaadditiveblend16_table[s8 + d8];
         return (d8 + (((t - d8) * k) >> 8)) >> shift;
     }
-    static __m128i x4(__m128i s, __m128i d) { return _mm_adds_epu8(s, d); }
+    static __m128i x4(__m128i s, __m128i d) { return xu<U128>(s, d); }
     /* x4 on either vector unit */
     static constexpr bool has_xu = true;
     template <class U, class V = typename U::V>
@@ -316,8 +316,8 @@ struct Arith32 : StepBase<uint32_t, true> {
         const V d = U::load(D);
         const V colour = U::set32(0x00FFFFFF);
         V x;
-        if constexpr (U::bytes == 16) x = O::x4(s, d);
-        else x = O::template xu<U>(s, d);
+        if constexpr (has_xu<O>) x = O::template xu<U>(s, d);
+        else x = O::x4(s, d);
         if (Key && O::zero_neutral) {
             /* the key's lanes already hold the destination's colour: keep
              * their alpha byte too */
