@@ -221,7 +221,7 @@ KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m2
 {
     const __m256i idx = _mm256_madd_epi16(
         _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
-    uint32_t at[8];
+    alignas(32) uint32_t at[8];
     if constexpr (Packed) {
         /* lanes 0-3 and 4-7 as 16-bit words, pairs in each 128-bit half */
         const __m256i p = _mm256_packus_epi32(idx, idx);
@@ -231,9 +231,7 @@ KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m2
         at[0] = w01 & 0xFFFF, at[1] = w01 >> 16, at[2] = w23 & 0xFFFF, at[3] = w23 >> 16;
         at[4] = w45 & 0xFFFF, at[5] = w45 >> 16, at[6] = w67 & 0xFFFF, at[7] = w67 >> 16;
     } else {
-        alignas(32) int32_t all[8];
-        _mm256_store_si256((__m256i *)all, idx);
-        for (int k = 0; k < 8; ++k) at[k] = (uint32_t)all[k];
+        _mm256_store_si256((__m256i *)at, idx);
     }
     __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
     __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
