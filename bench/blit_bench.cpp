@@ -83,24 +83,47 @@ BENCHMARK(BM_sprites_sdl);
 void BM_alpha_blit(benchmark::State &st) { alpha_blit(st); }
 BENCHMARK(BM_alpha_blit);
 
+// The alpha-channel sprite, the screen and the positions both sides draw
+// with, and pixman's images of them (pixman wants premultiplied colour).
+struct AlphaScene {
+    Surface spr{64, 64, true}, screen{640, 480};
+    std::vector<uint32_t> pre = std::vector<uint32_t>(64 * 64);
+    Positions pos{1000, 640, 480, 32};
+    pixman_image_t *s, *d;
+    AlphaScene()
+    {
+        alpha_sprite(spr);
+        for (auto &p : screen.px) p = rnd() & 0x00FFFFFFu;
+        for (int i = 0; i < 64 * 64; ++i) pre[i] = premultiplied(spr.px[i]);
+        s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pre.data(), 256);
+        d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, screen.px.data(), 2560);
+    }
+    ~AlphaScene()
+    {
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+    }
+    void ours()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
+            KVZGI2D_Blit(&b);
+        }
+    }
+    void theirs() const
+    {
+        for (int i = 0; i < 1000; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, pos.x[i] - 32, pos.y[i] - 32, 64, 64);
+    }
+};
+
 void BM_alpha_pixman(benchmark::State &st)
 {
-    Surface spr(64, 64, true);
-    alpha_sprite(spr);
-    std::vector<uint32_t> pre(64 * 64), scr(640 * 480);
-    for (int i = 0; i < 64 * 64; ++i) pre[i] = premultiplied(spr.px[i]);
-    for (auto &p : scr) p = rnd() & 0x00FFFFFFu;
-    pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pre.data(), 256);
-    pixman_image_t *d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, scr.data(), 2560);
-    Positions pos(1000, 640, 480, 32);
+    AlphaScene sc;
     for (auto _ : st) {
-        for (int i = 0; i < 1000; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, pos.x[i] - 32, pos.y[i] - 32,
-                                     64, 64);
+        sc.theirs();
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(s);
-    pixman_image_unref(d);
 }
 BENCHMARK(BM_alpha_pixman);
 
@@ -112,28 +135,10 @@ benchmedian::Paired alpha_paired;
 
 void BM_alpha_paired(benchmark::State &st)
 {
-    Surface spr(64, 64, true), screen(640, 480);
-    alpha_sprite(spr);
-    for (auto &p : screen.px) p = rnd() & 0x00FFFFFFu;
-    std::vector<uint32_t> pre(64 * 64);
-    for (int i = 0; i < 64 * 64; ++i) pre[i] = premultiplied(spr.px[i]);
-    pixman_image_t *s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pre.data(), 256);
-    pixman_image_t *d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, screen.px.data(), 2560);
-    Positions pos(1000, 640, 480, 32);
-    const benchmedian::Side ours{nullptr, [&] {
-                                     for (int i = 0; i < 1000; ++i) {
-                                         __KVZBlit2D__ b = record(spr, screen, pos.x[i], pos.y[i], 0);
-                                         KVZGI2D_Blit(&b);
-                                     }
-                                 }};
-    const benchmedian::Side theirs{nullptr, [&] {
-                                       for (int i = 0; i < 1000; ++i)
-                                           pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0,
-                                                                    pos.x[i] - 32, pos.y[i] - 32, 64, 64);
-                                   }};
+    AlphaScene sc;
+    const benchmedian::Side ours{nullptr, [&] { sc.ours(); }};
+    const benchmedian::Side theirs{nullptr, [&] { sc.theirs(); }};
     for (auto _ : st) alpha_paired = benchmedian::paired_ratio(ours, theirs, 41, 0.01);
-    pixman_image_unref(s);
-    pixman_image_unref(d);
 }
 BENCHMARK(BM_alpha_paired)->Iterations(1)->Repetitions(1);
 
