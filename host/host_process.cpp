@@ -214,13 +214,15 @@ void Host::init() {
 
 void Host::frame() {
     impl_->relink();
-    // Client modules' hooks, then the graphics module's, each module's in
-    // registration order; only the modules loaded when the frame began.
+    // Client modules' hooks, then the graphics module's (or the graphics
+    // module's first), each module's in registration order; only the
+    // modules loaded when the frame began.
     const size_t loaded = modules_.size();
+    const int graphics_pass = graphics_frame_first ? 0 : 1;
     for (int pass = 0; pass < 2; pass++)
         for (size_t k = 0; k < loaded; k++) {
             const ModuleInfo &m = *modules_[k];
-            if (is_graphics(m) != (pass == 1)) continue;
+            if (is_graphics(m) != (pass == graphics_pass)) continue;
             for (const auto &h : m.hooks)
                 if (h.first == KVZ_HOOK_FRAME && h.second) guarded(h.second);
         }

@@ -153,7 +153,8 @@ class Host {
 
     // Lays out the data and runs every init hook (graphics first).
     void init();
-    // One frame: every frame hook, clients before graphics.
+    // One frame: every frame hook, clients before graphics (or after it,
+    // with graphics_frame_first).
     void frame();
     void frames(int n) { for (int k = 0; k < n; k++) frame(); }
     // Release hooks in reverse order.  Called by the destructor if needed.
@@ -222,6 +223,10 @@ class Host {
     int size_unit = 1;           // GetSizeUnit
     uint8_t full_screen = 0;     // deviceSystem->fullScreen points here
     uint8_t skip_draw = 0;
+    // The real host may run the graphics module's frame hook before the
+    // others': what their hooks queue then waits in the blit list, across
+    // the script calls in between, and is drawn by the next frame.
+    bool graphics_frame_first = false;
     int current_fps = 0;
     std::string program_name = "kvzhost";
     std::string working_path;    // GetWorkingPath ("" answers NULL)

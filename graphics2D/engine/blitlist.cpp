@@ -65,6 +65,19 @@ void KVZGI2D_Internal_DeleteBlitLists() {
     current_blitlist = nullptr;
 }
 
+void KVZGI2D_Internal_ForgetQueuedSurface(const __KVZSurface2D__ *s) {
+    if (!blitlists || !s) return;
+    for (uint32_t i = 0; i < blitlists->count; i++) {
+        __KVZBlitList2D__ &l = blitlists->lists[i];
+        if (!l.blits) continue;
+        for (uint32_t k = 0; k < l.count; k++) {
+            __KVZBlit2D__ &b = l.blits[k];
+            if (b.src == s) b.src = nullptr;
+            if (b.dst == s) b.dst = nullptr;
+        }
+    }
+}
+
 int CreateBlitList(const char *name, uint32_t capacity, uint32_t grow) {
     if (!name || capacity == 0 || grow == 0 || capacity == 0xFFFFFFFFu || !blitlists) return -1;
     if (blitlists->count == blitlists->capacity && !KVZGI2D_Internal_ResizeBlitLists()) return -1;

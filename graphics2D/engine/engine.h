@@ -72,6 +72,13 @@ extern __KVZBlitList2D__ *current_blitlist;
 int KVZGI2D_Internal_CreateBlitLists();
 int KVZGI2D_Internal_ResizeBlitLists();
 void KVZGI2D_Internal_DeleteBlitLists();
+// Every record queued in any list that has s as its source or destination
+// loses it (the pointer becomes NULL), so that a surface freed while such
+// a record waits for its frame is never read: the blit entry points draw
+// nothing for a record without both surfaces.  Only those fields change:
+// a client's blit function that sets its own source at the frame (a text)
+// still draws, and the record keeps its place in the list.
+void KVZGI2D_Internal_ForgetQueuedSurface(const __KVZSurface2D__ *s);
 int CreateBlitList(const char *name, uint32_t capacity, uint32_t grow);
 int UseBlitList(uint32_t index);
 __KVZBlit2D__ *GetAndUpdateBlitList();

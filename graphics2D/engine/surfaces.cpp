@@ -173,8 +173,13 @@ int KVZGI2D_ResizeGFXSurfaceWrapper(__KVZSurface2D__ *s, int width, int height, 
     return 1;
 }
 
+// Every surface the modules free goes through here (graphs unloaded or
+// replaced, a graph's pixels swapped for a new surface, texts, frames of an
+// animation): a record still waiting for its frame with the surface is
+// told first.
 void KVZGI2D_DeleteGFXSurface(__KVZSurface2D__ *s) {
     if (!s) return;
+    KVZGI2D_Internal_ForgetQueuedSurface(s);
     KVZGI2D_Internal_DelGFXSurfaceOnList(s);
     free_surface(s);
 }
