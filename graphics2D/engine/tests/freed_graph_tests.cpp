@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,8 +159,8 @@ struct Holder {
 };
 
 // The ways a script call frees the graph g (map_apply_fx swaps in a new
-// surface when it mirrors).  `map` picks the graph: the
-// loaded map rather than the library's graph.
+// surface when it mirrors).  `map` picks the graph: the loaded map rather
+// than the library's graph.
 struct Way {
     const char *name;
     bool map;
@@ -170,6 +171,7 @@ struct Case {
     Holder holder;
     Way way;
 };
+void PrintTo(const Case &c, std::ostream *os) { *os << c.holder.name << " / " << c.way.name; }
 
 // A hook's record waits when the graphics frame hook runs first.
 void hooks_queue(FreedGraphTest &t) {
@@ -212,21 +214,24 @@ const Holder kScrollPlane = {"scroll_plane", Holds::Code, [](FreedGraphTest &t, 
                                  ASSERT_EQ(t.call("scroll_start(I,I,I,I,I,I)", {0, g.file, g.code, 0, 0, 0}), 0);
                                  hooks_queue(t);
                              }};
-const Holder kScrollDestination = {"scroll_destination", Holds::Code, [](FreedGraphTest &t, Graph g) {
-                                       ASSERT_EQ(t.call("scroll_set_destination(I,I,I,I)", {0, g.file, g.code, -1}), 1);
-                                       ASSERT_EQ(t.call("scroll_start(I,I,I,I,I,I)", {0, t.lib, kOtherCode, 0, -1, 3}),
-                                                 0);
-                                       hooks_queue(t);
-                                   }};
 const Holder kMode7Plane = {"mode7_plane", Holds::Code, [](FreedGraphTest &t, Graph g) {
                                 ASSERT_EQ(t.call("mode7_start(I,I,I,I,I,I)", {0, g.file, g.code, 0, 0, 100}), 0);
                                 hooks_queue(t);
                             }};
+// A window of the library's other graph drawn into g (its whole surface):
+// set_destination(0, g, -1), then start(0, the other graph, 0, -1, last).
+void window_into(FreedGraphTest &t, Graph g, const char *set_destination, const char *start, int last) {
+    ASSERT_EQ(t.call(set_destination, {0, g.file, g.code, -1}), 1);
+    ASSERT_EQ(t.call(start, {0, t.lib, kOtherCode, 0, -1, last}), 0);
+    hooks_queue(t);
+}
+const Holder kScrollDestination = {"scroll_destination", Holds::Code, [](FreedGraphTest &t, Graph g) {
+                                       window_into(t, g, "scroll_set_destination(I,I,I,I)",
+                                                   "scroll_start(I,I,I,I,I,I)", 3);
+                                   }};
 const Holder kMode7Destination = {"mode7_destination", Holds::Code, [](FreedGraphTest &t, Graph g) {
-                                      ASSERT_EQ(t.call("mode7_set_destination(I,I,I,I)", {0, g.file, g.code, -1}), 1);
-                                      ASSERT_EQ(t.call("mode7_start(I,I,I,I,I,I)", {0, t.lib, kOtherCode, 0, -1, 10}),
-                                                0);
-                                      hooks_queue(t);
+                                      window_into(t, g, "mode7_set_destination(I,I,I,I)",
+                                                  "mode7_start(I,I,I,I,I,I)", 10);
                                   }};
 
 const Way kUnloadLibrary = {"fpg_unload", false, [](FreedGraphTest &t, Graph g) {

@@ -337,6 +337,45 @@ TEST_F(BlitLists, ChangeCopiesAllButTheDrawStateFields) {
         for (size_t i = 0; i < f.size; i++) EXPECT_EQ(p[f.off + i], f.kept ? 0x11 : 0x22) << "offset " << f.off + i;
 }
 
+// A surface deleted while queued records hold it, in any list, as source or
+// destination: those fields lose it, nothing else changes, and the blit
+// entry points then draw nothing for the record.
+TEST_F(BlitLists, ADeletedSurfaceLeavesTheQueuedRecords) {
+    __KVZSurface2D__ *s = KVZGI2D_CreateGFXSurface(8, 8, mode.bpp, 1), *t = KVZGI2D_CreateGFXSurface(8, 8, mode.bpp, 1);
+    ASSERT_TRUE(s && t && device2D.screen);
+    auto queue = [](__KVZSurface2D__ *src, __KVZSurface2D__ *dst, int id) {
+        __KVZBlit2D__ *b = GetAndUpdateBlitList();
+        memset(b, 0, sizeof *b);
+        b->id = id;
+        b->src = src;
+        b->dst = dst;
+        b->blit = device2D.Blit;
+        return b;
+    };
+    __KVZBlit2D__ *a = queue(s, device2D.screen, 1), *b = queue(t, s, 2), *c = queue(t, t, 3);
+    const int other = CreateBlitList("OTHER", 4, 4);
+    ASSERT_GT(other, 0);
+    __KVZBlit2D__ *d = queue(s, s, 4);
+    KVZGI2D_DeleteGFXSurface(s);
+    EXPECT_EQ(a->src, nullptr);
+    EXPECT_EQ(a->dst, device2D.screen);
+    EXPECT_EQ(b->src, t);
+    EXPECT_EQ(b->dst, nullptr);
+    EXPECT_EQ(c->src, t);
+    EXPECT_EQ(c->dst, t);
+    EXPECT_EQ(d->src, nullptr);
+    EXPECT_EQ(d->dst, nullptr);
+    EXPECT_EQ(a->id + b->id + c->id + d->id, 10);
+    EXPECT_EQ(a->blit, device2D.Blit);
+    a->drawn = 1;
+    EXPECT_EQ(a->blit(a), 0);
+    EXPECT_EQ(a->drawn, 0);
+    ResetBlitList();
+    UseBlitList(0);
+    ResetBlitList();
+    KVZGI2D_DeleteGFXSurface(t);
+}
+
 }  // namespace
 
 namespace {
