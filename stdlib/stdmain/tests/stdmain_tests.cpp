@@ -146,6 +146,29 @@ TEST_F(Stdmain, GetIdScans) {
     EXPECT_EQ(call("get_id(I)", {5}), id(b));
 }
 
+// Called from a hook or the host's start-up there is no calling process:
+// the count is still the count, a scan finds nothing, and the functions
+// that leave the caller out leave nobody out.
+TEST_F(Stdmain, NoCallingProcess) {
+    __KVZProcess__ *a = host.spawn(5), *b = host.spawn(5), *c = host.spawn(6);
+    host.set_no_caller();
+    EXPECT_EQ(call("get_id(I)", {0}), 3);
+    for (int type : {-1, 5, 6, 7, 5, -1}) EXPECT_EQ(call("get_id(I)", {type}), 0) << type;
+    EXPECT_EQ(call("signal(I,I)", {-1, 2}), 1);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {-1, 1, 0}), 1);
+    for (__KVZProcess__ *p : {a, b, c}) {
+        EXPECT_EQ(p->status, 3);
+        EXPECT_EQ(host.node(p)->signalMask, 13);
+    }
+    EXPECT_EQ(call("let_me_alone()"), 1);
+    for (__KVZProcess__ *p : {a, b, c}) EXPECT_EQ(p->status, 1);
+    // With a caller again, its scan works as before.
+    host.set_caller(c);
+    b->status = 2;
+    EXPECT_EQ(call("get_id(I)", {5}), id(b));
+    EXPECT_TRUE(host.errors.empty());
+}
+
 TEST_F(Stdmain, GetDistidTieRules) {
     EXPECT_EQ(call("get_distid(I,I,I,I)", {3, 0, 0, 1}), 0);   // empty list
     __KVZProcess__ *p1 = at(3, 10, 0), *p2 = at(3, 0, 10), *p3 = at(3, 50, 50), *p4 = at(3, 0, 10);
