@@ -147,6 +147,7 @@ struct Host::Impl {
     bool lists_owed = false;
     bool tearing_down = false;   // the destructor frees every record
     __KVZProcess__ *caller = nullptr;
+    bool no_caller = false;   // GetCallerProcess answers NULL
     __KVZProcess__ *main_process = nullptr;
 
     // Files and FileFind answers.

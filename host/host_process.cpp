@@ -255,11 +255,20 @@ __KVZProcessNode__ *Host::node(__KVZProcess__ *p) {
     return p ? (__KVZProcessNode__ *)(intptr_t)p->instance_pointer : nullptr;
 }
 
-void Host::set_caller(__KVZProcess__ *p) { impl_->caller = p; }
+void Host::set_caller(__KVZProcess__ *p) {
+    impl_->caller = p;
+    impl_->no_caller = false;
+}
+
+void Host::set_no_caller() {
+    impl_->caller = nullptr;
+    impl_->no_caller = true;
+}
 
 void Host::set_foreign_node_words(bool foreign) { impl_->foreign_node_words = foreign; }
 
 __KVZProcess__ *Host::caller() {
+    if (impl_->no_caller) return nullptr;
     if (impl_->caller) return impl_->caller;
     if (!impl_->main_process) impl_->main_process = impl_->new_record(0, false);
     return impl_->main_process;

@@ -192,6 +192,10 @@ class Host {
     // The process that makes the next calls (GetCallerProcess); a hidden
     // main process when none was set.
     void set_caller(__KVZProcess__ *p);
+    // The next calls come with no calling process (GetCallerProcess
+    // answers NULL), as from a hook or the host's own start-up, until
+    // set_caller is called.
+    void set_no_caller();
     __KVZProcess__ *caller();
     std::vector<__KVZProcess__ *> processes() const;
     int function_object_calls() const { return fobj_calls_; }

@@ -3,9 +3,22 @@
 // floating remainder and exponent helpers, and random numbers.
 #include <cstdlib>
 
+#include "additive_random.h"
 #include "math_core.h"
 
 namespace kvzmath {
+
+#if RAND_MAX == 2147483647
+void std_srand(uint32_t seed) { std::srand(seed); }
+int32_t std_rand() { return (int32_t)std::rand(); }
+#else
+namespace {
+AdditiveRandom std_generator;
+}
+void std_srand(uint32_t seed) { std_generator.seed(seed); }
+int32_t std_rand() { return std_generator.next(); }
+#endif
+
 namespace {
 
 // ---- magnitude, sign, classification ---------------------------------
@@ -201,20 +214,20 @@ I randI(I a, I b) {
 }
 F randF(F a, F b) {
     F d = b - a;
-    F c = (F)std::rand();
+    F c = (F)std_rand();
     return ((c * 4.656612873077393e-10f) * d) + a;
 }
 D randD(D a, D b) {
     D d = b - a;
-    D c = (D)std::rand();
+    D c = (D)std_rand();
     return ((c * 4.656612873077393e-10) * d) + a;
 }
 // Seeds both generators.  The seed 0 (no remainder exists) keeps the
 // drawn value itself for m_w.
 I rand_seed(I s) {
-    std::srand((unsigned)s);
+    std_srand((uint32_t)s);
     m_z = (uint32_t)s;
-    I v = (I)std::rand();
+    I v = std_rand();
     m_w = (uint32_t)(s == 0 ? v : v % s);
     return 1;
 }

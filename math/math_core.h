@@ -33,6 +33,13 @@ extern int32_t asin_tab[2001];
 extern int32_t acos_tab[2001];
 extern uint32_t m_z, m_w;
 
+// The standard generator of rand(F,F), rand(D,D), rand_seed and the
+// start-up seeds, whose values run from 0 to 2147483647: the C library's
+// rand() and srand() where they give that range, else a generator of the
+// same definition as the Linux build's C library.
+void std_srand(uint32_t seed);
+int32_t std_rand();
+
 using I = int32_t;
 using F = float;
 using D = double;

@@ -2,7 +2,6 @@
 // function table, the init hook), the lookup tables and generator seeds
 // built at start-up, and the angle unit of the float and double
 // trigonometry.
-#include <cstdlib>
 #include <ctime>
 
 #include "math_core.h"
@@ -31,9 +30,9 @@ I set_angleunit(I u) {
 constexpr D kMilPerRad = 57295.77951;
 
 void init_hook() {
-    std::srand((unsigned)std::time(nullptr));
-    m_z = (uint32_t)(std::rand() % 2147483647);
-    m_w = (uint32_t)(std::rand() % 2147483647);
+    std_srand((uint32_t)std::time(nullptr));
+    m_z = (uint32_t)(std_rand() % 2147483647);
+    m_w = (uint32_t)(std_rand() % 2147483647);
     // Each product is truncated toward zero, not rounded: scripts see
     // cos(1) = 999 and cos(60000) = 499, and their sums and comparisons
     // are built on exactly these entries.

@@ -5,7 +5,9 @@
 // 16 and 32-bit video modes, and must answer without a fault.  Every
 // function with integer arguments is called with the integer limits, ids
 // that name nothing and absurd counts in them, all at once and one at a
-// time, and must answer without a fault too.
+// time, and must answer without a fault too.  And every function of every
+// module is called with no calling process, as the host may call it from a
+// hook or its own start-up.
 //
 // The functions come from the registration tables themselves, so that a
 // function added later cannot escape; the few that read a text from an
@@ -182,6 +184,23 @@ int call_all_ints(kvz::Host &h, const kvz::FunctionRecord &f) {
     return bad;
 }
 
+// Calls f with no calling process (as from a hook or the host's own
+// start-up), its integer arguments all 0, 1 (also the type of the live
+// processes), -1 (every process) and then the live process's id, its
+// texts "A" and its pointers the scratch area.  Returns the number of calls
+// that did not answer.
+int call_without_caller(kvz::Host &h, const kvz::FunctionRecord &f) {
+    h.set_no_caller();
+    const std::vector<int32_t> texts(texts_of(f).size(), 'A');
+    int bad = 0;
+    for (int32_t w : {0, 1, -1, live_id}) {
+        std::vector<kvz::Arg> all = arguments(f, 1, texts);
+        for (size_t k : ints_of(f)) all[k] = w;
+        bad += !answers(h, f, all, "no caller", w);
+    }
+    return bad;
+}
+
 // A fresh temporary folder as the working folder, removed at the end.
 class TempFolder {
   public:
@@ -300,6 +319,11 @@ TEST_P(HostileTexts, EveryTextArgumentTakesCharacterCodes) {
 
 TEST_P(HostileTexts, EveryIntegerArgumentTakesLimitsStaleIdsAndAbsurdCounts) {
     walk(GetParam(), [](const kvz::FunctionRecord &f) { return !ints_of(f).empty(); }, call_all_ints);
+}
+
+// Every function of every module, called with no calling process.
+TEST(NoCaller, EveryFunctionAnswersWithNoCallingProcess) {
+    walk(32, [](const kvz::FunctionRecord &) { return true; }, call_without_caller);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, HostileTexts, ::testing::Values(8, 16, 32),

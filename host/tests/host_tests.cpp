@@ -274,6 +274,12 @@ TEST_F(HostTest, ProcessesAndLists) {
     c->status = 1;
     EXPECT_EQ(host.reap_killed(), 1);
     EXPECT_EQ(host.call("ht_caller()").i, (int32_t)(intptr_t)main);
+    // No caller at all, as from a hook, until one is set again.
+    host.set_no_caller();
+    EXPECT_EQ(host.call("ht_caller()").i, 0);
+    EXPECT_EQ(host.call("ht_caller()").i, 0);
+    host.set_caller(nullptr);
+    EXPECT_EQ(host.call("ht_caller()").i, (int32_t)(intptr_t)main);
 }
 
 TEST(HostLoad, DependenciesHooksAndOrder) {

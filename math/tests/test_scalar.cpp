@@ -1,5 +1,6 @@
 // Scalar families in their int, float and double forms, and the
 // component-wise vector forms built on them.
+#include <algorithm>
 #include <cstdlib>
 
 #include "math_fixture.h"
@@ -429,12 +430,32 @@ struct Mwc {
     }
 };
 
+// The first values of the standard generator after seeding it, as the
+// Linux build's C library gives them; both builds draw these.
+struct StdValues {
+    uint32_t seed;
+    int32_t v[6];
+};
+const StdValues kStdValues[] = {
+    {1, {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335}},
+    {0, {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335}},
+    {12345, {383100999, 858300821, 357768173, 455528251, 133005921, 116285904}},
+    {99, {988039572, 1878189524, 2021321749, 1433394613, 955675569, 1796974800}},
+    {2147483647u, {1065668062, 2142264300, 1066566375, 1064012770, 2141034222, 1065509725}},
+    {2147483648u, {1336741213, 1210407648, 1447044896, 337392383, 82502902, 538660432}},
+    {4294967295u, {254925627, 1205188300, 366127624, 1401405153, 76053476, 1604170158}},
+};
+const StdValues &std_values(uint32_t seed) {
+    for (const StdValues &s : kStdValues)
+        if (s.seed == seed) return s;
+    ADD_FAILURE() << "no values for seed " << seed;
+    return kStdValues[0];
+}
+
 TEST(MathRandom, SequenceAfterSeed) {
-    // The module and this test share the C library's generator.
-    std::srand(12345);
-    int first = std::rand(), second = std::rand(), third = std::rand();
+    const StdValues &std12345 = std_values(12345);
     EXPECT_EQ(ci("rand_seed(I)", {12345}), 1);
-    Mwc g{12345u, (uint32_t)(first % 12345)};
+    Mwc g{12345u, (uint32_t)(std12345.v[0] % 12345)};
     for (int k = 0; k < 20; k++) {
         int32_t want = (int32_t)(1 + g.next() % 10);
         EXPECT_EQ(ci("rand(I,I)", {10, 1}), want);  // bounds in either order
@@ -444,8 +465,8 @@ TEST(MathRandom, SequenceAfterSeed) {
     EXPECT_EQ(ci("rand(I,I)", {kFail, kIntMax}), (int32_t)g.next());
     EXPECT_EQ(ci("rand(I,I)", {-2147483641, 2147483641}), (int32_t)g.next());
     EXPECT_EQ(ci("rand(I,I)", {-2147483640, 2147483641}), (int32_t)(-2147483640 + (int64_t)(g.next() % 4294967282u)));
-    EXPECT_EQ(cf("rand(F,F)", {2.0f, 4.0f}), ((float)second * 4.656612873077393e-10f) * 2.0f + 2.0f);
-    EXPECT_EQ(cd("rand(D,D)", {4.0, 2.0}), ((double)third * 4.656612873077393e-10) * -2.0 + 4.0);
+    EXPECT_EQ(cf("rand(F,F)", {2.0f, 4.0f}), ((float)std12345.v[1] * 4.656612873077393e-10f) * 2.0f + 2.0f);
+    EXPECT_EQ(cd("rand(D,D)", {4.0, 2.0}), ((double)std12345.v[2] * 4.656612873077393e-10) * -2.0 + 4.0);
 
     // The same seed repeats the same sequence.
     std::vector<int32_t> a, b;
@@ -462,14 +483,51 @@ TEST(MathRandom, SequenceAfterSeed) {
     }
 }
 
+// Every build draws the standard generator's values from 0 to 2147483647,
+// the same numbers for the same seed: rand(D,D) from 0 to 2^31 gives each
+// value exactly.  The Linux build's generator is the C library's own,
+// shared with the rest of the program.
+TEST(MathRandom, StandardValuesInEveryBuild) {
+    for (const StdValues &s : kStdValues) {
+        EXPECT_EQ(ci("rand_seed(I)", {(int32_t)s.seed}), 1);
+        for (int k = 1; k < 6; k++) EXPECT_EQ(cd("rand(D,D)", {0.0, 2147483648.0}), (double)s.v[k]) << s.seed;
+    }
+    EXPECT_EQ(ci("rand_seed(I)", {1}), 1);
+    EXPECT_EQ(cf("rand(F,F)", {0.0f, 1.0f}), (float)846930886 * 4.656612873077393e-10f);   // 0.394
+#if !defined(_WIN32)
+    EXPECT_EQ(std::rand(), 1681692777);
+#endif
+}
+
+// Draws cover their whole span, in float and in double.
+TEST(MathRandom, DrawsCoverTheirSpan) {
+    ci("rand_seed(I)", {7});
+    float flo = 1, fhi = 0;
+    double dlo = 1, dhi = 0;
+    int upper = 0;
+    for (int k = 0; k < 2000; k++) {
+        float f = cf("rand(F,F)", {0.0f, 1.0f});
+        double d = cd("rand(D,D)", {0.0, 1.0});
+        ASSERT_TRUE(f >= 0.0f && f <= 1.0f) << f;
+        ASSERT_TRUE(d >= 0.0 && d < 1.0) << d;
+        flo = std::min(flo, f), fhi = std::max(fhi, f);
+        dlo = std::min(dlo, d), dhi = std::max(dhi, d);
+        upper += (f >= 0.5f) + (d >= 0.5);
+    }
+    EXPECT_LT(flo, 0.01f);
+    EXPECT_GT(fhi, 0.99f);
+    EXPECT_LT(dlo, 0.01);
+    EXPECT_GT(dhi, 0.99);
+    EXPECT_NEAR(upper, 2000, 200);
+}
+
 TEST(MathRandom, SeedZeroAndOne) {
     // Seed 1 leaves m_w at 0: the draws depend on m_z alone.
     EXPECT_EQ(ci("rand_seed(I)", {1}), 1);
     Mwc g{1u, 0u};
     for (int k = 0; k < 5; k++) EXPECT_EQ(ci("rand(I,I)", {kFail, kIntMax}), (int32_t)g.next());
     // Seed 0 does not fault: m_z stays 0 and m_w keeps the drawn value.
-    std::srand(0);
-    Mwc z{0u, (uint32_t)std::rand()};
+    Mwc z{0u, (uint32_t)std_values(0).v[0]};
     EXPECT_EQ(ci("rand_seed(I)", {0}), 1);
     for (int k = 0; k < 5; k++) EXPECT_EQ(ci("rand(I,I)", {kFail, kIntMax}), (int32_t)z.next());
     EXPECT_TRUE(host().errors.empty());

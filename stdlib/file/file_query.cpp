@@ -277,9 +277,14 @@ static int dir_op()
     if (!p) return push(0);
     bool ok;
     if (Op == DIR_MAKE) {
-        // The caller's text is left alone; only the copy loses its slash.
+        // One trailing slash or backslash goes: from the argument itself
+        // where it is a string variable (which the module may change; a
+        // constant text stays as it is), and from the copy always.
         size_t n = strlen(p);
-        if (n && p[n - 1] == '/') p[n - 1] = 0;
+        if (n && p[n - 1] == '/') {
+            p[n - 1] = 0;
+            if (kvzre->IsStringVar(arg)) ((char *)arg)[n - 1] = 0;
+        }
         ok = make_dir(p);
     } else if (Op == DIR_CHANGE) {
         ok = change_dir(p);

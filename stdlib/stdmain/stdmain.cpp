@@ -127,12 +127,16 @@ bool eligible(const __KVZProcess__ *p, const __KVZProcess__ *caller) {
 
 int KVZ_get_id() {
     int32_t type = kvzre->PopInt();
+    // The scan lives in the calling process.  Called with none (from a
+    // hook or the host's start-up), the count is still the count, and a
+    // scan, having nowhere to go on from, finds nothing.
     __KVZProcess__ *c = table()->GetCallerProcess();
     if (type == 0) {
         __KVZProcessNode__ *first = table()->FirstProcess();
-        c->id_scan = first ? id_of(first->process) : 0;
+        if (c) c->id_scan = first ? id_of(first->process) : 0;
         return push(table()->GetProcessCount());
     }
+    if (!c) return push(0);
     const bool all = type == -1;
     __KVZProcessNode__ *n;
     if (c->id_scan != 0 && (all || type == -c->type_scan)) {

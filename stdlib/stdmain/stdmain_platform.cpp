@@ -96,11 +96,18 @@ int start_program(bool wait, const char *program, char *const *argv) {
     }
     if (pid < 0) return -1;
     if (!wait) return (int)pid;
+    // The wait also ends when the child stops: the answer is then its stop
+    // signal, the same second byte of the status that holds an exit code.
+    // The stopped child is left as it is.  A child ended by a signal has no
+    // exit code (that byte is 0) and answers -1.
     int status = 0;
     pid_t r;
-    do r = waitpid(pid, &status, 0);
+    do r = waitpid(pid, &status, WUNTRACED);
     while (r < 0 && errno == EINTR);
-    return r == pid && WIFEXITED(status) ? (int8_t)WEXITSTATUS(status) : -1;
+    if (r != pid) return -1;
+    if (WIFEXITED(status)) return (int8_t)WEXITSTATUS(status);
+    if (WIFSTOPPED(status)) return (int8_t)WSTOPSIG(status);
+    return -1;
 }
 
 #endif

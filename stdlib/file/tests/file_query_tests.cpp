@@ -182,15 +182,31 @@ TEST_F(FileQueryTest, FileInfoOfFilesAndDirectories)
 
 TEST_F(FileQueryTest, DirectoriesAndTheWorkingDirectory)
 {
-    // mkdir strips one trailing slash from a copy, never from the caller's text.
+    // mkdir strips one trailing slash or backslash from a string variable
+    // itself; a constant text stays as it is.
     char *path = str("path");
     strcpy(path, "made/");
     EXPECT_EQ(h.call("mkdir(S)", {path}).i, 1);
-    EXPECT_STREQ(path, "made/");
+    EXPECT_STREQ(path, "made");
     EXPECT_TRUE(exists("made"));
     EXPECT_EQ(h.call("mkdir(S)", {"made"}).i, 0);
-    EXPECT_EQ(h.call("mkdir(S)", {"made\\deep\\"}).i, 1);
+    strcpy(path, "made\\deep\\");
+    EXPECT_EQ(h.call("mkdir(S)", {path}).i, 1);
+    EXPECT_STREQ(path, "made\\deep");
     EXPECT_TRUE(exists("made/deep"));
+    strcpy(path, "made/twice//");   // one only
+    EXPECT_EQ(h.call("mkdir(S)", {path}).i, 1);
+    EXPECT_STREQ(path, "made/twice/");
+    EXPECT_TRUE(exists("made/twice"));
+    EXPECT_EQ(h.call("rmdir(S)", {"made/twice"}).i, 1);
+    strcpy(path, "made/deep/");   // a failed mkdir strips it too
+    EXPECT_EQ(h.call("mkdir(S)", {path}).i, 0);
+    EXPECT_STREQ(path, "made/deep");
+    const char *constant = h.literal("made/lit/");
+    EXPECT_EQ(h.call("mkdir(S)", {constant}).i, 1);
+    EXPECT_STREQ(constant, "made/lit/");
+    EXPECT_TRUE(exists("made/lit"));
+    EXPECT_EQ(h.call("rmdir(S)", {"made/lit"}).i, 1);
     EXPECT_EQ(h.call("mkdir(S)", {"no/parent/x"}).i, 0);
     EXPECT_EQ(h.call("mkdir(S)", {"made/../made/other"}).i, 1);
     EXPECT_TRUE(exists("made/other"));

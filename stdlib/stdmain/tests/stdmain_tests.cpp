@@ -6,6 +6,10 @@
 #else
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #endif
 
 #include <climits>
@@ -144,6 +148,29 @@ TEST_F(Stdmain, GetIdScans) {
     host.kill(a);
     EXPECT_EQ(call("get_id(I)", {5}), 0);
     EXPECT_EQ(call("get_id(I)", {5}), id(b));
+}
+
+// Called from a hook or the host's start-up there is no calling process:
+// the count is still the count, a scan finds nothing, and the functions
+// that leave the caller out leave nobody out.
+TEST_F(Stdmain, NoCallingProcess) {
+    __KVZProcess__ *a = host.spawn(5), *b = host.spawn(5), *c = host.spawn(6);
+    host.set_no_caller();
+    EXPECT_EQ(call("get_id(I)", {0}), 3);
+    for (int type : {-1, 5, 6, 7, 5, -1}) EXPECT_EQ(call("get_id(I)", {type}), 0) << type;
+    EXPECT_EQ(call("signal(I,I)", {-1, 2}), 1);
+    EXPECT_EQ(call("signal_set_behaviour(I,I,I)", {-1, 1, 0}), 1);
+    for (__KVZProcess__ *p : {a, b, c}) {
+        EXPECT_EQ(p->status, 3);
+        EXPECT_EQ(host.node(p)->signalMask, 13);
+    }
+    EXPECT_EQ(call("let_me_alone()"), 1);
+    for (__KVZProcess__ *p : {a, b, c}) EXPECT_EQ(p->status, 1);
+    // With a caller again, its scan works as before.
+    host.set_caller(c);
+    b->status = 2;
+    EXPECT_EQ(call("get_id(I)", {5}), id(b));
+    EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(Stdmain, GetDistidTieRules) {
@@ -400,6 +427,51 @@ TEST_F(Exec, SignalledChildGivesMinusOne) {
         EXPECT_EQ(call("exec(I,S,S)", {0, EXEC_HELPER, "x"}), -1) << sig;
     }
     EXPECT_EQ(slurp(out), std::string("1[x]1[x]"));
+}
+
+// A child that stops itself ends the wait at once with its stop signal
+// (19), and stays stopped.  Should the wait not end, a watchdog kills the
+// child after 30 s, so that the wait ends with -1 and the test fails
+// instead of hanging.
+TEST_F(Exec, StoppedChildGivesItsStopSignal) {
+    const std::string script = out + ".sh", pidfile = out + ".pid";
+    {
+        std::ofstream f(script);
+        f << "echo $$ > '" << pidfile << "'\nkill -STOP $$\nprintf continued >> '" << out << "'\n";
+    }
+    auto child = [&] { return atoi(slurp(pidfile).c_str()); };
+    std::mutex m;
+    std::condition_variable cv;
+    bool returned = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return returned; }) && child() > 0)
+            kill(child(), SIGKILL);
+    });
+    const int r = call("exec(I,S,S)", {0, "sh", script});
+    {
+        std::lock_guard<std::mutex> lock(m);
+        returned = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    // The child is still stopped (state T); then the test ends it.
+    const int pid = child();
+    char state = 0;
+    if (pid > 0) {
+        const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+        const size_t paren = stat.rfind(") ");
+        if (paren != std::string::npos && paren + 2 < stat.size()) state = stat[paren + 2];
+        kill(pid, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    }
+    remove(script.c_str());
+    remove(pidfile.c_str());
+    EXPECT_EQ(r, 19);
+    EXPECT_GT(pid, 0);
+    EXPECT_EQ(state, 'T');
+    EXPECT_EQ(slurp(out), "");
 }
 #endif
 
