@@ -195,24 +195,9 @@ static void set_alpha32()
     FX_alpha32_tablep255 = FX_alpha32_table + (255 - alpha) * 256;
 }
 
-/* The loop of a blit at global alpha 0: a blend weighed by the alpha
- * leaves the destination as it is. */
-static void keep_destination() {}
-
-/* Whether the member of blend mode m in column v (0 normal, 1 ghost, 2 no
- * key) is weighed by the global alpha.  The clear members are not: they
- * write 0 whatever the alpha, and serve the global-alpha cells as well.
- * `one_column`: a tile of an alpha-channel source, whose tables hold the
- * mode's member for every flag. */
-static inline bool weighed_by_alpha(int m, int v, bool one_column)
-{
-    return !(kBlendModes[fx_row(m)].rule == Rule::Clear && (v == 0 || one_column));
-}
-
 KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
 {
     const int v = blt_variant;
-    if (dst->bpp != 8 && alpha == 0 && v != 1 && weighed_by_alpha(fxmode, v, false)) return &keep_destination;
     if (dst->bpp == 8) {
         if (v == 1) {
             if (fake_ghost_table) update_ghost_table();
@@ -403,9 +388,6 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
     const OpTables &T = tile_tables();
     if (dst->bpp == 8) {
         tile = T.t8[fxmode * 2 + col];
-    } else if (alpha == 0 && weighed_by_alpha(fxmode, col == 0 ? 0 : 2, dst->bpp == 32 && src->alphachannel)) {
-        fxmode = fx_row(fxmode);
-        tile = &keep_destination;
     } else {
         const int row = fxmode = fx_row(fxmode);
         blt_alpha = alpha;

@@ -433,6 +433,10 @@ struct SrcOut : PdStep<T, V> {
         } else if constexpr (V == Plain) {
             if (A) *d = s ? (s & 0x00FFFFFFu) | ((255 - (dv >> 24)) << 24) : 0;
             else *d = dv ? 0 : s;
+        } else if (A && V == Global) {
+            /* only the key is tested: at global alpha 0 a source pixel
+             * leaves its colour with alpha 0 */
+            *d = s ? (s & 0x00FFFFFFu) | (mul(this->a, 255 - (dv >> 24)) << 24) : 0;
         } else {
             const uint32_t e = this->weight(s);
             if (this->weightless(s, e)) *d = 0;

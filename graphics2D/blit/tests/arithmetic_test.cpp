@@ -49,7 +49,6 @@ int floor256(int x) { return x >= 0 ? x / 256 : -((-x + 255) / 256); }
 // alpha, chn a source with alpha channel, ad a destination with one.
 uint32_t ref32(int fx, bool keyed, int alpha, bool chn, bool ad, uint32_t s, uint32_t d)
 {
-    if (alpha == 0) return d;  // a blit at alpha 0 draws nothing
     int w = 256;  // weight; 256: the blend itself
     if (chn) {
         const int sa = (int)(s >> 24);
@@ -72,7 +71,7 @@ uint32_t ref32(int fx, bool keyed, int alpha, bool chn, bool ad, uint32_t s, uin
 // One RGB565 pixel.
 uint32_t ref16(int fx, bool keyed, int alpha, uint32_t s, uint32_t d)
 {
-    if (alpha == 0 || (keyed && s == 0)) return d;
+    if (keyed && s == 0) return d;
     static const int shift[3] = {11, 5, 0}, bits[3] = {5, 6, 5};
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
@@ -150,7 +149,7 @@ TEST(AdditiveBlend, SaturatesEachChannelAndKeepsTheKeyInBothColumns)
         {32, ADD, 0, 255, false, false, 0xFF000000u, argb(77, 1, 2, 3), argb(0, 1, 2, 3)},
         {32, ADD, 0, 255, false, true, argb(0, 10, 20, 30), argb(0, 1, 2, 3), argb(0, 11, 22, 33)},
         {32, ADD, 8, 100, false, true, argb(200, 250, 1, 0), argb(66, 10, 2, 0), argb(66, 105, 2, 0)},
-        {32, ADD, 8, 0, false, false, argb(0, 1, 1, 1), argb(77, 1, 2, 3), argb(77, 1, 2, 3)},
+        {32, ADD, 8, 0, false, false, argb(0, 1, 1, 1), argb(77, 1, 2, 3), argb(0, 1, 2, 3)},
         // per-pixel alpha: 255 is the sum without destination alpha, one
         // short of it with
         {32, ADD, 0, 255, true, true, argb(255, 255, 0, 0), argb(9, 0, 0, 0), argb(9, 254, 0, 0)},
@@ -211,7 +210,7 @@ TEST(MultiplyBlend, TruncatesTheProduct)
         {32, MUL, 8, 255, false, true, 0, argb(77, 1, 2, 3), argb(77, 0, 0, 0)},
         {32, MUL, 0, 1, false, false, argb(0, 254, 255, 255), argb(0, 255, 9, 9), argb(0, 254, 9, 9)},
         {16, MUL, 0, 254, false, false, rgb565(30, 63, 31), rgb565(31, 5, 5), rgb565(31, 5, 5)},
-        {32, MUL, 8, 0, false, false, argb(0, 0, 0, 0), argb(77, 1, 2, 3), argb(77, 1, 2, 3)},
+        {32, MUL, 8, 0, false, false, argb(0, 0, 0, 0), argb(77, 1, 2, 3), argb(0, 1, 2, 3)},
         {32, MUL, 0, 255, true, true, argb(255, 100, 0, 0), argb(5, 200, 0, 0), argb(5, 78, 0, 0)},
         {32, MUL, 0, 128, true, true, argb(255, 0, 0, 0), argb(5, 200, 0, 0), argb(5, 100, 0, 0)},
         {32, MUL, 0, 1, true, false, argb(200, 0, 0, 0), argb(5, 200, 0, 0), argb(5, 200, 0, 0)},
@@ -238,7 +237,7 @@ TEST(AverageBlend, RoundsTheMeanDown)
         {16, AVG, 8, 1, false, false, 0xFFFF, 0x0000, 0x0000},
         {32, AVG, 8, 1, false, false, argb(0, 0, 255, 0), argb(0, 255, 0, 0), argb(0, 254, 0, 0)},
         {32, AVG, 8, 254, false, false, argb(0, 0, 255, 0), argb(0, 255, 0, 0), argb(0, 128, 126, 0)},
-        {32, AVG, 8, 0, false, false, argb(0, 0, 255, 0), argb(7, 255, 0, 0), argb(7, 255, 0, 0)},
+        {32, AVG, 8, 0, false, false, argb(0, 0, 255, 0), argb(7, 255, 0, 0), argb(0, 255, 0, 0)},
         {32, AVG, 0, 255, true, false, argb(255, 255, 0, 0), argb(9, 0, 255, 0), argb(0, 127, 127, 0)},
         {32, AVG, 0, 255, true, true, argb(255, 255, 0, 0), argb(9, 0, 255, 0), argb(9, 126, 127, 0)},
         {32, AVG, 0, 128, true, false, argb(255, 255, 0, 0), argb(9, 0, 0, 0), argb(0, 63, 0, 0)},

@@ -279,18 +279,24 @@ TEST(AlphaChannelSource, GlobalAlphaScalesTheWeightThroughTheProductTable)
         });
 }
 
-// Global alpha 0 leaves every destination pixel as it was, also where the
-// tint would otherwise write the tinted colour with alpha 0 over transparent
-// pixels or lose a step of colour to the table rounding.
-TEST(ChannelBlendsAndTint, GlobalAlphaZeroChangesNothing)
+// Global alpha 0 weighs every pixel 0: a channel blend keeps the colour
+// (with alpha byte 0 where the destination has no alpha channel), an
+// alpha-channel source changes nothing, and over an alpha destination the
+// tint writes its colour with alpha 0 into a transparent pixel and composes
+// with weight 0 over any other, losing low bits.
+TEST(ChannelBlendsAndTint, GlobalAlphaZeroWeighsEveryPixelZero)
 {
     const uint32_t d32[] = {argb(0, 1, 2, 3), argb(128, 1, 200, 3), argb(77, 200, 1, 9)};
+    const uint32_t tinted[] = {argb(0, 255, 255, 255), argb(128, 0, 199, 1), argb(77, 198, 0, 6)};
     for (int fx : {RB, GB, BB, RGB_, RBB, GBB, TINT})
         for (int flags : {0, 8})
             for (bool chn : {false, true})
                 for (bool ad : {false, true})
-                    for (uint32_t d : d32)
-                        run({32, fx, flags, 0, chn, ad, 255, 0xFFFFFF, argb(255, 255, 0, 255), d, d});
+                    for (int k = 0; k < 3; ++k) {
+                        const uint32_t d = d32[k];
+                        const uint32_t want = chn ? d : !ad ? d & 0x00FFFFFFu : fx == TINT ? tinted[k] : d;
+                        run({32, fx, flags, 0, chn, ad, 255, 0xFFFFFF, argb(255, 255, 0, 255), d, want});
+                    }
     for (int fx : {RB, GB, BB, RGB_, RBB, GBB, TINT})
         for (int flags : {0, 8})
             run({16, fx, flags, 0, false, false, 255, 0x07E0, 0xF81F, 0x1234, 0x1234});

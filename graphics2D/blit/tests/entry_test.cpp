@@ -300,8 +300,8 @@ TEST_F(BlitEntry, SelectsTheLoopByDepthVariantAlphaAndChannel)
         {32, true, 100, 6, 26, "draw_32to32_ghost_alphachn"},
         {32, false, 255, 8, 4, "draw_32to32_nokey"},  // no-key PD row: plain copy
         {32, false, 300, 0, 0, "draw_32to32_normal"},  // alpha clamped to 255
-        {32, false, -5, 0, 0, ""},  // alpha clamped to 0: nothing to draw
-        {16, false, 0, 8, 24, ""},
+        {32, false, -5, 0, 0, "draw_32to32_normal_alphablend"},  // alpha clamped to 0
+        {16, false, 0, 8, 24, "draw_16to16_nokey_alphaandblend"},
         {32, false, 255, 0, 26, "draw_32to32_normalnokey_xorblend"},
         {32, false, 255, 8, 25, "draw_32to32_normalnokey_orblend"},
         {32, true, 40, 8, 24, "draw_32to32_alphaandblend_alphachn"},

@@ -101,7 +101,6 @@ uint32_t mix16(uint32_t o, uint32_t d, int a)
 // What one source pixel does to one destination pixel.
 uint32_t model(int bpp, int fx, bool key, int alpha, bool chn, bool ad, uint32_t s, uint32_t d)
 {
-    if (alpha == 0) return d;  // a transparent blit draws nothing
     if (bpp == 16) {
         if (key && s == 0) return d;
         return alpha == 255 ? op16(fx, s) : mix16(op16(fx, s), d, alpha);
@@ -231,7 +230,7 @@ TEST(GreyScaleBlend, SixteenBitValues)
         {16, GB, 8, 128, false, false, 0xFFFF, 0xFFFF, 0x87FF},
         {16, GREY, 0, 128, false, false, 0x0000, 0xFFFF, 0xFFFF},
         {16, GREY, 8, 128, false, false, 0x0000, 0xFFFF, 0x8410},
-        // global alpha 0 draws nothing
+        // global alpha 0 leaves 16-bit pixels as they are
         {16, GS, 0, 0, false, false, 0xFFFF, 0x1234, 0x1234},
         {16, RB, 8, 0, false, false, 0x0000, 0x1234, 0x1234},
         // a ghost blit draws the plain ghost whatever the mode
@@ -329,10 +328,12 @@ TEST(GreyScaleBlend, ThirtyTwoBitGlobalAlphaValues)
         {32, GB, 0, 128, false, true, W, argb(128, 255, 0, 0), argb(192, 83, 170, 170)},
         {32, GB, 0, 128, false, true, W, argb(255, 255, 255, 255), argb(255, 127, 255, 255)},
         {32, GB, 0, 128, false, true, W, argb(0, 255, 0, 0), argb(128, 0, 255, 255)},
-        // global alpha 0 draws nothing, whatever the destination
-        {32, GREY, 0, 0, false, false, W, argb(200, 1, 2, 3), argb(200, 1, 2, 3)},
-        {32, RB, 8, 0, false, true, W, argb(0, 1, 2, 3), argb(0, 1, 2, 3)},
-        {32, GB, 0, 0, false, true, W, argb(1, 255, 128, 255), argb(1, 255, 128, 255)},
+        // global alpha 0: the colour stays and the alpha byte becomes 0; a
+        // transparent destination pixel takes the mode's colour with alpha
+        // 0, any other goes through the composite of weight 0
+        {32, GREY, 0, 0, false, false, W, argb(200, 1, 2, 3), argb(0, 1, 2, 3)},
+        {32, RB, 8, 0, false, true, W, argb(0, 1, 2, 3), argb(0, 255, 0, 255)},
+        {32, GB, 0, 0, false, true, W, argb(1, 255, 128, 255), argb(1, 255, 0, 255)},
     };
     for (const Case &c : cases) run(c);
 }
@@ -382,7 +383,7 @@ TEST(GreyScaleBlend, AlphaChannelSourceValues)
         {32, GS, C, 128, true, true, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF7FFF7Fu},
         {32, RG, C, 100, true, true, argb(2, 255, 255, 255), argb(50, 1, 2, 3), argb(50, 1, 2, 3)},
         {32, GREY, C, 128, true, false, argb(200, 255, 255, 255), 0, argb(0, 99, 99, 99)},
-        // global alpha 0 draws nothing
+        // global alpha 0 weighs every source pixel 0
         {32, GREY, C, 0, true, true, 0xFFFFFFFFu, argb(0, 1, 2, 3), argb(0, 1, 2, 3)},
         {32, GB, C, 0, true, false, 0xFFFFFFFFu, argb(5, 1, 2, 3), argb(5, 1, 2, 3)},
     };

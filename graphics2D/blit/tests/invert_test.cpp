@@ -62,12 +62,11 @@ uint32_t lerp(uint32_t o, uint32_t d, int k)
     return v;
 }
 
-// What one pixel becomes.  Global alpha 0 leaves it as it is.
+// What one pixel becomes.
 uint32_t model(const Blend &b, uint32_t s, uint32_t d)
 {
     const bool key = !(b.flags & 8);
     const int a = b.alpha < 0 ? 0 : b.alpha > 255 ? 255 : b.alpha;
-    if (a == 0) return d;
     if (b.bpp == 16) {
         if (key && s == 0) return d;
         const uint32_t o = (s ^ mask16(b.fx)) & 0xFFFF;
@@ -267,47 +266,27 @@ TEST(InvertBlend, AlphaChannelSources)
     for (const Case &c : cases) run(c);
 }
 
-// A blit at global alpha 0 changes nothing, whatever the mode, the
-// destination alpha or the source's own alpha.
-TEST(InvertBlend, GlobalAlphaZeroLeavesTheDestinationAsItIs)
+// Global alpha 0 weighs the complemented colour 0: 16-bit pixels stay,
+// 32-bit ones keep their colour with alpha byte 0, or over an alpha
+// destination go through the composite of weight 0 (a transparent pixel
+// takes the complemented colour with alpha 0); an alpha-channel source
+// weighs 0 everywhere.
+TEST(InvertBlend, GlobalAlphaZeroWeighsTheComplementZero)
 {
     const Case cases[] = {
         {b16(INV, 8, 0), 0x1234, 0x5678, 0x5678},
         {b16(RGINV, 8, 0), 0, 0xFFFF, 0xFFFF},
-        {b32(INV, 0, 0, false), 0x12345678, 0x80ABCDEF, 0x80ABCDEF},
-        {b32(RGINV, 8, 0, false), 0, argb(200, 1, 2, 3), argb(200, 1, 2, 3)},
-        {b32(INV, 0, 0, true), 0x12345678, 0x80ABCDEF, 0x80ABCDEF},
-        {b32(GBINV, 0, 0, true), 0x12345678, argb(128, 100, 100, 100), argb(128, 100, 100, 100)},
-        {b32(INV, 0, 0, true), 0x00123456, 0x00ABCDEF, 0x00ABCDEF},
-        {b32(RGINV, 0, 0, true), argb(0, 32, 64, 96), argb(0, 5, 5, 5), argb(0, 5, 5, 5)},
+        {b32(INV, 0, 0, false), 0x12345678, 0x80ABCDEF, 0x00ABCDEF},
+        {b32(RGINV, 8, 0, false), 0, argb(200, 1, 2, 3), argb(0, 1, 2, 3)},
+        {b32(RGINV, 0, 0, false), 0, argb(200, 1, 2, 3), argb(200, 1, 2, 3)},
+        {b32(INV, 0, 0, true), 0x12345678, 0x80ABCDEF, 0x80A9CBED},
+        {b32(GBINV, 0, 0, true), 0x12345678, argb(128, 100, 100, 100), argb(128, 99, 99, 99)},
+        {b32(INV, 0, 0, true), 0x00123456, 0x00ABCDEF, 0x00EDCBA9},
+        {b32(RGINV, 0, 0, true), argb(0, 32, 64, 96), argb(0, 5, 5, 5), argb(0, 223, 191, 96)},
         {chn(INV, 0, true), 0xFF123456u, 0x80ABCDEF, 0x80ABCDEF},
         {chn(RBINV, 0, false), 0xFF123456u, 0x80ABCDEF, 0x80ABCDEF},
     };
     for (const Case &c : cases) run(c);
-    // Whole surfaces through every mode and operation.
-    for (int bpp : {16, 32})
-        for (bool sc : {false, true})
-            for (bool ad : {false, true}) {
-                if (bpp == 16 && (sc || ad)) continue;
-                set_mode(bpp);
-                for (int fx : kModes)
-                    for (int op = 0; op < 4; ++op) {
-                        Surface src(7, 5, bpp, sc), dst(9, 6, bpp, ad);
-                        Rng r(fx * 4 + op);
-                        for (int j = 0; j < 5; ++j)
-                            for (int i = 0; i < 7; ++i) src.set(i, j, r.next());
-                        for (int j = 0; j < 6; ++j)
-                            for (int i = 0; i < 9; ++i) dst.set(i, j, r.next());
-                        const std::vector<uint32_t> before = dst.pixels();
-                        __KVZBlit2D__ b = record(src, dst, 4, 3);
-                        b.fxmode = fx;
-                        b.alpha = 0;
-                        b.angle = 30000;
-                        if (op == 2) b.size_x = 150;
-                        EXPECT_EQ(blit_with(op, &b), 1);
-                        EXPECT_EQ(dst.pixels(), before) << "fx " << fx << " op " << op << " bpp " << bpp;
-                    }
-            }
 }
 
 namespace {
@@ -338,7 +317,7 @@ std::vector<Blend> blends(int bpp, int fx)
 {
     std::vector<Blend> v;
     for (int flags : {0, 8})
-        for (int alpha : {255, 77}) {
+        for (int alpha : {255, 77, 0}) {
             if (bpp == 16) {
                 v.push_back({16, fx, flags, alpha, false, false});
                 continue;

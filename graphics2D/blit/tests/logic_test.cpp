@@ -41,8 +41,7 @@ TEST(XorBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
         {32, XOR, 0, 128, false, false, argb(0, 255, 255, 255), 0, argb(0, 127, 127, 127)},
         {32, XOR, 0, 128, false, false, argb(0, 255, 255, 255), argb(0, 255, 255, 255), argb(0, 127, 127, 127)},
         {32, XOR, 0, 128, false, true, argb(192, 255, 255, 255), argb(128, 16, 32, 48), argb(128, 127, 127, 127)},
-        // global alpha 0 draws nothing
-        {32, XOR, 0, 0, false, false, argb(0, 255, 255, 255), argb(255, 18, 52, 86), argb(255, 18, 52, 86)},
+        {32, XOR, 0, 0, false, false, argb(0, 255, 255, 255), argb(255, 18, 52, 86), argb(0, 18, 52, 86)},
         {32, XOR, 0, 0, false, false, 0, argb(255, 18, 52, 86), argb(255, 18, 52, 86)},
         {32, XOR, 0, 255, true, false, argb(255, 255, 255, 255), 0, argb(255, 255, 255, 255)},
         {32, XOR, 0, 255, true, false, argb(0, 255, 255, 255), argb(9, 1, 2, 3), argb(9, 1, 2, 3)},
@@ -88,7 +87,7 @@ TEST(OrBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
         {16, OR, 8, 128, false, false, 0x001F, 0xF800, 0xF80F},
         {32, OR, 0, 128, false, false, argb(0, 255, 255, 255), 0, argb(0, 127, 127, 127)},
         {32, OR, 0, 128, false, false, argb(0, 255, 255, 255), argb(0, 255, 255, 255), argb(0, 255, 255, 255)},
-        {32, OR, 0, 0, false, false, argb(0, 1, 1, 1), argb(200, 18, 52, 86), argb(200, 18, 52, 86)},  // alpha 0 draws nothing
+        {32, OR, 0, 0, false, false, argb(0, 1, 1, 1), argb(200, 18, 52, 86), argb(0, 18, 52, 86)},
         {32, OR, 0, 255, true, true, argb(255, 255, 255, 255), argb(255, 0, 0, 0), argb(255, 254, 254, 254)},
         {32, OR, 0, 255, true, true, argb(255, 64, 64, 64), argb(255, 128, 128, 128), argb(255, 191, 191, 191)},
         {32, OR, 0, 255, true, true, argb(255, 64, 64, 64), argb(0, 128, 128, 128), argb(0, 128, 128, 128)},
@@ -117,7 +116,7 @@ TEST(AndBlend, ResultsByDepthKeyAlphaChannelAndGlobalAlpha)
         {16, AND, 0, 128, false, false, 0xFFFF, 0x0000, 0x0000},
         {32, AND, 0, 128, false, false, argb(0, 0, 0, 255), argb(0, 255, 255, 255), argb(0, 127, 127, 255)},
         {32, AND, 0, 128, false, true, argb(0, 0, 0, 255), argb(192, 255, 255, 255), argb(192, 127, 127, 255)},
-        {32, AND, 0, 0, false, false, argb(0, 255, 255, 255), argb(255, 18, 52, 86), argb(255, 18, 52, 86)},  // alpha 0 draws nothing
+        {32, AND, 0, 0, false, false, argb(0, 255, 255, 255), argb(255, 18, 52, 86), argb(0, 18, 52, 86)},
         {32, AND, 0, 0, false, true, argb(0, 255, 255, 255), argb(255, 18, 52, 86), argb(255, 18, 52, 86)},
         {16, AND, 0, 0, false, false, 0x0001, 0xFFFF, 0xFFFF},
         {32, AND, 0, 1, false, false, argb(0, 254, 255, 255), argb(0, 255, 255, 255), argb(0, 254, 255, 255)},

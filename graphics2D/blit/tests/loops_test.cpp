@@ -49,8 +49,6 @@ enum class Ref { Normal, Nokey, Ghost, AlphaKey, AlphaNokey, Chn, GhostChn, Alph
 // One pixel of the 32-bit base members; alpha-destination copy when ad.
 uint32_t ref32(Ref m, uint32_t s, uint32_t d, bool ad, int alpha)
 {
-    // At global alpha 0 nothing is drawn; a ghost blit ignores the alpha.
-    if (alpha == 0 && m != Ref::Ghost && m != Ref::GhostChn) return d;
     switch (m) {
     case Ref::Normal:
         if (!s) return d;
@@ -119,7 +117,7 @@ TEST(DrawLoops32, MatchTheirPixelOperatorsForEveryWidthAndMirror)
         {Ref::AlphaKey, 0, false, 77},    {Ref::AlphaNokey, 8, false, 0},
         {Ref::Chn, 0, true, 255},         {Ref::Chn, 8, true, 255},
         {Ref::GhostChn, 4, true, 128},    {Ref::AlphaChn, 0, true, 1},
-        {Ref::AlphaChn, 8, true, 200},
+        {Ref::AlphaChn, 8, true, 200},    {Ref::AlphaChn, 0, true, 0},
     };
     Rng rng(7);
     for (const Member &m : members)
@@ -178,11 +176,13 @@ TEST(DrawLoops32, KeyGlobalAlphaAndAlphaChannelCases)
         {4, 255, false, true, argb(0, 255, 0, 0), argb(128, 0, 0, 255), argb(191, 169, 0, 85)},
         {4, 255, false, true, 0x00FFFFFFu, 0xFFFFFFFFu, argb(255, 254, 254, 254)},
         {4, 255, false, true, 0x00123456u, 0x00ABCDEFu, 0x80123456u},
-        // global alpha 0: the destination stays as it is
-        {0, 0, false, false, argb(0, 9, 9, 9), argb(200, 1, 2, 3), argb(200, 1, 2, 3)},
-        {0, 0, false, true, argb(5, 9, 9, 9), argb(0, 1, 2, 3), argb(0, 1, 2, 3)},
-        {0, 0, false, true, argb(0, 9, 9, 9), argb(10, 100, 100, 100), argb(10, 100, 100, 100)},
-        {8, 0, true, true, argb(200, 9, 9, 9), argb(10, 100, 100, 100), argb(10, 100, 100, 100)},
+        // global alpha 0: colours kept and the alpha byte cleared; over an
+        // alpha destination the source word into a transparent pixel, else
+        // the composite of weight 0
+        {0, 0, false, false, argb(0, 9, 9, 9), argb(200, 1, 2, 3), argb(0, 1, 2, 3)},
+        {0, 0, false, true, argb(5, 9, 9, 9), argb(0, 1, 2, 3), argb(5, 9, 9, 9)},
+        {0, 0, false, true, argb(0, 9, 9, 9), argb(10, 100, 100, 100), argb(10, 76, 76, 76)},
+        {8, 0, true, true, argb(200, 9, 9, 9), argb(10, 100, 100, 100), argb(10, 76, 76, 76)},
         {4, 0, false, false, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FEFEFEu},  // a ghost blit ignores the alpha
         {0, 128, false, true, argb(0, 255, 0, 0), argb(255, 0, 0, 255), argb(255, 128, 0, 127)},
         {0, 128, false, true, argb(0, 255, 0, 0), argb(128, 0, 0, 255), argb(192, 170, 0, 83)},

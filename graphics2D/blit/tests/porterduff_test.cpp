@@ -363,9 +363,12 @@ TEST(PorterDuffXor, EachShowsWhereTheOtherIsEmpty)
     for (const Case &c : cases) run(c);
 }
 
-// Global alpha 0 leaves the destination as it is in every operator that
-// weighs by it, variant and depth (clear, which does not, below).
-TEST(PorterDuffModes, GlobalAlphaZeroLeavesTheDestination)
+// Global alpha 0 weighs the source 0 in every operator that weighs by it,
+// variant and depth: source, source-in, destination-in and destination-atop
+// write 0, and source-out too but over an alpha destination, where a source
+// without alpha channel leaves its colour with alpha 0; the others leave the
+// destination as it is (clear, which takes no alpha, below).
+TEST(PorterDuffModes, GlobalAlphaZeroWeighsTheSourceZero)
 {
     for (int fx : {SRC, DSTOVER, SRCIN, DSTIN, SRCOUT, DSTOUT, SRCATOP, DSTATOP, XOR}) {
         for (int bpp : {16, 32})
@@ -373,16 +376,19 @@ TEST(PorterDuffModes, GlobalAlphaZeroLeavesTheDestination)
                 for (bool ad : {false, true}) {
                     if (bpp == 16 && (chn || ad)) continue;
                     set_mode(bpp);
+                    const uint32_t s = bpp == 16 ? 0xFFFFu : 0x80FFFFFFu, d = bpp == 16 ? 0x1234u : 0x40123456u;
+                    uint32_t want = d;
+                    if (fx == SRC || fx == SRCIN || fx == DSTIN || fx == DSTATOP || fx == SRCOUT) want = 0;
+                    if (fx == SRCOUT && ad && !chn) want = s & 0x00FFFFFFu;
                     for (int op = 0; op < 4; ++op) {
                         Surface src(1, 1, bpp, chn), dst(1, 1, bpp, ad);
-                        src.set(0, 0, 0x80FFFFFFu);
-                        dst.set(0, 0, bpp == 16 ? 0x1234 : 0x40123456u);
+                        src.set(0, 0, s);
+                        dst.set(0, 0, d);
                         __KVZBlit2D__ b = record(src, dst, 0, 0);
                         b.fxmode = fx;
                         b.alpha = 0;
-                        blit_with(op, &b);
-                        EXPECT_EQ(dst.at(0, 0), bpp == 16 ? 0x1234u : 0x40123456u)
-                            << fx << " " << bpp << " " << chn << " " << ad << " op " << op;
+                        ASSERT_EQ(blit_with(op, &b), 1);
+                        EXPECT_EQ(dst.at(0, 0), want) << fx << " " << bpp << " " << chn << " " << ad << " op " << op;
                     }
                 }
     }
@@ -392,8 +398,9 @@ TEST(PorterDuffModes, GlobalAlphaZeroLeavesTheDestination)
 // clears what it clears at 255, through every entry point, mirrored or
 // not, with and without alpha channels, key pixels of the source too.
 // With the no-key flags the no-key copy draws instead, and at alpha 0
-// that leaves the destination; a tile of an alpha-channel source clears
-// whatever the flags.
+// that leaves the colour (with alpha byte 0 where the destination has no
+// alpha channel); a tile of an alpha-channel source clears whatever the
+// flags.
 TEST(PorterDuffModes, ClearIgnoresTheGlobalAlpha)
 {
     for (int bpp : {16, 32})
@@ -428,7 +435,12 @@ TEST(PorterDuffModes, ClearIgnoresTheGlobalAlpha)
                         } else if (clears) {
                             EXPECT_EQ(dst.pixels(), at255) << what;
                         } else if (alpha == 0) {
-                            EXPECT_EQ(dst.pixels(), std::vector<uint32_t>(3, d0)) << what;
+                            // the pixels the copy drew at 255 keep their colour
+                            std::vector<uint32_t> kept(3, d0);
+                            for (int i = 0; i < 3; ++i) {
+                                if (bpp == 32 && !ad && !chn && at255[i] != d0) kept[i] = d0 & 0x00FFFFFFu;
+                            }
+                            EXPECT_EQ(dst.pixels(), kept) << what;
                         }
                     }
                 }

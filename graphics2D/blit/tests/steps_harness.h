@@ -145,6 +145,7 @@ struct State {
 const State kStates[] = {
     {255, 128, 0x00F81F07u}, {254, 255, 0x0000FFFFu}, {128, 0, 0x00FFFFFFu}, {127, 1, 0x00808080u},
     {77, 254, 0x0012FE34u},  {1, 200, 0x00000000u},   {2, 77, 0x00FF0000u},  {200, 129, 0x00A5C3E1u},
+    {0, 100, 0x0040C080u},
 };
 
 void apply(const State &st, int depth)

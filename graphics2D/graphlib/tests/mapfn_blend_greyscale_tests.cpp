@@ -74,8 +74,9 @@ TEST_F(MapBlendGrey, XxputAndTileDrawEveryModeInBothDepths) {
 }
 
 // The blit's alpha mixes toward the mode's colour, channels it does not fill
-// toward 0; alpha 0 leaves the graph as it was; a source with an alpha
-// channel is weighed by it.
+// toward 0; alpha 0 leaves a 16-bit graph as it was, and over a graph with
+// an alpha channel composes with weight 0 (low bits lost); a source with an
+// alpha channel is weighed by it.
 TEST_F(MapBlendGrey, XxputMixesByTheGlobalAndTheSourceAlpha) {
     const struct Case {
         int bpp, fx, alpha;
@@ -88,7 +89,7 @@ TEST_F(MapBlendGrey, XxputMixesByTheGlobalAndTheSourceAlpha) {
         {32, RS, 128, false, false, 0x00FFFFFF, 0x00FFFFFF, 0x00FF7F7F},
         {32, RB, 128, false, true, 0x00FFFFFF, argb(128, 255, 0, 0), argb(192, 253, 0, 170)},
         {32, GB, 128, false, true, 0x00FFFFFF, argb(0, 255, 0, 0), argb(128, 0, 255, 255)},
-        {32, BS, 0, false, true, 0x00FFFFFF, argb(77, 1, 2, 3), argb(77, 1, 2, 3)},
+        {32, BS, 0, false, true, 0x00FFFFFF, argb(77, 1, 2, 3), argb(77, 0, 0, 0)},
         {32, GB, 255, true, true, argb(128, 202, 202, 202), 0, argb(128, 0, 199, 199)},
         {32, GS, 255, true, false, 0x80FFFFFF, 0x00FFFFFF, 0x007FFF7F},
         {32, GS, 128, true, true, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF7FFF7F},

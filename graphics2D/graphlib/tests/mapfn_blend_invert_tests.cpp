@@ -97,9 +97,12 @@ TEST_F(MapInvert, EveryOperationBlendsWithTheGlobalAlphaAndTheAlphaChannel) {
     }
 }
 
-// A global alpha of 0 leaves the graph exactly as it was, in every mode
-// and operation, over destination pixels with and without alpha.
-TEST_F(MapInvert, AlphaZeroLeavesTheGraphAsItIs) {
+// A global alpha of 0 weighs the complement 0, in every mode and
+// operation: a 16-bit graph stays as it was; a 32-bit graph without alpha
+// channel keeps every colour, its drawn pixels taking alpha byte 0; one
+// with an alpha channel keeps every pixel's alpha (its colours go through
+// the composite of weight 0, a transparent pixel takes the complement).
+TEST_F(MapInvert, AlphaZeroWeighsTheComplementZero) {
     for (int bpp : {16, 32}) {
         depth(bpp);
         for (int fx : kModes)
@@ -112,9 +115,25 @@ TEST_F(MapInvert, AlphaZeroLeavesTheGraphAsItIs) {
                     pattern(g(D), 9);
                     if (bpp == 32) put(g(D), 4, 4, 0x00ABCDEF);  // a transparent destination pixel
                     g(D)->alphachannel = alpha_dst;
-                    const Bytes before((uint8_t *)g(D)->data, (uint8_t *)g(D)->data + g(D)->size);
+                    std::vector<uint32_t> before;
+                    for (int i = 0; i < 64; i++) before.push_back(pixel(g(D), i % 8, i / 8));
                     draw_with(*this, how, D, S, 0, 0, fx);
-                    EXPECT_EQ(Bytes((uint8_t *)g(D)->data, (uint8_t *)g(D)->data + g(D)->size), before);
+                    int cleared = 0;
+                    for (int i = 0; i < 64; i++) {
+                        const uint32_t was = before[i], now = pixel(g(D), i % 8, i / 8);
+                        if (bpp == 16) {
+                            EXPECT_EQ(now, was) << i;
+                        } else if (alpha_dst) {
+                            EXPECT_EQ(now >> 24, was >> 24) << i;
+                        } else {
+                            EXPECT_EQ(now & 0x00FFFFFFu, was & 0x00FFFFFFu) << i;
+                            EXPECT_TRUE(now >> 24 == was >> 24 || now >> 24 == 0) << i;
+                            cleared += now != was;
+                        }
+                    }
+                    if (bpp == 32 && !alpha_dst) {
+                        EXPECT_GT(cleared, 0);
+                    }
                 }
     }
 }

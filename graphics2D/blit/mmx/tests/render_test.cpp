@@ -109,6 +109,10 @@ TEST_F(RenderType, EntryPointsTakeTheTablesOfTheRenderType)
         {false, 16, 1, kvzblit::fx_solid, 128, draw_16to16_normal_alphablend_mmx, SOFT_drawloop_alpha16[0]},
         {false, 16, 8, kvzblit::fx_srcindst, 128, draw_16to16_nokey_alphablend_mmx, SOFT_drawloop_alpha16[kvzblit::fx::srcindst * 3 + 2]},
         {false, 32, 0, kvzblit::fx_solid, 128, SOFT_drawloop_alpha32[0], SOFT_drawloop_alpha32[0]},
+        // alpha 0 takes the global-alpha members like any alpha below 255
+        {false, 16, 0, kvzblit::fx_solid, 0, draw_16to16_normal_alphablend_mmx, SOFT_drawloop_alpha16[0]},
+        {false, 16, 8, kvzblit::fx_src, 0, SOFT_drawloop_alpha16[kvzblit::fx::src * 3 + 2], SOFT_drawloop_alpha16[kvzblit::fx::src * 3 + 2]},
+        {true, 16, 8, kvzblit::fx_solid, 0, tile_16to16_nokey_alphablend_mmx, SOFT_tileloop_alpha16[1]},
         {false, 32, 8, kvzblit::fx_additiveblend, 255, MMX_drawloop32[kvzblit::fx::additiveblend * 3 + 2], SOFT_drawloop32[kvzblit::fx::additiveblend * 3 + 2]},
         {true, 8, 8, kvzblit::fx_solid, 255, tile_8to8_nokey_mmx, SOFT_tileloop8[1]},
         {true, 8, 0, kvzblit::fx_srcoverdst, 255, tile_8to8_normal_mmx, SOFT_tileloop8[6]},
