@@ -205,8 +205,10 @@ SND_SCRIPT_FN(sound_play) {
         if (channel < 0) return push(-1);
     }
     psndchn = &sndchn[channel];
+    // An empty slot, or one a re-creation could not reopen, has no sound to
+    // play.
     FMOD_CHANNEL *voice = nullptr;
-    if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &voice) != FMOD_OK || !voice)
+    if (!s.sound || FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &voice) != FMOD_OK || !voice)
         return fail();
     sound_slots::voice_setup<SC>(voice, s, loop, loopcount, volume, speed);
     sound_slots::channel_started<SC>(channel, voice, s, id, loop, loopcount, volume, speed);

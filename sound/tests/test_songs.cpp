@@ -175,24 +175,74 @@ TEST_F(Songs, TrackerPositionsOfAModuleAndBytesOfAStream) {
     EXPECT_EQ(ci("songchannel_get_pos(I)", {cw}), 1000);
 }
 
-TEST_F(Songs, RecreationReloadsSongsAndAFailedOneIsGivenUp) {
-    std::string gone = wav("gone.wav");
+TEST_F(Songs, RecreationReloadsSongsWithTheirSettings) {
     int a = ci("song_load(S)", {mod_path});
-    int b = ci("song_load(S)", {gone});
     ci("song_mutechannel(I,I)", {a, 1});
     ci("song_set_speed(I,I,I)", {a, 512, 0});
     ci("song_play(I)", {a});
-    std::remove(gone.c_str());
     as_field("mixer") = 0;
     EXPECT_EQ(ci("reset_sound()"), 1);
     EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
     EXPECT_EQ(ci("audiolib_get_songsloaded()"), 1);
     EXPECT_EQ(ci("song_get_speed(I)", {a}), 512);
     EXPECT_EQ(ci("song_is_channelmuted(I,I)", {a, 1}), 0);  // back to the file's
-    EXPECT_EQ(ci("song_get_volume(I)", {b}), -1);
     EXPECT_EQ(ci("song_play(I)", {a}), 0);
     EXPECT_EQ(ci("song_unload(I)", {-1}), 1);
     EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+}
+
+// A song whose file cannot be reopened at a re-creation stays used and
+// counted, without a sound, and the next re-creation reopens it with its
+// settings; meanwhile it reads as empty and plays nothing.  An unload frees
+// it, and a load that takes it replaces it without counting it twice.
+TEST_F(Songs, ASongAReloadCannotReopenIsKeptForTheNextOne) {
+    std::string back = dir + "/tune.keep", stream = wav("stream.wav", 44100);
+    ASSERT_EQ(ci("song_load(S)", {mod_path}), 0);
+    ASSERT_EQ(ci("song_load(S)", {stream}), 1);
+    int size = ci("song_get_size(I)", {0});
+    EXPECT_EQ(ci("song_set_volume(I,I,I)", {0, 77, 0}), 1);
+    ASSERT_EQ(std::rename(mod_path.c_str(), back.c_str()), 0);
+    host.clear_reports();
+    channels(2);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].code, 188);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    for (const char *getter : {"song_get_volume(I)", "song_get_size(I)", "song_get_numchannels(I)",
+                               "song_get_numorders(I)", "song_get_speed(I)"})
+        EXPECT_EQ(ci(getter, {0}), -1) << getter;
+    EXPECT_EQ(cs("song_get_name(I)", {0}), "(null)");
+    EXPECT_EQ(ci("song_play(I)", {0}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_set_volume(I,I,I)", {0, 10, 1}), 0);
+    EXPECT_EQ(ci("song_set_channelvolume(I,I,I)", {0, 1, 10}), 0);
+    EXPECT_EQ(ci("song_get_channelvolume(I,I)", {0, 1}), -1);
+    EXPECT_EQ(ci("song_mutechannel(I,I)", {0, 1}), 0);
+    EXPECT_EQ(ci("song_is_channelmuted(I,I)", {0, 1}), 0);
+    EXPECT_EQ(ci("song_play(I)", {1}), 0);
+
+    ASSERT_EQ(std::rename(back.c_str(), mod_path.c_str()), 0);
+    channels(1);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    EXPECT_EQ(ci("song_get_volume(I)", {0}), 77);
+    EXPECT_EQ(ci("song_get_size(I)", {0}), size);
+    EXPECT_EQ(ci("song_get_numorders(I)", {0}), 3);
+    EXPECT_EQ(ci("song_play(I)", {0}), 0);
+
+    // Kept again, then unloaded; kept again, then taken by a load.
+    ASSERT_EQ(std::rename(mod_path.c_str(), back.c_str()), 0);
+    channels(2);
+    EXPECT_EQ(ci("song_unload(I)", {0}), 1);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 1);
+    EXPECT_EQ(ci("song_unload(I)", {0}), 0);
+    ASSERT_EQ(std::rename(back.c_str(), mod_path.c_str()), 0);
+    ASSERT_EQ(ci("song_load(S)", {mod_path}), 0);
+    ASSERT_EQ(std::rename(mod_path.c_str(), back.c_str()), 0);
+    channels(1);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    EXPECT_EQ(ci("song_load(S)", {dir + "/missing.mod"}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_load(S)", {wav("other.wav")}), 0);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    EXPECT_EQ(ci("song_unload(I)", {-1}), 2);
     EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
 }
 
