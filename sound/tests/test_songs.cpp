@@ -2,6 +2,7 @@
 // single-channel takeover, music-channel volumes and tracker positions.
 #include <cstdio>
 
+#include "fixture_midi.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -244,6 +245,65 @@ TEST_F(Songs, ASongAReloadCannotReopenIsKeptForTheNextOne) {
     EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
     EXPECT_EQ(ci("song_unload(I)", {-1}), 2);
     EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+}
+
+// A MIDI file the synthesiser cannot play is a file that fails to open:
+// 167, and the slot stays free.  The file of three tracks (a tempo track and
+// two of two seconds) is cut short at several places; a SoundFont the
+// synthesiser cannot read fails the same way.
+TEST_F(Songs, AMidiFileCutShortOrWithNoSoundFontFailsToOpen) {
+    using fixture_midi::Bytes;
+    Bytes tempo;
+    fixture_midi::event(tempo, 0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    fixture_midi::event(tempo, 0, {0xFF, 0x2F, 0x00});
+    const Bytes tune = fixture_midi::notes(4, false);
+    const Bytes whole = fixture_midi::file({tempo, tune, tune});
+    const size_t third = whole.size() - (8 + tune.size()), header = 14;
+    std::string font = dir + "/not-a-soundfont.sf2";
+    sndtest::write_bytes(font, Bytes(64, 'x'));
+    struct Case {
+        const char *name;
+        size_t length;     // the file cut to this many bytes
+        bool bad_font;
+    } cases[] = {
+        {"inside the third track's header", third + 5, false},
+        {"before the third track", third, false},
+        {"inside the third track's events", third + 8 + tune.size() / 2, false},
+        {"within the last event", whole.size() - 1, false},
+        {"inside the first track's header", header + 6, false},
+        {"after the file header", header, false},
+        {"inside the file header", 10, false},
+        {"whole, with no SoundFont the synthesiser reads", whole.size(), true},
+    };
+    std::string path = dir + "/cut.mid";
+    if (!KVZFMX_MIDI) GTEST_SKIP() << "a build without MIDI opens no MIDI file";
+    sndtest::write_bytes(path, whole);
+    ASSERT_EQ(ci("song_load(S)", {path}), 0);
+    EXPECT_EQ(ci("song_get_lengthms(I)", {0}), 2000);
+    EXPECT_EQ(ci("song_unload(I)", {0}), 1);
+    const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+    const std::string had = env ? env : "";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sndtest::write_bytes(path, Bytes(whole.begin(), whole.begin() + (long)c.length));
+        if (c.bad_font) setenv("KVZ_FMODEX_SOUNDFONT", font.c_str(), 1);
+        host.clear_reports();
+        EXPECT_EQ(ci("song_load(S)", {path}), KVZ_FAIL);
+        if (c.bad_font) {
+            if (env) setenv("KVZ_FMODEX_SOUNDFONT", had.c_str(), 1);
+            else unsetenv("KVZ_FMODEX_SOUNDFONT");
+        }
+        EXPECT_EQ(host.errors.size(), 1u);
+        if (!host.errors.empty()) {
+            EXPECT_EQ(host.errors[0].code, 167);
+            EXPECT_EQ(host.errors[0].name, "SONG_LOAD");
+        }
+        EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+        EXPECT_EQ(ci("song_get_lengthms(I)", {0}), -1);
+        ci("song_unload(I)", {-1});
+    }
+    sndtest::write_bytes(path, whole);
+    EXPECT_EQ(ci("song_load(S)", {path}), 0);
 }
 
 }  // namespace
