@@ -268,8 +268,6 @@ struct MidiMap {
         }
         return s + (double)(tick - t0) * tempo / 1e6 / division;
     }
-    // The tick at `secs`; a tempo of 0 lets no time pass, so a span of
-    // ticks at that tempo takes none.
     uint32_t ticks(double secs) const {
         double s = 0;
         uint32_t t0 = 0, tempo = 500000;
@@ -280,7 +278,6 @@ struct MidiMap {
             t0 = tp.first;
             tempo = tp.second;
         }
-        if (tempo == 0) return t0;
         double t = t0 + (secs - s) * 1e6 * division / tempo;
         return t < 0xFFFFFFFFu ? (uint32_t)std::max(t, 0.0) : 0xFFFFFFFFu;
     }
@@ -329,9 +326,14 @@ struct Cursor {
 //    the last status byte of any kind, meta and system exclusive ones
 //    included, and carries on into the next track);
 //  - an end-of-track, tempo, SMPTE offset, time or key signature meta event
-//    of other than 0, 3, 5, 4 and 2 bytes.
+//    of other than 0, 3, 5, 4 and 2 bytes;
+//  - a tempo of 0 microseconds a quarter note (by which it keeps no time:
+//    it plays nothing after it).
 // An event must end within its track (the synthesiser would read on into
-// the next chunk).
+// the next chunk).  A track lasts until the last event the synthesiser
+// keeps: a channel message, a system exclusive event of at least one byte,
+// a tempo, text, lyric or end-of-track meta event (it drops the others, and
+// their delta times pass on to the next event it keeps).
 bool parse_midi(const std::vector<uint8_t> &b, MidiMap *m) {
     Cursor c{b.data(), b.size()};
     if (c.be(4) != 0x4D546864 || c.be(4) != 6) return false;  // MThd, six bytes
@@ -344,7 +346,7 @@ bool parse_midi(const std::vector<uint8_t> &b, MidiMap *m) {
         if (!c.ok || id != 0x4D54726B || len > c.n - c.i) return false;  // MTrk
         Cursor t{b.data() + c.i, len};
         c.skip(len);
-        uint32_t tick = 0;
+        uint32_t tick = 0, kept = 0;
         bool end = false;
         while (!end && t.i < t.n) {
             uint32_t delta = t.vlq();
@@ -367,20 +369,25 @@ bool parse_midi(const std::vector<uint8_t> &b, MidiMap *m) {
                     if (type == f[0] && l != f[1]) return false;
                 if (type == 0x51) {
                     uint32_t tempo = (uint32_t)t.p[t.i] << 16 | t.p[t.i + 1] << 8 | t.p[t.i + 2];
+                    if (!tempo) return false;
                     m->tempos.push_back({tick, tempo});
                 }
                 if (type == 0x2F) end = true;
+                if (type == 0x2F || type == 0x51 || type == 0x01 || type == 0x05) kept = tick;
                 t.skip(l);
             } else if (s == 0xF0) {
-                t.skip(t.vlq());
+                uint32_t l = t.vlq();
+                if (l) kept = tick;
+                t.skip(l);
             } else if (s < 0xF0) {
                 t.skip((s & 0xF0) == 0xC0 || (s & 0xF0) == 0xD0 ? 1 : 2);
+                kept = tick;
             } else {
                 return false;
             }
             if (!t.ok) return false;
         }
-        m->last_tick = std::max(m->last_tick, tick);
+        m->last_tick = std::max(m->last_tick, kept);
     }
     std::stable_sort(m->tempos.begin(), m->tempos.end(),
                      [](auto &a, auto &b2) { return a.first < b2.first; });

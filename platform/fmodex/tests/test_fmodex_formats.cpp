@@ -231,7 +231,7 @@ TEST(FmodexFormats, MidiFile) {
 // reader refuses, or reads as holding no track, fails as a corrupt file
 // does (it would play as silence), and what it reads in its own way (the
 // running status of meta and system exclusive events, carried on into the
-// next track; a tempo of 0) is read the same way here, for the length.
+// next track) is read the same way here, for the length.
 TEST(FmodexFormats, MidiFilesOpenAsTheSynthesiserReadsThem) {
     using fixture_midi::Bytes;
     using fixture_midi::event;
@@ -262,6 +262,15 @@ TEST(FmodexFormats, MidiFilesOpenAsTheSynthesiserReadsThem) {
     event(open_note, 0, {0x90, 60, 100});
     event(closing, 192, {60, 0});
     event(closing, 0, {0xFF, 0x2F, 0x00});
+    // A second's note, then one more event a second later (the track ends
+    // without an end-of-track event).
+    auto note_then = [](std::initializer_list<uint8_t> last) {
+        Bytes t;
+        event(t, 0, {0x90, 60, 100});
+        event(t, 192, {0x80, 60, 0});
+        event(t, 192, last);
+        return t;
+    };
     Bytes header7 = file({tune}, 0);
     header7[7] = 7;
     header7.insert(header7.begin() + 14, 0);
@@ -284,7 +293,10 @@ TEST(FmodexFormats, MidiFilesOpenAsTheSynthesiserReadsThem) {
          file({note_around({0x00, 0xF0, 0x01, 0xF7, 0x00, 0x01, 0xF7})}, 0), 1000, FMOD_OK},
         {"the running status carries on into the next track", file({open_note, closing}), 1000,
          FMOD_OK},
-        {"a tempo of 0 lets no time pass", file({tempo0}, 0), 0, FMOD_OK},
+        {"a key signature last, which the synthesiser drops", file({note_then({0xFF, 0x59, 0x02, 0, 0})}, 0), 1000,
+         FMOD_OK},
+        {"a system exclusive event of no bytes last", file({note_then({0xF0, 0x00})}, 0), 1000, FMOD_OK},
+        {"a text event last, which it keeps", file({note_then({0xFF, 0x01, 0x01, 'x'})}, 0), 2000, FMOD_OK},
         {"three tracks, cut inside the third track's header", Bytes(three.begin(), three.begin() + third + 5), 0,
          FMOD_ERR_FILE_BAD},
         {"three tracks, cut before the third", Bytes(three.begin(), three.begin() + third), 0, FMOD_ERR_FILE_BAD},
@@ -296,6 +308,7 @@ TEST(FmodexFormats, MidiFilesOpenAsTheSynthesiserReadsThem) {
         {"a chunk before a track", chunk_first, 0, FMOD_ERR_FILE_BAD},
         {"an end of track of one byte", file({note_around({0x00, 0xFF, 0x2F, 0x01, 0x00})}, 0), 0,
          FMOD_ERR_FILE_BAD},
+        {"a tempo of 0", file({tempo0}, 0), 0, FMOD_ERR_FILE_BAD},
         {"a tempo of two bytes", file({note_around({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1})}, 0), 0,
          FMOD_ERR_FILE_BAD},
         {"a time signature of three bytes", file({note_around({0x00, 0xFF, 0x58, 0x03, 4, 2, 24})}, 0), 0,
