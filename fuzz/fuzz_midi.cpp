@@ -10,7 +10,6 @@
 // so it plays nothing and renders quickly.  Inputs that are no MIDI file
 // are left alone.  Started with an empty corpus folder, the target first
 // writes a few MIDI files there as seeds.
-#include <dirent.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 
 #include "fixture_midi.h"
 #include "fmx_internal.h"
+#include "seed_folder.h"
 
 namespace {
 
@@ -108,16 +108,6 @@ Tempos tempo_candidates(const uint8_t *data, size_t size) {
     return t;
 }
 
-bool folder_is_empty(const char *dir) {
-    DIR *d = opendir(dir);
-    if (!d) return false;
-    bool empty = true;
-    while (dirent *e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) empty = false;
-    closedir(d);
-    return empty;
-}
-
 std::vector<fixture_midi::Bytes> seeds() {
     using fixture_midi::Bytes;
     using fixture_midi::event;
@@ -146,10 +136,8 @@ std::vector<fixture_midi::Bytes> seeds() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     start_synth();
-    const char *dir = nullptr;
-    for (int i = 1; i < *argc && !dir; i++)
-        if ((*argv)[i][0] != '-') dir = (*argv)[i];
-    if (!dir || !folder_is_empty(dir)) return 0;
+    const char *dir = kvzfuzz::empty_seed_folder(*argc, *argv);
+    if (!dir) return 0;
     int n = 0;
     for (const fixture_midi::Bytes &b : seeds()) {
         std::string name = std::string(dir) + "/seed" + std::to_string(n++) + ".mid";

@@ -88,6 +88,9 @@ TEST_F(Channels, ChangeKeepsItsVolumeScaleAndFadesEndAtTheCap) {
         {"change_channel(I,I,I)", 300, 128, 300, 16000},
         {"change_channel(I,I,I)", 128, 128, 128, 8000},
         {"change_channel(I,I,I)", -5, 128, 0, 0},
+        {"soundchannel_change(I,I,I)", INT32_MAX, INT32_MIN, 512, 16000},
+        {"change_channel(I,I,I)", INT32_MAX, INT32_MIN, 512, 16000},
+        {"soundchannel_change(I,I,I)", INT32_MIN, INT32_MAX, 0, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ci(c.sig, {ch, c.volume, c.arg}), 1) << c.sig << " " << c.volume;
