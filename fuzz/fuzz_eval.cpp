@@ -5,8 +5,6 @@
 // that evaluates gives the same value inside parentheses when that still
 // evaluates.  Started with an empty corpus folder, the target first writes
 // the texts of the evaluator's test tables there as seeds.
-#include <dirent.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +12,10 @@
 #include <string>
 
 #include "eval_cases.h"
+#include "seed_folder.h"
 #include "strings_eval.h"
 
 namespace {
-
-bool folder_is_empty(const char *dir) {
-    DIR *d = opendir(dir);
-    if (!d) return false;
-    bool empty = true;
-    while (dirent *e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) empty = false;
-    closedir(d);
-    return empty;
-}
 
 [[noreturn]] void finding(const char *what, const std::string &text) {
     fprintf(stderr, "evaluator finding: %s for \"%.200s\"\n", what, text.c_str());
@@ -52,10 +41,8 @@ bool same(const Answer &a, const Answer &b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    const char *dir = nullptr;
-    for (int i = 1; i < *argc && !dir; i++)
-        if ((*argv)[i][0] != '-') dir = (*argv)[i];
-    if (!dir || !folder_is_empty(dir)) return 0;
+    const char *dir = kvzfuzz::empty_seed_folder(*argc, *argv);
+    if (!dir) return 0;
     int n = 0;
     for (const evalcases::Table &table : evalcases::all())
         for (const evalcases::EvalCase &c : table) {

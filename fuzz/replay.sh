@@ -2,8 +2,9 @@
 # Replays every fuzz target's seed corpus, the kept regression inputs
 # (fuzz/regressions) and the failing inputs of a local fuzzing run
 # (build-fuzz/fuzz/findings, when present) through the targets built
-# without libFuzzer, in 8, 16 and 32 bits (the FLI/FLC reader and the
-# strings module's expression evaluator once, having no depth):
+# without libFuzzer, in 8, 16 and 32 bits (the FLI/FLC reader, the
+# strings module's expression evaluator and the sound library's MIDI
+# reader once, having no depth):
 #   fuzz/replay.sh <folder of the replay programs> <source folder>
 set -euo pipefail
 bin=$1
@@ -48,6 +49,8 @@ replay_solo() {
     echo "== $target: ${out##*$'\n'}"
 }
 replay_solo flic "${extra[@]}"
-# The evaluator writes its seeds into the empty folder named first.
-mkdir -p "$work/eval"
+# The evaluator and the MIDI reader write their seeds into the empty
+# folder named first.
+mkdir -p "$work/eval" "$work/midi"
 replay_solo eval "$work/eval" "${extra[@]}"
+replay_solo midi "$work/midi" "${extra[@]}"

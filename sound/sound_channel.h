@@ -32,8 +32,15 @@ inline void fade_clock_step(__KVZChannelBase__ &c) {
     c.fade_step = (float)(c.fade_delta * c.volume / c.fade_time / 256.0);
 }
 
+// The highest volume the engine keeps on a channel.
+constexpr float kEngineVolumeCap = 1.0f;
+
 // The fade volume step of a playing, unpaused channel.  A fade in stops at
 // the channel's volume and a fade out at 0 rather than stepping past them.
+// A fade in also ends once the engine's volume is at its cap: a volume set
+// by soundchannel_change or change_channel may lie above what the engine
+// holds (up to 512 on the 256 = 1.0 scale), and the fade would never reach
+// it.
 inline void fade_volume_step(__KVZChannelBase__ &c) {
     if (!c.fade_mode || !c.playing || c.paused) return;
     c.fading = 1;
@@ -41,7 +48,7 @@ inline void fade_volume_step(__KVZChannelBase__ &c) {
     FMOD_Channel_GetVolume(c.channel, &v);
     int current = (int)(v * 256.0f);
     if (c.fade_mode == 1) {
-        if (current < c.volume) {
+        if (current < c.volume && v < kEngineVolumeCap) {
             float target = (float)c.volume / 256.0f, next = v + c.fade_step;
             FMOD_Channel_SetVolume(c.channel, next < target ? next : target);
         } else {

@@ -99,9 +99,11 @@ inline char *dup_text(const char *s) {
 }
 
 // The arguments of a load, (name [, loop [, loopcount]]), and the free slot
-// it takes.
+// it takes; `kept` when that slot is one a re-creation could not reopen
+// (used and counted, without a sound), which the load replaces.
 struct LoadArgs {
     int argc = 0, loop = 0, loopcount = 0, slot = -1;
+    bool kept = false;
     kvz::TextArg name_arg = kvz::TextArg::absent();
     const char *name = nullptr;
 };
@@ -117,15 +119,18 @@ bool load_args(LoadArgs &a) {
     a.name = a.name_arg.c_str();
     if ((a.loop != 0 && a.loop != 1) || a.loopcount < 0 || K::loaded >= K::kSlots) return false;
     for (int i = 0; i < K::kSlots && a.slot < 0; i++)
-        if (!K::slots[i].sound && !K::slots[i].used) a.slot = i;
+        if (!K::slots[i].sound) a.slot = i;
     if (a.slot < 0) return false;
+    a.kept = K::slots[a.slot].used != 0;
     K::current_slot = &K::slots[a.slot];
     kvzre->deviceSystem->PrepareSoundFile(&a.name);
     return true;
 }
 
 // The settings a load gives a slot whose sound is open and whose defaults
-// are read; the slot is then counted.  Gives the slot number.
+// are read; the slot is then counted, unless it was counted already (a slot
+// kept without its sound, whose name the new one replaces).  Gives the slot
+// number.
 template <class K>
 int load_done(typename K::Slot &s, const LoadArgs &a) {
     if (a.argc >= 3) FMOD_Sound_SetLoopCount(s.sound, a.loopcount ? a.loopcount : -1);
@@ -134,25 +139,22 @@ int load_done(typename K::Slot &s, const LoadArgs &a) {
     s.frequency = s.default_frequency;
     s.speed = s.pan = 256;
     s.id = a.slot;
+    delete[] s.name;
     s.name = dup_text(a.name);
     s.used = 1;
-    K::loaded++;
+    if (!a.kept) K::loaded++;
     return a.slot;
 }
 
 // The end of the reload of a slot after an engine re-creation.  A slot
-// that could not be reopened is given up (freed and no longer counted), so
-// that it is neither counted twice when a later load takes it nor kept as
-// a ghost; a reopened one gets its loop count and speed back.
+// that could not be reopened stays used and counted, without a sound, with
+// its name and settings, so that the next re-creation tries it again; it
+// reads as empty, plays nothing, and an unload or a new load frees or
+// replaces it.  A reopened one gets its loop count and speed back.
 template <class K>
 int reload_done(typename K::Slot &s, bool reopened) {
     if (!reopened) {
-        delete[] s.name;
-        s.name = nullptr;
-        s.used = 0;
         s.sound = nullptr;
-        K::slot_freed(s);
-        K::loaded--;
         return fail();
     }
     if (s.loopcount) FMOD_Sound_SetLoopCount(s.sound, s.loopcount);
@@ -214,17 +216,18 @@ int slot_setter() {
 }
 
 // Unloads a slot: stops its channels, frees it; false for a free slot or
-// when the engine does not release the sound.
+// when the engine does not release the sound.  A slot a re-creation could
+// not reopen has no sound and no channel, and is freed as it is.
 template <class K>
 bool unload_slot(int id) {
     typename K::Slot &s = K::slots[id];
-    if (!s.sound) return false;
-    for (int i = 0; i < K::configured(); i++) {
+    if (!s.sound && !s.used) return false;
+    for (int i = 0; i < K::configured() && s.sound; i++) {
         typename K::Rec &c = K::channels[i];
         if (c.channel && c.sound == s.sound && FMOD_Channel_Stop(c.channel) == FMOD_OK) K::release(c);
     }
     K::slot_freed(s);
-    if (FMOD_Sound_Release(s.sound) != FMOD_OK) return false;
+    if (s.sound && FMOD_Sound_Release(s.sound) != FMOD_OK) return false;
     s.sound = nullptr;
     s.used = 0;
     delete[] s.name;

@@ -67,8 +67,10 @@ void songs_reset_records(void) {
 }
 
 // Opens a song's stream and reads its figures (steps shared by the load and
-// the reload).  Gives false with the report made.
-static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
+// the reload; a reload keeps the slot's type and volume).  Gives false with
+// the report made; the slot's music-channel table is replaced only when the
+// new one could be had.
+static bool open_song(__KVZSong__ &s, const char *name, int loop, bool reload, int *kind) {
     FMOD_MODE mode = FMOD_ACCURATETIME | FMOD_CREATESTREAM | FMOD_SOFTWARE | FMOD_2D |
                      (loop == 1 ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF);
     s.sound = nullptr;
@@ -86,11 +88,9 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
         kvz::report_text(184, "SONG_LOAD", 1, name);
         return false;
     }
-    if (!s.used) s.type = type;
+    if (!reload) s.type = type;
     float vol = slot_settings::read_defaults(s);
-    if (!s.used) s.volume = (int)(vol * 256.0f);
-    delete[] s.channel_volumes;
-    s.channel_volumes = nullptr;
+    if (!reload) s.volume = (int)(vol * 256.0f);
     if (*kind >= 1) {
         int n = 0;
         FMOD_Sound_GetMusicNumChannels(s.sound, &n);
@@ -102,8 +102,8 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
             s.numorders = (int)orders;
             s.numpatterns = (int)patterns;
         }
-        s.channel_volumes = new (std::nothrow) __KVZSongChannelVolume__[n > 0 ? n : 1];
-        if (!s.channel_volumes) {
+        __KVZSongChannelVolume__ *volumes = new (std::nothrow) __KVZSongChannelVolume__[n > 0 ? n : 1];
+        if (!volumes) {
             FMOD_Sound_Release(s.sound);
             s.sound = nullptr;
             kvz::report(100, "SONG_LOAD", 0, 0);
@@ -112,10 +112,14 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
         for (int i = 0; i < n; i++) {
             float v = 1.0f;
             FMOD_Sound_GetMusicChannelVolume(s.sound, i, &v);
-            s.channel_volumes[i].volume = (int)(v * 256.0f);
-            s.channel_volumes[i].muted = 0;
+            volumes[i].volume = (int)(v * 256.0f);
+            volumes[i].muted = 0;
         }
+        delete[] s.channel_volumes;
+        s.channel_volumes = volumes;
     } else {
+        delete[] s.channel_volumes;
+        s.channel_volumes = nullptr;
         s.numchannels = -1;
     }
     return true;
@@ -125,11 +129,9 @@ static bool open_song(__KVZSong__ &s, const char *name, int loop, int *kind) {
 static int reload_song(void) {
     __KVZSong__ &s = sng[resetting_count];
     int kind;
-    bool reopened = open_song(s, s.name, s.loop, &kind);
-    if (reopened) {
-        s.kind = kind;
-        s.channel = nullptr;
-    }
+    s.channel = nullptr;
+    bool reopened = open_song(s, s.name, s.loop, true, &kind);
+    if (reopened) s.kind = kind;
     return sound_slots::reload_done<GC>(s, reopened);
 }
 
@@ -138,9 +140,14 @@ SND_SCRIPT_FN(song_load) {
     sound_slots::LoadArgs a;
     if (!sound_slots::load_args<GC>(a)) return fail();
     __KVZSong__ &s = sng[a.slot];
+    // A slot kept without its sound by a re-creation stays as it was when
+    // this load fails (its table is not freed by a failed open).
+    const __KVZSong__ kept = s;
     int kind;
-    s.used = 0;
-    if (!open_song(s, a.name, a.loop, &kind)) return fail();
+    if (!open_song(s, a.name, a.loop, false, &kind)) {
+        if (a.kept) s = kept;
+        return fail();
+    }
     s.kind = kind;
     s.pansep = 256;
     s.playing = 0;

@@ -205,8 +205,10 @@ SND_SCRIPT_FN(sound_play) {
         if (channel < 0) return push(-1);
     }
     psndchn = &sndchn[channel];
+    // An empty slot, or one a re-creation could not reopen, has no sound to
+    // play.
     FMOD_CHANNEL *voice = nullptr;
-    if (FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &voice) != FMOD_OK || !voice)
+    if (!s.sound || FMOD_System_PlaySound(snd_system, FMOD_CHANNEL_FREE, s.sound, 0, &voice) != FMOD_OK || !voice)
         return fail();
     sound_slots::voice_setup<SC>(voice, s, loop, loopcount, volume, speed);
     sound_slots::channel_started<SC>(channel, voice, s, id, loop, loopcount, volume, speed);
@@ -248,8 +250,9 @@ SND_SCRIPT_FN(soundchannel_set_pos) {
                          });
 }
 
-// The volume field keeps one scale (256 = FMOD volume 1.0) whatever call set
-// it, so that fades and volume queries agree with what is heard.
+// These two store the volume on their own 0..512 scale, as given, so that a
+// script reads back what it wrote; the fades take it as it stands (a fade in
+// ends at the engine's cap where the field lies above it).
 SND_SCRIPT_FN(soundchannel_change) {
     int speed = kvzre->PopInt(), volume = kvzre->PopInt(), ch = kvzre->PopInt(), r;
     if (!pop_channel<SC>(ch, KVZ_FAIL, -1, &r)) return push(r);
@@ -260,7 +263,7 @@ SND_SCRIPT_FN(soundchannel_change) {
     if (ok) c.speed = speed;
     volume = clampi(volume, 0, 512);
     bool vok = FMOD_Channel_SetVolume(c.channel, (float)volume / 512.0f) == FMOD_OK;
-    if (vok) c.volume = volume / 2;
+    if (vok) c.volume = volume;
     return push(ok && vok ? 1 : -1);
 }
 
@@ -273,9 +276,7 @@ SND_SCRIPT_FN(change_channel) {
     volume = clampi(volume, 0, 512);
     FMOD_Channel_SetVolume(c.channel, (float)volume / 256.0f);
     FMOD_Channel_SetPan(c.channel, (float)(pan - 128) / 128.0f);
-    // The engine holds channel volumes to 1.0; the field keeps what it holds.
-    float held = 0.0f;
-    c.volume = FMOD_Channel_GetVolume(c.channel, &held) == FMOD_OK ? (int)(held * 256.0f) : clampi(volume, 0, 256);
+    c.volume = volume;
     c.pan = pan;
     return push(1);
 }

@@ -71,34 +71,65 @@ TEST_F(Channels, FadeArgumentsAndTheImmediateForm) {
     EXPECT_EQ(level(), 0);
 }
 
-// The channel's volume keeps one scale whichever call set it, so a fade in
-// ends at what the change gave instead of overshooting or never ending.
-TEST_F(Channels, VolumeFieldHasOneScaleForFades) {
+// soundchannel_change and change_channel keep the volume on their 0..512
+// scale as given: a script reads back what it wrote, and writing that back
+// changes nothing.  The engine holds at most 1.0, so a fade in on such a
+// volume ends at that cap instead of running for ever.
+TEST_F(Channels, ChangeKeepsItsVolumeScaleAndFadesEndAtTheCap) {
     int ch = ci("sound_play(I)", {looping});
-    EXPECT_EQ(ci("soundchannel_change(I,I,I)", {ch, 256, 256}), 1);
-    EXPECT_EQ(ci("soundchannel_get_volume(I)", {ch}), 128);
-    EXPECT_NEAR(level(), 8000, 30);
+    struct Case {
+        const char *sig;
+        int volume, arg, stored, level;
+    } cases[] = {
+        {"soundchannel_change(I,I,I)", 400, 256, 400, 12500},
+        {"soundchannel_change(I,I,I)", 512, 256, 512, 16000},
+        {"soundchannel_change(I,I,I)", 256, 256, 256, 8000},
+        {"soundchannel_change(I,I,I)", 900, 256, 512, 16000},
+        {"change_channel(I,I,I)", 300, 128, 300, 16000},
+        {"change_channel(I,I,I)", 128, 128, 128, 8000},
+        {"change_channel(I,I,I)", -5, 128, 0, 0},
+        {"soundchannel_change(I,I,I)", INT32_MAX, INT32_MIN, 512, 16000},
+        {"change_channel(I,I,I)", INT32_MAX, INT32_MIN, 512, 16000},
+        {"soundchannel_change(I,I,I)", INT32_MIN, INT32_MAX, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ci(c.sig, {ch, c.volume, c.arg}), 1) << c.sig << " " << c.volume;
+        EXPECT_EQ(ci("soundchannel_get_volume(I)", {ch}), c.stored) << c.sig << " " << c.volume;
+        EXPECT_NEAR(level(), c.level, 30) << c.sig << " " << c.volume;
+    }
+    EXPECT_EQ(ci("soundchannel_change(I,I,I)", {ch, 400, 256}), 1);
+    EXPECT_EQ(ci("soundchannel_get_frequency(I)", {ch}), 44100);
+    EXPECT_EQ(ci("soundchannel_change(I,I,I)", {ch, ci("soundchannel_get_volume(I)", {ch}), 256}), 1);
+    EXPECT_EQ(ci("soundchannel_get_volume(I)", {ch}), 400);
+    EXPECT_NEAR(level(), 12500, 30);
+
+    // A fade steps by the stored volume over its time: 400/256 of the full
+    // level in 4000 ms, so a fade out from 12500 is silent after 2000 ms.
     ci("soundchannel_fade_out(I)", {ch});
-    step(2000);
-    EXPECT_NEAR(level(), 4000, 30);
-    step(2000);
+    step(1000);
+    EXPECT_NEAR(level(), 6250, 30);
+    step(1000);
     step(16);
     EXPECT_EQ(level(), 0);
-    ci("soundchannel_fade_in(I)", {ch});
-    step(8000);
-    step(16);
-    EXPECT_NEAR(level(), 8000, 30);
     EXPECT_EQ(ci("soundchannel_is_fading(I)", {ch}), 0);
+    // The fade in rises at the same pace to the engine's cap and ends there.
+    ci("soundchannel_fade_in(I)", {ch});
+    step(1000);
+    EXPECT_NEAR(level(), 6250, 30);
+    EXPECT_EQ(ci("soundchannel_is_fading(I)", {ch}), 1);
+    step(2000);
+    EXPECT_NEAR(level(), 16000, 30);
+    step(16);
+    EXPECT_EQ(ci("soundchannel_is_fading(I)", {ch}), 0);
+    step(16);
+    EXPECT_EQ(ci("soundchannel_is_fading(I)", {ch}), 0);
+    EXPECT_EQ(ci("soundchannel_get_volume(I)", {ch}), 400);
 
-    EXPECT_EQ(ci("soundchannel_change(I,I,I)", {ch, 512, 256}), 1);
-    EXPECT_EQ(ci("soundchannel_get_volume(I)", {ch}), 256);
-    EXPECT_EQ(ci("soundchannel_get_frequency(I)", {ch}), 44100);
     EXPECT_EQ(ci("change_channel(I,I,I)", {ch, 512, 128}), 1);
-    EXPECT_EQ(ci("soundchannel_get_volume(I)", {ch}), 256);  // the engine holds 1.0 at most
     EXPECT_EQ(ci("soundchannel_get_pan(I)", {ch}), 128);
     ci("soundchannel_fade(I,I,I)", {ch, 0, 0});
     ci("soundchannel_fade_in(I)", {ch});
-    step(4000);
+    step(2000);
     step(16);
     EXPECT_EQ(ci("soundchannel_is_fading(I)", {ch}), 0);
     EXPECT_NEAR(level(), 16000, 30);

@@ -2,6 +2,7 @@
 // single-channel takeover, music-channel volumes and tracker positions.
 #include <cstdio>
 
+#include "fixture_midi.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -175,25 +176,134 @@ TEST_F(Songs, TrackerPositionsOfAModuleAndBytesOfAStream) {
     EXPECT_EQ(ci("songchannel_get_pos(I)", {cw}), 1000);
 }
 
-TEST_F(Songs, RecreationReloadsSongsAndAFailedOneIsGivenUp) {
-    std::string gone = wav("gone.wav");
+TEST_F(Songs, RecreationReloadsSongsWithTheirSettings) {
     int a = ci("song_load(S)", {mod_path});
-    int b = ci("song_load(S)", {gone});
     ci("song_mutechannel(I,I)", {a, 1});
     ci("song_set_speed(I,I,I)", {a, 512, 0});
     ci("song_play(I)", {a});
-    std::remove(gone.c_str());
     as_field("mixer") = 0;
     EXPECT_EQ(ci("reset_sound()"), 1);
     EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
     EXPECT_EQ(ci("audiolib_get_songsloaded()"), 1);
     EXPECT_EQ(ci("song_get_speed(I)", {a}), 512);
     EXPECT_EQ(ci("song_is_channelmuted(I,I)", {a, 1}), 0);  // back to the file's
-    EXPECT_EQ(ci("song_get_volume(I)", {b}), -1);
     EXPECT_EQ(ci("song_play(I)", {a}), 0);
     EXPECT_EQ(ci("song_unload(I)", {-1}), 1);
     EXPECT_EQ(ci("audiolib_get_songsplaying()"), 0);
     EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+}
+
+// A song whose file cannot be reopened at a re-creation stays used and
+// counted, without a sound, and the next re-creation reopens it with its
+// settings; meanwhile it reads as empty and plays nothing.  An unload frees
+// it, and a load that takes it replaces it without counting it twice.
+TEST_F(Songs, ASongAReloadCannotReopenIsKeptForTheNextOne) {
+    std::string back = dir + "/tune.keep", stream = wav("stream.wav", 44100);
+    ASSERT_EQ(ci("song_load(S)", {mod_path}), 0);
+    ASSERT_EQ(ci("song_load(S)", {stream}), 1);
+    int size = ci("song_get_size(I)", {0});
+    EXPECT_EQ(ci("song_set_volume(I,I,I)", {0, 77, 0}), 1);
+    ASSERT_EQ(std::rename(mod_path.c_str(), back.c_str()), 0);
+    host.clear_reports();
+    channels(2);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].code, 188);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    for (const char *getter : {"song_get_volume(I)", "song_get_size(I)", "song_get_numchannels(I)",
+                               "song_get_numorders(I)", "song_get_speed(I)"})
+        EXPECT_EQ(ci(getter, {0}), -1) << getter;
+    EXPECT_EQ(cs("song_get_name(I)", {0}), "(null)");
+    EXPECT_EQ(ci("song_play(I)", {0}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_set_volume(I,I,I)", {0, 10, 1}), 0);
+    EXPECT_EQ(ci("song_set_channelvolume(I,I,I)", {0, 1, 10}), 0);
+    EXPECT_EQ(ci("song_get_channelvolume(I,I)", {0, 1}), -1);
+    EXPECT_EQ(ci("song_mutechannel(I,I)", {0, 1}), 0);
+    EXPECT_EQ(ci("song_is_channelmuted(I,I)", {0, 1}), 0);
+    EXPECT_EQ(ci("song_play(I)", {1}), 0);
+
+    ASSERT_EQ(std::rename(back.c_str(), mod_path.c_str()), 0);
+    channels(1);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    EXPECT_EQ(ci("song_get_volume(I)", {0}), 77);
+    EXPECT_EQ(ci("song_get_size(I)", {0}), size);
+    EXPECT_EQ(ci("song_get_numorders(I)", {0}), 3);
+    EXPECT_EQ(ci("song_play(I)", {0}), 0);
+
+    // Kept again, then unloaded; kept again, then taken by a load.
+    ASSERT_EQ(std::rename(mod_path.c_str(), back.c_str()), 0);
+    channels(2);
+    EXPECT_EQ(ci("song_unload(I)", {0}), 1);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 1);
+    EXPECT_EQ(ci("song_unload(I)", {0}), 0);
+    ASSERT_EQ(std::rename(back.c_str(), mod_path.c_str()), 0);
+    ASSERT_EQ(ci("song_load(S)", {mod_path}), 0);
+    ASSERT_EQ(std::rename(mod_path.c_str(), back.c_str()), 0);
+    channels(1);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    EXPECT_EQ(ci("song_load(S)", {dir + "/missing.mod"}), KVZ_FAIL);
+    EXPECT_EQ(ci("song_load(S)", {wav("other.wav")}), 0);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 2);
+    EXPECT_EQ(ci("song_unload(I)", {-1}), 2);
+    EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+}
+
+// A MIDI file the synthesiser cannot play is a file that fails to open:
+// 167, and the slot stays free.  The file of three tracks (a tempo track and
+// two of two seconds) is cut short at several places; a SoundFont the
+// synthesiser cannot read fails the same way.
+TEST_F(Songs, AMidiFileCutShortOrWithNoSoundFontFailsToOpen) {
+    using fixture_midi::Bytes;
+    Bytes tempo;
+    fixture_midi::event(tempo, 0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    fixture_midi::event(tempo, 0, {0xFF, 0x2F, 0x00});
+    const Bytes tune = fixture_midi::notes(4, false);
+    const Bytes whole = fixture_midi::file({tempo, tune, tune});
+    const size_t third = whole.size() - (8 + tune.size()), header = 14;
+    std::string font = dir + "/not-a-soundfont.sf2";
+    sndtest::write_bytes(font, Bytes(64, 'x'));
+    struct Case {
+        const char *name;
+        size_t length;     // the file cut to this many bytes
+        bool bad_font;
+    } cases[] = {
+        {"inside the third track's header", third + 5, false},
+        {"before the third track", third, false},
+        {"inside the third track's events", third + 8 + tune.size() / 2, false},
+        {"within the last event", whole.size() - 1, false},
+        {"inside the first track's header", header + 6, false},
+        {"after the file header", header, false},
+        {"inside the file header", 10, false},
+        {"whole, with no SoundFont the synthesiser reads", whole.size(), true},
+    };
+    std::string path = dir + "/cut.mid";
+    if (!KVZFMX_MIDI) GTEST_SKIP() << "a build without MIDI opens no MIDI file";
+    sndtest::write_bytes(path, whole);
+    ASSERT_EQ(ci("song_load(S)", {path}), 0);
+    EXPECT_EQ(ci("song_get_lengthms(I)", {0}), 2000);
+    EXPECT_EQ(ci("song_unload(I)", {0}), 1);
+    const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+    const std::string had = env ? env : "";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sndtest::write_bytes(path, Bytes(whole.begin(), whole.begin() + (long)c.length));
+        if (c.bad_font) setenv("KVZ_FMODEX_SOUNDFONT", font.c_str(), 1);
+        host.clear_reports();
+        EXPECT_EQ(ci("song_load(S)", {path}), KVZ_FAIL);
+        if (c.bad_font) {
+            if (env) setenv("KVZ_FMODEX_SOUNDFONT", had.c_str(), 1);
+            else unsetenv("KVZ_FMODEX_SOUNDFONT");
+        }
+        EXPECT_EQ(host.errors.size(), 1u);
+        if (!host.errors.empty()) {
+            EXPECT_EQ(host.errors[0].code, 167);
+            EXPECT_EQ(host.errors[0].name, "SONG_LOAD");
+        }
+        EXPECT_EQ(ci("audiolib_get_songsloaded()"), 0);
+        EXPECT_EQ(ci("song_get_lengthms(I)", {0}), -1);
+        ci("song_unload(I)", {-1});
+    }
+    sndtest::write_bytes(path, whole);
+    EXPECT_EQ(ci("song_load(S)", {path}), 0);
 }
 
 }  // namespace

@@ -263,26 +263,99 @@ TEST_F(Sounds, GettersOfEmptyAndInvalidSlots) {
     EXPECT_EQ(ci("sound_get_memoryusage(I,TP(audio_memory_usage))", {3, kvz::Arg((const void *)&details)}), 0);
 }
 
-TEST_F(Sounds, AFailedReloadGivesItsSlotUp) {
+// A slot whose file cannot be reopened when the engine is re-created stays
+// used and counted, without a sound, with its settings, and the next
+// re-creation reopens it; meanwhile it reads as empty and plays nothing.
+TEST_F(Sounds, ASlotAReloadCannotReopenIsKeptForTheNextOne) {
+    std::string first = dir + "/first.raw", second = dir + "/second.raw", back = dir + "/first.keep";
+    sndtest::write_bytes(first, std::vector<uint8_t>(100, 0x40));
+    sndtest::write_bytes(second, std::vector<uint8_t>(300, 0xC0));
     std::string gone = wav("gone.wav");
-    std::string raw = dir + "/kept.raw";
-    sndtest::write_bytes(raw, std::vector<uint8_t>(2000, 0x40));
-    ASSERT_EQ(ci("sound_load(S)", {gone}), 0);
-    ASSERT_EQ(ci("sound_load(S)", {raw}), 1);
+    ASSERT_EQ(ci("sound_load(S)", {first}), 0);
+    ASSERT_EQ(ci("sound_load(S)", {second}), 1);
+    ASSERT_EQ(ci("sound_load(S)", {gone}), 2);
+    EXPECT_EQ(ci("sound_set_volume(I,I,I)", {0, 77, 0}), 1);
+    EXPECT_EQ(ci("sound_set_pan(I,I,I)", {0, 100, 0}), 1);
+    ASSERT_EQ(std::rename(first.c_str(), back.c_str()), 0);
     std::remove(gone.c_str());
-    as_field("mixer") = 2;
+    as_field("song_channels") = 2;
     host.clear_reports();
     EXPECT_EQ(ci("reset_sound()"), 1);
+    // The raw file is reopened through the file layer, which fails silently;
+    // the WAV file reports as a load does.
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(host.errors[0].code, 128);
     EXPECT_EQ(host.errors[0].name, "SOUND_LOAD");
-    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 1);
-    EXPECT_EQ(ci("sound_get_volume(I)", {0}), -1);
-    EXPECT_EQ(cs("sound_get_type(I)", {1}), "PCM data");
-    EXPECT_EQ(ci("sound_get_size(I)", {1}), 2000);
-    EXPECT_EQ(ci("sound_load(S)", {wav("new.wav")}), 0);
+    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 3);
+    EXPECT_EQ(ci("sound_get_size(I)", {1}), 300);
+
+    // The kept slots read as empty slots do, and nothing plays them or
+    // changes them.
+    for (int id : {0, 2}) {
+        SCOPED_TRACE(id);
+        for (const char *getter : {"sound_get_size(I)", "sound_get_volume(I)", "sound_get_pan(I)",
+                                   "sound_get_lengthms(I)", "sound_get_frequency(I)"})
+            EXPECT_EQ(ci(getter, {id}), -1) << getter;
+        for (const char *text : {"sound_get_name(I)", "sound_get_type(I)", "sound_get_format(I)"})
+            EXPECT_EQ(cs(text, {id}), "(null)") << text;
+        FMOD_MEMORY_USAGE_DETAILS details{};
+        EXPECT_EQ(ci("sound_get_memoryusage(I,TP(audio_memory_usage))", {id, kvz::Arg((const void *)&details)}), 0);
+        for (const char *setter : {"sound_set_volume(I,I,I)", "sound_set_pan(I,I,I)", "sound_set_speed(I,I,I)",
+                                   "sound_set_loop(I,I,I)", "sound_set_loopcount(I,I,I)"})
+            EXPECT_EQ(ci(setter, {id, 1, 1}), 0) << setter;
+        EXPECT_EQ(ci("sound_play(I)", {id}), KVZ_FAIL);
+        EXPECT_EQ(ci("sound_play(I,I,I)", {id, 256, 256}), KVZ_FAIL);
+    }
+    EXPECT_EQ(ci("audiolib_get_soundsplaying()"), 0);
+    host.frame();
+
+    // Put back, the file is reopened by the next re-creation with the
+    // slot's settings.
+    ASSERT_EQ(std::rename(back.c_str(), first.c_str()), 0);
+    as_field("song_channels") = 1;
+    EXPECT_EQ(ci("reset_sound()"), 1);
+    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 3);
+    EXPECT_EQ(ci("sound_get_size(I)", {0}), 100);
+    EXPECT_EQ(ci("sound_get_volume(I)", {0}), 77);
+    EXPECT_EQ(ci("sound_get_pan(I)", {0}), 100);
+    EXPECT_EQ(cs("sound_get_type(I)", {0}), "PCM data");
+    EXPECT_EQ(ci("sound_play(I)", {0}), 0);
+    EXPECT_EQ(ci("sound_get_size(I)", {2}), -1);
+}
+
+// A kept slot is freed by an unload, and a load that takes it replaces it
+// without counting it twice; a load into it that fails leaves it kept.
+TEST_F(Sounds, AKeptSlotIsUnloadedOrReusedOnce) {
+    std::string a = wav("a.wav"), b = wav("b.wav");
+    ASSERT_EQ(ci("sound_load(S)", {a}), 0);
+    ASSERT_EQ(ci("sound_load(S)", {b}), 1);
+    ASSERT_EQ(ci("sound_load(S)", {wav("c.wav")}), 2);
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    as_field("mixer") = 2;
+    EXPECT_EQ(ci("reset_sound()"), 1);
+    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 3);
+
+    EXPECT_EQ(ci("sound_unload(I)", {1}), 1);
     EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 2);
-    EXPECT_EQ(ci("sound_unload(I)", {-1}), 2);
+    EXPECT_EQ(ci("sound_unload(I)", {1}), 0);
+
+    host.clear_reports();
+    EXPECT_EQ(ci("sound_load(S)", {dir + "/missing.wav"}), KVZ_FAIL);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].code, 192);
+    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 2);
+    EXPECT_EQ(ci("sound_load(S)", {wav("d.wav", 2000)}), 0);  // slot 0, kept until now
+    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 2);
+    EXPECT_EQ(ci("sound_get_size(I)", {0}), 4000);
+    EXPECT_EQ(ci("sound_load(S)", {wav("e.wav")}), 1);
+    EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 3);
+
+    // Slot 0 now holds d.wav, which the next re-creation reopens.
+    as_field("mixer") = 1;
+    EXPECT_EQ(ci("reset_sound()"), 1);
+    EXPECT_EQ(ci("sound_get_size(I)", {0}), 4000);
+    EXPECT_EQ(ci("sound_unload(I)", {-1}), 3);
     EXPECT_EQ(ci("audiolib_get_soundsloaded()"), 0);
 }
 

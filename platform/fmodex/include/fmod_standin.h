@@ -1,6 +1,7 @@
 /*
  * Our own audio engine with the C interface of the FMOD Ex 4.44.17 calls the
- * sound module uses.  Output goes through SDL 1.2 audio (or into memory);
+ * sound module uses.  Output goes through SDL 1.2 audio on Linux and
+ * waveOut on Windows (or into memory);
  * files are decoded with libsndfile (WAV, AIFF, FLAC, Ogg Vorbis, MP3),
  * libopenmpt (IT, MOD, S3M, XM), FluidSynth (MIDI) and libcdio (audio CDs
  * and BIN/CUE images standing for drives).
@@ -17,14 +18,20 @@
  *    device opens, in a thread of its own that mixes in real time, under
  *    the same lock.
  *
- * Environment read at FMOD_System_Init:
+ * Environment read at FMOD_System_Init (KVZ_FMODEX_SOUNDFONT as each MIDI
+ * file opens):
  *  - KVZ_FMODEX_OUTPUT=capture  makes driver 0 the memory capture driver;
  *  - KVZ_FMODEX_EMULATED=1      makes every driver report
  *                               FMOD_CAPS_HARDWARE_EMULATED;
- *  - KVZ_FMODEX_SOUNDFONT=path  the SoundFont for MIDI files, in builds
- *                               that play them (not the Windows build; default
- *                               /usr/share/sounds/sf2/FluidR3_GM.sf2, then
- *                               default-GM.sf2);
+ *  - KVZ_FMODEX_SOUNDFONT=path  the SoundFont for MIDI files, in both
+ *                               builds (default: FluidR3_GM.sf2, then
+ *                               default-GM.sf2, in /usr/share/sounds/sf2 on
+ *                               Linux, beside libkvzfmodex.dll on Windows);
+ *                               where none is found (or FluidSynth cannot
+ *                               read it) a MIDI file fails to open for
+ *                               playing with FMOD_ERR_INTERNAL, and the
+ *                               places looked at are said once on the
+ *                               standard error;
  *  - KVZ_FMODEX_CDROM=a.cue:b.cue  images listed as CD drives before the
  *                               machine's real drives (a.cue;b.cue on
  *                               Windows);
@@ -226,7 +233,7 @@ FMOD_API FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM **system);
 FMOD_API FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM *system);
 /* The engine version, FMOD_VERSION. */
 FMOD_API FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM *system, unsigned int *version);
-/* Number of output drivers: 0 SDL audio, 1 memory capture. */
+/* Number of output drivers: 0 the audio device (SDL audio; waveOut on Windows), 1 memory capture. */
 FMOD_API FMOD_RESULT FMOD_System_GetNumDrivers(FMOD_SYSTEM *system, int *numdrivers);
 /* Selects the output driver (0 .. drivers - 1); before FMOD_System_Init only. */
 FMOD_API FMOD_RESULT FMOD_System_SetDriver(FMOD_SYSTEM *system, int driver);

@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -250,14 +253,11 @@ FMOD_RESULT open_module(FMOD_SOUND_TYPE type, const Bytes &bytes, Probe *probe, 
 // the tick rate and the tempo map.  Every read is checked against the
 // chunk it belongs to.
 struct MidiMap {
-    bool smpte = false;
-    double smpte_tick = 0;            // seconds per tick (SMPTE division)
     int division = 96;                // ticks per quarter note
     std::vector<std::pair<uint32_t, uint32_t>> tempos;  // tick, microseconds per quarter
     uint32_t last_tick = 0;
 
     double seconds(uint32_t tick) const {
-        if (smpte) return tick * smpte_tick;
         double s = 0;
         uint32_t t0 = 0, tempo = 500000;
         for (auto &tp : tempos) {
@@ -269,7 +269,6 @@ struct MidiMap {
         return s + (double)(tick - t0) * tempo / 1e6 / division;
     }
     uint32_t ticks(double secs) const {
-        if (smpte) return (uint32_t)(secs / smpte_tick);
         double s = 0;
         uint32_t t0 = 0, tempo = 500000;
         for (auto &tp : tempos) {
@@ -279,7 +278,8 @@ struct MidiMap {
             t0 = tp.first;
             tempo = tp.second;
         }
-        return t0 + (uint32_t)((secs - s) * 1e6 * division / tempo);
+        double t = t0 + (secs - s) * 1e6 * division / tempo;
+        return t < 0xFFFFFFFFu ? (uint32_t)std::max(t, 0.0) : 0xFFFFFFFFu;
     }
 };
 
@@ -311,66 +311,84 @@ struct Cursor {
     }
 };
 
+// Reads a standard MIDI file as FluidSynth's reader takes it, so that a
+// file opens only when the synthesiser will play it, and refuses what that
+// reader refuses or reads as holding nothing:
+//  - a header chunk of other than six bytes, a format above 2, SMPTE time
+//    (which it does not implement), a division of 0;
+//  - a track count of 0 or above 127 (it reads a count of 128 or more as
+//    none, or as more than 65,535);
+//  - fewer track chunks than the header counts, the file ending within
+//    one, or a chunk other than a track before the last of them (it reads
+//    no such chunk); whatever follows the last track is left alone;
+//  - a status byte of 0xF1 to 0xFE other than 0xFF (0xF7 among them), a
+//    data byte with no status before it in the file (the running status is
+//    the last status byte of any kind, meta and system exclusive ones
+//    included, and carries on into the next track);
+//  - an end-of-track, tempo, SMPTE offset, time or key signature meta event
+//    of other than 0, 3, 5, 4 and 2 bytes;
+//  - a tempo of 0 microseconds a quarter note (by which it keeps no time:
+//    it plays nothing after it).
+// An event must end within its track (the synthesiser would read on into
+// the next chunk).  A track lasts until the last event the synthesiser
+// keeps: a channel message, a system exclusive event of at least one byte,
+// a tempo, text, lyric or end-of-track meta event (it drops the others, and
+// their delta times pass on to the next event it keeps).
 bool parse_midi(const std::vector<uint8_t> &b, MidiMap *m) {
     Cursor c{b.data(), b.size()};
-    if (c.be(4) != 0x4D546864) return false;  // MThd
-    uint32_t hlen = c.be(4);
-    if (!c.ok || hlen < 6 || hlen > c.n - c.i) return false;
+    if (c.be(4) != 0x4D546864 || c.be(4) != 6) return false;  // MThd, six bytes
     uint32_t format = c.be(2), ntracks = c.be(2), div = c.be(2);
-    c.skip(hlen - 6);
-    if (!c.ok || format > 2 || ntracks == 0 || div == 0) return false;
-    if (div & 0x8000) {
-        int fps = -(int8_t)(div >> 8), tpf = div & 0xFF;
-        if (fps <= 0 || tpf == 0) return false;
-        m->smpte = true;
-        m->smpte_tick = 1.0 / (fps * tpf);
-    } else {
-        m->division = (int)div;
-    }
-    uint32_t found = 0;
-    while (found < ntracks && c.i + 8 <= c.n) {
+    if (!c.ok || format > 2 || ntracks == 0 || ntracks > 127 || div == 0 || (div & 0x8000)) return false;
+    m->division = (int)div;
+    int status = -1;  // the running status
+    for (uint32_t k = 0; k < ntracks; ++k) {
         uint32_t id = c.be(4), len = c.be(4);
-        if (len > c.n - c.i) return false;
-        if (id != 0x4D54726B) { c.skip(len); continue; }  // not MTrk
-        ++found;
+        if (!c.ok || id != 0x4D54726B || len > c.n - c.i) return false;  // MTrk
         Cursor t{b.data() + c.i, len};
         c.skip(len);
-        uint32_t tick = 0;
-        uint8_t status = 0;
+        uint32_t tick = 0, kept = 0;
         bool end = false;
         while (!end && t.i < t.n) {
             uint32_t delta = t.vlq();
             if (!t.ok || tick > 0xFFFFFFFFu - delta) return false;
             tick += delta;
-            uint8_t s = t.u8();
+            int s = t.u8();
+            if (!t.ok) return false;
             if (s < 0x80) {
-                if (!status) return false;  // data without a running status
-                --t.i;
+                if (status < 0) return false;
+                --t.i;  // the byte is the event's first data byte
                 s = status;
             }
+            status = s;
             if (s == 0xFF) {
                 uint8_t type = t.u8();
                 uint32_t l = t.vlq();
                 if (!t.ok || l > t.n - t.i) return false;
-                if (type == 0x51 && l == 3) {
+                static const uint8_t kFixed[][2] = {{0x2F, 0}, {0x51, 3}, {0x54, 5}, {0x58, 4}, {0x59, 2}};
+                for (const auto &f : kFixed)
+                    if (type == f[0] && l != f[1]) return false;
+                if (type == 0x51) {
                     uint32_t tempo = (uint32_t)t.p[t.i] << 16 | t.p[t.i + 1] << 8 | t.p[t.i + 2];
-                    if (tempo) m->tempos.push_back({tick, tempo});
+                    if (!tempo) return false;
+                    m->tempos.push_back({tick, tempo});
                 }
                 if (type == 0x2F) end = true;
+                if (type == 0x2F || type == 0x51 || type == 0x01 || type == 0x05) kept = tick;
                 t.skip(l);
-            } else if (s == 0xF0 || s == 0xF7) {
-                t.skip(t.vlq());
-            } else if (s >= 0x80 && s < 0xF0) {
-                status = s;
+            } else if (s == 0xF0) {
+                uint32_t l = t.vlq();
+                if (l) kept = tick;
+                t.skip(l);
+            } else if (s < 0xF0) {
                 t.skip((s & 0xF0) == 0xC0 || (s & 0xF0) == 0xD0 ? 1 : 2);
+                kept = tick;
             } else {
-                return false;  // system common/real-time bytes have no place in a file
+                return false;
             }
             if (!t.ok) return false;
         }
-        m->last_tick = std::max(m->last_tick, tick);
+        m->last_tick = std::max(m->last_tick, kept);
     }
-    if (found == 0) return false;
     std::stable_sort(m->tempos.begin(), m->tempos.end(),
                      [](auto &a, auto &b2) { return a.first < b2.first; });
     return true;
@@ -442,6 +460,17 @@ struct MidiDecoder : Decoder {
     size_t memory() const override { return sizeof(*this) + bytes->size() + (1u << 20); }
 };
 
+// A note on the standard error, said once in a run: why MIDI files fail as
+// a corrupt file does.
+void say_once(const std::string &note) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> g(lock);
+    if (!said.insert(note).second) return;
+    std::fprintf(stderr, "%s\n", note.c_str());
+    std::fflush(stderr);
+}
+
 void quiet_fluidsynth() {
     static bool done = false;
     if (done) return;
@@ -464,8 +493,12 @@ FMOD_RESULT open_midi(const Bytes &bytes, Probe *probe, std::unique_ptr<Decoder>
     probe->music_channels = 16;
     if (synthesize) {
         quiet_fluidsynth();
-        std::string font = soundfont_path();
-        if (font.empty()) return FMOD_ERR_INTERNAL;
+        std::string looked;
+        std::string font = soundfont_path(&looked);
+        if (font.empty()) {
+            say_once("kvzfmodex: MIDI files do not play: no SoundFont found; looked for " + looked);
+            return FMOD_ERR_INTERNAL;
+        }
         d->settings = new_fluid_settings();
         if (!d->settings) return FMOD_ERR_MEMORY;
         fluid_settings_setnum(d->settings, "synth.sample-rate", kMidiRate);
@@ -475,7 +508,10 @@ FMOD_RESULT open_midi(const Bytes &bytes, Probe *probe, std::unique_ptr<Decoder>
         fluid_settings_setstr(d->settings, "player.timing-source", "sample");
         d->synth = new_fluid_synth(d->settings);
         if (!d->synth) return FMOD_ERR_MEMORY;
-        if (fluid_synth_sfload(d->synth, font.c_str(), 1) == FLUID_FAILED) return FMOD_ERR_INTERNAL;
+        if (fluid_synth_sfload(d->synth, font.c_str(), 1) == FLUID_FAILED) {
+            say_once("kvzfmodex: MIDI files do not play: FluidSynth cannot read the SoundFont " + font);
+            return FMOD_ERR_INTERNAL;
+        }
         if (!d->start_player(0)) return FMOD_ERR_FILE_BAD;
     }
     *out = std::move(d);
@@ -544,21 +580,33 @@ std::wstring library_folder() {
 
 // KVZ_FMODEX_SOUNDFONT as on Linux, then the General MIDI SoundFont
 // beside the library, under either name Debian's package gives it.
-std::string soundfont_path() {
+std::string soundfont_path(std::string *looked) {
     const wchar_t *env = _wgetenv(L"KVZ_FMODEX_SOUNDFONT");
     if (env && *env && is_file(env)) return utf8(env);
+    std::string tried = env && *env ? "KVZ_FMODEX_SOUNDFONT=" + utf8(env) + " (no such file)"
+                                    : std::string("KVZ_FMODEX_SOUNDFONT (not set)");
     std::wstring dir = library_folder();
-    if (dir.empty()) return "";
-    for (const wchar_t *name : {L"FluidR3_GM.sf2", L"default-GM.sf2"})
+    if (dir.empty()) tried += ", the library's folder (Windows does not say which)";
+    for (const wchar_t *name : {L"FluidR3_GM.sf2", L"default-GM.sf2"}) {
+        if (dir.empty()) break;
         if (is_file(dir + name)) return utf8(dir + name);
+        tried += ", " + utf8(dir + name);
+    }
+    if (looked) *looked = tried;
     return "";
 }
 #else
-std::string soundfont_path() {
+std::string soundfont_path(std::string *looked) {
     struct stat st;
     const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
-    for (const char *p : {env, "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"})
-        if (p && *p && stat(p, &st) == 0 && S_ISREG(st.st_mode)) return p;
+    std::string tried = env && *env ? "KVZ_FMODEX_SOUNDFONT=" + std::string(env) + " (no such file)"
+                                    : std::string("KVZ_FMODEX_SOUNDFONT (not set)");
+    if (env && *env && stat(env, &st) == 0 && S_ISREG(st.st_mode)) return env;
+    for (const char *p : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"}) {
+        if (stat(p, &st) == 0 && S_ISREG(st.st_mode)) return p;
+        tried += std::string(", ") + p;
+    }
+    if (looked) *looked = tried;
     return "";
 }
 #endif

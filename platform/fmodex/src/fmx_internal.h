@@ -128,8 +128,9 @@ FMOD_RESULT open_decoder(Family family, FMOD_SOUND_TYPE type, const Bytes &bytes
 FMOD_RESULT decode_all(Decoder &d, std::vector<float> *pcm);
 // A decoder over frames kept in memory.
 std::unique_ptr<Decoder> memory_decoder(std::shared_ptr<const std::vector<float>> pcm, int channels);
-// The SoundFont used for MIDI files.
-std::string soundfont_path();
+// The SoundFont used for MIDI files; "" when there is none, with the places
+// looked at in `looked` (when given).
+std::string soundfont_path(std::string *looked = nullptr);
 
 // ---- Engine objects ------------------------------------------------------------
 

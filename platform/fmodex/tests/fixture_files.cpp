@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "fixture_midi.h"
+
 namespace fixture_files {
 
 namespace {
@@ -38,9 +40,6 @@ void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
 namespace {
 void le(std::vector<uint8_t> &b, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back((uint8_t)(v >> (8 * i)));
-}
-void be(std::vector<uint8_t> &b, uint32_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) b.push_back((uint8_t)(v >> (8 * i)));
 }
 void tag(std::vector<uint8_t> &b, const char *t) { b.insert(b.end(), t, t + std::strlen(t)); }
 }  // namespace
@@ -111,27 +110,7 @@ void write_mod(const std::string &path, const std::vector<uint8_t> &orders, int 
 }
 
 void write_midi(const std::string &path, int quarters) {
-    std::vector<uint8_t> trk;
-    auto ev = [&](uint32_t delta, std::initializer_list<uint8_t> bytes) {
-        std::vector<uint8_t> v;
-        uint32_t buf = delta & 0x7F;
-        while (delta >>= 7) buf = (buf << 8) | 0x80 | (delta & 0x7F);
-        for (;;) { v.push_back((uint8_t)buf); if (buf & 0x80) buf >>= 8; else break; }
-        trk.insert(trk.end(), v.begin(), v.end());
-        trk.insert(trk.end(), bytes);
-    };
-    ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});  // 500000 us per quarter
-    ev(0, {0xC0, 0x00});                          // piano
-    for (int q = 0; q < quarters; ++q) {
-        ev(0, {0x90, 60, 100});
-        ev(96, {0x80, 60, 0});
-    }
-    ev(0, {0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> b;
-    tag(b, "MThd"); be(b, 6, 4); be(b, 0, 2); be(b, 1, 2); be(b, 96, 2);
-    tag(b, "MTrk"); be(b, (uint32_t)trk.size(), 4);
-    b.insert(b.end(), trk.begin(), trk.end());
-    write_bytes(path, b);
+    write_bytes(path, fixture_midi::file({fixture_midi::notes(quarters)}, 0));
 }
 
 std::string write_disc(const std::string &dir, const std::vector<int> &sectors, bool negate_right) {

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace fmxtest;
 
@@ -347,6 +350,47 @@ TEST(FmodexFiles, MissingUnknownAndCorrupt) {
     // A word below 256 is no address of a name.
     EXPECT_EQ(FMOD_System_CreateSound(e.sys, (const char *)65, FMOD_OPENONLY, nullptr, &s), FMOD_ERR_INVALID_PARAM);
 }
+
+#ifdef _WIN32
+// The Windows build opens files through the C library's ANSI calls: a name
+// is read in the ANSI code page, so a file whose name has no form there
+// cannot be named (its UTF-8 bytes, or the best-fit form, name no file),
+// and a path must stay within MAX_PATH.
+TEST(FmodexFiles, WindowsNamesAreReadInTheAnsiCodePageWithinMaxPath) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not Windows-1252";
+    Engine e;
+    std::string dir = temp_dir("ansi-names");
+    wchar_t full[MAX_PATH];
+    ASSERT_GT(GetFullPathNameW(std::wstring(dir.begin(), dir.end()).c_str(), MAX_PATH, full, nullptr), 0u);
+    const std::wstring wdir = full;
+    const std::string wav = short_wav(dir);
+    auto place = [&](const std::wstring &name) {
+        std::wstring to = L"\\\\?\\" + wdir + L"\\" + name;
+        ASSERT_TRUE(CopyFileW(std::wstring(wav.begin(), wav.end()).c_str(), to.c_str(), FALSE)) << GetLastError();
+    };
+    place(L"\u00E9.wav");  // e acute: 0xE9 in Windows-1252
+    place(L"\u0416.wav");  // Cyrillic Zhe: no Windows-1252 form
+    // A folder and a file name that take the path past MAX_PATH.
+    std::wstring deep = std::wstring(120, L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + wdir + L"\\" + deep).c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    std::wstring tail = deep + L"\\" + std::wstring(150, L'f') + L".wav";
+    place(tail);
+    auto opens = [&](const std::string &name) {
+        FMOD_SOUND *snd = nullptr;
+        FMOD_RESULT r = FMOD_System_CreateSound(e.sys, (dir + "/" + name).c_str(), FMOD_OPENONLY, nullptr, &snd);
+        if (snd) FMOD_Sound_Release(snd);
+        return r;
+    };
+    EXPECT_EQ(opens("\xE9.wav"), FMOD_OK);
+    EXPECT_EQ(opens("\xC3\xA9.wav"), FMOD_ERR_FILE_NOTFOUND) << "the UTF-8 bytes of e acute";
+    EXPECT_EQ(opens("\xD0\x96.wav"), FMOD_ERR_FILE_NOTFOUND) << "the UTF-8 bytes of Zhe";
+    EXPECT_EQ(opens("?.wav"), FMOD_ERR_FILE_NOTFOUND) << "the best-fit form of Zhe";
+    std::string long_name = std::string(120, 'd') + "/" + std::string(150, 'f') + ".wav";
+    ASSERT_GT(dir.size() + 1 + long_name.size(), (size_t)MAX_PATH);
+    EXPECT_EQ(opens(long_name), FMOD_ERR_FILE_NOTFOUND) << "a path of " << dir.size() + 1 + long_name.size();
+}
+#endif
 
 TEST(FmodexGroups, TreeReleaseAndStop) {
     Engine e;

@@ -1,5 +1,6 @@
 // Decoding the files the tests write: libsndfile formats, a tracker module
 // written byte by byte, a MIDI file and a BIN/CUE image standing for a drive.
+#include "fixture_midi.h"
 #include "fmx_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,150 @@ TEST(FmodexFormats, MidiFile) {
     EXPECT_FALSE(e.playing(c));
 }
 
+// A MIDI file opens only as the synthesiser's reader takes it: what that
+// reader refuses, or reads as holding no track, fails as a corrupt file
+// does (it would play as silence), and what it reads in its own way (the
+// running status of meta and system exclusive events, carried on into the
+// next track) is read the same way here, for the length.
+TEST(FmodexFormats, MidiFilesOpenAsTheSynthesiserReadsThem) {
+    using fixture_midi::Bytes;
+    using fixture_midi::event;
+    using fixture_midi::file;
+    Bytes conductor;
+    event(conductor, 0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    event(conductor, 0, {0xFF, 0x2F, 0x00});
+    const Bytes tune = fixture_midi::notes(4, false);  // two seconds
+    const Bytes three = file({conductor, tune, tune});
+    const size_t third = three.size() - (8 + tune.size());
+    auto with = [](Bytes b, std::initializer_list<uint8_t> more) {
+        b.insert(b.end(), more);
+        return b;
+    };
+    // A track body: a note on, `between`, then a note off 192 ticks (one
+    // second) later.
+    auto note_around = [](std::initializer_list<uint8_t> between) {
+        Bytes t;
+        event(t, 0, {0x90, 60, 100});
+        t.insert(t.end(), between);
+        event(t, 192, {0x80, 60, 0});
+        event(t, 0, {0xFF, 0x2F, 0x00});
+        return t;
+    };
+    // A track that leaves a note on, and one that begins with its note off
+    // in running status.
+    Bytes open_note, closing, tempo0 = {0x00, 0xFF, 0x51, 0x03, 0, 0, 0};
+    event(open_note, 0, {0x90, 60, 100});
+    event(closing, 192, {60, 0});
+    event(closing, 0, {0xFF, 0x2F, 0x00});
+    // A second's note, then one more event a second later (the track ends
+    // without an end-of-track event).
+    auto note_then = [](std::initializer_list<uint8_t> last) {
+        Bytes t;
+        event(t, 0, {0x90, 60, 100});
+        event(t, 192, {0x80, 60, 0});
+        event(t, 192, last);
+        return t;
+    };
+    Bytes header7 = file({tune}, 0);
+    header7[7] = 7;
+    header7.insert(header7.begin() + 14, 0);
+    Bytes chunk_first = file({}, 0, 1);
+    chunk_first.insert(chunk_first.end(), {'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2});
+    chunk_first.insert(chunk_first.end(), three.begin() + 14 + 8 + conductor.size(), three.end() - 8 - tune.size());
+    std::vector<Bytes> many(128, tune);
+    tempo0.insert(tempo0.end(), tune.begin(), tune.end());
+    struct Case {
+        const char *name;
+        Bytes bytes;
+        unsigned ms;  // the length, for a file that opens
+        FMOD_RESULT expect;
+    } cases[] = {
+        {"three tracks", three, 2000, FMOD_OK},
+        {"three tracks and a chunk after them", with(three, {'X', 'F', 'I', 'H', 0, 0, 0, 1, 9}), 2000, FMOD_OK},
+        {"a data byte after a meta event continues it: a text meta event of no bytes",
+         file({note_around({0x00, 0xFF, 0x01, 0x00, 0x00, 0x01, 0x00})}, 0), 1000, FMOD_OK},
+        {"a data byte after a system exclusive event continues it",
+         file({note_around({0x00, 0xF0, 0x01, 0xF7, 0x00, 0x01, 0xF7})}, 0), 1000, FMOD_OK},
+        {"the running status carries on into the next track", file({open_note, closing}), 1000,
+         FMOD_OK},
+        {"a key signature last, which the synthesiser drops", file({note_then({0xFF, 0x59, 0x02, 0, 0})}, 0), 1000,
+         FMOD_OK},
+        {"a system exclusive event of no bytes last", file({note_then({0xF0, 0x00})}, 0), 1000, FMOD_OK},
+        {"a text event last, which it keeps", file({note_then({0xFF, 0x01, 0x01, 'x'})}, 0), 2000, FMOD_OK},
+        {"three tracks, cut inside the third track's header", Bytes(three.begin(), three.begin() + third + 5), 0,
+         FMOD_ERR_FILE_BAD},
+        {"three tracks, cut before the third", Bytes(three.begin(), three.begin() + third), 0, FMOD_ERR_FILE_BAD},
+        {"three tracks, cut inside the third", Bytes(three.begin(), three.end() - 2), 0, FMOD_ERR_FILE_BAD},
+        {"SMPTE time", file({tune}, 0, -1, 0xE728), 0, FMOD_ERR_FILE_BAD},
+        {"a header of seven bytes", header7, 0, FMOD_ERR_FILE_BAD},
+        {"no track", file({}, 0), 0, FMOD_ERR_FILE_BAD},
+        {"128 tracks", file(many), 0, FMOD_ERR_FILE_BAD},
+        {"a chunk before a track", chunk_first, 0, FMOD_ERR_FILE_BAD},
+        {"an end of track of one byte", file({note_around({0x00, 0xFF, 0x2F, 0x01, 0x00})}, 0), 0,
+         FMOD_ERR_FILE_BAD},
+        {"a tempo of 0", file({tempo0}, 0), 0, FMOD_ERR_FILE_BAD},
+        {"a tempo of two bytes", file({note_around({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1})}, 0), 0,
+         FMOD_ERR_FILE_BAD},
+        {"a time signature of three bytes", file({note_around({0x00, 0xFF, 0x58, 0x03, 4, 2, 24})}, 0), 0,
+         FMOD_ERR_FILE_BAD},
+        {"an escape (0xF7) event", file({note_around({0x00, 0xF7, 0x01, 0x00})}, 0), 0, FMOD_ERR_FILE_BAD},
+        {"a data byte before any status", file({with({0x00, 60, 100}, {0x00, 0xFF, 0x2F, 0x00})}, 0), 0,
+         FMOD_ERR_FILE_BAD},
+        {"a data byte after a meta event continues it: a length past the track",
+         file({note_around({0x00, 0xFF, 0x01, 0x00, 0x00, 0x01, 0x64})}, 0), 0, FMOD_ERR_FILE_BAD},
+    };
+    std::string dir = temp_dir("midi-reader");
+    Engine e;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string p = dir + "/m.mid";
+        write_bytes(p, c.bytes);
+        FMOD_SOUND *snd = (FMOD_SOUND *)1;
+        FMOD_RESULT expect = KVZFMX_MIDI ? c.expect : FMOD_ERR_FORMAT;
+        EXPECT_EQ(FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_OPENONLY, nullptr, &snd), expect);
+        if (expect != FMOD_OK) {
+            EXPECT_EQ(snd, nullptr);
+            EXPECT_EQ(FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_CREATESTREAM, nullptr, &snd), expect);
+            continue;
+        }
+        unsigned ms = 1;
+        EXPECT_EQ(FMOD_Sound_GetLength(snd, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
+        EXPECT_EQ(ms, c.ms);
+        FMOD_Sound_Release(snd);
+    }
+}
+
+// A MIDI file that fails for want of a SoundFont the synthesiser reads
+// fails as a corrupt file does; the library says why on the standard error,
+// once.
+TEST(FmodexFormats, NoSoundFontToPlayMidiWithIsSaidOnce) {
+    if (!KVZFMX_MIDI) GTEST_SKIP() << "a build without MIDI opens no MIDI file";
+    std::string dir = temp_dir("midi-font");
+    std::string p = dir + "/tune.mid", font = dir + "/not-a-soundfont.sf2";
+    write_midi(p, 2);
+    write_bytes(font, std::vector<uint8_t>(64, 'x'));
+    const char *env = std::getenv("KVZ_FMODEX_SOUNDFONT");
+    const std::string had = env ? env : "";
+    setenv("KVZ_FMODEX_SOUNDFONT", font.c_str(), 1);
+    Engine e;
+    FMOD_SOUND *snd = nullptr;
+    testing::internal::CaptureStderr();
+    FMOD_RESULT first = FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_CREATESTREAM, nullptr, &snd);
+    FMOD_RESULT again = FMOD_System_CreateSound(e.sys, p.c_str(), FMOD_CREATESTREAM, nullptr, &snd);
+    std::string said = testing::internal::GetCapturedStderr();
+    if (env) setenv("KVZ_FMODEX_SOUNDFONT", had.c_str(), 1);
+    else unsetenv("KVZ_FMODEX_SOUNDFONT");
+    EXPECT_EQ(first, FMOD_ERR_INTERNAL);
+    EXPECT_EQ(again, FMOD_ERR_INTERNAL);
+    EXPECT_EQ(snd, nullptr);
+    // (Debian's FluidSynth lets its SoundFont library's own complaints out
+    // there too.)
+    const std::string note = "kvzfmodex: MIDI files do not play: FluidSynth cannot read the SoundFont " + font + "\n";
+    size_t at = said.find(note);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(note, at + 1), std::string::npos) << "said once: " << said;
+}
+
 #ifdef _WIN32
 // Where KVZ_FMODEX_SOUNDFONT names none, the Windows build plays MIDI with
 // the SoundFont beside its library (the module DLLs' folder); with neither,
@@ -267,8 +412,14 @@ TEST(FmodexFormats, WindowsSoundFontBesideTheLibrary) {
         ASSERT_EQ(FMOD_Sound_GetLength(probe, &ms, FMOD_TIMEUNIT_MS), FMOD_OK);
         EXPECT_EQ(ms, 1000u);
     }
+    testing::internal::CaptureStderr();
     render(&r);
+    render(&r);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r, FMOD_ERR_INTERNAL) << "with no SoundFont anywhere";
+    EXPECT_EQ(said, "kvzfmodex: MIDI files do not play: no SoundFont found; looked for KVZ_FMODEX_SOUNDFONT (not set), " +
+                        dir + "FluidR3_GM.sf2, " + dir + "default-GM.sf2\n")
+        << "said once, naming where it looked";
 
     ASSERT_TRUE(CopyFileA(font.c_str(), beside.c_str(), FALSE)) << font << " to " << beside;
     std::vector<float> found = render(&r);
