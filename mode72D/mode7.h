@@ -123,7 +123,7 @@ float clamp_fogdensity(float d);
 extern __KVZMode7Object__ *M7ObjectsList;
 extern int num_objects_list;
 void SortMode7ObjectsList(int last);
-void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta, bool fog_on);
+void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta);
 void free_mode7_objects();
 
 extern "C" KVZ_EXPORT int KVZ_mod_mode72D_MainLibraryExports(__KVZRegistrar__ *registrar);

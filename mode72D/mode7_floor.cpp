@@ -349,7 +349,7 @@ void draw_mode7() {
     if (!fog_on) cur.fog = 0;
     set_mode7_drawing_routines();
     if (m.height != 0) draw_mode7_world(eye.Ex, m.height * 16384, eye.Ey, eye.a);
-    draw_mode7_sprites(eye.Ex, eye.Ey, eye.theta, fog_on);
+    draw_mode7_sprites(eye.Ex, eye.Ey, eye.theta);
 }
 
 #endif  // !KVZ_ISA_AVX2

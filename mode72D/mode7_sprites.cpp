@@ -67,7 +67,7 @@ void free_mode7_objects() {
     num_objects_list = 0;
 }
 
-void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta, bool fog_on) {
+void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta) {
     const int n = mode7_num;
     __KVZMode7View__ &v = mode7_sys[n];
     const M7Fields &m = *m7_fields(n);
@@ -165,7 +165,10 @@ void draw_mode7_sprites(int32_t Ex, int32_t Ey, float theta, bool fog_on) {
         b.clip = v.box;
         b.src = s;
         b.dst = v.destination;
-        if (!fog_on || !fogged) {
+        // The tint is the graphics module's blend mode, whatever the floor's
+        // fog tables: in an 8-bit mode its blits refuse it, so a fogged
+        // process is not drawn there.
+        if (fog == 0 || !fogged) {
             b.fxmode = p->fxmode;
             b.fxcolor = p->fxcolor;
             b.fxintensity = p->fxintensity;

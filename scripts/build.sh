@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree:
 #   scripts/build.sh <dir> [cmake options] [--target <target>...]
-# Everything after --target names what to build (default: everything).
+# A relative <dir> is one inside the checkout.  Everything after --target
+# names what to build (default: everything).
 # The configure output is kept in <dir>/configure.log.  KVZ_JOBS=<n>
 # limits the parallel build jobs (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -eq 0 ] || [ -z "$1" ] || [ "${1#-}" != "$1" ]; then
-    sed -n '2,6s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,7s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 dir=$1

@@ -5,8 +5,9 @@
 # (once for the FLI/FLC reader and the strings module's expression
 # evaluator, which have none), several runs at once:
 #   scripts/fuzz.sh [build folder] [seconds per run] [parallel runs] [targets...]
-# Defaults: build-fuzz, 60 seconds, 6 runs at once, every target.  Each
-# run's log goes to <build>/fuzz/logs/<target>-<bits>.log; an input that
+# Defaults: build-fuzz, 60 seconds, 6 runs at once, every target; a
+# relative build folder is one inside the checkout.  Each run's log goes
+# to <build>/fuzz/logs/<target>-<bits>.log; an input that
 # fails is written to <build>/fuzz/findings/ and the script exits with 1.
 # The files of fuzz/regressions are read as a further corpus by every run.
 # The configure output is kept in <build>/configure.log.
@@ -37,7 +38,7 @@ bash scripts/build.sh "$dir" -DKVZ_FUZZ=ON -DKVZ_BENCH=OFF -DCMAKE_CXX_COMPILER=
     --target "${build_targets[@]}"
 
 root=$(pwd)
-out="$root/$dir/fuzz"
+out="$(realpath -m "$dir")/fuzz"
 extra=("$root/fuzz/regressions")
 if [ "$secs" = 0 ]; then
     # A replay leaves a campaign's logs and findings alone and reads the
@@ -94,13 +95,15 @@ run_one() {
 }
 export -f run_one
 export out secs logs findings runs
-export extra_list="${extra[*]}"
+# One folder a line: the folders' paths may hold spaces.
+extra_list=$(printf '%s\n' "${extra[@]}")
+export extra_list
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 
 for target in "${targets[@]}"; do
     if [ -n "$(solo_program "$target")" ]; then echo "$target -"; else printf '%s 8\n%s 16\n%s 32\n' "$target" "$target" "$target"; fi
-done | xargs -P "$jobs" -L 1 bash -c 'extra=($extra_list); run_one "$0" "$1"'
+done | xargs -P "$jobs" -L 1 bash -c 'mapfile -t extra <<<"$extra_list"; run_one "$0" "$1"'
 
 status=0
 if ls "$findings"/* >/dev/null 2>&1; then

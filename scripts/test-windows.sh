@@ -3,7 +3,8 @@
 # MinGW-w64 cross compiler) and runs its tests under Wine in a virtual X
 # display, with Wine's own Direct3D 9 presenting:
 #   scripts/test-windows.sh [build folder]
-# The libraries MinGW lacks are built once into <build folder>/deps.
+# A relative build folder is one inside the checkout.  The libraries MinGW
+# lacks are built once into <build folder>/deps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(realpath -m "${1:-build-win}")

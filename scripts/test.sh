@@ -93,11 +93,11 @@ record plain $((SECONDS - start)) $status build/test.log
 
 # The sanitizer build.  Leaks fail its run, in every test whatever its own
 # settings say (LSAN_OPTIONS is read after ASAN_OPTIONS), except the
-# suppressed ones.
+# suppressed ones (the path quoted, as the checkout's may hold a space).
 start=$SECONDS status=0
 mkdir -p build-asan && : >build-asan/test.log
 step "sanitizer build" build-asan/test.log bash scripts/build.sh build-asan -DKVZ_SANITIZE=ON -DKVZ_BENCH=OFF &&
-    step "sanitizer tests" build-asan/test.log env LSAN_OPTIONS="detect_leaks=1:suppressions=$PWD/scripts/lsan.supp" \
+    step "sanitizer tests" build-asan/test.log env LSAN_OPTIONS="detect_leaks=1:suppressions='$PWD/scripts/lsan.supp'" \
         bash -c "cd build-asan && ctest --output-on-failure -j $jobs" || status=1
 record sanitizer $((SECONDS - start)) $status build-asan/test.log
 

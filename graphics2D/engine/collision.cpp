@@ -333,7 +333,9 @@ KVZProbeLoad load_probe(__KVZBlit2D__ *rec, __KVZProcess__ *p) {
     const int limit = p->file != 0 ? 1000 : GetMaxMAP();
     if (rec->graph < 1 || rec->graph >= limit) return KVZProbeLoad::bad_graph;
     __KVZFpg2D__ *lib = GetFPG(p->file);
-    if (!lib || lib->num_maps == 0) return KVZProbeLoad::no_library;
+    // A library with its entry array (library 0 always) but not the graph
+    // is a graph without pixels, as the store's validated lookup has it.
+    if (!lib || !lib->maps) return KVZProbeLoad::no_library;
     __KVZMap2D__ *m = GetMAP(p->file, rec->graph);
     if (!m || !m->surface || !m->surface->data) return KVZProbeLoad::no_pixels;
     rec->src = m->surface;

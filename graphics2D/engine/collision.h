@@ -45,7 +45,7 @@ enum class KVZProbeLoad {
     bad_file,     // file outside the libraries
     bad_xgraph,   // xgraph count outside 1..256: the whole call ends with 0
     bad_graph,    // graph code out of range
-    no_library,   // library not in use
+    no_library,   // library without its entry array
     no_pixels,    // no entry or no surface
 };
 // Loads graph choice, placement and transform from the process's locals

@@ -14,11 +14,12 @@ inline int argc() { return kvzre->GetArgCount(); }
 using kvz::report;
 using kvz::report_text;
 
-// The graph addressing rule: file, graph, library loaded, pixels present.
-// Returns the graph's surface, or NULL after reporting; *code gets the
-// error code (109, 110, 111 or 121) when it fails.
+// The graph addressing rule (the store's validated lookup): file, graph,
+// library with entries, pixels present.  Returns the graph's surface, or
+// NULL after reporting; *no_library is set when it failed for want of the
+// library's entries (111).
 __KVZSurface2D__ *graph_surface(int file, int graph, const char *name, int file_position, int graph_position,
-                                int *code = nullptr);
+                                bool *no_library = nullptr);
 
 // True when the region is inside the table and defined; otherwise reports
 // 108 with the position and the region number.

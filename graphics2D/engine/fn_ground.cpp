@@ -12,25 +12,14 @@ using namespace kvzfn;
 // Shared helpers
 // ---------------------------------------------------------------------
 __KVZSurface2D__ *kvzfn::graph_surface(int file, int graph, const char *name, int file_position,
-                                       int graph_position, int *code) {
-    int c = 0, position = 0, value = 0;
-    __KVZMap2D__ *m = nullptr;
-    if (file < 0 || file >= GetMaxFPG()) {
-        c = 109, position = file_position, value = file;
-    } else if (graph < 1 || graph >= (file != 0 ? 1000 : GetMaxMAP())) {
-        c = 110, position = graph_position, value = graph;
-    } else {
-        __KVZFpg2D__ *lib = GetFPG(file);
-        if (!lib || !lib->maps || lib->num_maps == 0) {
-            c = 111, position = file_position, value = file;
-        } else if (!(m = GetMAP(file, graph)) || !m->surface) {
-            c = 121, position = graph_position, value = graph;
-        }
-    }
-    if (code) *code = c;
-    if (!c) return m->surface;
-    report(c, name, position, value);
-    return nullptr;
+                                       int graph_position, bool *no_library) {
+    // The store's validated lookup, as every map function takes it: a
+    // library that has its entry array (library 0 always has one) but not
+    // the graph gives 121, not 111.
+    if (!check_graph_range(name, file, graph, file_position, graph_position)) return nullptr;
+    if (no_library) *no_library = !fpg[file].maps;
+    __KVZMap2D__ *m = check_graph_entry(name, file, graph, file_position, graph_position);
+    return m ? m->surface : nullptr;
 }
 
 void kvzfn::reset_record(__KVZBlit2D__ *b) {
@@ -193,9 +182,9 @@ int KVZ_ground_put_tile(void) {
     const int n = argc();
     int32_t a[10] = {0};
     kvz::pop_ints(kvzre, a, n);
-    int code = 0;
-    __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_PUT_TILE", 1, 2, &code);
-    if (!s) return code == 111 ? push(0) : fail();
+    bool no_library = false;
+    __KVZSurface2D__ *s = graph_surface(a[0], a[1], "GROUND_PUT_TILE", 1, 2, &no_library);
+    if (!s) return no_library ? push(0) : fail();
     __KVZBlit2D__ b = ground_record(s, a[2], a[3]);
     take_tail(&b, a + 4, n - 4);
     if (!region_check(b.region, "GROUND_PUT_TILE", 6)) return fail();

@@ -287,26 +287,9 @@ bool place_process(int id, const char *name, Placed *out) {
         p->flags = (p->flags & ~1) | (c.mirror ? 1 : 0);
         angle = 0;
     }
-    const int file = p->file;
-    if (file < 0 || file >= GetMaxFPG()) {
-        report(109, name, 0, file);
-        return false;
-    }
-    const int limit = file != 0 ? 1000 : GetMaxMAP();
-    if (graph < 1 || graph >= limit) {
-        report(110, name, 0, graph);
-        return false;
-    }
-    __KVZFpg2D__ *lib = GetFPG(file);
-    if (!lib || !lib->maps || lib->num_maps == 0) {
-        report(111, name, 0, file);
-        return false;
-    }
-    __KVZMap2D__ *m = GetMAP(file, graph);
-    if (!m || !m->surface) {
-        report(121, name, 0, graph);
-        return false;
-    }
+    // The graph addressing rule, every report at position 0.
+    __KVZMap2D__ *m = lookup_graph(name, p->file, graph, 0, 0);
+    if (!m) return false;
     int size_x = p->size_x, size_y = p->size_y, x = p->x, y = p->y;
     if (p->size != 100) size_x = size_y = p->size;
     if (p->resolution > 0) x /= p->resolution, y /= p->resolution;

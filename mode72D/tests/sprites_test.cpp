@@ -283,20 +283,50 @@ TEST_F(Mode7Sprites, CnumberSelectsTheViews) {
     EXPECT_EQ(owners[2], (std::vector<__KVZProcess__ *>{v02, every}));
 }
 
-TEST_F(Mode7Sprites, ProcessesAreNotFoggedWhereTheFloorIsNot) {
-    // In 8 bits the floor ignores fog; the processes do too, rather than
-    // being handed a tint blend mode that 8-bit blits refuse.
-    set_mode(8, 320, 200);
-    floor_graph = new_graph(8, 8);
-    ASSERT_EQ(start(0, floor_graph), 0);
-    record();
-    int g = new_graph(4, 4);
-    m7(0).fog = 3;
-    __KVZProcess__ *p = plane_process(100, 0, g);
-    p->fxmode = 0;
-    ASSERT_EQ(blit_view(0), 1);
-    ASSERT_EQ(caught.size(), 1u);
-    EXPECT_EQ(caught[0].b.fxmode, 0);
+TEST_F(Mode7Sprites, FoggedProcessesAreTintedAndStayInvisibleInEightBits) {
+    // The view's fog (clamped to 0..8) and the process's m7_fog (clamped to
+    // 0..1) decide the tint blend mode; the graphics blits do not draw it in
+    // 8 bits, so a fogged process stays invisible there, while an unfogged
+    // one is drawn with its own blend mode.  The floor's fog tables (none
+    // in 8 bits) play no part.
+    struct Case {
+        int fog, m7_fog;
+        bool tinted;
+    } const cases[] = {{3, 1, true},   {12, 5, true},  {3, 0, false},
+                       {3, -2, false}, {0, 1, false}, {-3, 1, false}};
+    for (int bpp : {8, 16, 32}) {
+        set_mode(bpp, 320, 200);
+        floor_graph = new_graph(8, 8);
+        ASSERT_EQ(start(0, floor_graph), 0);
+        m7(0).height = 0;  // no floor: only the process draws
+        m7(0).horizon = 100;
+        m7(0).fogcolor = 0x123456;
+        __KVZProcess__ *p = plane_process(100, 0, new_graph(6, 6, nullptr, 0));
+        p->size = 400;
+        p->fxmode = 0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, fog " << c.fog << ", m7_fog " << c.m7_fog);
+            m7(0).fog = c.fog;
+            local(p, "m7_fog") = c.m7_fog;
+            KVZBlitFn scale = d->BlitScale;
+            d->BlitScale = recorder<20>;
+            caught.clear();
+            ASSERT_EQ(blit_view(0), 1);
+            d->BlitScale = scale;
+            ASSERT_EQ(caught.size(), 1u);
+            EXPECT_EQ(caught[0].b.fxmode, c.tinted ? 1015 : 0);
+            if (c.tinted) EXPECT_EQ(caught[0].b.fxcolor, 0x123456);
+
+            d->BlitFill(d->screen, 0, 0);
+            ASSERT_EQ(blit_view(0), 1);
+            const std::vector<uint32_t> px = pixels(d->screen);
+            const bool drawn = std::any_of(px.begin(), px.end(), [](uint32_t v) { return v != 0; });
+            EXPECT_EQ(drawn, !(c.tinted && bpp == 8));
+            EXPECT_EQ(p->is_painted, 1);
+        }
+        h.kill(p);
+    }
+    EXPECT_TRUE(h.errors.empty());
 }
 
 TEST_F(Mode7Sprites, TheGraphicsBlitterDrawsThemOnTheView) {

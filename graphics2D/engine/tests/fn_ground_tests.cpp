@@ -1,4 +1,6 @@
 // Ground, screen and colour script functions through the host.
+#include <cctype>
+
 #include "fn_tests.h"
 
 namespace {
@@ -63,6 +65,95 @@ TEST_F(GroundScripts, GraphAddressingAndRegionErrors) {
     EXPECT_TRUE(call("screen_draw_tile(I,I,I,I,I,I,I)", {0, g, 0, 0, 0, 2, 0}).is_fail());
     EXPECT_EQ(GetNumsBlitOnList(), 0u);
     expect_no_error();
+}
+
+// Every engine function that names a graph tells a library without entries
+// (111, at the file's position) from one that has its entries but not the
+// graph (121, at the graph's position): library 0 always has its entries,
+// fresh, after fpg_new and once its last graph is unloaded; a library made
+// by fpg_new has them until fpg_unload.  The map functions do the same.
+TEST_F(GroundScripts, AMissingGraphOfALibraryWithEntriesIsAGraphWithoutPixels) {
+    __KVZProcess__ *target = host.spawn();
+    __KVZProcess__ *probe = host.spawn();
+    const int tid = (int)(intptr_t)target, pid = (int)(intptr_t)probe;
+    // How each function takes (file, graph): its arguments, the positions
+    // reported and its results after 111 and after 121.
+    struct Function {
+        const char *sig;
+        std::function<std::vector<Arg>(int, int)> args;
+        int file_position, graph_position, after_111, after_121;
+    };
+    const auto fg = [](std::vector<int32_t> tail) {
+        return [tail](int f, int g) {
+            std::vector<Arg> a{f, g};
+            for (int32_t v : tail) a.push_back(v);
+            return a;
+        };
+    };
+    const auto region_first = [](int f, int g) { return std::vector<Arg>{0, f, g, 0, 0, 5, 5}; };
+    // The out tests and collisions read file and graph from the process.
+    const auto from_process = [&](std::vector<int32_t> tail) {
+        return [&, tail](int f, int g) {
+            probe->file = f, probe->graph = g;
+            std::vector<Arg> a{pid};
+            for (int32_t v : tail) a.push_back(v);
+            return a;
+        };
+    };
+    const Function functions[] = {
+        {"ground_put(I,I,I,I)", fg({10, 10}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"ground_put_block(I,I,I,I,I,I,I,I)", fg({0, 0, 0, 0, 2, 2}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"ground_put_tile(I,I,I,I)", fg({0, 0}), 1, 2, 0, KVZ_FAIL},
+        {"ground_xput(I,I,I,I,I,I,I,I)", fg({0, 0, 0, 100, 0, 0}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"ground_xxput(I,I,I,I,I,I,I,I,I,I,I,I,I,I)", fg({0, 0, 0, 100, 100, 0, 0, 0, 0, 0, 255, 0}), 1, 2,
+         KVZ_FAIL, KVZ_FAIL},
+        {"ground_put_screen(I,I)", fg({}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"ground_get(I,I)", fg({}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"ground_copy(I,I,I,I,I,I,I)", region_first, 2, 3, KVZ_FAIL, KVZ_FAIL},
+        {"screen_copy(I,I,I,I,I,I,I)", region_first, 2, 3, KVZ_FAIL, KVZ_FAIL},
+        {"screen_get(I,I)", fg({}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"screen_draw_graphic(I,I,I,I,I,I)", fg({0, 0, 0, 0}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"screen_draw_block(I,I,I,I,I,I,I,I,I)", fg({0, 0, 0, 0, 2, 2, 0}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"screen_draw_tile(I,I,I,I,I)", fg({0, 0, 0}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+        {"region_is_out(I,I)", from_process({0}), 0, 0, 0, 0},
+        {"region_is_xout(I,I)", from_process({0}), 0, 0, 0, 0},
+        {"region_is_out(I,I,I,I,I)", from_process({0, 0, 5, 5}), 0, 0, 0, 0},
+        {"region_is_xout(I,I,I,I,I)", from_process({0, 0, 5, 5}), 0, 0, 0, 0},
+        {"collision(I,I)", from_process({tid}), 0, 0, 0, 0},
+        {"overlap(I,I)", from_process({tid}), 0, 0, 0, 0},
+        {"map_get_pixel(I,I,I,I)", fg({0, 0}), 1, 2, KVZ_FAIL, KVZ_FAIL},
+    };
+    struct Case {
+        const char *what;
+        int file, graph, code;
+    };
+    const auto check = [&](std::initializer_list<Case> cases) {
+        for (const Function &f : functions)
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(f.sig) + ": " + c.what);
+                std::string name(f.sig, strcspn(f.sig, "("));
+                for (char &ch : name) ch = (char)toupper((unsigned char)ch);
+                EXPECT_EQ(ci(f.sig, f.args(c.file, c.graph)), c.code == 111 ? f.after_111 : f.after_121);
+                if (c.code == 111) expect_error(111, name, f.file_position, c.file);
+                else expect_error(121, name, f.graph_position, c.graph);
+                EXPECT_EQ(GetNumsBlitOnList(), 0u);
+            }
+    };
+    check({{"fresh library 0", 0, 5, 121}, {"library never loaded", 3, 5, 111}});
+
+    ASSERT_EQ(ci("fpg_new()"), 0);
+    ASSERT_EQ(ci("fpg_new()"), 1);
+    ASSERT_EQ(ci("fpg_new()"), 2);
+    ASSERT_EQ(ci("fpg_unload(I)", {2}), 1);
+    const int g = ci("map_new(I,I,I)", {4, 4, 8});
+    ASSERT_GE(g, 1000);
+    ASSERT_EQ(ci("map_unload(I)", {g}), 1);
+    ASSERT_EQ(GetFPG(0)->num_maps, 0);
+    expect_no_error();
+    check({{"library 0 after fpg_new", 0, 5, 121},
+           {"library 1 after fpg_new", 1, 5, 121},
+           {"library 0 with its last graph unloaded", 0, g, 121},
+           {"library unloaded", 2, 5, 111}});
 }
 
 TEST_F(GroundScripts, GraphicBlitsLandOnTheGround) {
