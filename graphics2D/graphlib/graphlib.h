@@ -1,6 +1,7 @@
 // Graphic libraries: the image staging record, the blank graphs, the
 // containers that wrap MAP and FPG files, and the MAP and FPG readers
-// and writers.  Internal to the graphics module.
+// and writers (the palettes files carry: palette_file.h).  Internal to the
+// graphics module.
 #ifndef KVZ_GFX_GRAPHLIB_H
 #define KVZ_GFX_GRAPHLIB_H
 
