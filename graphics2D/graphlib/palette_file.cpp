@@ -53,7 +53,7 @@ void units_to_palette(const uint8_t *units768, __KVZPalette2D__ *p) {
 
 bool read_header_palette(const uint8_t *bytes, size_t n, uint8_t *units768) {
     uint8_t magic[7] = {};
-    memcpy(magic, bytes, n < sizeof magic ? n : sizeof magic);
+    if (n) memcpy(magic, bytes, n < sizeof magic ? n : sizeof magic);
     for (const PaletteHeader &h : kPaletteHeaders) {
         if (memcmp(magic, h.magic, sizeof magic) != 0) continue;
         const size_t have = n > h.offset ? n - h.offset : 0;
