@@ -1,6 +1,8 @@
 // Writes the seed corpora of the fuzz targets: MAP and FPG files of every
 // depth made by the module's own writers, plain, compressed and
-// encrypted, plus hand-made files of the older 8-bit kinds.
+// encrypted, plus hand-made files of the older 8-bit kinds; for the
+// palette reader also a PAL file, 8-bit images of the formats it offers
+// files to, and a font header.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -64,6 +66,29 @@ void write_old_kinds() {
     seed("old.fpg", "fpg");
 }
 
+// The palette reader's own kinds: a PAL file and 8-bit BMP, PCX, PNG and
+// TGA images written by the module, and the header of an FNT file.
+void write_palette_kinds() {
+    set_depth(8);
+    for (int i = 0; i < 256; i++) palette[i] = {(uint8_t)(i * 4), (uint8_t)(252 - i / 2 * 2), (uint8_t)(i * 12)};
+    if (call("palette_save(I)", {"seed.pal"}) != 1) finding("seed pal");
+    copy_to("seed.pal", "palette", "seed.pal");
+    int32_t code = call("map_new(I,I,I)", {4, 3, 9});
+    const struct {
+        int format;
+        const char *file;
+    } images[] = {{2, "seed.bmp"}, {4, "seed.pcx"}, {5, "seed.png"}, {6, "seed.tga"}};
+    for (const auto &im : images) {
+        if (call("image_save(I,I,S,I)", {0, code, im.file, im.format}) != 1) finding("seed image");
+        copy_to(im.file, "palette", im.file);
+    }
+    call("map_unload(I)", {-1});
+    std::vector<uint8_t> fnt = {'f', 'n', 't', 0x1A, 0x0D, 0x0A, 0, 0};
+    for (int i = 0; i < 768; i++) fnt.push_back((uint8_t)(i % 64));
+    put_file("seed.fnt", fnt.data(), fnt.size());
+    copy_to("seed.fnt", "palette", "seed.fnt");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -95,5 +120,6 @@ int main(int argc, char **argv) {
         call("fpg_unload(I)", {-1});
     }
     write_old_kinds();
+    write_palette_kinds();
     return 0;
 }

@@ -1,64 +1,17 @@
-// Palette script functions and PAL files: load (from PAL, FPG, FNT, MAP
-// headers or the image readers), save, force, rotate, edit and search the
-// 8-bit palette.  Everything works only while an 8-bit mode is set.
+// Palette script functions: load (through the graphic libraries' palette
+// file reader), save, force, rotate, edit and search the 8-bit palette.
+// Everything works only while an 8-bit mode is set.
 #include <cstdlib>
 #include <cstring>
 
 #include "fn_common.h"
-#include "graphlib/images.h"
+#include "graphlib/graphlib.h"
 #include "kvz_module.h"
 
 using namespace kvzfn;
 
 
 namespace {
-
-constexpr int kPalFileSize = 1352;
-constexpr int kRangeBlockSize = 576;
-
-struct PaletteHeader {
-    char magic[8];  // seven bytes compared
-    int offset;
-};
-const PaletteHeader kPaletteHeaders[] = {
-    {"pal\x1A\x0D\x0A\x00", 8},   {"fpg\x1A\x0D\x0A\x00", 8}, {"fpg\x1A\x0D\x08\x00", 8},
-    {"fnt\x1A\x0D\x0A\x00", 8},   {"fnt\x1A\x0D\x08\x00", 8}, {"map\x1A\x0D\x0A\x00", 48},
-    {"map\x1A\x0D\x08\x00", 272},
-};
-
-// crc = (((crc + r) * 2 + g) * 2 + b) * 2 over the 256 entries, 32 bits.
-int32_t palette_checksum(const uint8_t *rgb) {
-    uint32_t crc = 0;
-    for (int i = 0; i < 768; i += 3) crc = (((crc + rgb[i]) * 2 + rgb[i + 1]) * 2 + rgb[i + 2]) * 2;
-    return (int32_t)crc;
-}
-
-__KVZDeviceSystem__ *sys() { return deviceSystem_graphics2D; }
-
-// Reads the palette a file carries into out (8-bit components); 0 on
-// success, else the error code to report.
-int read_palette_file(const char *name, uint8_t out[768], int32_t *crc) {
-    __KVZDeviceSystem__ *s = sys();
-    __KVZFile__ *f = s && s->FileOpen ? s->FileOpen(name, KVZ_FILE_READ, 1, nullptr) : nullptr;
-    if (!f) return 102;
-    // Bytes a short file does not reach read as 0.
-    uint8_t buf[kPalFileSize];
-    memset(buf, 0, sizeof buf);
-    s->FileRead(buf, 1, kPalFileSize, 0, f);
-    s->FileClose(f);
-    for (const PaletteHeader &h : kPaletteHeaders) {
-        if (memcmp(buf, h.magic, 7) != 0) continue;
-        for (int i = 0; i < 768; i++) out[i] = (uint8_t)(buf[h.offset + i] * 4);
-        *crc = palette_checksum(buf + h.offset);
-        return 0;
-    }
-    const ImageFormat *format = probe_image_format(name);
-    if (!format) return 103;
-    if (!format->load_palette(name)) return 103;
-    memcpy(out, image_palette, 768);
-    *crc = palette_checksum(out);
-    return 0;
-}
 
 void pop_and_drop() { kvzre->PopInt(); }
 
@@ -75,21 +28,20 @@ int KVZ_palette_load(void) {
         report_text(183, "PALETTE_LOAD", 1, name);
         return fail();
     }
-    uint8_t rgb[768];
-    int32_t crc = 0;
-    if (int code = read_palette_file(name, rgb, &crc)) {
+    __KVZPalette2D__ rgb[256];
+    if (int code = read_palette_file(name, rgb)) {
         report_text(code, "PALETTE_LOAD", 1, name);
         return fail();
     }
-    if (memcmp(rgb, palette, 768) == 0) return fail();
+    if (memcmp(rgb, palette, sizeof rgb) == 0) return fail();
     fade_off();
-    memcpy(palette, rgb, 768);
-    palette_crc = crc;
+    memcpy(palette, rgb, sizeof rgb);
     {
         // The graphic libraries compare whole palettes, in 6-bit units,
-        // to decide whether a loaded 8-bit graph needs remapping.
-        uint8_t units[768];
-        for (int i = 0; i < 768; i++) units[i] = rgb[i] >> 2;
+        // to decide whether a loaded 8-bit graph needs remapping; the
+        // checksum palette_crc is taken over the same units.
+        uint8_t units[kPaletteBytes];
+        palette_to_units(rgb, units);
         remember_loaded_palette(units);
     }
     palette_loaded = 1;
@@ -103,28 +55,18 @@ int KVZ_palette_save(void) {
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *name = name_arg.c_str();
     if (mode.bpp != 8 || !palette) return fail();
-    __KVZDeviceSystem__ *s = sys();
+    __KVZDeviceSystem__ *s = deviceSystem_graphics2D;
     if (!s || (s->FileCheckName && s->FileCheckName(name, "PAL") == -1)) return fail();
     __KVZFile__ *f = s->FileOpen ? s->FileOpen(name, KVZ_FILE_WRITE, 1, nullptr) : nullptr;
     if (!f) {
         report_text(123, "PALETTE_SAVE", 1, name);
         return fail();
     }
-    uint8_t out[kPalFileSize];
-    memcpy(out, "pal\x1A\x0D\x0A\x00\x00", 8);
-    const uint8_t *p = (const uint8_t *)palette;
-    for (int i = 0; i < 768; i++) out[8 + i] = (uint8_t)(p[i] >> 2);
-    uint8_t *range = out + 8 + 768;
-    for (int k = 0; k < 16; k++) {
-        uint8_t *r = range + k * 36;
-        r[0] = 16;
-        r[1] = r[2] = r[3] = 0;
-        memset(r + 4, 16 * k, 32);
-    }
-    static_assert(8 + 768 + kRangeBlockSize == kPalFileSize, "PAL layout");
+    uint8_t out[kPalFileBytes];
+    fill_pal_file(palette, out);
     s->FileWrite(out, 1, 8, 0, f);
-    s->FileWrite(out + 8, 1, 768, 0, f);
-    s->FileWrite(range, 1, kRangeBlockSize, 0, f);
+    s->FileWrite(out + 8, 1, (int)kPaletteBytes, 0, f);
+    s->FileWrite(out + 8 + kPaletteBytes, 1, (int)kColourRangesBytes, 0, f);
     s->FileClose(f);
     return push(1);
 }

@@ -58,16 +58,15 @@ FpgStatus header_step(KVZInStream &in, const char *name, const char *key, FpgHea
     if (!h.magic || h.magic->bpp > mode.bpp) return FpgStatus::depth_error;
     if (h.magic->bpp != 8) return FpgStatus::ok;
 
-    uint8_t units[768], ranges[576];
-    if (!in.read(units, sizeof units) || !in.read(ranges, sizeof ranges)) return FpgStatus::bad_file;
+    uint8_t units[kPaletteBytes];
+    if (!read_palette_block(in, units)) return FpgStatus::bad_file;
     if (mode.bpp != 8) {
-        uint8_t *c = (uint8_t *)h.conversion;
-        for (int i = 0; i < 768; i++) c[i] = (uint8_t)(units[i] * 4);
+        units_to_palette(units, h.conversion);
         return FpgStatus::ok;
     }
     if (tmppalette) memcpy(tmppalette, units, sizeof units);
     __KVZPalette2D__ rgb[256];
-    for (int i = 0; i < 768; i++) ((uint8_t *)rgb)[i] = (uint8_t)(units[i] * 4);
+    units_to_palette(units, rgb);
     if (!adopt_loaded_palette(rgb, units) && palette_forced) {
         memcpy(fpg_palette_units, units, sizeof units);
         fpg_palette_units_set = true;
@@ -228,10 +227,7 @@ bool fpg_write(int n, const char *name, int compression, const char *key) {
     int bpp = mode.bpp == 16 || mode.bpp == 32 ? mode.bpp : 8;
     uint8_t magic[8] = {'f', 'p', 'g', 0x1A, 0x0D, (uint8_t)(bpp == 16 ? 0x16 : bpp == 32 ? 0x32 : 0x08), 0x00, 0x00};
     out.write(magic, 8);
-    if (bpp == 8) {
-        write_system_palette(out);
-        write_colour_ranges(out);
-    }
+    if (bpp == 8) write_palette_block(out);
     const __KVZFpg2D__ &lib = fpg[n];
     for (int code = 1; code < KVZ_FPG_ENTRIES; code++) {
         const __KVZMap2D__ &m = lib.maps[code];

@@ -1,6 +1,7 @@
 // Graphic libraries: the image staging record, the blank graphs, the
 // containers that wrap MAP and FPG files, and the MAP and FPG readers
-// and writers.  Internal to the graphics module.
+// and writers (the palettes files carry: palette_file.h).  Internal to the
+// graphics module.
 #ifndef KVZ_GFX_GRAPHLIB_H
 #define KVZ_GFX_GRAPHLIB_H
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "graphlib_env.h"
+#include "palette_file.h"
 #include "store/store.h"
 
 // The part of a path after its last slash, else after its last backslash.
@@ -84,11 +86,6 @@ int64_t graph_pixel_bytes(int64_t w, int64_t h, int bpp);
 // scans end every block at once): above it a picture must come with data
 // in proportion.
 constexpr int64_t kUncoveredPictureLimit = (int64_t)4096 * 4096;
-
-// crc = (((crc + r) * 2 + g) * 2 + b) * 2 over 256 entries, modulo 2^32.
-uint32_t palette_checksum(const uint8_t *units768);
-// 768 bytes of 8-bit components as 6-bit units (each divided by 4).
-void palette_to_units(const __KVZPalette2D__ *p, uint8_t *units768);
 
 // The palette palette_load took last, in the units it read them (a whole
 // copy, so that a remap decision compares every entry, not a checksum that
@@ -253,15 +250,6 @@ int map_write(const char *name, int compression, const char *key, const MapPictu
 int map_read(const char *name, const char *key, StagedImage &img);
 // Frees what a failed or abandoned load left in the staging record.
 void free_staged_image();
-
-// The 768-byte palette (6-bit units, as stored) of a PAL, FPG, FNT or MAP
-// file, after the container probe.  1 on success, 0 otherwise.
-int KVZ_LoadFilePalette(const char *name, const char *key, uint8_t *units768);
-
-// Writes the 16 colour-range records of the MAP, FPG and PAL formats.
-void write_colour_ranges(KVZOutStream &out);
-// Writes the system palette as 6-bit units.
-void write_system_palette(KVZOutStream &out);
 
 // ---------------------------------------------------------------------
 // FPG files (fpgfile.cpp)

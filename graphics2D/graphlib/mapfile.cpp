@@ -75,11 +75,8 @@ int map_read(const char *name, const char *key, StagedImage &img) {
     int32_t w = (int32_t)le16(head), h = (int32_t)le16(head + 2), id = (int32_t)le32(head + 4);
     desc[m->desc_len - 1] = 0;
 
-    uint8_t units[768];
-    if (m->bpp == 8) {
-        uint8_t ranges[576];
-        if (!in.read(units, sizeof units) || !in.read(ranges, sizeof ranges)) return 144;
-    }
+    uint8_t units[kPaletteBytes];
+    if (m->bpp == 8 && !read_palette_block(in, units)) return 144;
     uint8_t word[2];
     if (!in.read(word, 2)) return 144;
     uint32_t cpword = le16(word);
@@ -123,10 +120,11 @@ int map_read(const char *name, const char *key, StagedImage &img) {
     img.id = id;
     memcpy(img.desc, desc, (size_t)m->desc_len);
     img.alphachannel = (cpword & 0x1000) ? 1 : 0;
-    // The file's 6-bit units as 8-bit components (modulo 256).
-    if (m->bpp == 8)
-        for (int i = 0; i < 256; i++)
-            img.set_colour(i, (uint8_t)(units[3 * i] * 4), (uint8_t)(units[3 * i + 1] * 4), (uint8_t)(units[3 * i + 2] * 4));
+    if (m->bpp == 8) {
+        __KVZPalette2D__ rgb[256];
+        units_to_palette(units, rgb);
+        for (int i = 0; i < 256; i++) img.set_colour(i, rgb[i].r, rgb[i].g, rgb[i].b);
+    }
     return 0;
 }
 
@@ -142,23 +140,6 @@ int KVZ_LoadMAP(const char *name, const char *key) {
     return record_staged_image(true, img);
 }
 
-void write_colour_ranges(KVZOutStream &out) {
-    uint8_t ranges[576];
-    for (int i = 0; i < 16; i++) {
-        uint8_t *r = ranges + 36 * i;
-        r[0] = 16;
-        r[1] = r[2] = r[3] = 0;
-        memset(r + 4, 16 * i, 32);
-    }
-    out.write(ranges, sizeof ranges);
-}
-
-void write_system_palette(KVZOutStream &out) {
-    uint8_t units[768] = {};
-    if (palette) palette_to_units(palette, units);
-    out.write(units, sizeof units);
-}
-
 int map_write(const char *name, int compression, const char *key, const MapPicture &m) {
     const __KVZSurface2D__ *s = m.surface;
     KVZOutStream out;
@@ -172,10 +153,7 @@ int map_write(const char *name, int compression, const char *key, const MapPictu
     char desc[256] = {};
     copy_text(desc, sizeof desc, m.desc);
     out.write(desc, sizeof desc);
-    if (bpp == 8) {
-        write_system_palette(out);
-        write_colour_ranges(out);
-    }
+    if (bpp == 8) write_palette_block(out);
     out.write_u16((uint32_t)m.flags & 0xFFFF);
     int32_t n = m.flags & 0xFFF;
     for (int32_t i = 0; i < n; i++) {
@@ -191,28 +169,4 @@ int map_write(const char *name, int compression, const char *key, const MapPictu
 int KVZ_SaveMAP(const char *name, int compression, const char *key) {
     if (!image_surface) return 0;
     return map_write(name, compression, key, {image_w, image_h, image_bpp, image_id, image_flags, image_desc, image_surface});
-}
-
-int KVZ_LoadFilePalette(const char *name, const char *key, uint8_t *units768) {
-    struct PaletteMagic {
-        uint8_t bytes[7];
-        int offset;
-    };
-    static const PaletteMagic kMagics[] = {
-        {{'p', 'a', 'l', 0x1A, 0x0D, 0x0A, 0x00}, 8},   {{'f', 'p', 'g', 0x1A, 0x0D, 0x0A, 0x00}, 8},
-        {{'f', 'p', 'g', 0x1A, 0x0D, 0x08, 0x00}, 8},   {{'f', 'n', 't', 0x1A, 0x0D, 0x0A, 0x00}, 8},
-        {{'f', 'n', 't', 0x1A, 0x0D, 0x08, 0x00}, 8},   {{'m', 'a', 'p', 0x1A, 0x0D, 0x0A, 0x00}, 48},
-        {{'m', 'a', 'p', 0x1A, 0x0D, 0x08, 0x00}, 272},
-    };
-    KVZInStream in;
-    if (!units768 || in.open(name, key) != ProbeStatus::ok) return 0;
-    for (const PaletteMagic &k : kMagics) {
-        if (memcmp(k.bytes, in.magic, 7) != 0) continue;
-        uint8_t skip[264];
-        uint8_t pal[768];
-        if (!in.read(skip, (size_t)(k.offset - 8)) || !in.read(pal, sizeof pal)) return 0;
-        memcpy(units768, pal, sizeof pal);
-        return 1;
-    }
-    return 0;
 }

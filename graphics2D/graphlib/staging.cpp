@@ -37,23 +37,6 @@ int64_t graph_pixel_bytes(int64_t w, int64_t h, int bpp) {
     return bytes > KVZ_SURFACE_MAX_BYTES ? -1 : bytes;
 }
 
-uint32_t palette_checksum(const uint8_t *units768) {
-    uint32_t crc = 0;
-    for (int i = 0; i < 256; i++) {
-        const uint8_t *e = units768 + 3 * i;
-        crc = (((crc + e[0]) * 2 + e[1]) * 2 + e[2]) * 2;
-    }
-    return crc;
-}
-
-void palette_to_units(const __KVZPalette2D__ *p, uint8_t *units768) {
-    for (int i = 0; i < 256; i++) {
-        units768[3 * i] = p[i].r >> 2;
-        units768[3 * i + 1] = p[i].g >> 2;
-        units768[3 * i + 2] = p[i].b >> 2;
-    }
-}
-
 void remember_loaded_palette(const uint8_t *units768) {
     memcpy(palette_loaded_units, units768, sizeof palette_loaded_units);
     palette_loaded_units_set = 1;

@@ -96,6 +96,85 @@ TEST_F(PaletteScripts, LoadsThePaletteOfEveryKnownHeader) {
     expect_no_error();
 }
 
+// A BMP of one pixel, 8 bits with the colour table `rgb` (8-bit
+// components) or 24 bits with none.
+std::vector<uint8_t> bmp_file(int bits, const uint8_t *rgb) {
+    std::vector<uint8_t> b = {'B', 'M'};
+    auto put32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; k++) b.push_back((uint8_t)(v >> (8 * k)));
+    };
+    const uint32_t offset = 54 + (bits == 8 ? 1024 : 0);
+    put32(offset + 4);
+    put32(0);
+    put32(offset);
+    for (uint32_t v : {40u, 1u, 1u, 1u | (uint32_t)bits << 16, 0u, 4u, 0u, 0u, 0u, 0u}) put32(v);
+    for (int i = 0; bits == 8 && i < 256; i++) {
+        const uint8_t e[4] = {rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+        b.insert(b.end(), e, e + 4);
+    }
+    put32(0);
+    return b;
+}
+
+// What palette_load takes from a file of none of the seven kinds (an image
+// reader's 8-bit palette, or error 103), from a file cut inside its magic
+// (the bytes it lacks read as 0), and the checksum it keeps: over the
+// palette it adopted, in 6-bit units, whatever the file held.
+TEST_F(PaletteScripts, LoadTakesImagePalettesAndKeepsTheChecksumOfWhatItAdopted) {
+    uint8_t image_rgb[768], image_units[768], wide_units[768], wrapped[768], zeros[768] = {};
+    for (int i = 0; i < 768; i++) {
+        image_rgb[i] = (uint8_t)(i * 37 + 1);  // not multiples of 4
+        image_units[i] = image_rgb[i] >> 2;
+        wide_units[i] = (uint8_t)(i * 11);      // past 63 all along
+        wrapped[i] = (uint8_t)(wide_units[i] * 4);
+    }
+    // Neither is the checksum of the bytes as read, so the cases tell the two apart.
+    ASSERT_NE(checksum(image_rgb), checksum(image_units));
+    uint8_t masked[768];
+    for (int i = 0; i < 768; i++) masked[i] = wide_units[i] & 63;
+    ASSERT_NE(checksum(wide_units), checksum(masked));
+    std::vector<uint8_t> wide = palette_file("pal\x1A\x0D\x0A", 8, 1352);
+    memcpy(wide.data() + 8, wide_units, 768);
+    const std::vector<uint8_t> magic6 = {'p', 'a', 'l', 0x1A, 0x0D, 0x0A};
+    struct Case {
+        const char *label;
+        std::vector<uint8_t> bytes;
+        int error;             // 0: loaded
+        const uint8_t *rgb;    // the palette it becomes
+    } const cases[] = {
+        {"8-bit BMP", bmp_file(8, image_rgb), 0, image_rgb},
+        {"PAL bytes above 63", wide, 0, wrapped},
+        {"magic cut to six bytes", magic6, 0, zeros},
+        {"magic cut to five bytes", {'p', 'a', 'l', 0x1A, 0x0D}, 103, nullptr},
+        {"24-bit BMP", bmp_file(24, nullptr), 103, nullptr},
+        {"empty", {}, 103, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        memcpy(palette, default_palette, 768);
+        palette_crc = 12345;
+        const std::string name = temp_file("case.bin", c.bytes);
+        if (c.error) {
+            EXPECT_TRUE(call("palette_load(I)", {name}).is_fail());
+            ASSERT_EQ(host.errors.size(), 1u);
+            EXPECT_EQ(host.errors[0].code, c.error);
+            EXPECT_EQ(host.errors[0].text, name);
+            host.errors.clear();
+            EXPECT_EQ(memcmp(palette, default_palette, 768), 0);
+            EXPECT_EQ(palette_crc, 12345);
+            continue;
+        }
+        ASSERT_EQ(ci("palette_load(I)", {name}), 1);
+        ASSERT_EQ(memcmp(palette, c.rgb, 768), 0);
+        uint8_t units[768];
+        for (int i = 0; i < 768; i++) units[i] = c.rgb[i] >> 2;
+        EXPECT_EQ(palette_crc, checksum(units));
+        // The same file again changes nothing.
+        EXPECT_TRUE(call("palette_load(I)", {name}).is_fail());
+        expect_no_error();
+    }
+}
+
 TEST_F(PaletteScripts, LoadAndSaveReportTheirErrors) {
     auto expect_text_error = [&](int code, const char *name, const std::string &text) {
         ASSERT_EQ(host.errors.size(), 1u);

@@ -367,4 +367,83 @@ TEST_F(Fpgs, PaletteChangesMarkTheFrameTheGhostTableAndTheSystemFont) {
     }
 }
 
+// The palette of an 8-bit MAP or FPG file in both header forms, as the
+// loaders take it: each byte times 4 kept to 8 bits, the system palette
+// when it is the first loaded in an 8-bit mode, the colours of the graph
+// in a 32-bit mode; a file cut inside the palette or the range block is
+// refused.
+TEST_F(Fpgs, FilePalettesAsTheMapAndFpgLoadersTakeThem) {
+    uint8_t units[768];
+    for (int i = 0; i < 768; i++) units[i] = (uint8_t)(i * 7 + 3);  // past 63 too
+    auto with_palette = [&](Bytes b) {
+        put_bytes(b, units, sizeof units);
+        put_fill(b, 576, 0xEE);
+        return b;
+    };
+    auto pixels = [](Bytes &b) {
+        for (int i = 0; i < 256; i++) b.push_back((uint8_t)i);
+    };
+    auto map_file = [&](uint8_t kind, size_t desc) {
+        Bytes b = magic("map", kind);
+        put16(b, 16);
+        put16(b, 16);
+        put32(b, 1);
+        put_fill(b, desc, 'd');
+        b = with_palette(b);
+        put16(b, 0);
+        pixels(b);
+        return b;
+    };
+    auto fpg_file = [&](uint8_t kind, size_t desc, size_t name) {
+        Bytes b = with_palette(magic("fpg", kind));
+        put32(b, 7);
+        put32(b, 0);
+        put_fill(b, desc + name, 'n');
+        put32(b, 16);
+        put32(b, 16);
+        put32(b, 0);
+        pixels(b);
+        return b;
+    };
+    struct Case {
+        const char *label;
+        Bytes bytes;
+        size_t palette_at;
+        bool library;
+    } const cases[] = {
+        {"MAP, short description", map_file(0x0A, 32), 48, false},
+        {"MAP, long description", map_file(0x08, 256), 272, false},
+        {"FPG, short names", fpg_file(0x0A, 32, 12), 8, true},
+        {"FPG, long names", fpg_file(0x08, 256, 260), 8, true},
+    };
+    auto load = [&](const Case &c) {
+        const int n = ok(c.library ? "fpg_load(S)" : "map_load(S)", {"p.bin"});
+        return graph(c.library ? n : 0, c.library ? 7 : n);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        write_file("p.bin", c.bytes);
+        depth(8);
+        palette_loaded = 0;
+        ASSERT_NE(load(c), nullptr);
+        for (int i = 0; i < 768; i++) ASSERT_EQ(((const uint8_t *)palette)[i], (uint8_t)(units[i] * 4)) << i;
+        depth(32);
+        const __KVZSurface2D__ *s = load(c);
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i < 256; i++) {
+            const uint32_t want = (uint32_t)(uint8_t)(units[3 * i] * 4) << 16 | (uint32_t)(uint8_t)(units[3 * i + 1] * 4) << 8 |
+                                  (uint8_t)(units[3 * i + 2] * 4);
+            ASSERT_EQ(pixel(s, i % 16, i / 16), want) << i;
+        }
+        ok("map_unload(I)", {-1});
+        ok("fpg_unload(I)", {-1});
+        depth(8);
+        for (size_t cut : {c.palette_at + 100, c.palette_at + 768 + 100}) {
+            write_file("p.bin", Bytes(c.bytes.begin(), c.bytes.begin() + (long)cut));
+            refused(c.library ? "fpg_load(S)" : "map_load(S)", {"p.bin"}, c.library ? 106 : 144,
+                    c.library ? "FPG_LOAD" : "MAP_LOAD", 1);
+        }
+    }
+}
+
 }  // namespace
