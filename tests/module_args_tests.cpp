@@ -192,6 +192,11 @@ TEST_F(ModuleArgs, TextsFollowTheRuleForWordsBelow256) {
         EXPECT_EQ(t.word(), w.word);
         const kvz::TextArg copy = t;
         EXPECT_STREQ(copy.c_str(), w.text) << "a copy gives its own text";
+        // The same text read as a raw word.
+        stack = {word_of(w.word)};
+        pops.clear();
+        EXPECT_STREQ(kvz::pop_text_word(kvzre).c_str(), w.text) << w.word;
+        EXPECT_EQ(pops, std::vector<std::string>{"I"});
     }
     // Two texts of one call stay apart.
     kvz::TextArg first = kvz::TextArg::absent(), second = kvz::TextArg::absent();

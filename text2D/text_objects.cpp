@@ -49,7 +49,7 @@ int get_one(const char *name, int32_t (*F)(const __KVZText2D__ &)) {
 template <int N>
 int get_ptrs(const char *name, void (*f)(const __KVZText2D__ &, int32_t *out)) {
     int32_t *ptr[N];
-    for (int k = N - 1; k >= 0; k--) ptr[k] = kvzre->PopIntPtr();
+    kvz::pop_array(kvzre, ptr, N);
     int id = kvzre->PopInt();
     if (!id_ok(id, name)) return push(KVZ_FAIL);
     if (!text[id - 1].used) return push(KVZ_FAIL);
