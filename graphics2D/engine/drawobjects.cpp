@@ -123,8 +123,7 @@ struct SetArgs {
 };
 SetArgs pop_set() {
     SetArgs a;
-    a.value = kvzre->PopInt();
-    a.handle = kvzre->PopInt();
+    kvz::pop_args(kvzre, a.handle, a.value);
     return a;
 }
 
@@ -328,8 +327,9 @@ int KVZ_draw_set_destination() {
 }
 
 int KVZ_draw_get_box() {
-    int32_t *py1 = kvzre->PopIntPtr(), *px1 = kvzre->PopIntPtr();
-    int32_t *py0 = kvzre->PopIntPtr(), *px0 = kvzre->PopIntPtr();
+    int32_t *p[4];
+    kvz::pop_array(kvzre, p, 4);
+    int32_t *const px0 = p[0], *const py0 = p[1], *const px1 = p[2], *const py1 = p[3];
     const int h = kvzre->PopInt();
     const char *name = "DRAW_GET_BOX";
     if (!have_table()) return fail();
