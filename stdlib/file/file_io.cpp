@@ -205,10 +205,11 @@ static int KVZ_fgethandle(void)
 static int KVZ_fgets(void)
 {
     int32_t h = kvzre->PopInt();
-    char *dest = (char *)(uintptr_t)(uint32_t)kvzre->PopInt();
+    const kvz::TextArg dest_arg = kvz::pop_text_word(kvzre);
     __KVZFile__ *r = checked(h, "FGETS", 2);
     if (!r) return fail();
-    bool var = (uint32_t)(uintptr_t)dest >= 256 && kvzre->IsStringVar(dest);
+    bool var = !dest_arg.is_char() && kvzre->IsStringVar(dest_arg.c_str());
+    char *dest = var ? const_cast<char *>(dest_arg.c_str()) : nullptr;
     int length = 256;
     if (var) length = kvzre->GetStringCapacity(dest) + 1;
     else dest = kvzre->GetStringBuffer();

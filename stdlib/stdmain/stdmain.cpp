@@ -380,7 +380,7 @@ int KVZ_get_os() {
 
 int KVZ_exit() {
     int32_t code = kvzre->PopInt();
-    const kvz::TextArg message(kvzre->PopInt());
+    const kvz::TextArg message = kvz::pop_text_word(kvzre);
     char *out = kvzre->deviceSystem->exitMessage;
     const size_t cap = sizeof kvzre->deviceSystem->exitMessage;
     size_t n = strlen(message.c_str());

@@ -27,8 +27,8 @@ int forward()
 template <void (*__KVZWindowManager__::*Slot)(int *, int *)>
 int query_pair()
 {
-    int32_t *second = kvzre->PopIntPtr();
-    int32_t *first = kvzre->PopIntPtr();
+    int32_t *first, *second;
+    kvz::pop_args(kvzre, first, second);
     if (!first && !second) return push(0);
     int a = 0, b = 0;
     (wm()->*Slot)(&a, &b);
@@ -46,7 +46,7 @@ int KVZ_window_move()
 
 int KVZ_window_set_title()
 {
-    const kvz::TextArg title(kvzre->PopInt());
+    const kvz::TextArg title = kvz::pop_text_word(kvzre);
     if (title.is_char()) return push(KVZ_FAIL);
     kvzre->CommitStringBuffer();
     return push(wm()->WindowSetTitle(title.c_str()));
