@@ -233,9 +233,9 @@ inline TextArg pop_text(__KVZRuntime__ *rt) { return pop<TextArg>(rt); }
  * unless `given`, and then nothing is popped. */
 inline TextArg pop_text_if(__KVZRuntime__ *rt, bool given) { return given ? pop_text(rt) : TextArg::absent(); }
 
-/* Pops a text argument that the function reads as a raw word, with PopInt
- * (the strings and file functions, the texts of write and exit): the same
- * word, the same rule for words below 256. */
+/* Pops a text argument that the function reads as the raw word PopInt
+ * gives (as the strings and file functions, write and exit do): the same
+ * word as PopString's, the same rule for words below 256. */
 inline TextArg pop_text_word(__KVZRuntime__ *rt) { return TextArg(pop<int32_t>(rt)); }
 
 /* Pops the last arguments of a call into `out...`, named in script order,

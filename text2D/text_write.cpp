@@ -91,10 +91,8 @@ int write_value(Kind kind) {
     void *ptr = nullptr;
     if (kind == Kind::String) given = kvz::pop_text_word(kvzre);
     else ptr = pop_pointer(kind);
-    int32_t align = kvzre->PopInt();
-    int32_t y = kvzre->PopInt();
-    int32_t x = kvzre->PopInt();
-    int32_t font = kvzre->PopInt();
+    int32_t font, x, y, align;
+    kvz::pop_args(kvzre, font, x, y, align);
 
     if (!fnt_valid(font)) return report(116, NAME, 1, font);
     if ((uint32_t)align > 8) return report(117, NAME, 4, align);

@@ -336,8 +336,8 @@ const char kTweenNew[] = "TWEEN_NEW";
 template <int Kind>
 static int tween_new(void) {
     int32_t target_init = kvzre->GetArgCount() == 9 ? kvzre->PopInt() : 0;
-    int32_t loop = kvzre->PopInt();
-    int32_t autoplay = kvzre->PopInt();
+    int32_t autoplay, loop;
+    kvz::pop_args(kvzre, autoplay, loop);
     const TweenArgs a = pop_tween_args<Kind>();
     int refused;
     if (!tween_args_ok(a, kTweenNew, 1, &refused)) return refused;
@@ -514,8 +514,8 @@ int run_query(bool groups, Query q, const char *name) {
 
 int run_set_loop(bool groups, const char *name) {
     int code = groups ? TWEEN_ERR_GROUP : TWEEN_ERR_TWEEN;
-    int32_t loop = kvzre->PopInt();
-    int32_t h = kvzre->PopInt();
+    int32_t h, loop;
+    kvz::pop_args(kvzre, h, loop);
     if (h == 0 || !root_tweengroup) return refuse(code, name, 1, h);
     __KVZTweenGroup__ *r = groups ? tween_find_group(h) : tween_find_standalone(h);
     if (!r) return refuse(code, name, 1, h);

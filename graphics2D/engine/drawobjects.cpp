@@ -209,7 +209,8 @@ int KVZ_draw_exists() {
 
 int KVZ_draw_move() {
     const bool full = kvzre->GetArgCount() >= 7;
-    const int y1 = kvzre->PopInt(), x1 = kvzre->PopInt(), y0 = kvzre->PopInt(), x0 = kvzre->PopInt();
+    int x0, y0, x1, y1;
+    kvz::pop_args(kvzre, x0, y0, x1, y1);
     int alpha = 0;
     uint32_t color = 0;
     if (full) {
@@ -236,8 +237,8 @@ int KVZ_draw_move() {
 }
 
 int KVZ_draw_fix() {
-    const int flag = kvzre->PopInt();
-    const int h = kvzre->PopInt();
+    int h, flag;
+    kvz::pop_args(kvzre, h, flag);
     const char *name = "DRAW_FIX";
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name)) return 0;
@@ -310,7 +311,8 @@ int KVZ_draw_set_z() {
 }
 
 int KVZ_draw_set_destination() {
-    const int graph = kvzre->PopInt(), file = kvzre->PopInt(), h = kvzre->PopInt();
+    int h, file, graph;
+    kvz::pop_args(kvzre, h, file, graph);
     const char *name = "DRAW_SET_DESTINATION";
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name)) return 0;

@@ -169,10 +169,7 @@ int KVZ_map_apply_fx() {
     const bool coloured = n == 6 || n == 8;
     if (coloured) color = (uint32_t)kvzre->PopInt();
     int32_t fxcolor = 0, fxintensity = 0;
-    if (n >= 7) {
-        fxintensity = kvzre->PopInt();
-        fxcolor = kvzre->PopInt();
-    }
+    if (n >= 7) kvz::pop_args(kvzre, fxcolor, fxintensity);
     int32_t a[5];
     kvz::pop_ints(kvzre, a, 5);
     if (mode.bpp == 8) return push(0);

@@ -178,8 +178,8 @@ static int KVZ_fgetc(void)
 
 static int KVZ_fputc(void)
 {
-    int32_t h = kvzre->PopInt();
-    int32_t c = kvzre->PopInt();
+    int32_t c, h;
+    kvz::pop_args(kvzre, c, h);
     __KVZFile__ *r = checked(h, "FPUTC", 2);
     if (!r) return fail();
     return push(sys()->FilePutChar(c, r));
@@ -253,8 +253,8 @@ static int KVZ_ftell(void)
 
 static int KVZ_fseek(void)
 {
-    int32_t whence = kvzre->PopInt();
-    int32_t offset = kvzre->PopInt();
+    int32_t offset, whence;
+    kvz::pop_args(kvzre, offset, whence);
     __KVZFile__ *r = checked(kvzre->PopInt(), "FSEEK", 1);
     if (!r) return fail();
     return push(sys()->FileSeek(r, offset * file_unit(), whence) == 0);

@@ -837,8 +837,8 @@ int KVZ_strncat()
 
 int KVZ_strcatnums()
 {
-    int32_t signb = kvzre->PopInt(), signa = kvzre->PopInt();
-    int32_t b = kvzre->PopInt(), a = kvzre->PopInt();
+    int32_t a, b, signa, signb;
+    kvz::pop_args(kvzre, a, b, signa, signb);
     Dest d(kvz::pop_text_word(kvzre), "STRCATN");
     if (!d.ok()) return push(0);
     char text[1 + 10 + 10 + 1];
@@ -862,7 +862,8 @@ int KVZ_strcatnums()
 
 int KVZ_strxfmt()
 {
-    int32_t align = kvzre->PopInt(), v = kvzre->PopInt(), width = kvzre->PopInt();
+    int32_t width, v, align;
+    kvz::pop_args(kvzre, width, v, align);
     Text fill(kvz::pop_text_word(kvzre));
     Dest d(kvz::pop_text_word(kvzre), "STRXFMT");
     if (!d.ok()) return push(0);
@@ -962,7 +963,8 @@ int KVZ_strdelchr()
 // removes `front` characters from the start (or puts -front spaces there).
 int KVZ_strdel()
 {
-    int32_t back = kvzre->PopInt(), front = kvzre->PopInt();
+    int32_t front, back;
+    kvz::pop_args(kvzre, front, back);
     const kvz::TextArg dest = kvz::pop_text_word(kvzre);
     if (front == 0 && back == 0) return fail();
     Dest d(dest, "STRDEL");

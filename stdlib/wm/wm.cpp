@@ -39,8 +39,8 @@ int query_pair()
 
 int KVZ_window_move()
 {
-    int y = kvzre->PopInt();
-    int x = kvzre->PopInt();
+    int x, y;
+    kvz::pop_args(kvzre, x, y);
     return push(wm()->WindowMove(x, y));
 }
 
