@@ -114,8 +114,8 @@ bool OpenFliPlayer(__KVZFile__ *handle) {
 
 int KVZ_fli_start(void) {
     if (!EightBitMode()) return fail();
-    int y = kvzre->PopInt();
-    int x = kvzre->PopInt();
+    int x, y;
+    kvz::pop_args(kvzre, x, y);
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *name = name_arg.c_str();
     // The null text is refused without a report; a one-character text is

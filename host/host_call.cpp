@@ -323,6 +323,7 @@ Result Host::call(const std::string &sig, const std::vector<Arg> &args) {
     }
     im.guard_depth--;
     res = im.frames.back().result;
+    res.left = (int)(im.frames.back().top - im.frames.back().base);
     im.frames.pop_back();
     im.stack.resize(f.base);
     bool text_result = res.kind == 'S' || (res.kind == 'I' && fn->result == "S");

@@ -66,6 +66,7 @@ struct Result {
     std::vector<uint8_t> bytes;  // PushStruct's copy
     int returned = 0;      // what the C function itself returned
     int pushes = 0;        // how many push slots the function called
+    int left = 0;          // argument words the function left unpopped
     std::string text;      // the result text, copied when the call ended (S results)
 
     // The result as a text: PushString's text, or the text whose address

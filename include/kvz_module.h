@@ -188,17 +188,92 @@ class TextArg {
     bool given_ = true;
 };
 
+/* The reading of one argument of kind T: ArgPop<T>::pop(rt) pops the next
+ * argument (the last one not yet popped) with the runtime's pop of that
+ * kind.  These are the kinds the letters of the signatures name; a module
+ * with kinds of its own (a structure by value) adds a specialisation. */
+template <class T>
+struct ArgPop;
+
+#define KVZ_ARG_POP(T, how)                                      \
+    template <>                                                  \
+    struct ArgPop<T> {                                           \
+        static T pop(__KVZRuntime__ *rt) { return rt->how(); }   \
+    }
+KVZ_ARG_POP(int32_t, PopInt);          /* I  */
+KVZ_ARG_POP(uint32_t, PopDword);       /* DW */
+KVZ_ARG_POP(float, PopFloat);          /* F  */
+KVZ_ARG_POP(double, PopDouble);        /* D  */
+KVZ_ARG_POP(int8_t *, PopSBytePtr);    /* SBP */
+KVZ_ARG_POP(uint8_t *, PopBytePtr);    /* BP */
+KVZ_ARG_POP(int16_t *, PopShortPtr);   /* SWP */
+KVZ_ARG_POP(uint16_t *, PopWordPtr);   /* WP */
+KVZ_ARG_POP(int32_t *, PopIntPtr);     /* IP */
+KVZ_ARG_POP(uint32_t *, PopDwordPtr);  /* DWP */
+KVZ_ARG_POP(float *, PopFloatPtr);     /* FP */
+KVZ_ARG_POP(double *, PopDoublePtr);   /* DP */
+#undef KVZ_ARG_POP
+
+/* A text (S), by the rule of TextArg. */
+template <>
+struct ArgPop<TextArg> {
+    static TextArg pop(__KVZRuntime__ *rt) { return TextArg(rt->PopString()); }
+};
+
+/* Pops one argument of kind T. */
+template <class T>
+inline T pop(__KVZRuntime__ *rt) {
+    return ArgPop<T>::pop(rt);
+}
+
 /* Pops a text argument. */
-inline TextArg pop_text(__KVZRuntime__ *rt) { return TextArg(rt->PopString()); }
+inline TextArg pop_text(__KVZRuntime__ *rt) { return pop<TextArg>(rt); }
 
 /* Pops a text argument that only some forms of a function have: absent
  * unless `given`, and then nothing is popped. */
 inline TextArg pop_text_if(__KVZRuntime__ *rt, bool given) { return given ? pop_text(rt) : TextArg::absent(); }
 
-/* Pops the last n integer arguments into a[0 .. n-1] in script order (the
- * host hands the last argument first). */
-inline void pop_ints(__KVZRuntime__ *rt, int32_t *a, int n) {
-    for (int k = n - 1; k >= 0; k--) a[k] = rt->PopInt();
+/* Pops a text argument that the function reads as the raw word PopInt
+ * gives (as the strings and file functions, write and exit do): the same
+ * word as PopString's, the same rule for words below 256. */
+inline TextArg pop_text_word(__KVZRuntime__ *rt) { return TextArg(pop<int32_t>(rt)); }
+
+/* Pops the last arguments of a call into `out...`, named in script order,
+ * each with the pop of its own kind (the host hands the last argument
+ * first, so the last one named is popped first):
+ *
+ *     float start, end;
+ *     int32_t type;
+ *     kvz::pop_args(kvzre, start, end, type);   // pops type, end, start
+ */
+inline void pop_args(__KVZRuntime__ *) {}
+template <class T, class... Rest>
+inline void pop_args(__KVZRuntime__ *rt, T &first, Rest &...rest) {
+    pop_args(rt, rest...);
+    first = pop<T>(rt);
+}
+
+/* Pops the last n arguments, all of kind T, into a[0 .. n-1] in script
+ * order. */
+template <class T>
+inline void pop_array(__KVZRuntime__ *rt, T *a, int n) {
+    for (int k = n - 1; k >= 0; k--) a[k] = pop<T>(rt);
+}
+
+/* Pops the last n integer arguments into a[0 .. n-1] in script order. */
+inline void pop_ints(__KVZRuntime__ *rt, int32_t *a, int n) { pop_array(rt, a, n); }
+
+/* Pops the last n arguments of a call whose arguments are words into
+ * a[0 .. n-1] in script order: bit k of `texts` marks a[k] a text (popped
+ * as one; its word is kept, and TextArg(a[k]) gives the text), bit k of
+ * `dwords` a dword; the others are ints.  Positions from 32 on are ints. */
+inline void pop_words(__KVZRuntime__ *rt, int32_t *a, int n, uint32_t texts, uint32_t dwords = 0) {
+    for (int k = n - 1; k >= 0; k--) {
+        const uint32_t bit = k < 32 ? 1u << k : 0;
+        if (texts & bit) a[k] = pop_text(rt).word();
+        else if (dwords & bit) a[k] = (int32_t)pop<uint32_t>(rt);
+        else a[k] = pop<int32_t>(rt);
+    }
 }
 
 /* Reads a script variable of type T at p, whatever p's alignment (a

@@ -4,10 +4,10 @@
 //
 // A script function here is an ordinary C++ function of its arguments
 // (int32_t, float, double, Vec, Box, MatRef, OutPtr) returning its result;
-// script<F> pops the arguments with the pops their letters name (last
-// argument first), calls F and pushes its result.  add<F>(table, "name")
-// derives the record's signature and result letters from F's type, so a
-// record can never disagree with its function.
+// script<F> pops the arguments through the shared reader, each with the
+// pop its letter names (last argument first), calls F and pushes its
+// result.  add<F>(table, "name") derives the record's signature and result
+// letters from F's type, so a record can never disagree with its function.
 #ifndef KVZ_MATH_CORE_H
 #define KVZ_MATH_CORE_H
 
@@ -171,25 +171,34 @@ template <> struct Letter<OutPtr<D>> { static std::string get() { return "DP"; }
 // ---------------------------------------------------------------------
 // Pops and pushes.
 
-template <class X> struct Pop {
-    // Vectors and boxes by value: the bytes at the address PopStruct
-    // hands over, copied at once.
-    static X get() {
+// Vectors and boxes by value: the bytes at the address PopStruct hands
+// over, copied at once.
+template <class X>
+struct PopByValue {
+    static X pop(__KVZRuntime__ *rt) {
         X x;
-        const void *p = kvzre->PopStruct();
+        const void *p = rt->PopStruct();
         if (p) std::memcpy(&x, p, sizeof x); else std::memset(&x, 0, sizeof x);
         return x;
     }
 };
-template <> struct Pop<I> { static I get() { return kvzre->PopInt(); } };
-template <> struct Pop<F> { static F get() { return kvzre->PopFloat(); } };
-template <> struct Pop<D> { static D get() { return kvzre->PopDouble(); } };
-template <class M> struct Pop<MatRef<M>> {
-    static MatRef<M> get() { return MatRef<M>{static_cast<M *>(kvzre->PopStructPtr())}; }
+
+}  // namespace kvzmath
+
+// The module's own argument kinds, for the shared reader (which reads the
+// ints, floats, doubles and typed pointers itself).
+namespace kvz {
+template <class T, int N> struct ArgPop<kvzmath::Vec<T, N>> : kvzmath::PopByValue<kvzmath::Vec<T, N>> {};
+template <class T> struct ArgPop<kvzmath::Box<T>> : kvzmath::PopByValue<kvzmath::Box<T>> {};
+template <class M> struct ArgPop<kvzmath::MatRef<M>> {
+    static kvzmath::MatRef<M> pop(__KVZRuntime__ *rt) { return {static_cast<M *>(rt->PopStructPtr())}; }
 };
-template <> struct Pop<OutPtr<I>> { static OutPtr<I> get() { return {kvzre->PopIntPtr()}; } };
-template <> struct Pop<OutPtr<F>> { static OutPtr<F> get() { return {kvzre->PopFloatPtr()}; } };
-template <> struct Pop<OutPtr<D>> { static OutPtr<D> get() { return {kvzre->PopDoublePtr()}; } };
+template <class T> struct ArgPop<kvzmath::OutPtr<T>> {
+    static kvzmath::OutPtr<T> pop(__KVZRuntime__ *rt) { return {ArgPop<T *>::pop(rt)}; }
+};
+}  // namespace kvz
+
+namespace kvzmath {
 
 inline void push(I v) { kvz::push(v); }
 inline void push(F v) { kvzre->PushFloat(v); }
@@ -207,18 +216,11 @@ template <class R, class... A> struct FnTraits<R (*)(A...)> {
     }
 };
 
-template <class Tup, size_t... K>
-inline void pop_reversed(Tup &t, std::index_sequence<K...>) {
-    constexpr size_t n = sizeof...(K);
-    // The comma fold runs left to right: the last argument is popped first.
-    ((std::get<n - 1 - K>(t) = Pop<std::tuple_element_t<n - 1 - K, Tup>>::get()), ...);
-}
-
 template <auto Fn>
 int script() {
     using Tr = FnTraits<decltype(Fn)>;
     typename Tr::Args args{};
-    pop_reversed(args, std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{});
+    std::apply([](auto &...a) { kvz::pop_args(kvzre, a...); }, args);
     push(std::apply(Fn, args));
     return 0;
 }

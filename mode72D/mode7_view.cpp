@@ -96,12 +96,8 @@ Projection project(const __KVZMode7View__ &v, const M7Fields &m, int32_t depth, 
 int KVZ_mode7_start(void) {
     static const char name[] = "MODE7_START";
     __KVZDevice2D__ *d = d2d();
-    int32_t horizon = kvzre->PopInt();
-    int32_t region = kvzre->PopInt();
-    int32_t graph2 = kvzre->PopInt();
-    int32_t graph = kvzre->PopInt();
-    int32_t file = kvzre->PopInt();
-    int32_t n = kvzre->PopInt();
+    int32_t n, file, graph, graph2, region, horizon;
+    kvz::pop_args(kvzre, n, file, graph, graph2, region, horizon);
     if (n < 0 || n >= MODE7_VIEWS) return refuse(131, name, 1, n);
     int32_t limit = file == 0 ? d->GetMaxMAP() : 1000;
     if (!file_ok(file)) return refuse(109, name, 2, file);
@@ -171,10 +167,8 @@ int KVZ_mode7_stop(void) {
 int KVZ_mode7_set_destination(void) {
     static const char name[] = "MODE7_SET_DESTINATION";
     __KVZDevice2D__ *d = d2d();
-    int32_t region = kvzre->PopInt();
-    int32_t graph = kvzre->PopInt();
-    int32_t file = kvzre->PopInt();
-    int32_t n = kvzre->PopInt();
+    int32_t n, file, graph, region;
+    kvz::pop_args(kvzre, n, file, graph, region);
     if (n < -1 || n >= MODE7_VIEWS) return refuse(131, name, 1, n);
     if (!file_ok(file)) return refuse(109, name, 2, file);
     if (graph < 0 || graph >= d->GetMaxMAP()) return refuse(110, name, 3, graph);
@@ -201,11 +195,8 @@ int KVZ_mode7_set_destination(void) {
 
 // screen_to_mode7(n, screen x, screen y, &floor x, &floor y)
 int KVZ_screen_to_mode7(void) {
-    int32_t *fy = kvzre->PopIntPtr();
-    int32_t *fx = kvzre->PopIntPtr();
-    int32_t sy = kvzre->PopInt();
-    int32_t sx = kvzre->PopInt();
-    int32_t n = kvzre->PopInt();
+    int32_t n, sx, sy, *fx, *fy;
+    kvz::pop_args(kvzre, n, sx, sy, fx, fy);
     if (n < 0 || n >= MODE7_VIEWS) return refuse(131, "SCREEN_TO_MODE7", 1, n);
     const M7Fields &m = *m7_fields(n);
     CameraEye eye;
@@ -221,12 +212,8 @@ int KVZ_screen_to_mode7(void) {
 
 // mode7_to_screen(n, floor x, floor y, elevation, &screen x, &screen y)
 int KVZ_mode7_to_screen(void) {
-    int32_t *sy = kvzre->PopIntPtr();
-    int32_t *sx = kvzre->PopIntPtr();
-    int32_t e = kvzre->PopInt();
-    int32_t y = kvzre->PopInt();
-    int32_t x = kvzre->PopInt();
-    int32_t n = kvzre->PopInt();
+    int32_t n, x, y, e, *sx, *sy;
+    kvz::pop_args(kvzre, n, x, y, e, sx, sy);
     if (n < 0 || n >= MODE7_VIEWS) return refuse(131, "MODE7_TO_SCREEN", 1, n);
     CameraEye eye;
     if (!camera_eye(n, false, eye)) return push(0);
@@ -240,11 +227,8 @@ int KVZ_mode7_to_screen(void) {
 
 // mode7_get_scalefactor(n, floor y, floor x, elevation, resolution)
 int KVZ_mode7_get_scalefactor(void) {
-    int32_t r = kvzre->PopInt();
-    int32_t e = kvzre->PopInt();
-    int32_t x = kvzre->PopInt();
-    int32_t y = kvzre->PopInt();
-    int32_t n = kvzre->PopInt();
+    int32_t n, y, x, e, r;
+    kvz::pop_args(kvzre, n, y, x, e, r);
     if (n < 0 || n >= MODE7_VIEWS) return refuse(131, "MODE7_GET_SCALEFACTOR", 1, n);
     __KVZMode7View__ &v = mode7_sys[n];
     if (!v.used) return push(0);

@@ -98,9 +98,8 @@ bool OpenMap(const char *name, int first, int file, int graph, int cell, bool li
 bool TakeEnds(const char *name, int first, int middle, bool line, Point *from, Point *to, int *result) {
     int32_t a[4];
     kvz::pop_ints(kvzre, a, middle);
-    int cell = kvzre->PopInt();
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
+    int file, graph, cell;
+    kvz::pop_args(kvzre, file, graph, cell);
     if (!DecodeEnds(a, middle, from, to)) return *result = fail(), false;
     if (!OpenMap(name, first, file, graph, cell, line, result)) return false;
     if (!g_search.InsideWorld(from->x, from->y) || !g_search.InsideWorld(to->x, to->y))
@@ -122,8 +121,9 @@ int PointCapacity(int size, int unit) {
 int KVZ_path_find(void) {
     int unit = kvzre->GetSizeUnit();
     int nargs = kvzre->GetArgCount();
-    int bytes = kvzre->PopInt();
-    int32_t *points = kvzre->PopIntPtr();
+    int32_t *points;
+    int bytes;
+    kvz::pop_args(kvzre, points, bytes);
     int middle = nargs - 6;
     if (middle < 1 || middle > 4) return fail();
     Point from, to;
@@ -137,11 +137,8 @@ int KVZ_path_find(void) {
 }
 
 int KVZ_path_free(void) {
-    int y = kvzre->PopInt();
-    int x = kvzre->PopInt();
-    int cell = kvzre->PopInt();
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
+    int file, graph, cell, x, y;
+    kvz::pop_args(kvzre, file, graph, cell, x, y);
     int refused;
     if (!OpenMap("PATH_FREE", 1, file, graph, cell, false, &refused)) return refused;
     return push(g_search.InsideWorld(x, y) && g_search.FreeAt(x, y) ? 1 : 0);

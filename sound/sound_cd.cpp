@@ -230,7 +230,8 @@ SND_SCRIPT_FN(cd_get_name) {
 
 template <int Lo, int Hi, int32_t __KVZCDDrive__::*Field>
 static int drive_setter() {
-    int value = kvzre->PopInt(), drive = kvzre->PopInt();
+    int drive, value;
+    kvz::pop_args(kvzre, drive, value);
     if ((unsigned)drive >= (unsigned)kMaxCDDrives) return fail();
     pcdr = &cdr[drive];
     cdr[drive].*Field = clampi(value, Lo, Hi);
@@ -316,7 +317,8 @@ SND_SCRIPT_FN(cdchannel_get_trackname) {
 }
 
 SND_SCRIPT_FN(cdchannel_set_track) {
-    int track = kvzre->PopInt(), ch = kvzre->PopInt(), r;
+    int ch, track, r;
+    kvz::pop_args(kvzre, ch, track);
     if (!pop_channel<CC>(ch, KVZ_FAIL, -1, &r)) return push(r);
     if (track < 1 || track > kMaxCDTracks) return fail();
     __KVZCDChannel__ &c = CC::rec(ch);

@@ -109,7 +109,8 @@ int fade(int ch, int direction, int time) {
 
 template <class K>
 int fade_call() {
-    int time = kvzre->PopInt(), direction = kvzre->PopInt(), ch = kvzre->PopInt();
+    int ch, direction, time;
+    kvz::pop_args(kvzre, ch, direction, time);
     return fade<K>(ch, direction, time);
 }
 
@@ -261,7 +262,8 @@ int stop_of(int ch) {
 // calls FMOD and stores the value when it succeeds.
 template <class K, class Check, class Apply>
 int set_value(Check check, Apply apply) {
-    int value = kvzre->PopInt(), ch = kvzre->PopInt(), r;
+    int ch, value, r;
+    kvz::pop_args(kvzre, ch, value);
     if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
     if (check(value)) return fail();
     typename K::Rec &c = K::rec(ch);

@@ -205,7 +205,8 @@ typename K::Rec &channel_started(int ch, FMOD_CHANNEL *voice, const typename K::
 // sound channel; a song's own channel).
 template <class K, class Op>
 int slot_setter() {
-    int apply = kvzre->PopInt(), value = kvzre->PopInt(), id = kvzre->PopInt();
+    int id, value, apply;
+    kvz::pop_args(kvzre, id, value, apply);
     if ((unsigned)id >= (unsigned)K::kSlots || (apply != 0 && apply != 1) || Op::refused(value)) return fail();
     typename K::Slot &s = K::slots[id];
     K::current_slot = &s;

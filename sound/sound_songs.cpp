@@ -214,7 +214,8 @@ SOUND_SLOT_FUNCTIONS(song, GC)
 static bool music_channel_out(const __KVZSong__ &s, int ch) { return ch < 0 || ch >= s.numchannels; }
 
 SND_SCRIPT_FN(song_get_channelvolume) {
-    int ch = kvzre->PopInt(), id = kvzre->PopInt();
+    int id, ch;
+    kvz::pop_args(kvzre, id, ch);
     if ((unsigned)id >= (unsigned)kMaxSongs || music_channel_out(sng[id], ch)) return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
@@ -223,7 +224,8 @@ SND_SCRIPT_FN(song_get_channelvolume) {
 }
 
 SND_SCRIPT_FN(song_set_channelvolume) {
-    int volume = kvzre->PopInt(), ch = kvzre->PopInt(), id = kvzre->PopInt();
+    int id, ch, volume;
+    kvz::pop_args(kvzre, id, ch, volume);
     if ((unsigned)id >= (unsigned)kMaxSongs) return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
@@ -239,7 +241,8 @@ SND_SCRIPT_FN(song_set_channelvolume) {
 // Mute (1) or unmute (0) one music channel of a loaded module or MIDI song.
 template <int Mute>
 static int song_mute_music_channel() {
-    int ch = kvzre->PopInt(), id = kvzre->PopInt();
+    int id, ch;
+    kvz::pop_args(kvzre, id, ch);
     if ((unsigned)id >= (unsigned)kMaxSongs) return fail();
     __KVZSong__ &s = sng[id];
     psng = &s;
@@ -259,7 +262,8 @@ SND_SCRIPT_FN(song_mutechannel) { return song_mute_music_channel<1>(); }
 SND_SCRIPT_FN(song_unmutechannel) { return song_mute_music_channel<0>(); }
 
 SND_SCRIPT_FN(song_is_channelmuted) {
-    int ch = kvzre->PopInt(), id = kvzre->PopInt();
+    int id, ch;
+    kvz::pop_args(kvzre, id, ch);
     if ((unsigned)id >= (unsigned)kMaxSongs || music_channel_out(sng[id], ch)) return push(0);
     __KVZSong__ &s = sng[id];
     psng = &s;

@@ -254,7 +254,8 @@ SND_SCRIPT_FN(soundchannel_set_pos) {
 // script reads back what it wrote; the fades take it as it stands (a fade in
 // ends at the engine's cap where the field lies above it).
 SND_SCRIPT_FN(soundchannel_change) {
-    int speed = kvzre->PopInt(), volume = kvzre->PopInt(), ch = kvzre->PopInt(), r;
+    int ch, volume, speed, r;
+    kvz::pop_args(kvzre, ch, volume, speed);
     if (!pop_channel<SC>(ch, KVZ_FAIL, -1, &r)) return push(r);
     __KVZSoundChannel__ &c = SC::rec(ch);
     if (!c.channel) return push(-1);
@@ -268,7 +269,8 @@ SND_SCRIPT_FN(soundchannel_change) {
 }
 
 SND_SCRIPT_FN(change_channel) {
-    int pan = kvzre->PopInt(), volume = kvzre->PopInt(), ch = kvzre->PopInt();
+    int ch, volume, pan;
+    kvz::pop_args(kvzre, ch, volume, pan);
     if (ch < 0 || ch >= audio_setup.sound_channels) return fail();
     __KVZSoundChannel__ &c = SC::rec(ch);
     if (!c.channel) return push(0);

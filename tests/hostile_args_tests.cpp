@@ -75,6 +75,13 @@ const std::map<std::string, std::vector<size_t>> kAddresses = {{"convert_palette
 // within the scratch area.
 const std::set<std::string> kArraySizeLast = {"path_find", "save"};
 
+// Functions that may answer before popping all their arguments (the host
+// drops what is left): the flic start outside 8-bit modes, path_find when
+// its ends or map are refused before it pops the mode, and strtokcount,
+// which only peeks at its text.  Every other function pops exactly its
+// arguments on every path.
+const std::set<std::string> kMayLeaveArguments = {"fli_start", "start_fli", "path_find", "strtokcount"};
+
 bool is_address(const kvz::FunctionRecord &f, size_t k) {
     auto a = kAddresses.find(f.signature);
     return a != kAddresses.end() && std::find(a->second.begin(), a->second.end(), k) != a->second.end();
@@ -127,6 +134,10 @@ bool answers(kvz::Host &h, const kvz::FunctionRecord &f, const std::vector<kvz::
              int32_t word) {
     memset(scratch, 0, sizeof scratch);
     kvz::Result r = h.call(f.signature, args);
+    if (r.found && r.pushed && r.left != 0 && !kMayLeaveArguments.count(f.name)) {
+        fprintf(stderr, "%s (%s %d): %d argument words left unpopped\n", f.signature.c_str(), what, word, r.left);
+        return false;
+    }
     if (r.found && (r.pushed || r.ended)) return true;
     fprintf(stderr, "%s (%s %d): no answer\n", f.signature.c_str(), what, word);
     return false;

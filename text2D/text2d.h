@@ -200,10 +200,6 @@ using kvz::push;
 using kvz::refuse;
 using kvz::report;
 
-// Pops a call's arguments, last first, into v[0..n-1] (v[0] the first).
-// The positions in text_pos hold texts and are popped as strings.
-void pop_args(int32_t *v, int n, unsigned text_mask = 0);
-
 // Grows a zeroed list of records by `step` (to `limit` at most), keeping
 // the records it holds.  0 when it is at the limit already, or (after the
 // fatal error `message`) when there is no memory for the larger list.

@@ -130,7 +130,7 @@ int put_text(const char *name, const PutArgs &a, __KVZSurface2D__ *dst) {
 // v[at + 1].
 PutArgs pop_put_args(int32_t *v, int &n, int at) {
     n = kvzre->GetArgCount();
-    pop_args(v, n, 1u << 1);
+    kvz::pop_words(kvzre, v, n, 1u << 1);
     PutArgs a;
     a.font = v[0];
     a.text = kvz::TextArg(v[1]);
@@ -209,14 +209,13 @@ int screen_draw_text() {
 int write_in_map() {
     const char *NAME = "WRITE_IN_MAP";
     int align = kvzre->PopInt();
-    int32_t word = kvzre->PopInt();
+    const kvz::TextArg text = kvz::pop_text_word(kvzre);
     int font = kvzre->PopInt();
     __KVZDevice2D__ *d = d2d();
     if (!fnt_valid(font)) return report(116, NAME, 1, font);
     if ((uint32_t)align > 8) return report(117, NAME, 3, align);
     int code = d->GetMAPCode(0);
     if (code == 0) return KVZ_FAIL;
-    const kvz::TextArg text(word);
     const char *str = text.c_str();
     const __KVZFnt2D__ &f = fnt[font];
     bool raw = f.newformat != 0;

@@ -302,11 +302,6 @@ void KVZ_mod_text2D_release() {
 
 }  // namespace
 
-void pop_args(int32_t *v, int n, unsigned text_mask) {
-    for (int k = n - 1; k >= 0; k--)
-        v[k] = (text_mask >> k) & 1 ? (int32_t)(intptr_t)kvzre->PopString() : kvzre->PopInt();
-}
-
 extern "C" KVZ_EXPORT const char *const KVZ_mod_text2D_MainLibraryDependencies[] = {"KVZ_mod_graphics2D", nullptr};
 
 extern "C" KVZ_EXPORT int KVZ_mod_text2D_MainLibraryExports(__KVZRegistrar__ *registrar) {

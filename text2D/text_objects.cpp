@@ -49,7 +49,7 @@ int get_one(const char *name, int32_t (*F)(const __KVZText2D__ &)) {
 template <int N>
 int get_ptrs(const char *name, void (*f)(const __KVZText2D__ &, int32_t *out)) {
     int32_t *ptr[N];
-    for (int k = N - 1; k >= 0; k--) ptr[k] = kvzre->PopIntPtr();
+    kvz::pop_array(kvzre, ptr, N);
     int id = kvzre->PopInt();
     if (!id_ok(id, name)) return push(KVZ_FAIL);
     if (!text[id - 1].used) return push(KVZ_FAIL);
@@ -217,9 +217,8 @@ int KVZ_text_set_z() {
 
 int KVZ_text_set_destination() {
     const char *NAME = "TEXT_SET_DESTINATION";
-    int graph = kvzre->PopInt();
-    int file = kvzre->PopInt();
-    int id = kvzre->PopInt();
+    int id, file, graph;
+    kvz::pop_args(kvzre, id, file, graph);
     __KVZDevice2D__ *d = d2d();
     if (!id_or_all_ok(id, NAME)) return push(KVZ_FAIL);
     if (file < 0 || file >= d->GetMaxFPG()) return refuse(109, NAME, 2, file);
@@ -290,9 +289,8 @@ int KVZ_text_delete() {
 }
 
 int KVZ_text_move() {
-    int y = kvzre->PopInt();
-    int x = kvzre->PopInt();
-    int id = kvzre->PopInt();
+    int id, x, y;
+    kvz::pop_args(kvzre, id, x, y);
     if (!id_ok(id, "TEXT_MOVE")) return push(KVZ_FAIL);
     __KVZText2D__ &t = text[id - 1];
     if (!t.used) return push(0);
@@ -324,9 +322,9 @@ int KVZ_text_get_value() {
 
 int KVZ_text_set_color() {
     const char *NAME = "TEXT_SET_COLOR";
-    uint32_t to = kvzre->PopDword();
-    uint32_t from = kvzre->PopDword();
-    int id = kvzre->PopInt();
+    int id;
+    uint32_t from, to;
+    kvz::pop_args(kvzre, id, from, to);
     if (!id_or_all_ok(id, NAME)) return push(KVZ_FAIL);
     if (!check_depth_colours(NAME, from, to)) return push(KVZ_FAIL);
     return push(each_selected(id, [&](__KVZText2D__ &t, int k) {

@@ -87,14 +87,12 @@ int write_value(Kind kind) {
     int32_t mode = 1;
     if (real && argc >= 7) decimals = (uint32_t)kvzre->PopInt();
     if (argc >= 6) mode = kvzre->PopInt();
-    int32_t word = 0;
+    kvz::TextArg given = kvz::TextArg::absent();
     void *ptr = nullptr;
-    if (kind == Kind::String) word = kvzre->PopInt();
+    if (kind == Kind::String) given = kvz::pop_text_word(kvzre);
     else ptr = pop_pointer(kind);
-    int32_t align = kvzre->PopInt();
-    int32_t y = kvzre->PopInt();
-    int32_t x = kvzre->PopInt();
-    int32_t font = kvzre->PopInt();
+    int32_t font, x, y, align;
+    kvz::pop_args(kvzre, font, x, y, align);
 
     if (!fnt_valid(font)) return report(116, NAME, 1, font);
     if ((uint32_t)align > 8) return report(117, NAME, 4, align);
@@ -102,9 +100,9 @@ int write_value(Kind kind) {
     if (real && decimals > 128) return KVZ_FAIL;
     if (texts_written == kTextListMax) return report(118, NAME, 1, font);
 
-    const char *str = (const char *)(intptr_t)word;
-    bool followed = kind == Kind::String && mode == 1 && (uint32_t)word >= 256 && kvzre->IsStringVar(str) &&
-                    !kvzre->IsTempString(str);
+    // A text at an address (a string variable is one); NULL for the others.
+    const char *str = given.is_char() ? nullptr : given.c_str();
+    bool followed = kind == Kind::String && mode == 1 && str && kvzre->IsStringVar(str) && !kvzre->IsTempString(str);
 
     bool overwrite;
     int slot = choose_slot(x, y, align, &overwrite);
@@ -118,14 +116,13 @@ int write_value(Kind kind) {
     KindInfo info = info_of(kind);
     bool ok = true;
     if (kind == Kind::String) {
-        const kvz::TextArg given(word);
         const char *content = given.c_str();
         size_t len = strlen(content);
         size_t want = followed ? (size_t)kvzre->GetStringCapacity(str) + 1 : len + 1 < 257 ? 257 : len + 1;
         if (want < len + 1) want = len + 1;
         ok = text_reserve(w, want) && text_set_buffer(w, content);
         w.type = mode == 0 ? kTextFixed0 : followed ? kTextStrVar : kTextFixed1;
-        w.strvar = given.is_char() ? nullptr : str;
+        w.strvar = str;
         w.var = nullptr;
         w.value.s = w.strvar;
     } else if (real) {

@@ -274,26 +274,16 @@ void Destroy(void) {
 
 namespace {
 
-// The pointer pop of each target kind.
-template <int Kind>
-void *pop_target() {
-    switch (Kind) {
-    case TWEEN_KIND_SB: return kvzre->PopSBytePtr();
-    case TWEEN_KIND_B: return kvzre->PopBytePtr();
-    case TWEEN_KIND_SW: return kvzre->PopShortPtr();
-    case TWEEN_KIND_W: return kvzre->PopWordPtr();
-    case TWEEN_KIND_I: return kvzre->PopIntPtr();
-    case TWEEN_KIND_DW: return kvzre->PopDwordPtr();
-    default: return kvzre->PopFloatPtr();
-    }
-}
-
-// Start and end are integers for the integer kinds, floats for the float kind.
-template <int Kind>
-float pop_value() {
-    if (Kind == TWEEN_KIND_F) return kvzre->PopFloat();
-    return (float)kvzre->PopInt();
-}
+// The target's pointer of each target kind, and the kind of its start and
+// end: integers for the integer kinds, floats for the float kind.
+template <int Kind> struct KindArgs;
+template <> struct KindArgs<TWEEN_KIND_SB> { using Target = int8_t *; using Value = int32_t; };
+template <> struct KindArgs<TWEEN_KIND_B> { using Target = uint8_t *; using Value = int32_t; };
+template <> struct KindArgs<TWEEN_KIND_SW> { using Target = int16_t *; using Value = int32_t; };
+template <> struct KindArgs<TWEEN_KIND_W> { using Target = uint16_t *; using Value = int32_t; };
+template <> struct KindArgs<TWEEN_KIND_I> { using Target = int32_t *; using Value = int32_t; };
+template <> struct KindArgs<TWEEN_KIND_DW> { using Target = uint32_t *; using Value = int32_t; };
+template <> struct KindArgs<TWEEN_KIND_F> { using Target = float *; using Value = float; };
 
 // What every new tween is given: target, start, end, duration, type and
 // easing, in that argument order.
@@ -306,13 +296,13 @@ struct TweenArgs {
 // Pops them, once whatever follows them has been popped.
 template <int Kind>
 TweenArgs pop_tween_args() {
+    typename KindArgs<Kind>::Target target;
+    typename KindArgs<Kind>::Value start, end;
     TweenArgs a;
-    a.easing = kvzre->PopInt();
-    a.type = kvzre->PopInt();
-    a.duration = kvzre->PopInt();
-    a.end = pop_value<Kind>();
-    a.start = pop_value<Kind>();
-    a.target = pop_target<Kind>();
+    kvz::pop_args(kvzre, target, start, end, a.duration, a.type, a.easing);
+    a.target = target;
+    a.start = (float)start;
+    a.end = (float)end;
     return a;
 }
 
@@ -346,8 +336,8 @@ const char kTweenNew[] = "TWEEN_NEW";
 template <int Kind>
 static int tween_new(void) {
     int32_t target_init = kvzre->GetArgCount() == 9 ? kvzre->PopInt() : 0;
-    int32_t loop = kvzre->PopInt();
-    int32_t autoplay = kvzre->PopInt();
+    int32_t autoplay, loop;
+    kvz::pop_args(kvzre, autoplay, loop);
     const TweenArgs a = pop_tween_args<Kind>();
     int refused;
     if (!tween_args_ok(a, kTweenNew, 1, &refused)) return refused;
@@ -524,8 +514,8 @@ int run_query(bool groups, Query q, const char *name) {
 
 int run_set_loop(bool groups, const char *name) {
     int code = groups ? TWEEN_ERR_GROUP : TWEEN_ERR_TWEEN;
-    int32_t loop = kvzre->PopInt();
-    int32_t h = kvzre->PopInt();
+    int32_t h, loop;
+    kvz::pop_args(kvzre, h, loop);
     if (h == 0 || !root_tweengroup) return refuse(code, name, 1, h);
     __KVZTweenGroup__ *r = groups ? tween_find_group(h) : tween_find_standalone(h);
     if (!r) return refuse(code, name, 1, h);

@@ -238,12 +238,7 @@ const char kInterpolate[] = "TWEEN_INTERPOLATE";
 // Pops and checks the six common arguments; false when one was refused.
 bool pop_interpolation(float *start, float *end, float *duration, float *time, int32_t *type,
                        int32_t *easing) {
-    *easing = kvzre->PopInt();
-    *type = kvzre->PopInt();
-    *time = kvzre->PopFloat();
-    *duration = kvzre->PopFloat();
-    *end = kvzre->PopFloat();
-    *start = kvzre->PopFloat();
+    kvz::pop_args(kvzre, *start, *end, *duration, *time, *type, *easing);
     if (*duration < 0.001) {
         // The duration is reported as a double in the value position.
         kvz::report_double(TWEEN_ERR_DURATION, kInterpolate, 3, *duration);
@@ -274,9 +269,8 @@ int KVZ_tween_interpolate(void) {
 }
 
 int KVZ_tween_interpolateEx(void) {
-    float period = kvzre->PopFloat();
-    float amplitude = kvzre->PopFloat();
-    float overshoot = kvzre->PopFloat();
+    float overshoot, amplitude, period;
+    kvz::pop_args(kvzre, overshoot, amplitude, period);
     float start, end, duration, time;
     int32_t type, easing;
     if (!pop_interpolation(&start, &end, &duration, &time, &type, &easing)) return KVZ_FAIL;

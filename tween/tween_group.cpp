@@ -77,8 +77,8 @@ void tween_group_append(__KVZTweenGroup__ *g, __KVZTween__ *t) {
 // tweengroup_attach_tween(group, tween): moves a stand-alone tween into a group.
 TWEEN_SCRIPT_FN(tweengroup_attach_tween) {
     static const char kName[] = "TWEENGROUP_ATTACH_TWEEN";
-    int32_t h = kvzre->PopInt();
-    int32_t g = kvzre->PopInt();
+    int32_t g, h;
+    kvz::pop_args(kvzre, g, h);
     if (g == 0 || !root_tweengroup) return refuse(TWEEN_ERR_GROUP, kName, 1, g);
     if (h == 0) return refuse(TWEEN_ERR_TWEEN, kName, 2, 0);
     __KVZTweenGroup__ *group = tween_find_group(g);
@@ -148,9 +148,8 @@ TWEEN_SCRIPT_FN(tweengroup_delete_tween) {
 // one of tween_move_first (-1), _last (-2), _backward (-3), _forward (-4).
 TWEEN_SCRIPT_FN(tweengroup_move_tween) {
     static const char kName[] = "TWEENGROUP_MOVE_TWEEN";
-    int32_t w = kvzre->PopInt();
-    int32_t p = kvzre->PopInt();
-    int32_t g = kvzre->PopInt();
+    int32_t g, p, w;
+    kvz::pop_args(kvzre, g, p, w);
     if (g == 0 || !root_tweengroup) return refuse(TWEEN_ERR_GROUP, kName, 1, g);
     if (w == 0 || w < -4) return refuse(TWEEN_ERR_MOVE, kName, 3, w);
     __KVZTweenGroup__ *group = tween_find_group(g);
@@ -230,8 +229,8 @@ TWEEN_SCRIPT_FN(tweengroup_move_tween) {
 }
 
 TWEEN_SCRIPT_FN(tweengroup_tween_exists) {
-    int32_t p = kvzre->PopInt();
-    int32_t g = kvzre->PopInt();
+    int32_t g, p;
+    kvz::pop_args(kvzre, g, p);
     __KVZTweenGroup__ *group = p != 0 ? tween_find_group(g) : NULL;
     return push(group && p >= 1 && p <= group->numtweens);
 }

@@ -108,8 +108,8 @@ __KVZTween__ *locate(bool in_group, const char *name, ParamId id, const Value *v
         }
         return r->first;
     }
-    int32_t p = kvzre->PopInt();
-    int32_t g = kvzre->PopInt();
+    int32_t g, p;
+    kvz::pop_args(kvzre, g, p);
     if (g == 0 || !root_tweengroup) {
         refuse(TWEEN_ERR_GROUP, name, 1, g);
         return NULL;

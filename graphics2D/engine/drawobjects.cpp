@@ -123,8 +123,7 @@ struct SetArgs {
 };
 SetArgs pop_set() {
     SetArgs a;
-    a.value = kvzre->PopInt();
-    a.handle = kvzre->PopInt();
+    kvz::pop_args(kvzre, a.handle, a.value);
     return a;
 }
 
@@ -210,7 +209,8 @@ int KVZ_draw_exists() {
 
 int KVZ_draw_move() {
     const bool full = kvzre->GetArgCount() >= 7;
-    const int y1 = kvzre->PopInt(), x1 = kvzre->PopInt(), y0 = kvzre->PopInt(), x0 = kvzre->PopInt();
+    int x0, y0, x1, y1;
+    kvz::pop_args(kvzre, x0, y0, x1, y1);
     int alpha = 0;
     uint32_t color = 0;
     if (full) {
@@ -237,8 +237,8 @@ int KVZ_draw_move() {
 }
 
 int KVZ_draw_fix() {
-    const int flag = kvzre->PopInt();
-    const int h = kvzre->PopInt();
+    int h, flag;
+    kvz::pop_args(kvzre, h, flag);
     const char *name = "DRAW_FIX";
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name)) return 0;
@@ -311,7 +311,8 @@ int KVZ_draw_set_z() {
 }
 
 int KVZ_draw_set_destination() {
-    const int graph = kvzre->PopInt(), file = kvzre->PopInt(), h = kvzre->PopInt();
+    int h, file, graph;
+    kvz::pop_args(kvzre, h, file, graph);
     const char *name = "DRAW_SET_DESTINATION";
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name)) return 0;
@@ -328,8 +329,9 @@ int KVZ_draw_set_destination() {
 }
 
 int KVZ_draw_get_box() {
-    int32_t *py1 = kvzre->PopIntPtr(), *px1 = kvzre->PopIntPtr();
-    int32_t *py0 = kvzre->PopIntPtr(), *px0 = kvzre->PopIntPtr();
+    int32_t *p[4];
+    kvz::pop_array(kvzre, p, 4);
+    int32_t *const px0 = p[0], *const py0 = p[1], *const px1 = p[2], *const py1 = p[3];
     const int h = kvzre->PopInt();
     const char *name = "DRAW_GET_BOX";
     if (!have_table()) return fail();

@@ -86,9 +86,8 @@ int probe_call(KVZProbeTest t) {
 
 // Shared body of "collision(I,I,I)" and "overlap(I,I,I)".
 int point_call(KVZProbeTest t) {
-    const int target = kvzre->PopInt();
-    const int y = kvzre->PopInt();
-    const int x = kvzre->PopInt();
+    int x, y, target;
+    kvz::pop_args(kvzre, x, y, target);
     if (target == 0) {
         const MouseVars *m = mouse_vars();
         return push(m && m->x == x && m->y == y ? 1 : 0);
@@ -187,8 +186,8 @@ int KVZ_advance() {
 
 int KVZ_xadvance() {
     const bool longer = kvzre->GetArgCount() >= 3;
-    const int distance = kvzre->PopInt();
-    const int angle = kvzre->PopInt();
+    int angle, distance;
+    kvz::pop_args(kvzre, angle, distance);
     __KVZProcess__ *p = subject(longer);
     if (!p) return fail();
     move_along(p, angle, distance);

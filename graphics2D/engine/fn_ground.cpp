@@ -297,7 +297,7 @@ const Shape kCsellipse = {"GROUND_PUT_CSELLIPSE", 6, 4, 5, 0xC,
 
 int put_shape(const Shape &s) {
     int32_t a[6] = {0};
-    for (int k = s.nargs - 1; k >= 0; k--) a[k] = k == s.colour ? (int32_t)kvzre->PopDword() : kvzre->PopInt();
+    kvz::pop_words(kvzre, a, s.nargs, 0, 1u << s.colour);
     const uint32_t c = (uint32_t)a[s.colour];
     if (mode.bpp == 8 && c > 255) {
         report(154, s.name, s.colour + 1, (int32_t)c);

@@ -138,7 +138,7 @@ int KVZ_region_get_height(void) { return region_query<f_h>("REGION_GET_HEIGHT");
 
 int KVZ_region_get_box(void) {
     int32_t *out[4];
-    for (int k = 3; k >= 0; k--) out[k] = kvzre->PopIntPtr();
+    kvz::pop_array(kvzre, out, 4);
     const int n = kvzre->PopInt();
     if (!region_check(n, "REGION_GET_BOX", 1)) return fail();
     const __KVZRegion__ &r = regions[n];

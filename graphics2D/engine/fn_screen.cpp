@@ -54,7 +54,8 @@ int KVZ_screen_load(void) {
     // The loader pops the arguments; every path that does not call one
     // pops them itself so that the stack stays balanced.
     auto drop_args = [n] {
-        for (int k = 0; k < n; k++) kvzre->PopInt();
+        int32_t words[2];
+        kvz::pop_ints(kvzre, words, n);
     };
     int (*loader)(void) = nullptr;
     if (KVZ_CheckMAPHeader(name, key)) {
@@ -83,7 +84,7 @@ int KVZ_screen_load(void) {
 int KVZ_screen_get_color(void) {
     if (argc() == 3) {
         int32_t *out[3];
-        for (int k = 2; k >= 0; k--) out[k] = kvzre->PopIntPtr();
+        kvz::pop_array(kvzre, out, 3);
         int v[3];
         if (mode.bpp == 8 && palette) {
             const __KVZPalette2D__ &e = palette[screen_color & 255];
@@ -304,8 +305,8 @@ int KVZ_rgba(void) {
 }
 
 int KVZ_get_rgb(void) {
-    int *p[3];
-    for (int k = 2; k >= 0; k--) p[k] = kvzre->PopIntPtr();
+    int32_t *p[3];
+    kvz::pop_array(kvzre, p, 3);
     const uint32_t c = kvzre->PopDword();
     if (mode.bpp == 8 || (mode.bpp == 16 && c > 0xFFFF) || !device2D.get_rgb_bits) return push(0);
     device2D.get_rgb_bits(c, p[0], p[1], p[2]);
@@ -313,8 +314,8 @@ int KVZ_get_rgb(void) {
 }
 
 int KVZ_get_rgba(void) {
-    int *p[4];
-    for (int k = 3; k >= 0; k--) p[k] = kvzre->PopIntPtr();
+    int32_t *p[4];
+    kvz::pop_array(kvzre, p, 4);
     const uint32_t c = kvzre->PopDword();
     if (mode.bpp == 8 || (mode.bpp == 16 && c > 0xFFFF) || !device2D.get_rgba_bits) return push(0);
     device2D.get_rgba_bits(c, p[0], p[1], p[2], p[3]);

@@ -221,8 +221,8 @@ int KVZ_mode_get_vsync(void) { return push(vsync_mode); }
 int KVZ_mode_is_emulated(void) { return push(emulated_mode); }
 
 int KVZ_set_fps(void) {
-    int jump = kvzre->PopInt();
-    int fps = kvzre->PopInt();
+    int fps, jump;
+    kvz::pop_args(kvzre, fps, jump);
     if (fps < 0) fps = 1;
     else if (fps > 1000) fps = 1000;
     jump = jump < 0 ? 0 : jump > 100 ? 100 : jump;

@@ -106,8 +106,8 @@ int KVZ_map_set_cpoint() {
 }
 
 int KVZ_map_get_cpoint() {
-    int32_t *py = kvzre->PopIntPtr();
-    int32_t *px = kvzre->PopIntPtr();
+    int32_t *px, *py;
+    kvz::pop_args(kvzre, px, py);
     int32_t a[3];
     kvz::pop_ints(kvzre, a, 3);
     static const char *const name = "MAP_GET_CPOINT";
@@ -231,9 +231,9 @@ int32_t to_int(double v) {
 
 int KVZ_map_get_realcpoint() {
     const bool by_id = kvzre->GetArgCount() == 4;
-    int32_t *py = kvzre->PopIntPtr();
-    int32_t *px = kvzre->PopIntPtr();
-    const int point = kvzre->PopInt();
+    int point;
+    int32_t *px, *py;
+    kvz::pop_args(kvzre, point, px, py);
     const int point_position = by_id ? 2 : 1;
     __KVZProcesses__ *pt = kvzre->processTable;
     __KVZProcess__ *p = nullptr;

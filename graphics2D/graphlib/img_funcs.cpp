@@ -103,8 +103,8 @@ int KVZ_image_save() {
     int32_t format = kvzre->PopInt();
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
-    int32_t graph = kvzre->PopInt();
-    int32_t file = kvzre->PopInt();
+    int32_t file, graph;
+    kvz::pop_args(kvzre, file, graph);
     if (!check_graph_range("IMAGE_SAVE", file, graph, 1, 2)) return fail();
     if (format < IMG_FORMAT_MAP || format > IMG_FORMAT_TGA || option < -1 || option > 1) return fail();
     if (option == -1 && format != IMG_FORMAT_JPEG && format != IMG_FORMAT_PNG) option = 0;
@@ -155,8 +155,8 @@ int KVZ_load_pcx() {
 int KVZ_save_pcx() {
     const kvz::TextArg name_arg = kvz::pop_text(kvzre);
     const char *name = name_arg.c_str();
-    int32_t graph = kvzre->PopInt();
-    int32_t file = kvzre->PopInt();
+    int32_t file, graph;
+    kvz::pop_args(kvzre, file, graph);
     __KVZMap2D__ *m = lookup_graph("SAVE_PCX", file, graph, 1, 2);
     if (!m) return fail();
     if (!write_graph(m, IMG_FORMAT_PCX, name, 0)) {

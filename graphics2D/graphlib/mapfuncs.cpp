@@ -132,12 +132,8 @@ BlankGraphArgs pop_blank_graph_args(int count, int lead) {
     a.centred = n >= 5;
     if (n == 4 || n == 6) a.alpha = kvzre->PopDword();
     if (n >= 3) a.color = kvzre->PopDword();
-    if (a.centred) {
-        a.cy = kvzre->PopInt();
-        a.cx = kvzre->PopInt();
-    }
-    a.h = kvzre->PopInt();
-    a.w = kvzre->PopInt();
+    if (a.centred) kvz::pop_args(kvzre, a.cx, a.cy);
+    kvz::pop_args(kvzre, a.w, a.h);
     return a;
 }
 

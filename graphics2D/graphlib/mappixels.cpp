@@ -89,10 +89,9 @@ namespace {
 // map_get_rgb and map_get_rgba: the colour's components through the
 // mode's unpacking routine; 0 in an 8-bit mode and after a failed lookup.
 int get_components(const char *name, bool with_alpha) {
-    int32_t *pa = with_alpha ? kvzre->PopIntPtr() : nullptr;
-    int32_t *pb = kvzre->PopIntPtr();
-    int32_t *pg = kvzre->PopIntPtr();
-    int32_t *pr = kvzre->PopIntPtr();
+    int32_t *p[4] = {};
+    kvz::pop_array(kvzre, p, with_alpha ? 4 : 3);
+    int32_t *const pr = p[0], *const pg = p[1], *const pb = p[2], *const pa = p[3];
     int32_t a[4];
     kvz::pop_ints(kvzre, a, 4);
     if (mode.bpp == 8) return push(0);
@@ -170,10 +169,7 @@ int KVZ_map_apply_fx() {
     const bool coloured = n == 6 || n == 8;
     if (coloured) color = (uint32_t)kvzre->PopInt();
     int32_t fxcolor = 0, fxintensity = 0;
-    if (n >= 7) {
-        fxintensity = kvzre->PopInt();
-        fxcolor = kvzre->PopInt();
-    }
+    if (n >= 7) kvz::pop_args(kvzre, fxcolor, fxintensity);
     int32_t a[5];
     kvz::pop_ints(kvzre, a, 5);
     if (mode.bpp == 8) return push(0);

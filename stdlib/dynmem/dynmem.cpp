@@ -115,7 +115,7 @@ static const DynMemBlock *block_of(uintptr_t addr)
 
 static int KVZ_encode(void)
 {
-    const kvz::TextArg keyword(kvzre->PopInt());
+    const kvz::TextArg keyword = kvz::pop_text_word(kvzre);
     int32_t count = kvzre->PopInt();
     uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
     const char *key = keyword.c_str();

@@ -178,8 +178,8 @@ static int KVZ_fgetc(void)
 
 static int KVZ_fputc(void)
 {
-    int32_t h = kvzre->PopInt();
-    int32_t c = kvzre->PopInt();
+    int32_t c, h;
+    kvz::pop_args(kvzre, c, h);
     __KVZFile__ *r = checked(h, "FPUTC", 2);
     if (!r) return fail();
     return push(sys()->FilePutChar(c, r));
@@ -205,10 +205,11 @@ static int KVZ_fgethandle(void)
 static int KVZ_fgets(void)
 {
     int32_t h = kvzre->PopInt();
-    char *dest = (char *)(uintptr_t)(uint32_t)kvzre->PopInt();
+    const kvz::TextArg dest_arg = kvz::pop_text_word(kvzre);
     __KVZFile__ *r = checked(h, "FGETS", 2);
     if (!r) return fail();
-    bool var = (uint32_t)(uintptr_t)dest >= 256 && kvzre->IsStringVar(dest);
+    bool var = !dest_arg.is_char() && kvzre->IsStringVar(dest_arg.c_str());
+    char *dest = var ? const_cast<char *>(dest_arg.c_str()) : nullptr;
     int length = 256;
     if (var) length = kvzre->GetStringCapacity(dest) + 1;
     else dest = kvzre->GetStringBuffer();
@@ -252,8 +253,8 @@ static int KVZ_ftell(void)
 
 static int KVZ_fseek(void)
 {
-    int32_t whence = kvzre->PopInt();
-    int32_t offset = kvzre->PopInt();
+    int32_t offset, whence;
+    kvz::pop_args(kvzre, offset, whence);
     __KVZFile__ *r = checked(kvzre->PopInt(), "FSEEK", 1);
     if (!r) return fail();
     return push(sys()->FileSeek(r, offset * file_unit(), whence) == 0);

@@ -251,9 +251,9 @@ int KVZ_get_fileinfo(void)
 // A path argument: NULL for a one-character value or an unusable text.
 static const char *path_arg()
 {
-    const char *t = (const char *)(uintptr_t)(uint32_t)kvzre->PopInt();
-    if ((uintptr_t)t < 256 || kvzre->IsNullString(t)) return NULL;
-    return t;
+    const kvz::TextArg t = kvz::pop_text_word(kvzre);
+    if (t.is_char() || kvzre->IsNullString(t.c_str())) return NULL;
+    return t.c_str();
 }
 
 // A copy of the path with slashes for backslashes; the caller frees it.
@@ -333,13 +333,15 @@ void workdir_read(void)
 
 int KVZ_getcwd(void)
 {
-    char *dest = (char *)(uintptr_t)(uint32_t)kvzre->PopInt();
-    bool fresh = dest == NULL;
+    const kvz::TextArg dest_arg = kvz::pop_text_word(kvzre);
+    bool fresh = dest_arg.word() == 0;
+    char *dest;
     int room = 256;
     if (fresh) {
         dest = kvzre->GetStringBuffer();
     } else {
-        if ((uintptr_t)dest < 256 || !kvzre->IsStringVar(dest)) return push(0);
+        if (dest_arg.is_char() || !kvzre->IsStringVar(dest_arg.c_str())) return push(0);
+        dest = const_cast<char *>(dest_arg.c_str());
         int cap = kvzre->GetStringCapacity(dest) + 1;
         if (cap < room) room = cap;
     }

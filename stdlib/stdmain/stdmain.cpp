@@ -186,10 +186,8 @@ Measure measure(const __KVZProcess__ *p, int32_t x, int32_t y) {
 }
 
 int KVZ_get_distid() {
-    int32_t mode = kvzre->PopInt();
-    int32_t y = kvzre->PopInt();
-    int32_t x = kvzre->PopInt();
-    int32_t type = kvzre->PopInt();
+    int32_t type, x, y, mode;
+    kvz::pop_args(kvzre, type, x, y, mode);
     __KVZProcessNode__ *first = table()->FirstOfType(type);
     int32_t best_id = 0;
     if (first && mode >= 1 && mode <= 4) {
@@ -224,8 +222,8 @@ int KVZ_let_me_alone() {
 }
 
 int KVZ_signal() {
-    int32_t sig = kvzre->PopInt();
-    int32_t id = kvzre->PopInt();
+    int32_t id, sig;
+    kvz::pop_args(kvzre, id, sig);
     Signal s;
     if (!decode_signal(sig, &s)) return push(0);
     auto one = [&](__KVZProcess__ *p) {
@@ -251,9 +249,8 @@ int KVZ_signal() {
 }
 
 int KVZ_signal_set_behaviour() {
-    int32_t behaviour = kvzre->PopInt();
-    int32_t sig = kvzre->PopInt();
-    int32_t id = kvzre->PopInt();
+    int32_t id, sig, behaviour;
+    kvz::pop_args(kvzre, id, sig, behaviour);
     Signal s;
     if ((behaviour != 0 && behaviour != 1) || !decode_signal(sig, &s)) return push(0);
     auto one = [&](__KVZProcess__ *p) {
@@ -279,8 +276,8 @@ int KVZ_signal_set_behaviour() {
 }
 
 int KVZ_signal_get_behaviour() {
-    int32_t sig = kvzre->PopInt();
-    int32_t id = kvzre->PopInt();
+    int32_t id, sig;
+    kvz::pop_args(kvzre, id, sig);
     if (!is_process(id) || sig < 0 || sig > 3) return push(-1);
     return push(node_of(record(id))->signalMask & (1 << sig));
 }
@@ -380,7 +377,7 @@ int KVZ_get_os() {
 
 int KVZ_exit() {
     int32_t code = kvzre->PopInt();
-    const kvz::TextArg message(kvzre->PopInt());
+    const kvz::TextArg message = kvz::pop_text_word(kvzre);
     char *out = kvzre->deviceSystem->exitMessage;
     const size_t cap = sizeof kvzre->deviceSystem->exitMessage;
     size_t n = strlen(message.c_str());

@@ -125,10 +125,11 @@ bool c_not_upper(unsigned c) { return !c_upper(c); }
 
 bool is_char_value(int32_t raw) { return (uint32_t)raw < 256; }
 
-// A text argument: a one-character value or the address of a text.
+// A text argument: a one-character value or the address of a text, by the
+// shared rule (kvz::TextArg).
 class Text {
   public:
-    explicit Text(int32_t raw) : t_(raw) {}
+    explicit Text(const kvz::TextArg &t) : t_(t) {}
     Text(const Text &) = delete;
     bool is_char() const { return t_.is_char(); }
     const uchar *s() const { return (const uchar *)t_.c_str(); }
@@ -205,16 +206,15 @@ class Out {
 // reported and ok() is false.
 class Dest {
   public:
-    Dest(int32_t raw, const char *name) : raw_(raw), name_(name)
+    Dest(const kvz::TextArg &t, const char *name) : raw_(t.word()), name_(name)
     {
-        const char *p = (const char *)(uintptr_t)(uint32_t)raw;
-        ok_ = !is_char_value(raw) && kvzre->IsStringVar(p);
+        ok_ = !t.is_char() && kvzre->IsStringVar(t.c_str());
         if (!ok_) {
-            kvz::report(STR_ERR_NOT_VAR, name, 1, raw);
+            kvz::report(STR_ERR_NOT_VAR, name, 1, raw_);
             return;
         }
-        s_ = (char *)p;
-        cap_ = kvzre->GetStringCapacity(p);
+        s_ = const_cast<char *>(t.c_str());
+        cap_ = kvzre->GetStringCapacity(s_);
         if (cap_ < 0) cap_ = 0;
     }
     bool ok() const { return ok_; }
@@ -272,13 +272,13 @@ int KVZ_asccode()
 
 int KVZ_char()
 {
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     return push(t.is_char() ? t.raw() : t.first());
 }
 
 int KVZ_atoi()
 {
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     if (t.is_char()) return push(0);
     const uchar *s = t.s();
     bool neg = *s == '-';
@@ -293,7 +293,7 @@ int KVZ_atoi()
 
 int KVZ_btoi()
 {
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     if (t.is_char()) return push(0);
     const uchar *s = t.s();
     uint32_t v = 0;
@@ -356,7 +356,7 @@ int KVZ_ftoa()
 
 int KVZ_atof()
 {
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     // atof is strtod without the end pointer; the MinGW run time's own
     // strtod also reads infinities, not-a-number and hexadecimal numbers,
     // where the Windows C library's atof answers 0.
@@ -371,9 +371,9 @@ int KVZ_atof()
 template <const std::array<uchar, 256> &Table>
 int case_map()
 {
-    int32_t raw = kvzre->PopInt();
-    if (is_char_value(raw)) return push(Table[raw]);
-    char *t = (char *)(uintptr_t)(uint32_t)raw;
+    const kvz::TextArg arg = kvz::pop_text_word(kvzre);
+    if (arg.is_char()) return push(Table[arg.word()]);
+    char *t = const_cast<char *>(arg.c_str());
     if (kvzre->IsStringVar(t)) {
         for (uchar *p = (uchar *)t; *p; p++) *p = Table[*p];
         return push_text(t);
@@ -385,18 +385,18 @@ int case_map()
 
 int KVZ_calculate()
 {
-    int32_t raw = kvzre->PopInt();
+    Text t(kvz::pop_text_word(kvzre));
     double v = 0;
-    if (is_char_value(raw) || !kvzstr::calculate_expresion((const char *)(uintptr_t)(uint32_t)raw, &v))
+    if (t.is_char() || !kvzstr::calculate_expresion(t.c_str(), &v))
         return push(0);
     return push(kvzstr::to_int(v));
 }
 
 int KVZ_calculatef()
 {
-    int32_t raw = kvzre->PopInt();
+    Text t(kvz::pop_text_word(kvzre));
     double v = 0;
-    if (is_char_value(raw) || !kvzstr::calculate_expresion((const char *)(uintptr_t)(uint32_t)raw, &v))
+    if (t.is_char() || !kvzstr::calculate_expresion(t.c_str(), &v))
         v = 0;
     kvzre->PushDouble(v);
     return 0;
@@ -412,16 +412,15 @@ int KVZ_calculatef()
 template <bool (*Class)(unsigned), bool RefuseChar = false>
 int first_char_test()
 {
-    int32_t raw = kvzre->PopInt();
-    if (refused(raw) || (RefuseChar && is_char_value(raw))) return fail();
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (refused(t.raw()) || (RefuseChar && t.is_char())) return fail();
     return push(Class(t.first()) ? 1 : 0);
 }
 
 int KVZ_isnumdigit()
 {
-    int32_t raw = kvzre->PopInt();
-    return push(raw >= '0' && raw <= '9' ? 1 : 0);
+    Text t(kvz::pop_text_word(kvzre));
+    return push(t.raw() >= '0' && t.raw() <= '9' ? 1 : 0);
 }
 
 enum Quantifier { SOME, EVERY };
@@ -431,9 +430,8 @@ enum Quantifier { SOME, EVERY };
 template <Quantifier Q, bool (*Class)(unsigned)>
 int text_test()
 {
-    int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return fail();
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw())) return fail();
     for (const uchar *p = t.s(); *p; p++) {
         bool in = Class(*p);
         if (Q == SOME && in) return push(1);
@@ -446,9 +444,8 @@ int text_test()
 // point.
 int KVZ_isstrdigit()
 {
-    int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return fail();
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw())) return fail();
     const uchar *s = t.s();
     if (*s == '.') return push(0);
     int points = 0;
@@ -471,23 +468,23 @@ size_t cut(int32_t n, size_t len) { return n < 0 || (size_t)n > len ? len : (siz
 
 int KVZ_strlen()
 {
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     return push(t.is_char() ? KVZ_FAIL : (int)t.len());
 }
 
 int KVZ_strcmp()
 {
-    Text u(kvzre->PopInt());
-    Text t(kvzre->PopInt());
+    Text u(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
     return push(sign(strcmp(t.c_str(), u.c_str())));
 }
 
 int KVZ_strncmp()
 {
     int32_t n = kvzre->PopInt();
-    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (refused(rt) || refused(ru)) return fail();
-    Text t(rt), u(ru);
+    Text u(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (refused(t.raw()) || refused(u.raw())) return fail();
     size_t m = cut(n, t.len());
     const uchar *a = t.s(), *b = u.s();
     for (size_t i = 0; i < m; i++)
@@ -497,9 +494,9 @@ int KVZ_strncmp()
 
 int KVZ_strchr()
 {
-    int32_t rset = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || !is_text(rset)) return fail();
-    Text t(rt), set(rset);
+    Text set(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw()) || !is_text(set.raw())) return fail();
     for (const uchar *p = t.s(); *p; p++)
         if (in_set(*p, set.s())) return push((int)(p - t.s()));
     return push(-1);
@@ -507,9 +504,9 @@ int KVZ_strchr()
 
 int KVZ_strchrcount()
 {
-    int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || refused(rc)) return fail();
-    Text t(rt), c(rc);
+    Text c(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw()) || refused(c.raw())) return fail();
     int n = 0;
     for (const uchar *p = t.s(); *p; p++) n += *p == c.first();
     return push(n);
@@ -518,9 +515,9 @@ int KVZ_strchrcount()
 int KVZ_strnchr()
 {
     int32_t n = kvzre->PopInt();
-    int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt)) return fail();
-    Text t(rt), c(rc);
+    Text c(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw())) return fail();
     size_t m = cut(n, t.len());
     const void *hit = memchr(t.s(), c.first(), m);
     return push(hit && c.first() ? (int)((const uchar *)hit - t.s()) : -1);
@@ -541,9 +538,9 @@ int find(const uchar *t, size_t lt, size_t m, const uchar *u, size_t lu)
 int KVZ_strstr()
 {
     int32_t start = kvzre->GetArgCount() >= 3 ? kvzre->PopInt() : 0;
-    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (is_char_value(rt) || start < 0) return push(-1);
-    Text t(rt), u(ru);
+    Text u(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (t.is_char() || start < 0) return push(-1);
     if (start >= kvzre->GetStringCapacity(t.c_str())) return push(-1);
     size_t lt = t.len();
     if ((size_t)start >= lt) return push(-1);
@@ -554,18 +551,18 @@ int KVZ_strstr()
 int KVZ_strnstr()
 {
     int32_t n = kvzre->PopInt();
-    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || !is_text(ru)) return fail();
-    Text t(rt), u(ru);
+    Text u(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw()) || !is_text(u.raw())) return fail();
     size_t lt = t.len();
     return push(find(t.s(), lt, cut(n, lt), u.s(), u.len()));
 }
 
 int KVZ_strneqspn()
 {
-    int32_t rset = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (refused(rt) || refused(rset)) return fail();
-    Text t(rt), set(rset);
+    Text set(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (refused(t.raw()) || refused(set.raw())) return fail();
     for (const uchar *p = t.s(); *p; p++)
         if (!in_set(*p, set.s())) return push((int)(p - t.s()));
     return push(-1);
@@ -575,9 +572,9 @@ int KVZ_strneqspn()
 // characters, plus how much longer one text is than the other.
 int KVZ_strneqchrs()
 {
-    int32_t ru = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || !is_text(ru)) return fail();
-    Text t(rt), u(ru);
+    Text u(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw()) || !is_text(u.raw())) return fail();
     size_t lt = t.len(), lu = u.len(), m = lt < lu ? lt : lu;
     int n = 0;
     for (size_t i = 0; i < m; i++) n += t.s()[i] != u.s()[i];
@@ -586,17 +583,16 @@ int KVZ_strneqchrs()
 
 int KVZ_strneqlen()
 {
-    Text u(kvzre->PopInt());
-    Text t(kvzre->PopInt());
+    Text u(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
     return push((int)t.len() - (int)u.len());
 }
 
 // Reads its argument without popping it.
 int KVZ_strtokcount()
 {
-    int32_t raw = kvzre->PeekArg();
-    if (!is_text(raw)) return fail();
-    Text t(raw);
+    Text t(kvz::TextArg(kvzre->PeekArg()));
+    if (!is_text(t.raw())) return fail();
     int n = 0;
     bool in_word = false;
     for (const uchar *p = t.s(); *p; p++) {
@@ -614,7 +610,7 @@ int KVZ_strtokcount()
 int KVZ_strlft()
 {
     int32_t n = kvzre->PopInt();
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     if (t.is_char()) return push(0);
     Out o;
     o.put(t.s(), cut(n, t.len()));
@@ -624,7 +620,7 @@ int KVZ_strlft()
 int KVZ_strrht()
 {
     int32_t n = kvzre->PopInt();
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     if (t.is_char()) return push(0);
     size_t len = t.len(), m = cut(n, len);
     Out o;
@@ -636,7 +632,7 @@ int KVZ_strmid()
 {
     int32_t n = kvzre->PopInt();
     int32_t start = kvzre->PopInt();
-    Text t(kvzre->PopInt());
+    Text t(kvz::pop_text_word(kvzre));
     if (t.is_char()) return push(0);
     size_t len = t.len();
     size_t from = start < 1 ? 0 : (size_t)start - 1;
@@ -650,9 +646,8 @@ enum Trim { TRIM_LEFT = 1, TRIM_RIGHT = 2, TRIM_BOTH = 3 };
 template <int Sides, bool RefuseNull>
 int trim()
 {
-    int32_t raw = kvzre->PopInt();
-    if (is_char_value(raw) || (RefuseNull && refused(raw))) return push(0);
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (t.is_char() || (RefuseNull && refused(t.raw()))) return push(0);
     const uchar *b = t.s(), *e = b + t.len();
     if (Sides & TRIM_LEFT)
         while (b < e && *b == ' ') b++;
@@ -665,9 +660,8 @@ int trim()
 
 int KVZ_strttrm()
 {
-    int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push(0);
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw())) return push(0);
     Out o;
     for (const uchar *p = t.s(); *p; p++)
         if (*p != ' ') o.put(*p);
@@ -676,9 +670,8 @@ int KVZ_strttrm()
 
 int KVZ_strunique()
 {
-    int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push(0);
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw())) return push(0);
     bool seen[256] = {};
     Out o;
     for (const uchar *p = t.s(); *p; p++) {
@@ -691,9 +684,9 @@ int KVZ_strunique()
 
 int KVZ_struniquechr()
 {
-    int32_t rc = kvzre->PopInt(), rt = kvzre->PopInt();
-    if (!is_text(rt) || refused(rc)) return push(0);
-    Text t(rt), c(rc);
+    Text c(kvz::pop_text_word(kvzre));
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw()) || refused(c.raw())) return push(0);
     bool seen = false;
     Out o;
     for (const uchar *p = t.s(); *p; p++) {
@@ -709,7 +702,7 @@ int KVZ_struniquechr()
 int KVZ_strdup()
 {
     int32_t n = kvzre->PopInt();
-    Text c(kvzre->PopInt());
+    Text c(kvz::pop_text_word(kvzre));
     if (n < 1) n = kDefaultCount;
     Out o;
     if (c.first())
@@ -721,9 +714,8 @@ int KVZ_strdup()
 int KVZ_strdupcount()
 {
     int32_t n = kvzre->PopInt();
-    int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push(0);
-    Text t(raw);
+    Text t(kvz::pop_text_word(kvzre));
+    if (!is_text(t.raw())) return push(0);
     if (n < 1) n = kDefaultCount;
     size_t len = t.len();
     Out o;
@@ -737,7 +729,7 @@ int KVZ_strdupcount()
 int KVZ_strfmt()
 {
     int32_t v = kvzre->PopInt();
-    Text pattern(kvzre->PopInt());
+    Text pattern(kvz::pop_text_word(kvzre));
     if (pattern.is_char()) return push(0);
     char digits[10];
     size_t nd = digits_lsf(magnitude(v), digits), next = 0;
@@ -759,12 +751,11 @@ int KVZ_strfmt()
 int KVZ_strsection()
 {
     int32_t n = kvzre->PopInt();
-    int32_t rsep = (int32_t)(uintptr_t)kvzre->PopString();
-    int32_t rt = (int32_t)(uintptr_t)kvzre->PopString();
+    Text sep(kvz::pop_text(kvzre));
+    Text t(kvz::pop_text(kvzre));
     char *b = kvzre->GetStringBuffer();
     b[0] = 0;
-    if (rt && rsep && n >= 1) {
-        Text t(rt), sep(rsep);
+    if (t.raw() && sep.raw() && n >= 1) {
         uchar s = sep.first();
         const uchar *p = t.s();
         if (s && *p) {
@@ -788,8 +779,8 @@ int KVZ_strsection()
 
 int KVZ_strcpy()
 {
-    Text s(kvzre->PopInt());
-    Dest d(kvzre->PopInt(), "STRCPY");
+    Text s(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRCPY");
     if (!d.ok()) return push(0);
     size_t ls = s.len();
     if (!d.fits(ls)) return push(0);
@@ -801,8 +792,8 @@ int KVZ_strcpy()
 template <bool Append, bool Reverse>
 int copy_into(const char *name)
 {
-    Text s(kvzre->PopInt());
-    Dest d(kvzre->PopInt(), name);
+    Text s(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), name);
     if (!d.ok()) return push(0);
     size_t at = Append ? d.len() : 0, ls = s.len();
     if (!d.fits(at + ls)) return push(0);
@@ -819,10 +810,9 @@ int KVZ_strcatrev() { return copy_into<true, true>("STRCATR"); }
 int KVZ_strncpy()
 {
     int32_t n = kvzre->PopInt();
-    int32_t rs = kvzre->PopInt();
-    Dest d(kvzre->PopInt(), "STRNCPY");
-    if (!d.ok() || is_char_value(rs)) return push(0);
-    Text s(rs);
+    Text s(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRNCPY");
+    if (!d.ok() || s.is_char()) return push(0);
     size_t ls = s.len();
     if (!d.fits(ls)) return push(0);
     size_t m = cut(n, ls);
@@ -834,10 +824,9 @@ int KVZ_strncpy()
 int KVZ_strncat()
 {
     int32_t n = kvzre->PopInt();
-    int32_t rs = kvzre->PopInt();
-    Dest d(kvzre->PopInt(), "STRNCAT");
-    if (!d.ok() || refused(rs)) return push(0);
-    Text s(rs);
+    Text s(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRNCAT");
+    if (!d.ok() || refused(s.raw())) return push(0);
     size_t ld = d.len(), ls = s.len();
     if (!d.fits(ld + ls)) return push(0);
     size_t m = cut(n, ls);
@@ -848,9 +837,9 @@ int KVZ_strncat()
 
 int KVZ_strcatnums()
 {
-    int32_t signb = kvzre->PopInt(), signa = kvzre->PopInt();
-    int32_t b = kvzre->PopInt(), a = kvzre->PopInt();
-    Dest d(kvzre->PopInt(), "STRCATN");
+    int32_t a, b, signa, signb;
+    kvz::pop_args(kvzre, a, b, signa, signb);
+    Dest d(kvz::pop_text_word(kvzre), "STRCATN");
     if (!d.ok()) return push(0);
     char text[1 + 10 + 10 + 1];
     size_t n = 0;
@@ -873,9 +862,10 @@ int KVZ_strcatnums()
 
 int KVZ_strxfmt()
 {
-    int32_t align = kvzre->PopInt(), v = kvzre->PopInt(), width = kvzre->PopInt();
-    Text fill(kvzre->PopInt());
-    Dest d(kvzre->PopInt(), "STRXFMT");
+    int32_t width, v, align;
+    kvz::pop_args(kvzre, width, v, align);
+    Text fill(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRXFMT");
     if (!d.ok()) return push(0);
     char dg[10];
     long long nd = (long long)digits_lsf(magnitude(v), dg);
@@ -906,8 +896,8 @@ int push_one() { return push_text((const char *)(uintptr_t)1); }
 
 int KVZ_strset()
 {
-    Text c(kvzre->PopInt());
-    Dest d(kvzre->PopInt(), "STRSET");
+    Text c(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRSET");
     if (!d.ok()) return push(0);
     memset(d.s(), c.first(), d.cap());
     d.s()[d.cap()] = 0;
@@ -917,8 +907,8 @@ int KVZ_strset()
 int KVZ_strnset()
 {
     int32_t n = kvzre->PopInt();
-    Text c(kvzre->PopInt());
-    Dest d(kvzre->PopInt(), "STRNSET");
+    Text c(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRNSET");
     if (!d.ok()) return push(0);
     memset(d.s(), c.first(), cut(n, d.len()));
     return push_one();
@@ -926,9 +916,9 @@ int KVZ_strnset()
 
 int KVZ_strchrtochr()
 {
-    Text c2(kvzre->PopInt());
-    Text c1(kvzre->PopInt());
-    Dest d(kvzre->PopInt(), "STRCTC");
+    Text c2(kvz::pop_text_word(kvzre));
+    Text c1(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRCTC");
     if (!d.ok()) return push(0);
     uchar from = c1.first(), to = c2.first();
     if (from)
@@ -942,11 +932,10 @@ int KVZ_strchrtochr()
 // never the count of positions set, which is not a text.
 int KVZ_strchrstr()
 {
-    Text c(kvzre->PopInt());
-    int32_t rm = kvzre->PopInt();
-    Dest d(kvzre->PopInt(), "STRCSTR");
-    if (!d.ok() || is_char_value(rm)) return push(0);
-    Text m(rm);
+    Text c(kvz::pop_text_word(kvzre));
+    Text m(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRCSTR");
+    if (!d.ok() || m.is_char()) return push(0);
     const uchar *mask = m.s();
     for (char *p = d.s(); *p && *mask; p++, mask++)
         if (*mask == c.first()) *p = (char)c.first();
@@ -957,10 +946,9 @@ int KVZ_strchrstr()
 // code); answers how many were removed.
 int KVZ_strdelchr()
 {
-    int32_t rset = kvzre->PopInt();
-    Dest d(kvzre->PopInt(), "STRDELC");
-    if (!d.ok() || refused(rset)) return fail();
-    Text set(rset);
+    Text set(kvz::pop_text_word(kvzre));
+    Dest d(kvz::pop_text_word(kvzre), "STRDELC");
+    if (!d.ok() || refused(set.raw())) return fail();
     char *w = d.s();
     int removed = 0;
     for (const char *r = d.s(); *r; r++) {
@@ -975,10 +963,11 @@ int KVZ_strdelchr()
 // removes `front` characters from the start (or puts -front spaces there).
 int KVZ_strdel()
 {
-    int32_t back = kvzre->PopInt(), front = kvzre->PopInt();
-    int32_t rd = kvzre->PopInt();
+    int32_t front, back;
+    kvz::pop_args(kvzre, front, back);
+    const kvz::TextArg dest = kvz::pop_text_word(kvzre);
     if (front == 0 && back == 0) return fail();
-    Dest d(rd, "STRDEL");
+    Dest d(dest, "STRDEL");
     if (!d.ok()) return fail();
     long long L = (long long)d.len();
     if (!d.fits_signed(L - front - back)) return fail();
@@ -1006,9 +995,9 @@ int KVZ_strdel()
 // reversed into a new text.
 int KVZ_strrev()
 {
-    int32_t raw = kvzre->PopInt();
-    if (!is_text(raw)) return push(0);
-    char *t = (char *)(uintptr_t)(uint32_t)raw;
+    const kvz::TextArg arg = kvz::pop_text_word(kvzre);
+    if (!is_text(arg.word())) return push(0);
+    char *t = const_cast<char *>(arg.c_str());
     if (kvzre->IsStringVar(t)) {
         reverse(t, strlen(t));
         return push_text(t);

@@ -27,8 +27,8 @@ int forward()
 template <void (*__KVZWindowManager__::*Slot)(int *, int *)>
 int query_pair()
 {
-    int32_t *second = kvzre->PopIntPtr();
-    int32_t *first = kvzre->PopIntPtr();
+    int32_t *first, *second;
+    kvz::pop_args(kvzre, first, second);
     if (!first && !second) return push(0);
     int a = 0, b = 0;
     (wm()->*Slot)(&a, &b);
@@ -39,14 +39,14 @@ int query_pair()
 
 int KVZ_window_move()
 {
-    int y = kvzre->PopInt();
-    int x = kvzre->PopInt();
+    int x, y;
+    kvz::pop_args(kvzre, x, y);
     return push(wm()->WindowMove(x, y));
 }
 
 int KVZ_window_set_title()
 {
-    const kvz::TextArg title(kvzre->PopInt());
+    const kvz::TextArg title = kvz::pop_text_word(kvzre);
     if (title.is_char()) return push(KVZ_FAIL);
     kvzre->CommitStringBuffer();
     return push(wm()->WindowSetTitle(title.c_str()));
