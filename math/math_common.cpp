@@ -180,11 +180,13 @@ struct Floor { template <class T> static T f(T x) { return std::floor(x); } };
 struct Ceil { template <class T> static T f(T x) { return std::ceil(x); } };
 struct Trunc { template <class T> static T f(T x) { return x < 0 ? -std::floor(-x) : std::floor(x); } };
 struct Fract { template <class T> static T f(T x) { return x - std::floor(x); } };
-// Halves away from zero, over the whole floating range.
-struct Round { template <class T> static T f(T x) { return std::round(x); } };
+// Halves away from zero, over the whole floating range. A result of zero is
+// +0.0 whatever the argument's sign (round(-0.3), round(-0.0)): adding +0.0
+// turns a negative zero positive and leaves every other value as it is.
+struct Round { template <class T> static T f(T x) { return std::round(x) + (T)0; } };
 // Halves to the even neighbour (the default rounding mode), over the
-// whole floating range.
-struct RoundEven { template <class T> static T f(T x) { return std::nearbyint(x); } };
+// whole floating range; a zero result is +0.0 (roundeven(-0.5)).
+struct RoundEven { template <class T> static T f(T x) { return std::nearbyint(x) + (T)0; } };
 
 // ---- floating remainder and exponent helpers -----------------------------------
 

@@ -299,6 +299,18 @@ TEST(MathFloat, SmallFloatDetails) {
     // round(0.49999997) is 0: the sum with 0.5 is not rounded first.
     EXPECT_EQ(cf("round(F)", {0.49999997f}), 0.0f);
     EXPECT_EQ(cf("fract(F)", {-1.0e-10f}), 1.0f);
+    // A rounded zero is +0.0 whatever the argument's sign; trunc keeps it.
+    const struct { const char *sig; float x; } zeros[] = {
+        {"round", -0.0f}, {"round", -0.3f}, {"round", 0.0f},
+        {"roundeven", -0.0f}, {"roundeven", -0.5f}, {"roundeven", 0.5f}, {"roundeven", -0.3f},
+    };
+    for (const auto &z : zeros) {
+        float rf = cf(std::string(z.sig) + "(F)", {z.x});
+        double rd = cd(std::string(z.sig) + "(D)", {(double)z.x});
+        EXPECT_TRUE(rf == 0.0f && !std::signbit(rf)) << z.sig << "(F) " << z.x;
+        EXPECT_TRUE(rd == 0.0 && !std::signbit(rd)) << z.sig << "(D) " << z.x;
+    }
+    EXPECT_TRUE(std::signbit(cf("trunc(F)", {-0.5f})));
     EXPECT_EQ(cf("length(F)", {1.0e20f}), finf);
     // A NaN keeps its payload under copysign.
     uint32_t nb = 0x7FC01234u;
