@@ -100,23 +100,29 @@ inline void deltas(I x0, I y0, I x1, I y1, int64_t &dx, int64_t &dy) {
 }
 
 // Halves both differences until their sum is at most 45999 (so that the
-// squares fit 32 bits) and scales the root back: an approximation from
-// below beyond the threshold.  Distances beyond the int range saturate.
-I fget_dist(I x0, I y0, I x1, I y1) {
-    int64_t dx, dy, f = 1;
+// squares fit 32 bits); f is the factor that scales them back.  Beyond the
+// threshold the halving drops low bits, so both functions below give an
+// approximation from below there.
+inline void reduced_deltas(I x0, I y0, I x1, I y1, int64_t &dx, int64_t &dy, int64_t &f) {
     deltas(x0, y0, x1, y1, dx, dy);
-    while (dx + dy > 45999) { dx >>= 1; dy >>= 1; f *= 2; }
+    for (f = 1; dx + dy > 45999; f *= 2) { dx >>= 1; dy >>= 1; }
+}
+
+// The root scaled back by f.  Distances beyond the int range saturate.
+I fget_dist(I x0, I y0, I x1, I y1) {
+    int64_t dx, dy, f;
+    reduced_deltas(x0, y0, x1, y1, dx, dy, f);
     D r = std::sqrt((D)(dx * dx + dy * dy)) * (D)f;
     return r >= 2147483647.0 ? 2147483647 : (I)r;
 }
 
-// The exact squared distance, saturated at 2147483647 where it does not
-// fit the int result.
+// The squares of the halved differences scaled back by f squared.  A
+// result beyond the int range saturates.
 I fget_distsq(I x0, I y0, I x1, I y1) {
-    int64_t dx, dy;
-    deltas(x0, y0, x1, y1, dx, dy);
-    uint64_t q = (uint64_t)(dx * dx) + (uint64_t)(dy * dy);
-    return q > 2147483647u ? 2147483647 : (I)q;
+    int64_t dx, dy, f;
+    reduced_deltas(x0, y0, x1, y1, dx, dy, f);
+    const uint64_t q = (uint64_t)(dx * dx + dy * dy), f2 = (uint64_t)(f * f);
+    return q > 2147483647u / f2 ? 2147483647 : (I)(q * f2);
 }
 
 I get_distx(I angle, I dist) {

@@ -107,8 +107,14 @@ SND_SCRIPT_FN(cd_play) {
             FMOD_Channel_Stop(cd_unique_chnid);
             cd_unique_chnid = nullptr;
         }
+        // The drive that had the channel stops playing but keeps its CD
+        // open (and counted) until its own next play, a re-creation or the
+        // release closes it.
         __KVZCDChannel__ &old = cdrchn[0];
-        if ((unsigned)old.drive < (unsigned)kMaxCDDrives && old.drive != drive) cd_close_drive(old.drive);
+        if ((unsigned)old.drive < (unsigned)kMaxCDDrives && old.drive != drive) {
+            cdr[old.drive].channel = nullptr;
+            cdr[old.drive].playing = 0;
+        }
         cd_channel_free(old);
         nums_cdr_playing = 0;
         ch = 0;

@@ -81,8 +81,12 @@ TEST(MathInt, Families) {
         {"fget_dist(I,I,I,I)", {0, 0, 3, 4}, 5}, {"fget_dist(I,I,I,I)", {0, 0, 100001, 0}, 100000},
         {"fget_dist(I,I,I,I)", {kFail, kFail, kIntMax, kIntMax}, kIntMax},
         {"fget_distsq(I,I,I,I)", {0, 0, 3, 4}, 25}, {"fget_distsq(I,I,I,I)", {0, 0, 46000, 0}, 2116000000},
-        {"fget_distsq(I,I,I,I)", {0, 0, 46001, 0}, 2116092001}, {"fget_distsq(I,I,I,I)", {0, 0, 30001, 20000}, 1300060001},
-        {"fget_distsq(I,I,I,I)", {0, 0, 46341, 0}, kIntMax},
+        // beyond a sum of 45999 the halved differences, times the factor squared:
+        // 23000^2 x 4, (15000^2 + 10000^2) x 4, 23170^2 x 4 (it fits), 23170^2 x 4
+        {"fget_distsq(I,I,I,I)", {0, 0, 46001, 0}, 2116000000}, {"fget_distsq(I,I,I,I)", {0, 0, 30001, 20000}, 1300000000},
+        {"fget_distsq(I,I,I,I)", {0, 0, 46341, 0}, 2147395600}, {"fget_distsq(I,I,I,I)", {0, 0, 0, -46341}, 2147395600},
+        // the reduced value past the int range saturates
+        {"fget_distsq(I,I,I,I)", {0, 0, 46342, 2}, kIntMax}, {"fget_distsq(I,I,I,I)", {0, 0, 92682, 0}, kIntMax},
         {"fget_distsq(I,I,I,I)", {kFail, kFail, kIntMax, kIntMax}, kIntMax},
         {"get_distx(I,I)", {45000, 100}, 70}, {"get_disty(I,I)", {45000, 100}, -70},
         {"get_distx(I,I)", {90000, 1000}, 0}, {"get_disty(I,I)", {90000, 1000}, -1000},

@@ -132,6 +132,47 @@ TEST_F(CD, AFailedReplayLeavesTheCountsRight) {
     EXPECT_EQ(ci("cdchannel_stop(I)", {-1}), 0);
 }
 
+// Two drives, one CD channel (the set-up's default).
+class TwoDrives : public SoundTest {
+  protected:
+    void before_init() override {
+        std::string a = sndtest::write_disc(sndtest::temp_dir("cd_drive_a"), std::vector<int>(12, 8));
+        std::string b = sndtest::write_disc(sndtest::temp_dir("cd_drive_b"), std::vector<int>(5, 8));
+        setenv("KVZ_FMODEX_CDROM", (a + fixture_files::kPathListSeparator + b).c_str(), 1);
+    }
+};
+
+// A play on another drive takes the only CD channel: the drive that had it
+// stops playing, but its CD stays open and counted until that drive plays
+// again (the CD is then opened anew) or the engine is re-created.
+TEST_F(TwoDrives, TakingTheOnlyChannelLeavesTheOtherCDOpen) {
+    ASSERT_EQ(ci("audiolib_get_numcddrives()"), 2);
+    ASSERT_EQ(ci("cd_play(I,I,I)", {0, 3, 0}), 0);
+    ASSERT_EQ(ci("cd_play(I,I,I)", {1, 2, 0}), 0);
+    EXPECT_EQ(ci("cdchannel_get_drive(I)", {0}), 1);
+    EXPECT_EQ(ci("audiolib_get_cdsplaying()"), 1);
+    EXPECT_EQ(ci("audiolib_get_cdsloaded()"), 2);
+    EXPECT_EQ(ci("cd_get_numtracks(I)", {0}), 12);
+    EXPECT_NE(cs("cd_get_name(I)", {0}), "(null)");
+    EXPECT_EQ(ci("cd_get_numtracks(I)", {1}), 5);
+    EXPECT_NEAR(peak_left(64), 2000, 10);  // drive 1's track 2 alone
+    for (int i = 0; i < 3; i++) host.frame();
+    EXPECT_EQ(ci("audiolib_get_cdsplaying()"), 1);
+    // The drive that plays closes its CD when it stops; the other stays.
+    EXPECT_EQ(ci("cdchannel_stop(I)", {0}), 1);
+    EXPECT_EQ(ci("audiolib_get_cdsloaded()"), 1);
+    EXPECT_EQ(ci("cd_get_numtracks(I)", {1}), -1);
+    EXPECT_EQ(ci("cd_get_numtracks(I)", {0}), 12);
+    // Playing the first drive again reopens its CD: one open, not two.
+    ASSERT_EQ(ci("cd_play(I,I,I)", {0, 1, 0}), 0);
+    EXPECT_EQ(ci("audiolib_get_cdsloaded()"), 1);
+    EXPECT_EQ(ci("audiolib_get_cdsplaying()"), 1);
+    EXPECT_NEAR(peak_left(64), 1000, 10);
+    EXPECT_EQ(ci("cdchannel_stop(I)", {0}), 1);
+    EXPECT_EQ(ci("audiolib_get_cdsloaded()"), 0);
+    EXPECT_EQ(ci("audiolib_get_cdsplaying()"), 0);
+}
+
 class ManyDrives : public SoundTest {
     void before_init() override {
         std::string list;

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,23 @@ static char *create_matchpattern_path(const char *pattern)
     return out;
 }
 
+static const char *base_name(const char *path)
+{
+    const char *b = path;
+    for (const char *c = path; *c; c++)
+        if (is_separator(*c)) b = c + 1;
+    return b;
+}
+
+// "." and "..": the directory itself and its parent.
+static bool is_dot_entry(const char *path)
+{
+    const char *b = base_name(path);
+    return strcmp(b, ".") == 0 || strcmp(b, "..") == 0;
+}
+
+static bool is_dot_match(const std::string &path) { return is_dot_entry(path.c_str()); }
+
 enum { MATCH_SORTED = 1, MATCH_HIDDEN = 2 };
 
 // Expands a file pattern; false when nothing matches (m is then empty).
@@ -62,24 +80,21 @@ static bool match_files(const char *pattern, int how, Matches *m)
     char *mp = create_matchpattern_path(pattern);
     if (!mp) return false;
     bool found = glob_paths(mp, how & MATCH_SORTED, how & MATCH_HIDDEN, m);
+    // Letting a wildcard take a leading period also lets it take "." and
+    // "..": keep those only where the plain expansion has them too, that
+    // is where the pattern writes the period out (".*", "sub/..").
+    if (found && (how & MATCH_HIDDEN) && std::any_of(m->begin(), m->end(), is_dot_match)) {
+        Matches plain;
+        glob_paths(mp, false, false, &plain);
+        auto taken_by_wildcard = [&plain](const std::string &p) {
+            return is_dot_match(p) && std::find(plain.begin(), plain.end(), p) == plain.end();
+        };
+        m->erase(std::remove_if(m->begin(), m->end(), taken_by_wildcard), m->end());
+        found = !m->empty();
+    }
     free(mp);
     if (!found) m->clear();
     return found;
-}
-
-static const char *base_name(const char *path)
-{
-    const char *b = path;
-    for (const char *c = path; *c; c++)
-        if (is_separator(*c)) b = c + 1;
-    return b;
-}
-
-// "." and "..": the directory itself and its parent, never an entry.
-static bool is_dot_entry(const char *path)
-{
-    const char *b = base_name(path);
-    return strcmp(b, ".") == 0 || strcmp(b, "..") == 0;
 }
 
 static bool is_dir(const char *path)
@@ -180,7 +195,6 @@ int KVZ_get_dirinfo(void)
     if (match_files(pattern, MATCH_SORTED | MATCH_HIDDEN, &g)) {
         for (size_t i = 0; i < g.size(); i++) {
             const char *path = g[i].c_str();
-            if (is_dot_entry(path)) continue;
             const char *name = base_name(path);
             bool dir = is_dir(path);
             bool hidden = name[0] == '.';
@@ -306,15 +320,10 @@ int KVZ_remove(void)
     Matches g;
     if (!match_files(pattern, 0, &g)) return push(0);
     int ok = 0;
-    size_t first = 0;
-    while (first < g.size() && is_dot_entry(g[first].c_str())) first++;
-    if (first < g.size() && is_dir(g[first].c_str())) {
-        ok = remove_dir(g[first].c_str());
+    if (is_dir(g[0].c_str())) {
+        ok = remove_dir(g[0].c_str());
     } else {
-        for (size_t i = first; i < g.size(); i++) {
-            if (is_dot_entry(g[i].c_str())) continue;
-            ok = remove_file(g[i].c_str());
-        }
+        for (size_t i = 0; i < g.size(); i++) ok = remove_file(g[i].c_str());
     }
     return push(ok);
 }

@@ -1,6 +1,7 @@
 // KVZ_mod_stdmain: the first 27 ints of every process record, process ids
 // and scans, signals and signal behaviours, shell commands and programs,
 // the environment, the exit request and the list of ignored error codes.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -166,23 +167,22 @@ int KVZ_get_id() {
     return push(0);
 }
 
-// The exact squared distance: |dx| and |dy| reach 2^32 - 1, so each square
-// fits 64 bits and their sum needs one more bit.
-struct Measure {
-    uint32_t hi = 0;
-    uint64_t lo = 0;
-    bool operator<(const Measure &o) const { return hi != o.hi ? hi < o.hi : lo < o.lo; }
-    bool operator<=(const Measure &o) const { return !(o < *this); }
-};
-
-Measure measure(const __KVZProcess__ *p, int32_t x, int32_t y) {
+// The measure of a process's distance to (x, y): while |dx| + |dy| is
+// above 45999 both are halved (dropping their low bits, so far points are
+// compared at reduced precision) and the scale m doubles; the measure is
+// (dx^2 + dy^2) x m^2, the squared distance the halved differences stand
+// for.  dx^2 + dy^2 stays below 2^31 and m^2 is a power of two, so the
+// double holds every measure exactly and equal measures compare equal.
+double measure(const __KVZProcess__ *p, int32_t x, int32_t y) {
     int64_t dx = (int64_t)p->x - x, dy = (int64_t)p->y - y;
-    uint64_t ax = (uint64_t)(dx < 0 ? -dx : dx), ay = (uint64_t)(dy < 0 ? -dy : dy);
-    Measure m;
-    uint64_t a = ax * ax, b = ay * ay;
-    m.lo = a + b;
-    m.hi = m.lo < a;
-    return m;
+    if (dx < 0) dx = -dx;
+    if (dy < 0) dy = -dy;
+    int twice_log_m = 0;
+    for (; dx + dy > 45999; twice_log_m += 2) {
+        dx >>= 1;
+        dy >>= 1;
+    }
+    return std::ldexp((double)(dx * dx + dy * dy), twice_log_m);
 }
 
 int KVZ_get_distid() {
@@ -191,7 +191,7 @@ int KVZ_get_distid() {
     __KVZProcessNode__ *first = table()->FirstOfType(type);
     int32_t best_id = 0;
     if (first && mode >= 1 && mode <= 4) {
-        Measure best;
+        double best = 0;
         bool have = false;
         for (__KVZProcessNode__ *n = first; n; n = n->nextOfType) {
             __KVZProcess__ *p = n->process;
@@ -202,7 +202,7 @@ int KVZ_get_distid() {
                 }
                 continue;
             }
-            Measure m = measure(p, x, y);
+            const double m = measure(p, x, y);
             // mode 1 keeps the first of equal measures, mode 2 the last
             if (!have || (mode == 1 ? m < best : m <= best)) {
                 best = m;

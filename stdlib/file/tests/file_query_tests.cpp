@@ -70,7 +70,12 @@ TEST_F(FileQueryTest, DirectoryListingsBySortedPatternAndAttributes)
         {"*/*.txt", 2, {"inner.txt"}},
         {".h*/*", 2, {"in.txt"}},
         {"sub/", 16, {""}},
-        {".*", 18, {".hdir", ".hidden"}},
+        // "." and ".." where the pattern writes the period out, never
+        // through a wildcard (the "*.*" rows above)
+        {".*", 18, {".", "..", ".hdir", ".hidden"}},
+        {".*", 2, {".hidden"}},
+        {"sub/.*", 18, {".", ".."}},
+        {"sub/..", 16, {}},
         {"nothing*", 0, {}},
         {"nofolder/*", 0, {}},
     };
@@ -254,6 +259,10 @@ TEST_F(FileQueryTest, RemoveByPattern)
     chmod("locked.tmp", 0444);
     EXPECT_EQ(h.call("remove(S)", {"*.tmp"}).i, 1);
     EXPECT_FALSE(exists("locked.tmp"));
+    EXPECT_TRUE(exists(".dot.tmp"));
+    // ".*" matches "." first, a directory: only that is tried, and it
+    // cannot go.
+    EXPECT_EQ(h.call("remove(S)", {".*"}).i, 0);
     EXPECT_TRUE(exists(".dot.tmp"));
     EXPECT_EQ(h.call("remove(S)", {".DOT.TMP"}).i, 1);
     EXPECT_FALSE(exists(".dot.tmp"));

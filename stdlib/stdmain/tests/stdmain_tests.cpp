@@ -184,13 +184,22 @@ TEST_F(Stdmain, GetDistidTieRules) {
             << "mode " << c.mode << " at " << c.x << "," << c.y;
 }
 
-TEST_F(Stdmain, GetDistidMeasuresExactly) {
-    // Far points: halving both distances would make these two equal and
-    // mode 1 would keep the first; the second is nearer.
-    at(4, 46001, 0);
-    __KVZProcess__ *nearer = at(4, 46000, 0);
-    EXPECT_EQ(call("get_distid(I,I,I,I)", {4, 0, 0, 1}), id(nearer));
-    // Distances of 2^32 - 1 on both axes: the sum of squares passes 64 bits.
+// Far points are compared at reduced precision: both differences are
+// halved while their sum is above 45999, and each halving scales the
+// measure by 4 (the squared distance the halved differences stand for).
+TEST_F(Stdmain, GetDistidFarPoints) {
+    // 46001 and 46000 both halve to 23000: equal measures, so the tie
+    // rules choose.
+    __KVZProcess__ *first = at(4, 46001, 0), *last = at(4, 46000, 0);
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {4, 0, 0, 1}), id(first));
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {4, 0, 0, 2}), id(last));
+    // A halved far point (23000^2 x 4) against a near one (40000^2): the
+    // near one wins, which a scale of 2 for the halving would not give.
+    at(5, 46000, 0);
+    __KVZProcess__ *nearer = at(5, 0, -40000);
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {5, 0, 0, 1}), id(nearer));
+    EXPECT_EQ(call("get_distid(I,I,I,I)", {5, 0, 0, 2}), id(nearer));
+    // Differences of 2^32 - 1: measures far beyond 64 bits, still ordered.
     at(9, INT_MAX, INT_MAX);
     __KVZProcess__ *one_axis = at(9, INT_MAX, INT_MIN);
     EXPECT_EQ(call("get_distid(I,I,I,I)", {9, INT_MIN, INT_MIN, 1}), id(one_axis));
