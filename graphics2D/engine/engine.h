@@ -339,10 +339,6 @@ struct KVZXgraphChoice {
 };
 bool choose_xgraph(const int32_t *table, int32_t angle, KVZXgraphChoice *out);
 
-// The blit entry point of a transform: rotated when the angle is not 0,
-// scaled when a size is not 100, sheared when a shear is not 0.
-KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
-
 // Even-odd rule: true when the horizontal ray from (x, y) to the right
 // crosses the edges of the quadrilateral q an odd number of times.
 bool point_in_quad(const __FPoint__ q[4], float x, float y);
