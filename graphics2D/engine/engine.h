@@ -18,77 +18,12 @@
 // readers that fill it.
 #include "graphlib/store/store.h"
 
-// ---------------------------------------------------------------------
-// Host
-// ---------------------------------------------------------------------
-extern __KVZRuntime__ *kvzre;
-extern __KVZDeviceSystem__ *deviceSystem_graphics2D;
-
-// Formats into a bounded buffer and reports FatalError(2, text).
-void gfx_fatal(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// ---------------------------------------------------------------------
-// Surfaces
-// ---------------------------------------------------------------------
-struct __KVZSurfaceList2D__ {
-    int32_t count;
-    __KVZSurface2D__ *first;
-    __KVZSurface2D__ *last;
-};
-extern __KVZSurfaceList2D__ *gfxsurfaces;
-
-// KVZ_SURFACE_MAX_BYTES, the largest pixel block a surface may own:
-// graphlib/graphlib_env.h.
-
-void *aligned_malloc(size_t n);
-void aligned_free(void *p);
-
-__KVZSurface2D__ *KVZGI2D_CreateGFXSurface(int width, int height, int bpp, uint8_t clear);
-__KVZSurface2D__ *KVZGI2D_CreateGFXSurfaceWrapper(int width, int height, int bpp);
-int KVZGI2D_ResizeGFXSurface(__KVZSurface2D__ *s, int width, int height, uint8_t recenter, uint8_t clear);
-int KVZGI2D_ResizeGFXSurfaceWrapper(__KVZSurface2D__ *s, int width, int height, uint8_t recenter, uint8_t clear);
-void KVZGI2D_DeleteGFXSurface(__KVZSurface2D__ *s);
-void KVZGI2D_DeleteGFXSurfaceBufferData(__KVZSurface2D__ *s);
-void KVZGI2D_DeleteAllGFXSurfaces();
-int KVZGI2D_Internal_CreateGFXSurfaceList();
-int KVZGI2D_Internal_AddGFXSurfaceOnList(__KVZSurface2D__ *s);
-void KVZGI2D_Internal_DelGFXSurfaceOnList(__KVZSurface2D__ *s);
-void KVZGI2D_Internal_DeleteGFXSurfaceList();
-// All pixels 0 (the surface's own byte size).
-void gfx_clear_surface(__KVZSurface2D__ *s);
-
-// ---------------------------------------------------------------------
-// Blit lists
-// ---------------------------------------------------------------------
-struct __KVZBlitLists2D__ {
-    uint32_t capacity;
-    uint32_t count;
-    uint32_t next;
-    __KVZBlitList2D__ *lists;
-};
-extern __KVZBlitLists2D__ *blitlists;
-extern __KVZBlitList2D__ *current_blitlist;
-
-int KVZGI2D_Internal_CreateBlitLists();
-int KVZGI2D_Internal_ResizeBlitLists();
-void KVZGI2D_Internal_DeleteBlitLists();
-// Every record queued in any list that has s as its source or destination
-// loses it (the pointer becomes NULL), so that a surface freed while such
-// a record waits for its frame is never read: the blit entry points draw
-// nothing for a record without both surfaces.  Only those fields change:
-// a client's blit function that sets its own source at the frame (a text)
-// still draws, and the record keeps its place in the list.
-void KVZGI2D_Internal_ForgetQueuedSurface(const __KVZSurface2D__ *s);
-int CreateBlitList(const char *name, uint32_t capacity, uint32_t grow);
-int UseBlitList(uint32_t index);
-__KVZBlit2D__ *GetAndUpdateBlitList();
-int ChangeBlitList(uint32_t index, __KVZBlit2D__ *b);
-void SortBlitList();
-void ResetBlitList();
-__KVZBlitList2D__ *GetPtrBlitList();
-uint32_t GetNumsBlitOnList();
-__KVZBlit2D__ *GetNumBlitOnList(uint32_t index);
-int ResizeBlitList();
+#include "blitlist.h"
+#include "fading.h"
+#include "module_host.h"
+#include "palette.h"
+#include "regions.h"
+#include "surfaces.h"
 
 // ---------------------------------------------------------------------
 // Video modes (state of the picture and where it goes)
@@ -170,67 +105,6 @@ int GetVirtualResolutionXOffset();
 int GetVirtualResolutionYOffset();
 
 // ---------------------------------------------------------------------
-// Palettes and colour tables
-// ---------------------------------------------------------------------
-extern __KVZPalette2D__ *palette, *tmppalette, *fadepalette;
-extern const __KVZPalette2D__ default_palette[256];
-extern uint8_t palette_update, fake_ghost_table, force_sys_fnt;
-extern uint8_t palette_loaded, palette_forced;
-extern int32_t palette_crc;
-extern uint8_t table_force[256];
-extern uint8_t *table_ghost8;        // 65536 bytes of mixes, then 64x64 ints
-extern uint16_t *table_color8to16;
-extern uint32_t *table_color8to32;
-extern uint32_t *table_color16to32;
-
-bool create_palette();
-void delete_palette();
-void load_default_palette();
-bool create_ghost_table();
-void delete_ghost_table();
-void update_ghost_table();
-void init_ghost_table();
-void make_ghost_table();
-bool create_depth_tables();
-void delete_depth_tables();
-void update_depth_tables(const __KVZPalette2D__ *p);
-int update_system_colors();
-// The palette half of the depth-change table build: creates or drops the
-// 8-bit palette, ghost and depth tables for the mode's bpp (fatal on
-// failure) and sends the palette at 8 bits.
-void do_palette_tables();
-
-void set_color(uint32_t index, int r, int g, int b);
-int find_color(int r, int g, int b);
-int init_force_palette(__KVZPalette2D__ *p);
-void ForceSurface(__KVZSurface2D__ *s);
-int get_palette(__KVZPalette2D__ **out);
-int set_palette(__KVZPalette2D__ *p);
-int copy_palette(__KVZPalette2D__ *p);
-
-uint32_t set_rgb_16bits(int r, int g, int b);
-uint32_t set_rgbx_16bits(int r, int g, int b);
-uint32_t set_rgba_16bits(int r, int g, int b, int a);
-uint32_t set_rgb_32bits(int r, int g, int b);
-uint32_t set_rgbx_32bits(int r, int g, int b);
-uint32_t set_rgba_32bits(int r, int g, int b, int a);
-void get_rgb_16bits(uint32_t c, int *r, int *g, int *b);
-void get_rgba_16bits(uint32_t c, int *r, int *g, int *b, int *a);
-void get_rgb_32bits(uint32_t c, int *r, int *g, int *b);
-void get_rgba_32bits(uint32_t c, int *r, int *g, int *b, int *a);
-
-// Screen colour, with the depth and RGB triple it was given in.
-extern uint32_t screen_color;
-extern int32_t screen_color_bpp;
-extern uint8_t screen_color_rgb[3];
-extern uint8_t screen_color_has_rgb;
-void set_screen_color();
-// Records a screen colour given as a pixel value of `bpp`.
-void screen_color_set_pixel(uint32_t value, int bpp);
-// Records a screen colour given as 8-bit RGB.
-void screen_color_set_rgb(int r, int g, int b);
-
-// ---------------------------------------------------------------------
 // Video back end (SDL 1.2 front)
 // ---------------------------------------------------------------------
 extern __KVZSurface2D__ *buffer;
@@ -244,7 +118,6 @@ void VID_GFXPaint();
 void VID_GetGFXDC();
 void VID_ReleaseGFXDC();
 void VID_Quit_Graphics2D();
-bool VID_UpdatePalette(const __KVZPalette2D__ *p);
 
 // ---------------------------------------------------------------------
 // device2D and per-depth routines
@@ -271,20 +144,9 @@ KVZScreenChoice choose_screen_routine();
 void engine_do_tables();
 
 // ---------------------------------------------------------------------
-// Regions
-// ---------------------------------------------------------------------
-constexpr int KVZ_MAX_REGIONS = 32;
-extern __KVZRegion__ *regions;
-extern uint8_t *regions_defined_flags;
-extern int32_t regions_defined;
-extern int32_t max_region;  // entries of the table: KVZ_MAX_REGIONS at start, grows on demand
-int GetMaxREGION();
-int RegionExists(int index);
-
-// ---------------------------------------------------------------------
 // Lifecycle, frame, fading
 // ---------------------------------------------------------------------
-extern uint8_t first_frame, program_visible, fading_run;
+extern uint8_t first_frame, program_visible;
 extern uint8_t engine_started, update_hooks_pending;
 extern uint8_t complete_frame, ground_puting;
 extern int32_t graphics2D_blitlist;
@@ -311,22 +173,6 @@ void do_processes();
 void draw_frame();
 void update_frame_zone(const __KVZBlit2D__ *b);
 void update_frame_zones();
-
-struct __FadeFX__ {
-    int32_t first;
-    int32_t end;
-};
-extern uint8_t fade_pos[3], fade_from[3], fade_to[3];
-extern int32_t fade_step, fade_inc;
-extern uint8_t fade_init;
-extern __FadeFX__ fadefx;
-extern void (*do_fading)(__FadeFX__ *fx);
-void fade_on();
-void fade_off();
-void update_fade();
-void do_fading_8bits(__FadeFX__ *fx);
-void do_fading_16bits(__FadeFX__ *fx);
-void do_fading_32bits(__FadeFX__ *fx);
 
 // The graph an angle-sector table (a process's xgraph) picks: the table
 // holds a count n (1 to 256) and n graph codes, sector k centred on

@@ -7,7 +7,7 @@
 #include "engine.h"
 #include "graphlib/graphlib.h"
 
-uint8_t first_frame = 1, program_visible = 0, fading_run = 0;
+uint8_t first_frame = 1, program_visible = 0;
 // A mode set made by a script before the first frame cannot run the other
 // modules' update hooks yet (they follow the engine from its first frame
 // on); the first frame runs them, so that no module keeps routines of the
