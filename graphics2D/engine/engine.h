@@ -23,86 +23,9 @@
 #include "module_host.h"
 #include "palette.h"
 #include "regions.h"
+#include "render_type.h"
 #include "surfaces.h"
-
-// ---------------------------------------------------------------------
-// Video modes (state of the picture and where it goes)
-// ---------------------------------------------------------------------
-extern __KVZMode2D__ mode;
-extern int32_t filter_w, filter_h, filter_scale, filter_scanline;
-extern int32_t filter_scanlinepercent, filter_scanline_percent, filter_fx;
-extern uint8_t filterNx_mode;
-extern uint8_t full_screen;
-extern int32_t mode_centerwindow, mode_centermouse, mode_fade;
-extern uint8_t change_mode, filtering_mode;
-extern int32_t cur_mode;
-extern int32_t vsync_mode;  // the module's copy of the script global vsync
-extern uint8_t emulated_mode;
-extern int32_t emulated_w, emulated_h, emulated_x, emulated_y, mode_x, mode_y;
-extern uint8_t virtual_resolution, virtual_resolution_aspectratio;
-extern int32_t virtual_resolution_w, virtual_resolution_h;
-extern int32_t virtual_resolution_ratiow, virtual_resolution_ratioh;
-extern int32_t virtual_resolution_xoffset, virtual_resolution_yoffset;
-extern int32_t *virtual_buffer_w, *virtual_buffer_h;
-// Entries of the two maps as the last build made them (0 without maps).
-extern int32_t virtual_buffer_w_count, virtual_buffer_h_count;
-extern int32_t rendering2D_type;
-// Processor features: word 0 is 1 when the processor has MMX; words 1 to 3
-// are 0.  Filled once at start-up (all 0 in the Linux build).
-extern uint32_t cpuinfo[4];
-// CPUID leaf 1, bit 23 of EDX: 1 when the processor has MMX (the processor
-// probe's, kvz_cpu.h: its switch turns MMX off for a test).
-int cpu_has_mmx();
-// Start-up choice of the render type: the Windows build makes the
-// processor test and takes MMX (2) when there is MMX, else software (1);
-// the Linux build always draws in software.
-void choose_render_type();
-// mode_set_render may select MMX: only in the Windows build, on a
-// processor with MMX.
-bool render_mmx_available();
-
-// One display mode: {width, height, bpp, rate, code}.
-struct KVZVideoMode {
-    int32_t width, height, bpp, rate, code;
-};
-extern KVZVideoMode *video_modes_list;
-extern int32_t num_video_modes_list, max_video_modes;
-extern KVZVideoMode *video_modes8, *video_modes16, *video_modes32;
-extern int32_t num_video_modes8, num_video_modes16, num_video_modes32;
-
-int32_t video_mode_code(int w, int h);
-bool CreateVideoModesList();
-bool ResizeVideoModesList();
-bool AppendVideoMode(int w, int h, int bpp, int rate);
-void AdjustVideoModesList();
-void DeleteVideoModesList();
-void DeleteVideoModesXList();
-int CreateVideoModesXList();
-void SortVideoModesXList(int bpp);
-bool find_video_mode8(int w, int h, int bpp, int rate);
-bool find_video_mode16(int w, int h, int bpp, int rate);
-bool find_video_mode32(int w, int h, int bpp, int rate);
-bool find_video_mode(int w, int h, int bpp, int rate);  // by bpp
-bool FindEmulatedMode();
-void update_video_structs();
-void update_output_size();            // filter_w/filter_h/filterNx_mode
-void compute_virtual_resolution();    // ratio size, offsets, maps
-void delete_virtual_resolution_maps();
-
-int GetFilterNxMode();
-int GetEmulatedMode();
-int GetEmulatedWidth();
-int GetEmulatedHeight();
-int GetEmulatedXOffset();
-int GetEmulatedYOffset();
-int GetVirtualResolution();
-int GetVirtualResolutionAspectRatio();
-int GetVirtualResolutionWidth();
-int GetVirtualResolutionHeight();
-int GetVirtualResolutionRatioWidth();
-int GetVirtualResolutionRatioHeight();
-int GetVirtualResolutionXOffset();
-int GetVirtualResolutionYOffset();
+#include "videomodes.h"
 
 // ---------------------------------------------------------------------
 // Video back end (SDL 1.2 front)
