@@ -7,7 +7,8 @@
 #include "engine.h"
 
 uint8_t complete_frame = 0, ground_puting = 0;
-uint32_t num_blits2D = 0;
+// The records on the blit list of the frame being drawn.
+static uint32_t num_blits2D = 0;
 KVZFrameZone framezones[KVZ_MAX_FRAMEZONES];
 int32_t num_framezones = 0;
 

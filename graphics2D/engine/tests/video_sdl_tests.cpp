@@ -167,6 +167,22 @@ TEST_F(ScriptedVideo, FlipBufferingFallsBackToCopy) {
     EXPECT_EQ(fake.updates, 1);
 }
 
+// Frames show the output the back end opened: a mode the display refuses
+// (the program would end) leaves the picture's place and size as they were.
+TEST_F(ScriptedVideo, ARefusedModeLeavesFramesOnTheOpenOutput) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+    EXPECT_FALSE(apply_mode(20000, 300, 8, true));
+    ASSERT_EQ(host.exit_programs.size(), 1u);
+    fake.updates = 0;
+    VID_DrawFrame();
+    EXPECT_EQ(fake.updates, 1);
+    EXPECT_EQ(fake.last_update.x, 120);
+    EXPECT_EQ(fake.last_update.y, 90);
+    EXPECT_EQ(fake.last_update.w, 400);
+    EXPECT_EQ(fake.last_update.h, 300);
+}
+
 TEST_F(ScriptedVideo, WindowTriesHardwareThenSystemMemoryAndIsCentred) {
     fake.refuse = [](int, int, int, Uint32 flags) { return (flags & SDL_HWSURFACE) != 0; };
     ASSERT_TRUE(start());
