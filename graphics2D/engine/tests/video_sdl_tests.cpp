@@ -177,10 +177,8 @@ TEST_F(ScriptedVideo, ARefusedModeLeavesFramesOnTheOpenOutput) {
     fake.updates = 0;
     VID_DrawFrame();
     EXPECT_EQ(fake.updates, 1);
-    EXPECT_EQ(fake.last_update.x, 120);
-    EXPECT_EQ(fake.last_update.y, 90);
-    EXPECT_EQ(fake.last_update.w, 400);
-    EXPECT_EQ(fake.last_update.h, 300);
+    const SDL_Rect &r = fake.last_update;
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{120, 90, 400, 300}));
 }
 
 TEST_F(ScriptedVideo, WindowTriesHardwareThenSystemMemoryAndIsCentred) {
