@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "d3d9_api.h"
+#include "palette.h"
 #include "video_backend.h"
 
 namespace {
