@@ -35,6 +35,10 @@ int KVZGI2D_BlitFill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha);
  * returns 1. */
 int KVZGI2D_ClearScreen(void);
 
+/* The entry point (device2D's slot) of a transform: rotated when the angle
+ * is not 0, scaled when a size is not 100, sheared when a shear is not 0. */
+KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
+
 /* Builds the blend tables (and, at 8 bits, the palette, ghost and depth
  * tables) for the depth of `mode`; call when that depth differs from
  * `cur_mode`, then set `cur_mode`. */

@@ -5,6 +5,7 @@
  * in the chosen one.
  */
 #include "blit.h"
+#include "blit_env.h"
 #include "kvz_cpu.h"
 #include "../isa.h"
 
@@ -27,3 +28,11 @@ KVZ_ISA_BOTH(KVZ_XFORM_FUNCTIONS(KVZ_DECLARE))
         return kvzcpu::avx2() ? kvzxform::avx2::name args : kvzxform::sse2::name args; \
     }
 KVZ_XFORM_FUNCTIONS(KVZ_FORWARD)
+
+KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y)
+{
+    const bool scaled = size_x != 100 || size_y != 100, sheared = shear_x != 0 || shear_y != 0;
+    if (angle != 0)
+        return sheared ? device2D.BlitRotScaleShear : scaled ? device2D.BlitRotScale : device2D.BlitRotate;
+    return sheared ? device2D.BlitScaleShear : scaled ? device2D.BlitScale : device2D.Blit;
+}

@@ -8,9 +8,11 @@
 #include "engine.h"
 
 __KVZBlitLists2D__ *blitlists = nullptr;
-__KVZBlitList2D__ *current_blitlist = nullptr;
 
 namespace {
+
+// The list UseBlitList chose, which the queue and sort functions serve.
+__KVZBlitList2D__ *current_blitlist = nullptr;
 
 constexpr uint32_t kListsStep = 4;
 constexpr uint32_t kListsLimit = 0x7FFFFFFF;

@@ -12,10 +12,13 @@
 #include "blit/blit.h"
 
 __KVZBlit2D__ collision_proc, collision_scan;
-__KVZSurface2D__ *collision_surface[2] = {nullptr, nullptr};
 int32_t collision_alphathreshold = 128;
-uint32_t alphathreshold = 128u << 24;
-uint8_t proc_alpha = 0, scan_alpha = 0;
+// The two probe surfaces a collision draws into, the threshold in force
+// (collision_alphathreshold << 24) and whether each probe has an alpha
+// channel.
+static __KVZSurface2D__ *collision_surface[2] = {nullptr, nullptr};
+static uint32_t alphathreshold = 128u << 24;
+static uint8_t proc_alpha = 0, scan_alpha = 0;
 
 namespace {
 

@@ -13,10 +13,7 @@
 // Probe records: `proc` the probing process, `scan` the candidate (or the
 // mouse point, or the process under a point test).
 extern __KVZBlit2D__ collision_proc, collision_scan;
-extern __KVZSurface2D__ *collision_surface[2];
 extern int32_t collision_alphathreshold;  // 0..254, initially 128
-extern uint32_t alphathreshold;           // collision_alphathreshold << 24
-extern uint8_t proc_alpha, scan_alpha;
 
 void create_collision_surfaces();
 void delete_collision_surfaces();

@@ -18,7 +18,8 @@ __KVZDeviceSystem__ *deviceSystem_graphics2D = nullptr;
 __KVZDevice2D__ device2D;
 
 KVZScreenFn draw_screen = nullptr, clear_screen = nullptr, draw_ground = nullptr;
-void (*draw_pixels)(__KVZSurface2D__ *s, uint32_t from, uint32_t to) = nullptr;
+// The colour replacement of the video depth (device2D slot 62).
+static void (*draw_pixels)(__KVZSurface2D__ *s, uint32_t from, uint32_t to) = nullptr;
 
 void gfx_fatal(const char *fmt, ...) {
     char text[1024];

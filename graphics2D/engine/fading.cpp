@@ -7,6 +7,7 @@
 uint8_t fade_pos[3] = {100, 100, 100}, fade_from[3] = {100, 100, 100}, fade_to[3] = {100, 100, 100};
 int32_t fade_step = 64, fade_inc = 0;
 uint8_t fade_init = 0;
+uint8_t fading_run = 0;
 __FadeFX__ fadefx = {0, 256};
 void (*do_fading)(__FadeFX__ *fx) = do_fading_8bits;
 

@@ -3,6 +3,7 @@
 // pixels read.  Also the helpers the screen functions share with them.
 #include <cstring>
 
+#include "blit/blit.h"
 #include "blit/clip_rect.h"
 #include "fn_common.h"
 

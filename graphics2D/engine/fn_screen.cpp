@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "blit/blit.h"
 #include "fn_common.h"
 #include "graphlib/images.h"
 #include "kvz_module.h"

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "blit/blit.h"
 #include "engine.h"
 
 uint8_t complete_frame = 0, ground_puting = 0;
-uint32_t num_blits2D = 0;
+// The records on the blit list of the frame being drawn.
+static uint32_t num_blits2D = 0;
 KVZFrameZone framezones[KVZ_MAX_FRAMEZONES];
 int32_t num_framezones = 0;
 
@@ -107,13 +109,6 @@ bool choose_xgraph(const int32_t *table, int32_t angle, KVZXgraphChoice *out) {
     out->mirror = code < 0;
     out->angle = angle;
     return true;
-}
-
-KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y) {
-    const bool scaled = size_x != 100 || size_y != 100, sheared = shear_x != 0 || shear_y != 0;
-    if (angle != 0)
-        return sheared ? device2D.BlitRotScaleShear : scaled ? device2D.BlitRotScale : device2D.BlitRotate;
-    return sheared ? device2D.BlitScaleShear : scaled ? device2D.BlitScale : device2D.Blit;
 }
 
 void do_processes() {

@@ -7,7 +7,9 @@
 #include "engine.h"
 #include "graphlib/graphlib.h"
 
-uint8_t first_frame = 1, program_visible = 0, fading_run = 0;
+uint8_t first_frame = 1;
+// The program window was shown, at the first frame.
+static uint8_t program_visible = 0;
 // A mode set made by a script before the first frame cannot run the other
 // modules' update hooks yet (they follow the engine from its first frame
 // on); the first frame runs them, so that no module keeps routines of the
@@ -17,13 +19,16 @@ int32_t graphics2D_blitlist = 0;
 int32_t frame_dump_type = 1, frame_restore_type = 1, old_dump_type = 1, old_restore_type = 1;
 int32_t draws_painted = 0, draws_fixed = 0, draws_locked = 0;
 
-int32_t *g_dump_type = nullptr, *g_restore_type = nullptr, *g_fading = nullptr, *g_fps = nullptr;
+int32_t *g_fading = nullptr;
 int32_t *g_num_video_modes = nullptr, *g_num_video_bits = nullptr, *g_num_video_rates = nullptr;
 int32_t *g_video_modes = nullptr, *g_video_bits = nullptr, *g_video_rates = nullptr;
 int32_t *g_vsync = nullptr, *g_draw_z = nullptr, *g_draw_destination_file = nullptr;
-int32_t *g_draw_destination_graph = nullptr, *g_draw_visible = nullptr, *g_mouse = nullptr;
+int32_t *g_draw_destination_graph = nullptr, *g_draw_visible = nullptr;
 
 namespace {
+
+// The script globals only the frame hook reads.
+int32_t *g_dump_type = nullptr, *g_restore_type = nullptr, *g_fps = nullptr, *g_mouse = nullptr;
 
 constexpr int32_t kPrimaryEntries = 1256;
 

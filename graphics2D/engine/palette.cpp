@@ -12,11 +12,15 @@ __KVZPalette2D__ *palette = nullptr, *tmppalette = nullptr, *fadepalette = nullp
 uint8_t palette_update = 0, fake_ghost_table = 0, force_sys_fnt = 0;
 uint8_t palette_loaded = 0, palette_forced = 0;
 int32_t palette_crc = 0;
-uint8_t table_force[256];
 uint8_t *table_ghost8 = nullptr;
 uint16_t *table_color8to16 = nullptr;
 uint32_t *table_color8to32 = nullptr;
 uint32_t *table_color16to32 = nullptr;
+
+namespace {
+// Index in the forced palette to index in the current one (entry 0 is 0).
+uint8_t table_force[256];
+}  // namespace
 
 const __KVZPalette2D__ default_palette[256] = {
     {0,0,0}, {16,16,16}, {32,32,32}, {48,48,48}, {64,64,64}, {84,84,84}, {100,100,100}, {116,116,116}, {132,132,132}, {148,148,148}, {168,168,168}, {184,184,184}, {200,200,200}, {216,216,216}, {232,232,232}, {252,252,252},
@@ -383,8 +387,8 @@ void get_rgba_32bits(uint32_t c, int *r, int *g, int *b, int *a) {
 uint32_t screen_color = 0;
 int32_t screen_color_bpp = 8;
 uint8_t screen_color_rgb[3] = {0, 0, 0};
-uint8_t screen_color_has_rgb = 0;
 namespace {
+uint8_t screen_color_has_rgb = 0;  // the colour was given as RGB
 uint32_t screen_color_given = 0;   // the carried colour, in its own depth
 }  // namespace
 

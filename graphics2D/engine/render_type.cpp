@@ -3,7 +3,13 @@
 #include "kvz_cpu.h"
 #include "engine.h"
 
+int32_t rendering2D_type = 1;
+
+namespace {
+// Processor features: word 0 is 1 when the processor has MMX; words 1 to 3
+// are 0.  Filled once at start-up (all 0 in the Linux build).
 uint32_t cpuinfo[4] = {0, 0, 0, 0};
+}  // namespace
 
 // CPUID leaf 1, bit 23 of EDX, as the module's one probe read it (the
 // probe's switch turns it off as on a processor without MMX).

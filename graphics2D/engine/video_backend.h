@@ -1,17 +1,47 @@
 // The video front (video_front.cpp) and its two back ends: SDL 1.2 in the
 // Linux build (../sdl/sdl_backend.cpp), Direct3D 9 in the Windows build
 // (../windows/d3d9_backend.cpp).  The front runs every mode set, restore
-// and frame, and the VID_* functions of engine.h; it keeps the mode lists
+// and frame, and the VID_* functions of video.h; it keeps the mode lists
 // and chooses the display mode and the picture's place in it.  A back end
 // is only the table of the few operations in which the two platforms
 // differ, which the front calls through: it lists the display's modes and
-// opens the output the front chose.
+// opens the output the front chose, described by a KVZVideoOutput record;
+// it reads none of the front's geometry state.
 #ifndef KVZ_GFX_VIDEO_BACKEND_H
 #define KVZ_GFX_VIDEO_BACKEND_H
 
 #include <cstdint>
+#include <cstdio>
 
-#include "engine.h"
+#include "kvz_graphics.h"
+#include "module_host.h"
+#include "videomodes.h"
+#include "video.h"
+
+// The output the front chose for a mode set or restore.  The back end keeps
+// a copy of the last one it opened for its locks and presentations, and
+// reports what it changed in the record it was handed.
+struct KVZVideoOutput {
+    bool full_screen;
+    int32_t bpp;            // the mode's depth
+    int32_t width, height;  // the output's size (the composed picture)
+    // Full screen: the display mode that holds the picture, and the
+    // picture's place in it; `emulated` when that mode is larger.
+    int32_t display_w, display_h;
+    int32_t x, y;
+    bool emulated;
+    bool virtual_resolution;
+    // A window placed at the desktop's centre.
+    bool centred_window;
+    // The palette an 8-bit output starts with, or NULL.
+    const __KVZPalette2D__ *palette;
+    // In and out: the mode's buffer behaviour (1024 copy, 2048 flip); the
+    // back end may fall back from flip to copy, and the front keeps what
+    // the record holds after the call, whatever its result.
+    int32_t buffer_behaviour;
+    // Out, on success: frames are shown by flipping the whole display.
+    bool flipping;
+};
 
 // What a lock of the output is for.
 enum KVZVideoLock {
@@ -27,15 +57,14 @@ struct KVZVideoDevice {
     // front then completes the lists.  0 after a critical report.
     int (*Init)();
     // Reports a mode no display shows (vid_mode_fits is false, or no listed
-    // mode holds the full-screen picture) the way the display refuses one,
-    // which ends the program.
-    void (*RefuseMode)();
-    // Opens the output for the mode record, once the front has set the
-    // geometry (emulated_*, the window's place): a window of the output's
-    // size, or full screen in the display mode of w x h the front chose.
-    // 0 after a critical report.
-    int (*SetWindowedMode)();
-    int (*SetFullScreenMode)(int w, int h);
+    // mode holds the full-screen picture) in a window or in full screen the
+    // way the display refuses one, which ends the program.
+    void (*RefuseMode)(bool full_screen);
+    // Opens the output the record describes: a window of the output's
+    // size, or full screen in the display mode the front chose.  0 after a
+    // critical report.
+    int (*SetWindowedMode)(KVZVideoOutput *out);
+    int (*SetFullScreenMode)(KVZVideoOutput *out);
     // The presentation routines the front installs in VID_DrawFrame; both
     // run vid_draw_frame.
     void (*DrawFrame_Windowed)();
@@ -80,6 +109,20 @@ void vid_draw_frame(bool full_screen_routine);
 
 // The host's window manager, or NULL.
 __KVZWindowManager__ *vid_window_manager();
+// The video state a critical report gives, as lines of text: the mode's
+// size and depth, the emulated display mode, the output's size and the
+// virtual resolution.
+void vid_write_state(FILE *f);
+// The host's window is refreshed; shown (hidden before the first frame).
+void vid_refresh_window();
+void vid_show_window();
+// A full-screen display change of w x h as the host's window sees it: from
+// vid_display_change_begin the mode record places the picture at 0, 0 and
+// holds the display's size; vid_display_change_end refreshes and shows the
+// window when the change succeeded, then gives the mode record its own
+// size back (the place stays 0, 0).
+void vid_display_change_begin(int w, int h);
+void vid_display_change_end(bool ok);
 int vid_desktop_width();
 int vid_desktop_height();
 int vid_desktop_depth();

@@ -1,10 +1,12 @@
 // The video front: the VID_* functions, the choice of the display mode and
 // of the picture's place in it, and the one mode set, restore and frame
 // that serve both back ends through their operations (video_backend.h).
+#include <cstdio>
 #include <cstdlib>
 
 #include "collision.h"
 #include "drawobjects.h"
+#include "engine.h"
 #include "video_backend.h"
 
 __KVZSurface2D__ *buffer = nullptr;
@@ -103,6 +105,54 @@ int vid_desktop_depth() { return deviceSystem_graphics2D ? deviceSystem_graphics
 
 bool vid_mode_fits(int W, int H) { return size_fits(W, H) && size_fits(filter_w, filter_h); }
 
+void vid_write_state(FILE *f) {
+    fprintf(f, "WIDTH...........: %d\n", (int)mode.width);
+    fprintf(f, "HEIGHT..........: %d\n", (int)mode.height);
+    fprintf(f, "DEPTH...........: %d\n", (int)mode.bpp);
+    fprintf(f, "\n");
+    fprintf(f, "MODE IS EMULATED: %d\n", (int)emulated_mode);
+    fprintf(f, "REAL WIDTH......: %d\n", (int)emulated_w);
+    fprintf(f, "REAL HEIGHT.....: %d\n", (int)emulated_h);
+    fprintf(f, "FILTER WIDTH....: %d\n", (int)filter_w);
+    fprintf(f, "FILTER HEIGHT...: %d\n", (int)filter_h);
+    fprintf(f, "\n");
+    fprintf(f, "MODE IS VIRTUAL.: %d\n", (int)virtual_resolution);
+    fprintf(f, "VIRTUAL WIDTH...: %d\n", (int)virtual_resolution_w);
+    fprintf(f, "VIRTUAL HEIGHT..: %d\n", (int)virtual_resolution_h);
+}
+
+void vid_refresh_window() {
+    __KVZWindowManager__ *wm = vid_window_manager();
+    if (wm && wm->WindowRefresh) wm->WindowRefresh();
+}
+
+void vid_show_window() {
+    __KVZWindowManager__ *wm = vid_window_manager();
+    if (wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
+}
+
+namespace {
+// The mode record's own size while a display change shows the display's.
+int32_t display_change_w = 0, display_change_h = 0;
+}  // namespace
+
+void vid_display_change_begin(int w, int h) {
+    mode.x = mode.y = 0;
+    display_change_w = mode.width;
+    display_change_h = mode.height;
+    mode.width = w;
+    mode.height = h;
+}
+
+void vid_display_change_end(bool ok) {
+    if (ok) {
+        vid_refresh_window();
+        vid_show_window();
+    }
+    mode.width = display_change_w;
+    mode.height = display_change_h;
+}
+
 
 namespace {
 
@@ -178,22 +228,43 @@ bool choose_full_screen_geometry() {
     return true;
 }
 
+// The record of the output the geometry just chosen describes.
+KVZVideoOutput chosen_output() {
+    KVZVideoOutput out = {};
+    out.full_screen = full_screen != 0;
+    out.bpp = mode.bpp;
+    out.width = filter_w;
+    out.height = filter_h;
+    out.display_w = emulated_w;
+    out.display_h = emulated_h;
+    out.x = emulated_x;
+    out.y = emulated_y;
+    out.emulated = emulated_mode != 0;
+    out.virtual_resolution = virtual_resolution != 0;
+    out.centred_window = mode_centerwindow != 0;
+    out.palette = fadepalette;
+    out.buffer_behaviour = mode.bufferbehaviour;
+    return out;
+}
+
 // Opens the window or the full-screen display and installs its
 // presentation routine.  No frame is drawn until the output is open.
 bool open_output() {
     *vid_device.ready = 0;
     if (full_screen) {
         if (!choose_full_screen_geometry()) {
-            vid_device.RefuseMode();
+            vid_device.RefuseMode(true);
             return false;
         }
-        if (!vid_device.SetFullScreenMode(emulated_w, emulated_h)) return false;
-        VID_DrawFrame = vid_device.DrawFrame_FullScreen;
     } else {
         choose_window_geometry();
-        if (!vid_device.SetWindowedMode()) return false;
-        VID_DrawFrame = vid_device.DrawFrame_Windowed;
     }
+    KVZVideoOutput out = chosen_output();
+    const int opened = full_screen ? vid_device.SetFullScreenMode(&out) : vid_device.SetWindowedMode(&out);
+    mode.bufferbehaviour = out.buffer_behaviour;
+    if (!opened) return false;
+    mode_bufferflipping = out.flipping;
+    VID_DrawFrame = full_screen ? vid_device.DrawFrame_FullScreen : vid_device.DrawFrame_Windowed;
     return true;
 }
 
@@ -217,7 +288,7 @@ int vid_set_mode() {
     const int W = mode.width, H = mode.height;
     update_output_size();
     if (!vid_mode_fits(W, H)) {
-        vid_device.RefuseMode();
+        vid_device.RefuseMode(full_screen != 0);
         return 0;
     }
     // While the output opens, the mode record holds the output's size.

@@ -10,7 +10,6 @@
 __KVZMode2D__ mode = {0, 0, 320, 200, 8, 1, 1024, 0, 0};
 int32_t filter_w = 320, filter_h = 200, filter_scale = 0, filter_scanline = 0;
 int32_t filter_scanlinepercent = 0, filter_scanline_percent = 0, filter_fx = 0;
-uint8_t filterNx_mode = 0;
 uint8_t full_screen = 0;
 int32_t mode_centerwindow = 1, mode_centermouse = 0, mode_fade = 1;
 uint8_t change_mode = 0, filtering_mode = 0;
@@ -24,16 +23,22 @@ int32_t virtual_resolution_ratiow = 0, virtual_resolution_ratioh = 0;
 int32_t virtual_resolution_xoffset = 0, virtual_resolution_yoffset = 0;
 int32_t *virtual_buffer_w = nullptr, *virtual_buffer_h = nullptr;
 int32_t virtual_buffer_w_count = 0, virtual_buffer_h_count = 0;
-int32_t rendering2D_type = 1;
 
+namespace {
+
+// The 2x output filters are on (and no virtual resolution): the output is
+// twice the mode's size.
+uint8_t filterNx_mode = 0;
+
+// The display's modes as listed, and the lists of each depth.
 KVZVideoMode *video_modes_list = nullptr;
 int32_t num_video_modes_list = 0, max_video_modes = 0;
 KVZVideoMode *video_modes8 = nullptr, *video_modes16 = nullptr, *video_modes32 = nullptr;
 int32_t num_video_modes8 = 0, num_video_modes16 = 0, num_video_modes32 = 0;
 
-namespace {
 constexpr int32_t kModesStep = 128;
-}
+
+}  // namespace
 
 int32_t video_mode_code(int w, int h) { return h > 999 ? w * 10000 + h : w * 1000 + h; }
 
@@ -125,11 +130,22 @@ void stable_pass_sort(KVZVideoMode *v, int n, Less less) {
 
 }  // namespace
 
+KVZVideoModeList listed_video_modes() { return {video_modes_list, num_video_modes_list}; }
+
+KVZVideoModeList video_modes_of_depth(int bpp) {
+    DepthList d = depth_list(bpp);
+    if (!d.list) return {nullptr, 0};
+    return {*d.list, *d.count};
+}
+
 void SortVideoModesXList(int bpp) {
     DepthList d = depth_list(bpp);
     if (!d.list || *d.count < 2) return;
-    KVZVideoMode *v = *d.list;
-    int n = *d.count;
+    sort_video_modes(*d.list, *d.count);
+}
+
+void sort_video_modes(KVZVideoMode *v, int n) {
+    if (n < 2) return;
     stable_pass_sort(v, n, [](const KVZVideoMode &a, const KVZVideoMode &b) { return a.code < b.code; });
     // Then by rate within each run of equal codes.
     for (int s = 0; s < n;) {

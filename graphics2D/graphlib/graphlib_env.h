@@ -2,9 +2,10 @@
 // read from the rest of the graphics engine.
 //
 // Every symbol here is defined by the engine (surfaces, video mode,
-// palette and colour tables, fades, the frame's counters); this header only
-// declares them, with the engine's own types, so that graphlib/ sees the
-// part of the engine it uses and no more.
+// palette and colour tables, fades, the frame's counters) or by the
+// blitter (the entry point of a transform); this header only declares
+// them, with their owners' own types, so that graphlib/ sees the part of
+// the engine it uses and no more.
 #ifndef KVZ_GFX_GRAPHLIB_ENV_H
 #define KVZ_GFX_GRAPHLIB_ENV_H
 
@@ -78,8 +79,9 @@ extern uint8_t ground_puting;
 extern int32_t regions_defined;
 extern int32_t draws_painted, draws_fixed, draws_locked;
 
-// The blit entry point of a transform: rotated when the angle is not 0,
-// scaled when a size is not 100, sheared when a shear is not 0.
+// The blitter's choice of the entry point of a transform (blit/blit.h):
+// rotated when the angle is not 0, scaled when a size is not 100, sheared
+// when a shear is not 0.
 KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
 
 #endif

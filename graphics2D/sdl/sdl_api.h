@@ -5,6 +5,8 @@
 
 #include <SDL/SDL.h>
 
+#include "video_backend.h"
+
 struct KVZSdlApi {
     Uint32 (*WasInit)(Uint32 flags);
     int (*InitSubSystem)(Uint32 flags);
@@ -40,13 +42,15 @@ struct KVZSdlVideo {
     SDL_Color palentry[256];   // the colours handed to SDL
     int SDLRes;                // SDL's answer to the last palette
     void *hWndProg;            // the host's program window
+    // The output the last successful mode call opened.
+    KVZVideoOutput output;
 };
 extern KVZSdlVideo sdl_video;
 
 int SDLX11_Init();
 int SDLX11_GetModes();
-int SDLX11_SetWindowedMode();
-int SDLX11_SetFullScreenMode(int w, int h);
+int SDLX11_SetWindowedMode(KVZVideoOutput *out);
+int SDLX11_SetFullScreenMode(KVZVideoOutput *out);
 int SDLX11_SetMode();
 void SDLX11_DrawFrame_FullScreen();
 void SDLX11_DrawFrame_Windowed();

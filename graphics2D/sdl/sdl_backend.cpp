@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine.h"
 #include "sdl_api.h"
 #include "video_backend.h"
 
@@ -31,17 +30,17 @@ bool must_lock(SDL_Surface *s) { return s && SDL_MUSTLOCK(s); }
 void *picture_pixels() {
     uint8_t *p = (uint8_t *)sdl.pSDLScreen->pixels;
     if (!p) return nullptr;
-    if (emulated_mode)
-        p += emulated_y * sdl.pSDLScreen->pitch + emulated_x * sdl.pSDLScreen->format->BytesPerPixel;
+    if (sdl.output.emulated)
+        p += sdl.output.y * sdl.pSDLScreen->pitch + sdl.output.x * sdl.pSDLScreen->format->BytesPerPixel;
     return p;
 }
 
 void follow_sdl_surface() {
     buffer->bpp = sdl.pSDLScreen->format->BitsPerPixel;
     buffer->pitch = sdl.pSDLScreen->pitch;
-    if (emulated_mode) {
-        buffer->width = filter_w;
-        buffer->height = filter_h;
+    if (sdl.output.emulated) {
+        buffer->width = sdl.output.width;
+        buffer->height = sdl.output.height;
     } else {
         buffer->width = sdl.pSDLScreen->w;
         buffer->height = sdl.pSDLScreen->h;
@@ -116,47 +115,52 @@ int SDLX11_Init() {
     return 1;
 }
 
-int SDLX11_SetWindowedMode() {
+// An 8-bit output is given the palette it starts with; false after a
+// critical report.
+bool start_palette(const KVZVideoOutput &out) {
+    if (out.bpp != 8 || !out.palette || send_palette(out.palette)) return true;
+    SDLX11_Error("SetPalette");
+    return false;
+}
+
+int SDLX11_SetWindowedMode(KVZVideoOutput *out) {
     sdl.pSDLScreen = nullptr;  // SDL releases the previous video surface itself
-    Uint32 pal = mode.bpp == 8 ? SDL_HWPALETTE : 0;
-    SDL_Surface *s = kvz_sdl.SetVideoMode(filter_w, filter_h, mode.bpp, SDL_HWSURFACE | pal);
-    if (!s) s = kvz_sdl.SetVideoMode(filter_w, filter_h, mode.bpp, pal);
+    Uint32 pal = out->bpp == 8 ? SDL_HWPALETTE : 0;
+    SDL_Surface *s = kvz_sdl.SetVideoMode(out->width, out->height, out->bpp, SDL_HWSURFACE | pal);
+    if (!s) s = kvz_sdl.SetVideoMode(out->width, out->height, out->bpp, pal);
     if (!s) {
         SDLX11_Error("SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)");
         return 0;
     }
     sdl.pSDLScreen = s;
-    if (mode.bpp == 8 && fadepalette && !send_palette(fadepalette)) {
-        SDLX11_Error("SetPalette");
-        return 0;
-    }
+    if (!start_palette(*out)) return 0;
     kvz_sdl.ShowCursor(SDL_DISABLE);
     // The window is at its centred place.
-    __KVZWindowManager__ *wm = vid_window_manager();
-    if (mode_centerwindow && wm && wm->WindowRefresh) wm->WindowRefresh();
+    if (out->centred_window) vid_refresh_window();
+    out->flipping = false;
+    sdl.output = *out;
     sdl.ready = 1;
-    mode_bufferflipping = 0;
-    sdl.sdl_fullscreen = full_screen;
+    sdl.sdl_fullscreen = out->full_screen;
     return 1;
 }
 
-int SDLX11_SetFullScreenMode(int w, int h) {
-    if (sdl.pSDLScreen && sdl.sdl_fullscreen == full_screen && sdl.sdl_w == w &&
-        sdl.sdl_h == h) {
+int SDLX11_SetFullScreenMode(KVZVideoOutput *out) {
+    const int w = out->display_w, h = out->display_h;
+    if (sdl.pSDLScreen && sdl.sdl_fullscreen == out->full_screen && sdl.sdl_w == w && sdl.sdl_h == h) {
         kvz_sdl.FillRect(sdl.pSDLScreen, nullptr, 0);
     } else {
         sdl.pSDLScreen = nullptr;
-        Uint32 flags = SDL_FULLSCREEN | (mode.bpp == 8 ? SDL_HWPALETTE : 0);
-        if (mode.bufferbehaviour == 2048) {
+        Uint32 flags = SDL_FULLSCREEN | (out->bpp == 8 ? SDL_HWPALETTE : 0);
+        if (out->buffer_behaviour == 2048) {
             // A flip shows the whole surface, not the picture inside it.
-            if (emulated_mode) mode.bufferbehaviour = 1024;
+            if (out->emulated) out->buffer_behaviour = 1024;
             else flags |= SDL_DOUBLEBUF;
         }
-        SDL_Surface *s = kvz_sdl.SetVideoMode(w, h, mode.bpp, flags | SDL_HWSURFACE);
+        SDL_Surface *s = kvz_sdl.SetVideoMode(w, h, out->bpp, flags | SDL_HWSURFACE);
         if (!s) {
-            if (mode.bufferbehaviour == 2048) mode.bufferbehaviour = 1024;
+            if (out->buffer_behaviour == 2048) out->buffer_behaviour = 1024;
             flags &= ~(Uint32)SDL_DOUBLEBUF;
-            s = kvz_sdl.SetVideoMode(w, h, mode.bpp, flags);
+            s = kvz_sdl.SetVideoMode(w, h, out->bpp, flags);
         }
         if (!s) {
             SDLX11_Error("SetVideoMode (FULLSCREEN: FRAMEBUFFER - SYSTEMMEMORY)");
@@ -164,19 +168,16 @@ int SDLX11_SetFullScreenMode(int w, int h) {
         }
         sdl.pSDLScreen = s;
     }
-    mode_bufferflipping = mode.bufferbehaviour == 2048;
-    if (mode.bpp == 8 && fadepalette && !send_palette(fadepalette)) {
-        SDLX11_Error("SetPalette");
-        return 0;
-    }
+    out->flipping = out->buffer_behaviour == 2048;
+    if (!start_palette(*out)) return 0;
     kvz_sdl.ShowCursor(SDL_DISABLE);
-    __KVZWindowManager__ *wm = vid_window_manager();
-    if (wm && wm->WindowRefresh) wm->WindowRefresh();
-    if (wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
+    vid_refresh_window();
+    vid_show_window();
+    sdl.output = *out;
     sdl.sdl_w = w;
     sdl.sdl_h = h;
     sdl.ready = 1;
-    sdl.sdl_fullscreen = full_screen;
+    sdl.sdl_fullscreen = out->full_screen;
     return 1;
 }
 
@@ -205,7 +206,7 @@ int sdl_init() {
 
 // SDL refuses such a mode itself: no listed mode holds it in full screen,
 // no window surface can be made that large.
-void sdl_refuse_mode() {
+void sdl_refuse_mode(bool full_screen) {
     SDLX11_Error(full_screen ? "SetMode (FULLSCREEN)" : "SetVideoMode (WINDOWED: FRAMEBUFFER - SYSTEMMEMORY)");
 }
 
@@ -228,9 +229,10 @@ void sdl_unlock() {
 // Full screen with flip buffering flips; otherwise the picture's rectangle
 // is updated (a window's at 0, 0).
 void sdl_present(bool full_screen_routine) {
-    if (!full_screen_routine) kvz_sdl.UpdateRect(sdl.pSDLScreen, 0, 0, filter_w, filter_h);
-    else if (mode_bufferflipping) kvz_sdl.Flip(sdl.pSDLScreen);
-    else kvz_sdl.UpdateRect(sdl.pSDLScreen, emulated_x, emulated_y, filter_w, filter_h);
+    const KVZVideoOutput &o = sdl.output;
+    if (!full_screen_routine) kvz_sdl.UpdateRect(sdl.pSDLScreen, 0, 0, o.width, o.height);
+    else if (o.flipping) kvz_sdl.Flip(sdl.pSDLScreen);
+    else kvz_sdl.UpdateRect(sdl.pSDLScreen, o.x, o.y, o.width, o.height);
 }
 
 bool sdl_set_palette(const __KVZPalette2D__ *p) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "video_backend.h"
+
 struct KVZD3D9Api {
     HMODULE (*LoadLibrary)(const char *name);
     BOOL (*FreeLibrary)(HMODULE lib);
@@ -51,6 +53,7 @@ struct KVZD3D9Video {
     uint8_t d3d_fullscreen;
     int32_t d3d_w, d3d_h, d3d_vsync;
     HWND hWndProg;                     // the host's program window
+    KVZVideoOutput output;             // the output the last successful mode call opened
 };
 extern KVZD3D9Video d3d9_video;
 
@@ -61,8 +64,8 @@ extern char d3d_error_message[1024];
 
 int D3D9_Init();
 int D3D9_GetModes();
-int D3D9_SetWindowedMode();
-int D3D9_SetFullScreenMode(int w, int h);
+int D3D9_SetWindowedMode(KVZVideoOutput *out);
+int D3D9_SetFullScreenMode(KVZVideoOutput *out);
 int D3D9_SetMode();
 int D3D9_RestoreMode();
 void D3D9_DrawFrame_Windowed();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "d3d9_api.h"
+#include "palette.h"
 #include "video_backend.h"
 
 namespace {
@@ -46,7 +47,7 @@ const KVZD3D9Api kvz_d3d_real = {
 KVZD3D9Api kvz_d3d = kvz_d3d_real;
 
 // Full screen and no size: the first mode set makes the device.
-KVZD3D9Video d3d9_video = {nullptr, nullptr, nullptr, nullptr, {}, {}, {}, 0, 0, 1, 0, 0, 0, nullptr};
+KVZD3D9Video d3d9_video = {nullptr, nullptr, nullptr, nullptr, {}, {}, {}, 0, 0, 1, 0, 0, 0, nullptr, {}};
 
 namespace {
 
@@ -62,20 +63,14 @@ void release_back_buffer() {
     d3d.pD3DBackBuffer = nullptr;
 }
 
-void window_refresh_and_show() {
-    __KVZWindowManager__ *wm = vid_window_manager();
-    if (wm && wm->WindowRefresh) wm->WindowRefresh();
-    if (wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
-}
-
 // The presentation parameters for a back buffer of w x h.
-void fill_parameters(int w, int h, D3DFORMAT format, BOOL windowed) {
+void fill_parameters(int w, int h, D3DFORMAT format, BOOL windowed, int32_t buffer_behaviour) {
     memset(&d3d.d3dpp, 0, sizeof d3d.d3dpp);
     d3d.d3dpp.BackBufferWidth = (UINT)w;
     d3d.d3dpp.BackBufferHeight = (UINT)h;
     d3d.d3dpp.BackBufferFormat = format;
     d3d.d3dpp.BackBufferCount = 1;
-    d3d.d3dpp.SwapEffect = mode.bufferbehaviour == 1024 ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_DISCARD;
+    d3d.d3dpp.SwapEffect = buffer_behaviour == 1024 ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_DISCARD;
     d3d.d3dpp.hDeviceWindow = d3d.hWndProg;
     d3d.d3dpp.Windowed = windowed;
     d3d.d3dpp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
@@ -131,10 +126,11 @@ bool take_back_buffer(const char *get_step, const char *desc_step, D3DSURFACE_DE
 
 // The picture's area of the back buffer (right and bottom exclusive).
 void picture_rect() {
-    d3d.d3d_lockrect.left = emulated_x;
-    d3d.d3d_lockrect.top = emulated_y;
-    d3d.d3d_lockrect.right = emulated_x + filter_w;
-    d3d.d3d_lockrect.bottom = emulated_y + filter_h;
+    const KVZVideoOutput &o = d3d.output;
+    d3d.d3d_lockrect.left = o.x;
+    d3d.d3d_lockrect.top = o.y;
+    d3d.d3d_lockrect.right = o.x + o.width;
+    d3d.d3d_lockrect.bottom = o.y + o.height;
 }
 
 // Locks the picture's area, waiting while the device is still drawing; a
@@ -158,9 +154,10 @@ bool lock_picture() {
 void follow_back_buffer(const D3DSURFACE_DESC &desc) {
     buffer->bpp = desc.Format == D3DFMT_R5G6B5 ? 16 : 32;
     buffer->pitch = d3d.d3d_lockedrect.Pitch;
-    const bool inside = emulated_x != 0 || emulated_y != 0;
-    buffer->width = inside ? filter_w : (int)desc.Width;
-    buffer->height = inside ? filter_h : (int)desc.Height;
+    const KVZVideoOutput &o = d3d.output;
+    const bool inside = o.x != 0 || o.y != 0;
+    buffer->width = inside ? o.width : (int)desc.Width;
+    buffer->height = inside ? o.height : (int)desc.Height;
     buffer->num_pixels = buffer->width * buffer->height;
     buffer->size = buffer->pitch * buffer->height;
     buffer->data = d3d.d3d_lockedrect.pBits;
@@ -204,48 +201,50 @@ int D3D9_Init() {
     return 1;
 }
 
-int D3D9_SetWindowedMode() {
-    __KVZWindowManager__ *wm = vid_window_manager();
-    if (wm && wm->WindowRefresh) wm->WindowRefresh();
-    if (!kvz_d3d.IsIconic(d3d.hWndProg) && wm && wm->WindowSetVisible) wm->WindowSetVisible(first_frame ? 0 : 1);
-    if (vid_desktop_depth() < mode.bpp)
+namespace {
+
+// The device follows a successful mode call: its size and full-screen
+// flag, the vsync it presents with, and the output it shows.
+void device_opened(const KVZVideoOutput *out, int w, int h) {
+    d3d.d3d_w = w;
+    d3d.d3d_h = h;
+    d3d.d3d_fullscreen = out->full_screen;
+    d3d.d3d_vsync = vsync_mode;
+    d3d.output = *out;
+    d3d.d3d_ready = 1;
+}
+
+}  // namespace
+
+int D3D9_SetWindowedMode(KVZVideoOutput *out) {
+    vid_refresh_window();
+    if (!kvz_d3d.IsIconic(d3d.hWndProg)) vid_show_window();
+    if (vid_desktop_depth() < out->bpp)
         gfx_fatal("The desktop DEPTH (%dBits) is too low to support the program DEPTH (%dBits) in WINDOWED MODE",
-                  vid_desktop_depth(), mode.bpp);
-    if (full_screen != d3d.d3d_fullscreen || filter_w != d3d.d3d_w || filter_h != d3d.d3d_h) {
-        fill_parameters(filter_w, filter_h, D3DFMT_UNKNOWN, TRUE);
+                  vid_desktop_depth(), out->bpp);
+    if (out->full_screen != (d3d.d3d_fullscreen != 0) || out->width != d3d.d3d_w || out->height != d3d.d3d_h) {
+        fill_parameters(out->width, out->height, D3DFMT_UNKNOWN, TRUE, out->buffer_behaviour);
         if (!reset_or_create("Reset (WINDOWED)", "CreateDevice (WINDOWED)")) return 0;
     }
-    d3d.d3d_w = filter_w;
-    d3d.d3d_h = filter_h;
-    d3d.d3d_fullscreen = full_screen;
-    d3d.d3d_vsync = vsync_mode;
-    d3d.d3d_ready = 1;
-    mode_bufferflipping = 0;
+    out->flipping = false;
+    device_opened(out, out->width, out->height);
     return 1;
 }
 
-int D3D9_SetFullScreenMode(int w, int h) {
+int D3D9_SetFullScreenMode(KVZVideoOutput *out) {
+    const int w = out->display_w, h = out->display_h;
     // With a virtual resolution, a picture inside a larger display mode
     // is presented by copy.
-    if (emulated_mode && virtual_resolution) mode.bufferbehaviour = 1024;
-    if (full_screen != d3d.d3d_fullscreen || w != d3d.d3d_w || h != d3d.d3d_h) {
-        mode.x = mode.y = 0;
-        const int saved_w = mode.width, saved_h = mode.height;
-        mode.width = w;
-        mode.height = h;
-        fill_parameters(w, h, mode.bpp == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8, FALSE);
+    if (out->emulated && out->virtual_resolution) out->buffer_behaviour = 1024;
+    if (out->full_screen != (d3d.d3d_fullscreen != 0) || w != d3d.d3d_w || h != d3d.d3d_h) {
+        vid_display_change_begin(w, h);
+        fill_parameters(w, h, out->bpp == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8, FALSE, out->buffer_behaviour);
         const bool ok = reset_or_create("Reset (FULLSCREEN)", "CreateDevice (FULLSCREEN)");
-        if (ok) window_refresh_and_show();
-        mode.width = saved_w;
-        mode.height = saved_h;
+        vid_display_change_end(ok);
         if (!ok) return 0;
     }
-    d3d.d3d_w = w;
-    d3d.d3d_h = h;
-    d3d.d3d_fullscreen = full_screen;
-    d3d.d3d_vsync = vsync_mode;
-    d3d.d3d_ready = 1;
-    mode_bufferflipping = mode.bufferbehaviour == 2048;
+    out->flipping = out->buffer_behaviour == 2048;
+    device_opened(out, w, h);
     return 1;
 }
 
@@ -282,7 +281,7 @@ int d3d_init() {
 
 // Refused the way a display refuses a mode: no listed mode holds it in
 // full screen, no window's back buffer can be made that large.
-void d3d_refuse_mode() {
+void d3d_refuse_mode(bool full_screen) {
     if (full_screen) D3D9_Error("CreateDevice (FULLSCREEN: FindMode)", E_FAIL);
     else D3D9_Error(d3d.pD3DDevice ? "Reset (WINDOWED)" : "CreateDevice (WINDOWED)", E_OUTOFMEMORY);
 }
@@ -322,7 +321,7 @@ int d3d_lock(KVZVideoLock why) {
         if (!d3d.pD3DDevice || !recover_device()) return 0;
         // A frame is never composed without a back buffer.
         if (!d3d.pD3DBackBuffer) return 0;
-        if (emulated_x == 0 && emulated_y == 0) {
+        if (d3d.output.x == 0 && d3d.output.y == 0) {
             d3d.d3d_lockrect.left = d3d.d3d_lockrect.top = 0;
             d3d.d3d_lockrect.right = buffer->width;
             d3d.d3d_lockrect.bottom = buffer->height;

@@ -212,7 +212,7 @@ TEST_F(VideoScripts, FiltersDoubleTheOutputOrOnlySwapTheRoutine) {
     ASSERT_EQ(ci("mode_set_filter(I)", {1}), 1);
     EXPECT_EQ(filter_w, 640);
     EXPECT_EQ(filter_h, 400);
-    EXPECT_EQ(filterNx_mode, 1);
+    EXPECT_EQ(GetFilterNxMode(), 1);
     EXPECT_EQ(display.requests().size(), requests + 1);
     EXPECT_EQ(display.requests().back().w, 640);
     EXPECT_EQ(filtering_mode, 0);
@@ -230,7 +230,7 @@ TEST_F(VideoScripts, FiltersDoubleTheOutputOrOnlySwapTheRoutine) {
     // Scale 0 with one argument also switches the scanlines off.
     EXPECT_EQ(ci("mode_set_filter(I)", {0}), 1);
     EXPECT_EQ(filter_w, 320);
-    EXPECT_EQ(filterNx_mode, 0);
+    EXPECT_EQ(GetFilterNxMode(), 0);
     EXPECT_EQ(filter_scanline, 0);
     EXPECT_EQ(filter_scanlinepercent, 0);
     EXPECT_EQ(display.requests().size(), requests + 2);

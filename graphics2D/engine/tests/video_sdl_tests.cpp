@@ -16,7 +16,7 @@ class DummyVideo : public EngineTest {};
 
 TEST_F(DummyVideo, DummyDriverListsNoFullScreenModes) {
     ASSERT_TRUE(start());
-    EXPECT_EQ(num_video_modes8 + num_video_modes16 + num_video_modes32, 0);
+    EXPECT_EQ(video_modes_of_depth(8).count + video_modes_of_depth(16).count + video_modes_of_depth(32).count, 0);
     EXPECT_EQ(host.global_int("num_video_modes"), 0);
     EXPECT_EQ(host.global_int("num_video_bits"), 0);
     EXPECT_EQ(host.global_int("num_video_rates"), 0);
@@ -39,14 +39,15 @@ class ScriptedVideo : public EngineTest {
 
 TEST_F(ScriptedVideo, ModeListsAreSortedPerDepthAndPublished) {
     ASSERT_TRUE(start());
-    EXPECT_EQ(num_video_modes_list, 9);  // the 24-bit mode stays in the full list only
-    ASSERT_EQ(num_video_modes8, 6);
+    EXPECT_EQ(listed_video_modes().count, 9);  // the 24-bit mode stays in the full list only
+    const KVZVideoModeList m8 = video_modes_of_depth(8), m16 = video_modes_of_depth(16);
+    ASSERT_EQ(m8.count, 6);
     std::vector<int> codes;
-    for (int i = 0; i < num_video_modes8; i++) codes.push_back(video_modes8[i].code);
+    for (int i = 0; i < m8.count; i++) codes.push_back(m8.modes[i].code);
     EXPECT_EQ(codes, (std::vector<int>{320240, 640480, 640480, 800600, 1280960, 12801024}));
-    ASSERT_EQ(num_video_modes16, 2);
-    EXPECT_EQ(video_modes16[0].code, 320200);
-    EXPECT_EQ(num_video_modes32, 0);  // "any size" adds nothing
+    ASSERT_EQ(m16.count, 2);
+    EXPECT_EQ(m16.modes[0].code, 320200);
+    EXPECT_EQ(video_modes_of_depth(32).count, 0);  // "any size" adds nothing
 
     EXPECT_EQ(host.global_int("num_video_modes"), 5);  // duplicates collapse
     const int32_t *vm = (const int32_t *)host.global("video_modes");
@@ -164,6 +165,20 @@ TEST_F(ScriptedVideo, FlipBufferingFallsBackToCopy) {
     VID_DrawFrame();
     EXPECT_EQ(fake.flips, 1);
     EXPECT_EQ(fake.updates, 1);
+}
+
+// Frames show the output the back end opened: a mode the display refuses
+// (the program would end) leaves the picture's place and size as they were.
+TEST_F(ScriptedVideo, ARefusedModeLeavesFramesOnTheOpenOutput) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(apply_mode(400, 300, 8, true));
+    EXPECT_FALSE(apply_mode(20000, 300, 8, true));
+    ASSERT_EQ(host.exit_programs.size(), 1u);
+    fake.updates = 0;
+    VID_DrawFrame();
+    EXPECT_EQ(fake.updates, 1);
+    const SDL_Rect &r = fake.last_update;
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{120, 90, 400, 300}));
 }
 
 TEST_F(ScriptedVideo, WindowTriesHardwareThenSystemMemoryAndIsCentred) {

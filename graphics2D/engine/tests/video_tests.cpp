@@ -88,22 +88,18 @@ TEST_F(Video, ResizingKeepsTheSurfacesAtTheSameDepthAndGeometryResetIsClear) {
 }
 
 TEST(VideoModeSort, ByCodeThenRateKeepingEqualsInOrder) {
-    video_modes16 = (KVZVideoMode *)calloc(6, sizeof(KVZVideoMode));
-    num_video_modes16 = 6;
     KVZVideoMode in[6] = {{640, 480, 16, 75, 640480}, {320, 200, 16, 0, 320200}, {640, 480, 16, 60, 640480},
                           {640, 480, 16, 60, 1},      {800, 600, 16, 70, 800600}, {640, 480, 16, 60, 640480}};
     in[3].code = 640480;
     in[3].width = 641;  // marks which of the equal entries is which
-    memcpy(video_modes16, in, sizeof in);
-    SortVideoModesXList(16);
+    sort_video_modes(in, 6);
     int want_w[6] = {320, 640, 641, 640, 640, 800};
     int want_rate[6] = {0, 60, 60, 60, 75, 70};
     for (int i = 0; i < 6; i++) {
-        EXPECT_EQ(video_modes16[i].width, want_w[i]) << i;
-        EXPECT_EQ(video_modes16[i].rate, want_rate[i]) << i;
+        EXPECT_EQ(in[i].width, want_w[i]) << i;
+        EXPECT_EQ(in[i].rate, want_rate[i]) << i;
     }
-    EXPECT_EQ(video_modes16[2].width, 641);  // the first of the equal 60 Hz entries stays first
-    DeleteVideoModesXList();
+    EXPECT_EQ(in[2].width, 641);  // the first of the equal 60 Hz entries stays first
     EXPECT_EQ(video_mode_code(1280, 1024), 12801024);
     EXPECT_EQ(video_mode_code(1280, 960), 1280960);
 }
@@ -206,7 +202,7 @@ TEST_F(DisplayVideo, VirtualResolutionMapsTheScreenIntoTheOutput) {
         EXPECT_EQ(mode.width, 320);  // the game size comes back
         EXPECT_EQ(filter_w, c.vw);
         EXPECT_EQ(filter_h, c.vh);
-        EXPECT_EQ(filterNx_mode, 0);
+        EXPECT_EQ(GetFilterNxMode(), 0);
         EXPECT_EQ(buffer->width, c.vw);
         EXPECT_EQ(device2D.screen->width, 320);
         EXPECT_EQ(GetVirtualResolutionRatioWidth(), c.ratiow);

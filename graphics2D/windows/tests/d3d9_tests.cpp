@@ -60,12 +60,13 @@ TEST_F(D3D9Test, StartsDirect3DAndListsTheDisplayModes) {
     EXPECT_EQ(seam.calls[1], "Direct3DCreate9 32");
     EXPECT_NE(d3d9_video.hWndProg, nullptr);  // the host's program window
     // Every listed mode, repeats too, in the order listed.
-    ASSERT_EQ(num_video_modes_list, 4);
-    EXPECT_EQ(video_modes_list[1].width, 800);
-    EXPECT_EQ(video_modes_list[1].bpp, 16);
-    EXPECT_EQ(video_modes_list[1].rate, 75);
-    EXPECT_EQ(video_modes_list[1].code, 800600);
-    EXPECT_EQ(video_modes_list[3].code, 12801024);
+    const KVZVideoModeList listed = listed_video_modes();
+    ASSERT_EQ(listed.count, 4);
+    EXPECT_EQ(listed.modes[1].width, 800);
+    EXPECT_EQ(listed.modes[1].bpp, 16);
+    EXPECT_EQ(listed.modes[1].rate, 75);
+    EXPECT_EQ(listed.modes[1].code, 800600);
+    EXPECT_EQ(listed.modes[3].code, 12801024);
 }
 
 TEST_F(D3D9Test, AMissingLibraryIsACriticalStartFailure) {

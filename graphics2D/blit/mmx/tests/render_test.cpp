@@ -45,8 +45,7 @@ TEST_F(RenderType, StartsWithMmxOnAProcessorThatHasIt)
     ASSERT_EQ(cpu_has_mmx(), 1);  // every processor this build runs on
     ASSERT_TRUE(start());
     EXPECT_EQ(rendering2D_type, 2);
-    EXPECT_EQ(cpuinfo[0], 1u);
-    EXPECT_EQ(cpuinfo[1] | cpuinfo[2] | cpuinfo[3], 0u);
+    EXPECT_TRUE(render_mmx_available());
     EXPECT_EQ(device2D.draw_pixels, &draw_pixels_8to8bits_mmx);
     EXPECT_EQ(host.call("mode_get_render(I)", {0}).i, 2);
 }
@@ -81,7 +80,7 @@ TEST_F(RenderType, WithoutMmxStaysSoftware)
     kvzcpu::set_switch("mmx");  // as on a processor without MMX
     ASSERT_TRUE(start_counting());
     EXPECT_EQ(rendering2D_type, 1);
-    EXPECT_EQ(cpuinfo[0], 0u);
+    EXPECT_FALSE(render_mmx_available());
     for (int t : {2, 0}) {
         EXPECT_EQ(set_render({t}), 1);
         EXPECT_EQ(rendering2D_type, 1);
