@@ -107,7 +107,7 @@ struct XorOp {
  * too (it carries no meaning there). */
 struct AddOp32 {
     const __m64 top = dst->alphachannel ? _mm_set1_pi32((int)0xFF000000u) : _mm_setzero_si64();
-    __m64 operator()(__m64 s, __m64 d) const { return keep_where(top, d, _mm_adds_pu8(s, d)); }
+    __m64 operator()(__m64 s, __m64 d) const { return sel(top, d, _mm_adds_pu8(s, d)); }
 };
 
 } // namespace

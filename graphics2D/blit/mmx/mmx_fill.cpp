@@ -53,8 +53,7 @@ inline void replace(__KVZSurface2D__ *s, uint32_t from, uint32_t to)
     runs<P>((P *)s->data, s->num_pixels,
             [&](P *q) {
                 const __m64 w = load64(q);
-                const __m64 m = kvzmmx::equal_mask<P>(w, f);
-                store64(q, _mm_or_si64(_mm_and_si64(m, t), _mm_andnot_si64(m, w)));
+                store64(q, kvzmmx::sel(kvzmmx::lanes_eq<P>(w, f), t, w));
             },
             [&](P *q) {
                 if (*q == f1) *q = t1;

@@ -23,12 +23,12 @@
 #ifndef KVZ_GFX_MMX_LOOPS_H
 #define KVZ_GFX_MMX_LOOPS_H
 
-#include <mmintrin.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "blit.h"
 #include "blit_env.h"
+#include "../../vector_mmx.h"
 
 namespace kvzmmx {
 
@@ -45,44 +45,11 @@ using kvzblit::src_inc;
 using kvzblit::src_x;
 using kvzblit::src_y;
 
-/* Unaligned 64- and 32-bit transfers (pixels have any alignment). */
-static inline __m64 load64(const void *p) { return *(const __m64_u *)p; }
-static inline void store64(void *p, __m64 v) { *(__m64_u *)p = v; }
-static inline __m64 load32(const void *p)
-{
-    int32_t w;
-    memcpy(&w, p, 4);
-    return _mm_cvtsi32_si64(w);
-}
-static inline void store32(void *p, __m64 v)
-{
-    const int32_t w = _mm_cvtsi64_si32(v);
-    memcpy(p, &w, 4);
-}
-
 /* All-ones elements where v is 0, at the pixel's element width. */
 template <class P>
 static inline __m64 zero_mask(__m64 v)
 {
-    const __m64 z = _mm_setzero_si64();
-    if constexpr (sizeof(P) == 1) return _mm_cmpeq_pi8(v, z);
-    else if constexpr (sizeof(P) == 2) return _mm_cmpeq_pi16(v, z);
-    else return _mm_cmpeq_pi32(v, z);
-}
-
-/* All-ones elements where a equals b. */
-template <class P>
-static inline __m64 equal_mask(__m64 a, __m64 b)
-{
-    if constexpr (sizeof(P) == 1) return _mm_cmpeq_pi8(a, b);
-    else if constexpr (sizeof(P) == 2) return _mm_cmpeq_pi16(a, b);
-    else return _mm_cmpeq_pi32(a, b);
-}
-
-/* (d AND m) OR (r AND NOT m): the destination kept where m is set. */
-static inline __m64 keep_where(__m64 m, __m64 d, __m64 r)
-{
-    return _mm_or_si64(_mm_and_si64(m, d), _mm_andnot_si64(m, r));
+    return lanes_eq<P>(v, _mm_setzero_si64());
 }
 
 /* The source word of destination pixels [k*L, k*L + L) of a block, L the
@@ -123,7 +90,7 @@ static inline void block(const Op &op, const P *S, P *D)
         }
         const __m64 d = load32(D);
         __m64 r = op(s, d);
-        if constexpr (Key) r = keep_where(zero_mask<P>(s), d, r);
+        if constexpr (Key) r = sel(zero_mask<P>(s), d, r);
         store32(D, r);
     } else {
         constexpr int L = 8 / sizeof(P);
@@ -131,7 +98,7 @@ static inline void block(const Op &op, const P *S, P *D)
             const __m64 s = source_word<P, Mirror>(S, k);
             const __m64 d = load64(D + k * L);
             __m64 r = op(s, d);
-            if constexpr (Key) r = keep_where(zero_mask<P>(s), d, r);
+            if constexpr (Key) r = sel(zero_mask<P>(s), d, r);
             store64(D + k * L, r);
         }
     }

@@ -1,61 +1,22 @@
-// MMX building blocks of the screen routines: unaligned 64-bit moves, the
-// per-width compare and unpack, and the row walks (copy, doubling,
-// darkening) in blocks of 8 pixels, then 4, then single pixels, each block
-// touching exactly its own pixels.  Internal to the MMX screen sources.
+// The row walks of the MMX screen routines (copy, doubling, darkening) in
+// blocks of 8 pixels, then 4, then single pixels, each block touching
+// exactly its own pixels, over the MMX vocabulary (../../vector_mmx.h).
+// Internal to the MMX screen sources.
 #ifndef KVZ_GFX_SCREEN_MMX_OPS_H
 #define KVZ_GFX_SCREEN_MMX_OPS_H
-
-#include <mmintrin.h>
 
 #include <cstdint>
 #include <cstring>
 
 #include "screen_mmx.h"
+#include "../../vector_mmx.h"
 
 namespace kvz_screen_mmx {
 
-#define KVZ_MMX_INLINE inline __attribute__((always_inline))
+using namespace kvzmmx;
 
-// 64-bit moves through memcpy: the rows have no alignment to rely on.
-KVZ_MMX_INLINE __m64 load64(const void *p) {
-    __m64 v;
-    memcpy(&v, p, 8);
-    return v;
-}
-KVZ_MMX_INLINE void store64(void *p, __m64 v) { memcpy(p, &v, 8); }
-KVZ_MMX_INLINE __m64 load32(const void *p) {
-    int32_t v;
-    memcpy(&v, p, 4);
-    return _mm_cvtsi32_si64(v);
-}
-KVZ_MMX_INLINE void store32(void *p, __m64 v) {
-    int32_t x = _mm_cvtsi64_si32(v);
-    memcpy(p, &x, 4);
-}
 KVZ_MMX_INLINE __m64 mask64() { return load64(&mmx_mask); }
 inline void set_mask(uint16_t m) { mmx_mask = 0x0001000100010001ull * m; }
-
-// Operations of one pixel width T on a word of 8 / sizeof(T) pixels.
-template <class T>
-struct Px;
-template <>
-struct Px<uint8_t> {
-    static KVZ_MMX_INLINE __m64 eq(__m64 a, __m64 b) { return _mm_cmpeq_pi8(a, b); }
-    static KVZ_MMX_INLINE __m64 lo(__m64 a, __m64 b) { return _mm_unpacklo_pi8(a, b); }
-    static KVZ_MMX_INLINE __m64 hi(__m64 a, __m64 b) { return _mm_unpackhi_pi8(a, b); }
-};
-template <>
-struct Px<uint16_t> {
-    static KVZ_MMX_INLINE __m64 eq(__m64 a, __m64 b) { return _mm_cmpeq_pi16(a, b); }
-    static KVZ_MMX_INLINE __m64 lo(__m64 a, __m64 b) { return _mm_unpacklo_pi16(a, b); }
-    static KVZ_MMX_INLINE __m64 hi(__m64 a, __m64 b) { return _mm_unpackhi_pi16(a, b); }
-};
-template <>
-struct Px<uint32_t> {
-    static KVZ_MMX_INLINE __m64 eq(__m64 a, __m64 b) { return _mm_cmpeq_pi32(a, b); }
-    static KVZ_MMX_INLINE __m64 lo(__m64 a, __m64 b) { return _mm_unpacklo_pi32(a, b); }
-    static KVZ_MMX_INLINE __m64 hi(__m64 a, __m64 b) { return _mm_unpackhi_pi32(a, b); }
-};
 
 // RGB565 darkening of four pixels; Col 1, 2, 3 take 25, 50, 75 percent of
 // every channel away.  The mask clears the bits a shift carries in from the
@@ -113,18 +74,18 @@ inline void double_row(const T *s, T *d, int n, T *d2 = nullptr) {
     for (; x + 8 <= n; x += 8)
         for (int k = 0; k < 8; k += W) {
             const __m64 v = load64(s + x + k);
-            put(2 * (x + k), dark4<Col>(Px<T>::lo(v, v), m));
-            put(2 * (x + k) + W, dark4<Col>(Px<T>::hi(v, v), m));
+            put(2 * (x + k), dark4<Col>(unpack_lo<T>(v, v), m));
+            put(2 * (x + k) + W, dark4<Col>(unpack_hi<T>(v, v), m));
         }
     if (n & 4) {
         if constexpr (sizeof(T) == 1) {
             const __m64 v = load32(s + x);
-            put(2 * x, Px<T>::lo(v, v));
+            put(2 * x, unpack_lo<T>(v, v));
         } else {
             for (int k = 0; k < 4; k += W) {
                 const __m64 v = load64(s + x + k);
-                put(2 * (x + k), dark4<Col>(Px<T>::lo(v, v), m));
-                put(2 * (x + k) + W, dark4<Col>(Px<T>::hi(v, v), m));
+                put(2 * (x + k), dark4<Col>(unpack_lo<T>(v, v), m));
+                put(2 * (x + k) + W, dark4<Col>(unpack_hi<T>(v, v), m));
             }
         }
         x += 4;

@@ -29,13 +29,13 @@ KVZ_MMX_INLINE void kernel(T *dst, const T *cmp, const T *ctr, const T *opp, int
         const __m64 Q = load64(opp + g * G);
         const __m64 D = _mm_or_si64(_mm_slli_si64(E, B), _mm_srli_si64(prev, 64 - B));
         const __m64 F = _mm_or_si64(_mm_srli_si64(E, B), _mm_slli_si64(next, 64 - B));
-        const __m64 DF = Px<T>::eq(D, F);
-        const __m64 mL = _mm_andnot_si64(_mm_or_si64(Px<T>::eq(D, Q), DF), Px<T>::eq(D, P));
-        const __m64 mR = _mm_andnot_si64(_mm_or_si64(Px<T>::eq(F, Q), DF), Px<T>::eq(F, P));
-        const __m64 L = _mm_or_si64(_mm_and_si64(mL, P), _mm_andnot_si64(mL, E));
-        const __m64 R = _mm_or_si64(_mm_and_si64(mR, P), _mm_andnot_si64(mR, E));
-        store64(dst + 2 * g * G, dark4<Col>(Px<T>::lo(L, R), m));
-        store64(dst + 2 * g * G + G, dark4<Col>(Px<T>::hi(L, R), m));
+        const __m64 DF = lanes_eq<T>(D, F);
+        const __m64 mL = _mm_andnot_si64(_mm_or_si64(lanes_eq<T>(D, Q), DF), lanes_eq<T>(D, P));
+        const __m64 mR = _mm_andnot_si64(_mm_or_si64(lanes_eq<T>(F, Q), DF), lanes_eq<T>(F, P));
+        const __m64 L = sel(mL, P, E);
+        const __m64 R = sel(mR, P, E);
+        store64(dst + 2 * g * G, dark4<Col>(unpack_lo<T>(L, R), m));
+        store64(dst + 2 * g * G + G, dark4<Col>(unpack_hi<T>(L, R), m));
         prev = E;
         E = next;
     }
