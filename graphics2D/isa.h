@@ -10,8 +10,10 @@
  * puts its code in a namespace of its own, sse2 or avx2, so that the
  * templates and inline functions the two copies share in source are two
  * sets of symbols in the library: the linker never merges an AVX2
- * instance into the SSE2 set.  The processor probe (include/kvz_cpu.h)
- * chooses one set, and every path of a module takes that one.
+ * instance into the SSE2 set.  The kernels are written over the vector
+ * units of vector_units.h, U256 in the AVX2 set alone.  The processor probe
+ * (include/kvz_cpu.h) chooses one set, at the first use of a kernel, and
+ * every path of a module takes that one.
  *
  * Why a whole set and not a few wide rows: on some processors, once any
  * 256-bit instruction has run, legacy-SSE code loses its

@@ -207,11 +207,10 @@ struct ScrollRoutines {
 const ScrollRoutines &scroll_ring_routines(int bpp);
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
 // A row of the two-plane window in 32 bits without alpha channels (plane 1
-// over plane 2, keyed: over the destination too): by name, "plain" or
-// "avx2", NULL where the processor lacks it.  The window uses the widest.
-// p2 may be d itself.
+// over plane 2, keyed: over the destination too); p2 may be d itself.
+// Each kernel set has its form (kvz_scroll_isa::<set>::scroll_planes_row32,
+// scroll_render.cpp).
 using ScrollPlanesRowFn = void (*)(uint32_t *d, const uint32_t *p1, const uint32_t *p2, int32_t w);
-ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed);
 // The complete set of routines of a depth (8, 16 or 32; others give 8).
 const ScrollRoutines &scroll_routines(int bpp);
 // Makes the current window fit the current video depth: a window whose

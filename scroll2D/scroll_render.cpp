@@ -4,14 +4,13 @@
 // by side) with a pixel step chosen per depth, window alpha, draw mode and
 // alpha channels; the step is inlined into the walk, so each member is one
 // tight loop.  Opaque copies move whole rows.
-#include <immintrin.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "scroll2d.h"
 #include "kvz_cpu.h"
 #include "../graphics2D/isa.h"
+#include "../graphics2D/vector_units.h"
 
 // The renderers are compiled once for each instruction set (isa.h); the
 // routines filled below are those of the set the processor runs.
@@ -113,44 +112,36 @@ void walk_planes(Step step) {
 // transparent).  Each pixel depends on its own three values only, and the
 // plane buffers are the window's own, so blocks of pixels may be read
 // before they are written; the lower plane may be the destination row
-// itself (unkeyed, that is plane 1 keyed over the destination).
+// itself (unkeyed, that is plane 1 keyed over the destination).  The SSE2
+// set goes pixel by pixel; the AVX2 set takes a vector of its widest unit
+// a step (eight pixels) and the rest of the row pixel by pixel.
 template <bool Keyed>
 void planes_row_plain(uint32_t *d, const uint32_t *a, const uint32_t *b, int32_t W) {
     for (int32_t i = 0; i < W; ++i) d[i] = a[i] ? a[i] : Keyed ? (b[i] ? b[i] : d[i]) : b[i];
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-template <bool Keyed>
-__attribute__((target("avx2"))) void planes_row_avx2(uint32_t *d, const uint32_t *a, const uint32_t *b, int32_t W) {
-    const __m256i zero = _mm256_setzero_si256();
+template <bool Keyed, class U = kvzvec::UWide>
+void planes_row_wide(uint32_t *d, const uint32_t *a, const uint32_t *b, int32_t W) {
+    constexpr int32_t n = U::bytes / 4;
+    const typename U::V zero = U::zero();
     int32_t i = 0;
-    for (; i + 8 <= W; i += 8) {
-        const __m256i A = _mm256_loadu_si256((const __m256i *)(a + i));
-        __m256i under = _mm256_loadu_si256((const __m256i *)(b + i));
-        if constexpr (Keyed)
-            under = _mm256_blendv_epi8(under, _mm256_loadu_si256((const __m256i *)(d + i)),
-                                       _mm256_cmpeq_epi32(under, zero));
-        _mm256_storeu_si256((__m256i *)(d + i), _mm256_blendv_epi8(A, under, _mm256_cmpeq_epi32(A, zero)));
+    for (; i + n <= W; i += n) {
+        const typename U::V A = U::load(a + i);
+        typename U::V under = U::load(b + i);
+        if constexpr (Keyed) under = U::sel(U::eq32(under, zero), U::load(d + i), under);
+        U::store(d + i, U::sel(U::eq32(A, zero), under, A));
     }
     planes_row_plain<Keyed>(d + i, a + i, b + i, W - i);
 }
-#endif
 
 }  // namespace
 
-ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed) {
-    if (!strcmp(unit, "plain")) return keyed ? planes_row_plain<true> : planes_row_plain<false>;
-    if (!strcmp(unit, "avx2") && kvzcpu::avx2()) return keyed ? planes_row_avx2<true> : planes_row_avx2<false>;
-    return nullptr;
+ScrollPlanesRowFn scroll_planes_row32(bool keyed) {
+    if constexpr (kvzvec::UWide::bytes == 32) return keyed ? planes_row_wide<true> : planes_row_wide<false>;
+    else return keyed ? planes_row_plain<true> : planes_row_plain<false>;
 }
 
 namespace {
-
-// The widest form there is, chosen once.
-ScrollPlanesRowFn widest_planes_row32(bool keyed) {
-    ScrollPlanesRowFn f = scroll_planes_row32_for("avx2", keyed);
-    return f ? f : scroll_planes_row32_for("plain", keyed);
-}
 
 // The rows of both planes into d, whose rows are `stride` pixels apart.
 void walk_planes_rows32(ScrollPlanesRowFn row, uint32_t *d, size_t stride) {
@@ -169,7 +160,7 @@ ScrollRingKey ring_key(const __KVZScroll2D__ &w) {
 // window's own, and a draw reads that one buffer instead of both planes
 // (a copy; with the colour key, the picture over the destination).
 void draw_planes32(bool keyed) {
-    static const ScrollPlanesRowFn plain = widest_planes_row32(false), key = widest_planes_row32(true);
+    const ScrollPlanesRowFn plain = scroll_planes_row32(false), key = scroll_planes_row32(true);
     __KVZScroll2D__ &w = *pscroll;
     uint32_t *d = window_origin<uint32_t>(w);
     const size_t stride = (size_t)w.destination->width, W = (size_t)w.window_width;
@@ -403,10 +394,6 @@ namespace avx2 {
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
 }
 }  // namespace kvz_scroll_isa
-
-ScrollPlanesRowFn scroll_planes_row32_for(const char *unit, bool keyed) {
-    return kvz_scroll_isa::scroll_planes_row32_for(unit, keyed);
-}
 
 void scroll_fill_render_routines(ScrollRoutines &r, int bpp) {
     if (kvzcpu::avx2()) kvz_scroll_isa::avx2::scroll_fill_render_routines(r, bpp);

@@ -239,12 +239,12 @@ struct Tint8 {
         using V = typename U::V;
         const bool full;
         const V colour, w, gm = U::set16(0x07E0), c31 = U::set16(31), r1, g32, b1;
-        KVZ_UNIT_AVX2 explicit Wide(const Tint8 &t)
+        explicit Wide(const Tint8 &t)
             : full(t.full), colour(U::of(t.colour)), w(U::of(t.m1)), r1(U::of(t.r1)), g32(U::of(t.g32)),
               b1(U::of(t.b1))
         {
         }
-        KVZ_UNIT_AVX2 V operator()(V s) const
+        V operator()(V s) const
         {
             if (full) return colour;
             const V wt = w, m = gm;
@@ -268,16 +268,21 @@ struct Tint16 : StepBase<uint16_t, false>, TintState<int8_t> {
     Tint16() { Tt = FX_tint16_tablep; }
     static constexpr bool has_px4 = true, has_px8 = true, has_wide_form = true;
     const Tint8 t8;
-    /* px8 on the 256-bit unit with Tint8::Wide made once */
+    /* px8 on the 256-bit unit W with Tint8::Wide made once */
+    template <class W>
     struct WideForm {
-        const Tint8::Wide<U256> tinted;
+        const Tint8::Wide<W> tinted;
         template <class U, class V = typename U::V>
-        KVZ_UNIT_AVX2 V px8(V s, V d) const
+        V px8(V s, V d) const
         {
             return keyed16x8<Key, U>(s, d, tinted(s));
         }
     };
-    KVZ_UNIT_AVX2 WideForm wide_form() const { return WideForm{Tint8::Wide<U256>(t8)}; }
+    template <class W>
+    WideForm<W> wide_form() const
+    {
+        return WideForm<W>{Tint8::Wide<W>(t8)};
+    }
     template <class U = U128, class V = typename U::V>
     V px8(V s, V d) const
     {

@@ -33,16 +33,17 @@ struct StepBase {
     /* the step has px4_alpha: four pixels into a destination with alpha */
     static constexpr bool has_px4_alpha = false;
     /* the step has wide_rows(S, D, w, h, sstep, dstep): rows (w >= 4) into
-     * a destination without alpha, on the widest vector unit there is */
+     * a destination without alpha, on the set's widest vector unit */
     static constexpr bool has_wide_rows = false;
     /* the step has px8<U>(s, d): RGB565 pixels, eight per 128 bits of the
      * unit (with has_px4 set) */
     static constexpr bool has_px8 = false;
-    /* the step has wide_form(): an object whose px8<U256> is the step's,
-     * its constants set up once for a whole rectangle (with has_px8 set) */
+    /* the step has wide_form<U256>(): an object whose px8<U256> is the
+     * step's, its constants set up once for a whole rectangle (with has_px8
+     * set) */
     static constexpr bool has_wide_form = false;
     /* the step has wide_rotscale (a RotscaleFn) into a destination without
-     * alpha, on the widest vector unit there is (with has_px4 set) */
+     * alpha, on the set's widest vector unit (with has_px4 set) */
     static constexpr bool has_wide_rotscale = false;
     /* the step's px4 is px4<U>(s, D) on either unit, and gives a block of
      * keys its own value back */

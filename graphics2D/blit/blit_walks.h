@@ -26,7 +26,7 @@ static const int32_t kLanes[6] = {0, 0, 0, -1, -1, -1};
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b);
 
 /* The step's four-pixel form for the destination's copy; on U256 (steps
- * with px4_units or px4_alpha_units) eight pixels. */
+ * with px4_units or px4_alpha_units, in the AVX2 set) eight pixels. */
 template <bool A, class U = U128, class St, class V = typename U::V>
 static inline V px4_of(const St &st, V s, const uint32_t *D)
 {
@@ -67,13 +67,13 @@ __attribute__((always_inline)) static inline void ask_for_row_after_next(const v
  * changed pixel's result depends on its own source and destination only,
  * both still unwritten. */
 template <class St, bool A>
-KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w);
+void px4_row_wide(const St st, const uint32_t *S, uint32_t *D, int w);
 template <class St, bool A = false>
 static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
 {
-    if constexpr (A ? St::px4_alpha_units : St::px4_units) {
-        if (unit_avx2() && w >= 8) {
-            px4_row_avx2<St, A>(st, S, D, w);
+    if constexpr (UWide::bytes == 32 && (A ? St::px4_alpha_units : St::px4_units)) {
+        if (w >= 8) {
+            px4_row_wide<St, A>(st, S, D, w);
             return;
         }
     }
@@ -86,24 +86,25 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
         px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
 }
 /* px4_row of a step with px4_units (A false) or px4_alpha_units (A
- * true), eight pixels at a time on AVX2 (w >= 8).  Both give a block that
+ * true), eight pixels at a time on U256 (w >= 8).  Both give a block that
  * keeps4 would pass over its own values back, so the last block needs no
  * such test; px4 blocks go without it, px4_alpha blocks skip it. */
 template <class St, bool A>
-KVZ_WIDE_ROWS void px4_row_avx2(const St st, const uint32_t *S, uint32_t *D, int w)
+__attribute__((flatten)) void px4_row_wide(const St st, const uint32_t *S, uint32_t *D, int w)
 {
+    using U = UWide;
     int i = 0;
     for (; i + 8 <= w; i += 8) {
-        const __m256i s = U256::load(S + i);
+        const U::V s = U::load(S + i);
         if constexpr (A)
-            if (st.template keeps4<U256>(s)) continue;
-        U256::store(D + i, px4_of<A, U256>(st, s, D + i));
+            if (st.template keeps4<U>(s)) continue;
+        U::store(D + i, px4_of<A, U>(st, s, D + i));
     }
     if (i < w) {
         static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
         const int k = w - 8;
-        const __m256i m = U256::load(lanes + (w - i - 1)), d = U256::load(D + k);
-        U256::store(D + k, U256::sel(m, px4_of<A, U256>(st, U256::load(S + k), D + k), d));
+        const U::V m = U::load(lanes + (w - i - 1)), d = U::load(D + k);
+        U::store(D + k, U::sel(m, px4_of<A, U>(st, U::load(S + k), D + k), d));
     }
 }
 
@@ -144,15 +145,15 @@ static inline void px8_row16_on(const St &st, const uint16_t *S, uint16_t *D, in
     px8_row16_whole<U>(st, S, D, w);
 }
 template <class St>
-KVZ_WIDE_ROWS void px8_row16_avx2(const St st, const uint16_t *S, uint16_t *D, int w)
+__attribute__((flatten)) void px8_row16_wide(const St st, const uint16_t *S, uint16_t *D, int w)
 {
-    px8_row16_on<U256>(st, S, D, w);
+    px8_row16_on<UWide>(st, S, D, w);
 }
-/* px8_row16_on on the widest unit there is */
+/* px8_row16_on on the set's widest unit */
 template <class St>
 static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w)
 {
-    if (unit_avx2()) px8_row16_avx2(st, S, D, w);
+    if constexpr (UWide::bytes == 32) px8_row16_wide(st, S, D, w);
     else px8_row16_on<U128>(st, S, D, w);
 }
 
@@ -162,7 +163,7 @@ static inline void px8_row16(const St &st, const uint16_t *S, uint16_t *D, int w
 template <class U, class St>
 static inline decltype(auto) unit_form(const St &st)
 {
-    if constexpr (U::bytes == 32 && St::has_wide_form) return st.wide_form();
+    if constexpr (U::bytes == 32 && St::has_wide_form) return st.template wide_form<U>();
     else return (st);
 }
 
@@ -186,14 +187,15 @@ static inline void px8_rect16_on(const St &st, const uint16_t *S, uint16_t *D, i
     }
 }
 template <class St>
-KVZ_WIDE_ROWS void px8_rect16_avx2(const St st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
+__attribute__((flatten)) void px8_rect16_wide(const St st, const uint16_t *S, uint16_t *D, int w, int h, int sstep,
+                                              int dstep)
 {
-    px8_rect16_on<U256>(st, S, D, w, h, sstep, dstep);
+    px8_rect16_on<UWide>(st, S, D, w, h, sstep, dstep);
 }
 template <class St>
 static inline void px8_rect16(const St &st, const uint16_t *S, uint16_t *D, int w, int h, int sstep, int dstep)
 {
-    if (unit_avx2()) px8_rect16_avx2(st, S, D, w, h, sstep, dstep);
+    if constexpr (UWide::bytes == 32) px8_rect16_wide(st, S, D, w, h, sstep, dstep);
     else px8_rect16_on<U128>(st, S, D, w, h, sstep, dstep);
 }
 
@@ -222,13 +224,14 @@ static inline void copy_rect32_on(const uint32_t *S, uint32_t *D, int w, int h, 
         if (i < w) U::store(D + w - n, U::load(S + w - n));
     }
 }
-static KVZ_WIDE_ROWS void copy_rect32_avx2(const uint32_t *S, uint32_t *D, int w, int h, int sstep, int dstep)
+static __attribute__((flatten)) void copy_rect32_wide(const uint32_t *S, uint32_t *D, int w, int h, int sstep,
+                                                      int dstep)
 {
-    copy_rect32_on<U256>(S, D, w, h, sstep, dstep);
+    copy_rect32_on<UWide>(S, D, w, h, sstep, dstep);
 }
 static inline void copy_rect32(const uint32_t *S, uint32_t *D, int w, int h, int sstep, int dstep)
 {
-    if (unit_avx2() && w >= 8) copy_rect32_avx2(S, D, w, h, sstep, dstep);
+    if (UWide::bytes == 32 && w >= 8) copy_rect32_wide(S, D, w, h, sstep, dstep);
     else copy_rect32_on<U128>(S, D, w, h, sstep, dstep);
 }
 

@@ -1,22 +1,15 @@
 /*
- * Rectangles of the alpha-channel step and of the keyed copy, on SSE2 and
- * on wider vector units, chosen once by the processor the module runs on.
- * Each gives, pixel for pixel, what its one-pixel step gives
- * (Alphachn32::px<false>, Copy<T, true>::px<false>); SSE2 stays the path
- * of every processor without the wider units.  The rows run top to bottom
- * (the draw walk hands over rows whose order equals the pixel order).  The
- * alpha-channel rows ask for the destination row after next while a row
- * is drawn, so that its blocks need not wait for their reads.
+ * Rectangles of the alpha-channel step and of the keyed copy, and the
+ * keyed copy along a rotscale row, in the forms of the kernel set (isa.h):
+ * 128-bit vectors in the SSE2 set, 256-bit ones in the AVX2 set (rows
+ * narrower than one of those take the 128-bit form).  Each gives, pixel
+ * for pixel, what its one-pixel step gives (Alphachn32::px<false>,
+ * Copy<T, true>::px<false>).  The rows run top to bottom (the draw walk
+ * hands over rows whose order equals the pixel order).  The alpha-channel
+ * rows ask for the destination row after next while a row is drawn, so
+ * that its blocks need not wait for their reads.
  */
 #include "blit_loops.h"
-#include "kvz_cpu.h"
-
-#include <immintrin.h>
-#if defined(KVZ_ISA_AVX2)
-#define KVZ_AVX2 /* the AVX2 set is all AVX2 (isa.h) */
-#else
-#define KVZ_AVX2 __attribute__((target("avx2")))
-#endif
 
 namespace kvzblit {
 KVZ_ISA_BEGIN
@@ -25,7 +18,9 @@ KVZ_ISA_BEGIN
 /* Alpha-channel source                                                */
 /* ------------------------------------------------------------------ */
 
-static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
+/* Out of line also where the AVX2 form calls it for narrow rows, so that
+ * it leaves the wide form's registers alone. */
+__attribute__((noinline)) static void alphachn32_rows_128(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
     const uint32_t *S = (const uint32_t *)Sv;
     uint32_t *D = (uint32_t *)Dv;
@@ -40,6 +35,7 @@ static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sst
     }
 }
 
+#if defined(KVZ_ISA_AVX2)
 /* Alphachn32::px4 on eight pixels of which some are neither clear nor
  * opaque.  The blend is lerp32x4's arithmetic on the even bytes and on
  * the odd bytes of each pixel, each in the low half of a 16-bit lane (no
@@ -48,7 +44,7 @@ static void alphachn32_rows_sse2(const void *Sv, void *Dv, int w, int h, int sst
  * pixel (256 where opaque).  The alpha bytes enter it so that it yields
  * them directly: opaque lanes keep the source's 0xFF, clear lanes (weight
  * 0) the destination's, and the rest blend 0 with 0. */
-KVZ_AVX2 static inline __m256i alphachn32_mixed8(__m256i s, const uint32_t *D)
+static inline __m256i alphachn32_mixed8(__m256i s, const uint32_t *D)
 {
     const __m256i d = _mm256_loadu_si256((const __m256i *)D);
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), even = _mm256_set1_epi32(0x00FF00FF);
@@ -68,12 +64,12 @@ KVZ_AVX2 static inline __m256i alphachn32_mixed8(__m256i s, const uint32_t *D)
 
 /* Alphachn32::px4 on eight pixels that are not all clear; D is read only
  * when some are not opaque. */
-KVZ_AVX2 static inline __m256i alphachn32_px8(__m256i s, const uint32_t *D)
+static inline __m256i alphachn32_px8(__m256i s, const uint32_t *D)
 {
     return _mm256_testc_si256(s, _mm256_set1_epi32((int)0xFF000000u)) ? s : alphachn32_mixed8(s, D);
 }
 
-KVZ_AVX2 static inline bool alphachn32_keeps8(__m256i s)
+static inline bool alphachn32_keeps8(__m256i s)
 {
     /* every alpha byte 0 */
     return _mm256_testz_si256(s, _mm256_set1_epi32((int)0xFF000000u));
@@ -82,11 +78,11 @@ KVZ_AVX2 static inline bool alphachn32_keeps8(__m256i s)
 /* Eight pixels at a time; the last w % 8 of a row go through one block of
  * eight overlapping the row's end, of which only they are written (each
  * result depends on its own source and destination, both still
- * unwritten).  Rows narrower than eight take the SSE2 form. */
-KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
+ * unwritten).  Rows narrower than eight take the 128-bit form. */
+static void alphachn32_rows_256(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
     if (w < 8) {
-        alphachn32_rows_sse2(Sv, Dv, w, h, sstep, dstep);
+        alphachn32_rows_128(Sv, Dv, w, h, sstep, dstep);
         return;
     }
     static const int32_t lanes[15] = {0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -110,6 +106,7 @@ KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h
         }
     }
 }
+#endif
 
 /* ------------------------------------------------------------------ */
 /* Keyed copy                                                          */
@@ -122,10 +119,7 @@ KVZ_AVX2 static void alphachn32_rows_avx2(const void *Sv, void *Dv, int w, int h
 template <class U, class T>
 static inline typename U::V keyed_block(typename U::V s, typename U::V d)
 {
-    const typename U::V z = U::zero();
-    if constexpr (sizeof(T) == 1) return U::sel(U::eq8(s, z), d, s);
-    else if constexpr (sizeof(T) == 2) return U::sel(U::eq16(s, z), d, s);
-    else return U::sel(U::eq32(s, z), d, s);
+    return U::sel(eq_of<U, T>(s, U::zero()), d, s);
 }
 
 /* Rows of K whole blocks (K = 0: as many as fit, counted) and, with Tail,
@@ -178,7 +172,7 @@ static inline void keyed_rows_on(const T *S, T *D, int w, int h, int sstep, int 
 }
 
 template <class T>
-static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
+static void keyed_rows_128(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
     const T *S = (const T *)Sv;
     T *D = (T *)Dv;
@@ -190,25 +184,28 @@ static void keyed_rows_sse2(const void *Sv, void *Dv, int w, int h, int sstep, i
         for (int i = 0; i < w; ++i) D[i] = S[i] ? S[i] : D[i];
 }
 
-/* As keyed_rows_sse2, 32 bytes a block; rows narrower than a block take
- * the SSE2 form. */
+#if defined(KVZ_ISA_AVX2)
+/* As keyed_rows_128, 32 bytes a block; rows narrower than a block take
+ * the 128-bit form. */
 template <class T>
-KVZ_WIDE_ROWS static void keyed_rows_avx2(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
+__attribute__((flatten)) static void keyed_rows_256(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
     if (w >= (int)(32 / sizeof(T))) keyed_rows_on<U256, T>((const T *)Sv, (T *)Dv, w, h, sstep, dstep);
-    else keyed_rows_sse2<T>(Sv, Dv, w, h, sstep, dstep);
+    else keyed_rows_128<T>(Sv, Dv, w, h, sstep, dstep);
 }
+#endif
 
 /* ------------------------------------------------------------------ */
 /* Keyed copy along a rotscale row                                     */
 /* ------------------------------------------------------------------ */
 
-static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
-                                 uint32_t du, uint32_t dv)
+#if !defined(KVZ_ISA_AVX2)
+static int keyed_rotscale32_128(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                uint32_t du, uint32_t dv)
 {
     return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
 }
-
+#else
 /* Eight samples of a keyed rotscale row at positions U, V (lanes): their
  * indices formed as in sample_index4 and taken lane by lane (the compiler
  * turns the array into extracts, measured faster here than a store and
@@ -217,7 +214,7 @@ static int keyed_rotscale32_sse2(const uint32_t *S, int sw, uint32_t *D, int w, 
  * a 32-bit word first, so that half as many words move from the vector
  * unit to the address registers, which bounds this loop here. */
 template <bool Packed>
-KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __m256i one_sw)
+static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __m256i one_sw)
 {
     const __m256i idx = _mm256_madd_epi16(
         _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
@@ -251,8 +248,8 @@ KVZ_AVX2 static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m2
  * wrote (the same samples over the same destination pixels), and its
  * read does not wait for their writes. */
 template <bool Packed>
-KVZ_AVX2 static void keyed_rotscale32_rows(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t u, uint32_t v,
-                                           uint32_t du, uint32_t dv)
+static void keyed_rotscale32_rows(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t u, uint32_t v, uint32_t du,
+                                  uint32_t dv)
 {
     const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i U0 = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
@@ -281,8 +278,8 @@ KVZ_AVX2 static void keyed_rotscale32_rows(const uint32_t *S, int sw, uint32_t *
  * below 65536: the samples' rows and columns each move one way along the
  * row, so that none of its indices passes the last row's greatest row
  * and greatest column of its ends. */
-KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
-                                          uint32_t du, uint32_t dv)
+static int keyed_rotscale32_256(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v, uint32_t du,
+                               uint32_t dv)
 {
     if (w < 8) return 0;
     const uint32_t ue = u + (uint32_t)(w - 1) * du, ve = v + (uint32_t)(w - 1) * dv;
@@ -294,49 +291,21 @@ KVZ_AVX2 static int keyed_rotscale32_avx2(const uint32_t *S, int sw, uint32_t *D
     return w;
 }
 
+#endif
+
 /* ------------------------------------------------------------------ */
-/* Choice                                                              */
+/* The set's forms                                                     */
 /* ------------------------------------------------------------------ */
 
-RowsFn alphachn32_rows_for(const char *unit)
-{
-    if (!strcmp(unit, "sse2")) return alphachn32_rows_sse2;
-    if (!strcmp(unit, "avx2") && kvzcpu::avx2()) return alphachn32_rows_avx2;
-    return nullptr;
-}
-
-RowsFn keyed_rows_for(const char *unit, int bytes)
-{
-    if (bytes != 1 && bytes != 2 && bytes != 4) return nullptr;
-    if (!strcmp(unit, "sse2"))
-        return bytes == 1 ? keyed_rows_sse2<uint8_t> : bytes == 2 ? keyed_rows_sse2<uint16_t> : keyed_rows_sse2<uint32_t>;
-    if (!strcmp(unit, "avx2") && kvzcpu::avx2())
-        return bytes == 1 ? keyed_rows_avx2<uint8_t> : bytes == 2 ? keyed_rows_avx2<uint16_t> : keyed_rows_avx2<uint32_t>;
-    return nullptr;
-}
-
-RotscaleFn keyed_rotscale32_for(const char *unit)
-{
-    if (!strcmp(unit, "sse2")) return keyed_rotscale32_sse2;
-    if (!strcmp(unit, "avx2") && kvzcpu::avx2()) return keyed_rotscale32_avx2;
-    return nullptr;
-}
-
+/* Constants, so that nothing of either set runs as the module loads. */
 #if defined(KVZ_ISA_AVX2)
-/* The AVX2 set runs only where the processor has AVX2, so its widest
- * forms are the AVX2 ones; they are constants, so that nothing of this
- * set runs as the module loads (on every processor). */
-const RowsFn alphachn32_rows = alphachn32_rows_avx2;
-const RowsFn keyed_rows[3] = {keyed_rows_avx2<uint8_t>, keyed_rows_avx2<uint16_t>, keyed_rows_avx2<uint32_t>};
-const RotscaleFn keyed_rotscale32 = keyed_rotscale32_avx2;
+const RowsFn alphachn32_rows = alphachn32_rows_256;
+const RowsFn keyed_rows[3] = {keyed_rows_256<uint8_t>, keyed_rows_256<uint16_t>, keyed_rows_256<uint32_t>};
+const RotscaleFn keyed_rotscale32 = keyed_rotscale32_256;
 #else
-static const char *widest_unit() { return kvzcpu::avx2() ? "avx2" : "sse2"; }
-
-const RowsFn alphachn32_rows = alphachn32_rows_for(widest_unit());
-const RowsFn keyed_rows[3] = {keyed_rows_for(widest_unit(), 1), keyed_rows_for(widest_unit(), 2),
-                              keyed_rows_for(widest_unit(), 4)};
-
-const RotscaleFn keyed_rotscale32 = keyed_rotscale32_for(widest_unit());
+const RowsFn alphachn32_rows = alphachn32_rows_128;
+const RowsFn keyed_rows[3] = {keyed_rows_128<uint8_t>, keyed_rows_128<uint16_t>, keyed_rows_128<uint32_t>};
+const RotscaleFn keyed_rotscale32 = keyed_rotscale32_128;
 #endif
 
 KVZ_ISA_END

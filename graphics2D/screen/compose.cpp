@@ -3,9 +3,8 @@
 // with and without scanlines, and the virtual-resolution mapping.  Each
 // family is one template over the depth pair; the named routines that the
 // engine's tables hold are one-line instances.
-#include <emmintrin.h>
-
 #include "screen_pixels.h"
+#include "../vector_units.h"
 
 #if !defined(KVZ_ISA_AVX2)
 int32_t filter_status = -1;
@@ -36,18 +35,17 @@ inline void row_double(const S *s, D *d, int n, F f) {
 // both rows, so the lower row is not read back from the upper one.
 template <class T>
 inline void row_double_pair(const T *s, T *top, T *bottom, int n) {
-    constexpr int k = 16 / sizeof(T);  // source pixels a vector
+    using U = kvzvec::U128;
+    constexpr int k = U::bytes / sizeof(T);  // source pixels a vector
     int x = 0;
     for (; x + k <= n; x += k) {
-        const __m128i v = _mm_loadu_si128((const __m128i *)(s + x));
-        __m128i lo, hi;
-        if constexpr (sizeof(T) == 1) lo = _mm_unpacklo_epi8(v, v), hi = _mm_unpackhi_epi8(v, v);
-        else if constexpr (sizeof(T) == 2) lo = _mm_unpacklo_epi16(v, v), hi = _mm_unpackhi_epi16(v, v);
-        else lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
-        _mm_storeu_si128((__m128i *)(top + 2 * x), lo);
-        _mm_storeu_si128((__m128i *)(top + 2 * x + k), hi);
-        _mm_storeu_si128((__m128i *)(bottom + 2 * x), lo);
-        _mm_storeu_si128((__m128i *)(bottom + 2 * x + k), hi);
+        const U::V v = U::load(s + x);
+        U::V lo, hi;
+        U::zip<T>(v, v, lo, hi);
+        U::store(top + 2 * x, lo);
+        U::store(top + 2 * x + k, hi);
+        U::store(bottom + 2 * x, lo);
+        U::store(bottom + 2 * x + k, hi);
     }
     for (; x < n; ++x) top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = s[x];
 }

@@ -123,14 +123,14 @@ TEST_F(ScrollTest, RoutinesFollowTheDepth) {
 
 namespace {
 
-// A row form of the two-plane window in 32 bits against the pixel rule
-// (plane 1 unless 0, else plane 2, keyed: else the destination) over rows
-// of every width 0..40 whose pixels are 0 half of the time, with guard
-// pixels on both sides of the destination row.
-void check_planes_row(const char *unit) {
+// The row form of the two-plane window in 32 bits of a kernel set against
+// the pixel rule (plane 1 unless 0, else plane 2, keyed: else the
+// destination) over rows of every width 0..40 whose pixels are 0 half of
+// the time, with guard pixels on both sides of the destination row.
+void check_planes_row(ScrollPlanesRowFn (*form)(bool keyed)) {
     for (bool keyed : {false, true}) {
         SCOPED_TRACE(keyed ? "keyed" : "unkeyed");
-        const ScrollPlanesRowFn row = scroll_planes_row32_for(unit, keyed);
+        const ScrollPlanesRowFn row = form(keyed);
         ASSERT_NE(row, nullptr);
         uint32_t seed = 99;
         auto rnd = [&seed] {
@@ -170,20 +170,25 @@ void check_planes_row(const char *unit) {
     }
 }
 
-TEST(PlanesRow, ThePlainFormFollowsThePixelRule) { check_planes_row("plain"); }
-
-TEST(PlanesRow, TheAvx2FormFollowsThePixelRule) {
-    if (!scroll_planes_row32_for("avx2", false))
-        GTEST_SKIP() << "this processor has no AVX2, so the AVX2 row form cannot run here; its windows take "
-                        "the plain form, checked by ThePlainFormFollowsThePixelRule";
-    check_planes_row("avx2");
-}
-
 }  // namespace
 
 namespace kvz_scroll_isa {
-KVZ_ISA_BOTH(const ScrollRoutines &scroll_ring_routines(int bpp); void scroll_fill_render_routines(ScrollRoutines &r, int bpp);)
+KVZ_ISA_BOTH(const ScrollRoutines &scroll_ring_routines(int bpp); void scroll_fill_render_routines(ScrollRoutines &r, int bpp);
+             ScrollPlanesRowFn scroll_planes_row32(bool keyed);)
 }
+
+namespace {
+
+TEST(PlanesRow, TheSse2SetsFormFollowsThePixelRule) { check_planes_row(kvz_scroll_isa::sse2::scroll_planes_row32); }
+
+TEST(PlanesRow, TheAvx2SetsFormFollowsThePixelRule) {
+    if (!kvzcpu::avx2())
+        GTEST_SKIP() << "the probe allows no AVX2 here, so the AVX2 set cannot run; its windows take the SSE2 "
+                        "set's form, checked by TheSse2SetsFormFollowsThePixelRule";
+    check_planes_row(kvz_scroll_isa::avx2::scroll_planes_row32);
+}
+
+}  // namespace
 
 namespace {
 
@@ -201,7 +206,6 @@ TEST(ProcessorProbe, EveryScrollPathFollowsTheProbe) {
             want, bpp);
         EXPECT_EQ(memcmp(&got, &want, sizeof got), 0) << bpp;
     }
-    EXPECT_EQ(scroll_planes_row32_for("avx2", false) != nullptr, avx2);
 }
 
 }  // namespace

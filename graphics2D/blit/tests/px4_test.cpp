@@ -1,7 +1,7 @@
 // The 32-bit four-pixel blend for every channel triple, and the row forms
-// of the alpha-channel step and of the keyed copy on every vector unit the
-// processor has, against their one-pixel steps (steps_test.cpp checks the
-// four- and eight-pixel forms of every step).
+// of the alpha-channel step and of the keyed copy of each kernel set the
+// processor probe allows here, against their one-pixel steps
+// (steps_test.cpp checks the four- and eight-pixel forms of every step).
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -12,10 +12,35 @@
 #include "blit_loops.h"
 #include "blit_porterduff.h"
 #include "blit_test.h"
+#include "kvz_cpu.h"
 
+namespace kvzblit {
+KVZ_ISA_BOTH(extern const RowsFn alphachn32_rows; extern const RowsFn keyed_rows[3];)
+}
 
 using namespace blittest;
 using namespace kvzblit;
+
+namespace {
+
+// The row forms of a kernel set.
+struct SetRows {
+    const char *set;
+    RowsFn alphachn;
+    const RowsFn *keyed;  // 1, 2 and 4-byte pixels
+};
+
+// The sets that can run here: the SSE2 one everywhere, the AVX2 one where
+// the probe allows it.
+std::vector<SetRows> sets_here()
+{
+    std::vector<SetRows> v{{"sse2", kvzblit::sse2::alphachn32_rows, kvzblit::sse2::keyed_rows}};
+    if (kvzcpu::avx2()) v.push_back({"avx2", kvzblit::avx2::alphachn32_rows, kvzblit::avx2::keyed_rows});
+    else printf("  (the probe allows no AVX2 here: the AVX2 set's row forms are not checked)\n");
+    return v;
+}
+
+} // namespace
 
 
 // lerp32x4 is lerp32 for every colour pair and every weight 0..256.
@@ -77,13 +102,9 @@ void check_row(RowsFn row, const std::vector<uint32_t> &S, const std::vector<uin
 TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
 {
     set_mode(32);
-    for (const char *unit : {"sse2", "avx2"}) {
-        SCOPED_TRACE(unit);
-        const RowsFn row = alphachn32_rows_for(unit);
-        if (!row) {
-            printf("  (this processor has no %s: that form is not checked)\n", unit);
-            continue;
-        }
+    for (const SetRows &set : sets_here()) {
+        SCOPED_TRACE(set.set);
+        const RowsFn row = set.alphachn;
         std::vector<uint32_t> S(256), D(256);
         for (int a = 0; a < 256; ++a)
             for (int t = 0; t < 256; ++t) {
@@ -114,17 +135,6 @@ TEST(Px4, AlphaChannelRowFormsEqualTheOnePixelStep)
     }
 }
 
-// The forms every blit uses are the checked ones.
-TEST(Px4, RowFormsAreTheWidestThereAre)
-{
-    const RowsFn avx2 = alphachn32_rows_for("avx2");
-    EXPECT_EQ(alphachn32_rows, avx2 ? avx2 : alphachn32_rows_for("sse2"));
-    for (int b : {1, 2, 4}) {
-        const RowsFn k = keyed_rows_for("avx2", b);
-        EXPECT_EQ(keyed_rows[b / 2], k ? k : keyed_rows_for("sse2", b)) << b;
-    }
-}
-
 namespace {
 
 // A keyed rectangle of w x h pixels of type T through `rows` and pixel by
@@ -148,13 +158,9 @@ template <class T>
 void keyed_forms(uint32_t seed)
 {
     const int bytes = (int)sizeof(T);
-    for (const char *unit : {"sse2", "avx2"}) {
-        SCOPED_TRACE(unit);
-        const RowsFn rows = keyed_rows_for(unit, bytes);
-        if (!rows) {
-            printf("  (this processor has no %s: that form is not checked)\n", unit);
-            continue;
-        }
+    for (const SetRows &set : sets_here()) {
+        SCOPED_TRACE(set.set);
+        const RowsFn rows = set.keyed[bytes / 2];
         // Every source value over every destination value class, in rows
         // of 256 (8 bits) or of every 16-bit value.
         {

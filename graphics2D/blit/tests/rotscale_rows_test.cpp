@@ -11,6 +11,11 @@
 
 #include "blit_loops.h"
 #include "blit_test.h"
+#include "kvz_cpu.h"
+
+namespace kvzblit {
+KVZ_ISA_BOTH(extern const RotscaleFn keyed_rotscale32;)
+}
 
 using namespace blittest;
 using namespace kvzblit;
@@ -72,20 +77,26 @@ const int kShapes[][2] = {{1, 1},     {1, 5},     {3, 2},     {7, 9},     {33, 1
 
 } // namespace
 
-// Every form of the keyed copy along a row does whole vectors of the row
-// (as many as fit; the eight-sample form the whole of a row of eight or
+// The form of the keyed copy along a row of each kernel set the probe
+// allows here (SSE2: four samples a vector; AVX2: eight) does whole vectors
+// of the row (as many as fit; the AVX2 set's the whole of a row of eight or
 // more) exactly as the one-pixel step does them, and leaves the rest of the
 // row and the positions after them to the walk.
 TEST(RotscaleRows, KeyedCopyFormsEqualTheOnePixelStep)
 {
-    for (const char *unit : {"sse2", "avx2"}) {
-        SCOPED_TRACE(unit);
-        const RotscaleFn f = keyed_rotscale32_for(unit);
-        if (!f) {
-            printf("  (this processor has no %s: that form is not checked)\n", unit);
+    const struct {
+        const char *set;
+        RotscaleFn f;
+        int lanes;
+    } sets[] = {{"sse2", kvzblit::sse2::keyed_rotscale32, 4}, {"avx2", kvzblit::avx2::keyed_rotscale32, 8}};
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.set);
+        if (set.lanes == 8 && !kvzcpu::avx2()) {
+            printf("  (the probe allows no AVX2 here: the AVX2 set's form is not checked)\n");
             continue;
         }
-        const int lanes = unit[0] == 'a' ? 8 : 4;
+        const RotscaleFn f = set.f;
+        const int lanes = set.lanes;
         Rng r(71);
         for (const auto &shape : kShapes) {
             const int sw = shape[0], sh = shape[1];

@@ -1,9 +1,11 @@
 // The steps with a vector form (four or eight pixels at a time, or whole
 // rows): one typed list of them, and one harness that checks each against
-// its one-pixel form at several alphas, tint colours and intensities.
-// steps_test.cpp checks that the list holds every step the members are
-// built over that has a vector form; it and the other steps_*_test.cpp
-// run the harness over parts of the list.
+// its one-pixel form at several alphas, tint colours and intensities, on
+// each vector unit of the kernel set it is compiled for (isa.h): the SSE2
+// set's steps in gfx_blit_tests, the AVX2 set's (on both of its units) in
+// gfx_blit_steps_avx2.  steps_test.cpp checks that the list holds every
+// step the members are built over that has a vector form; it and the other
+// steps_*_test.cpp run the harness over parts of the list.
 #ifndef KVZ_GFX_BLIT_STEPS_HARNESS_H
 #define KVZ_GFX_BLIT_STEPS_HARNESS_H
 
@@ -167,18 +169,14 @@ void apply(const State &st, int depth)
 // The harness
 // ------------------------------------------------------------------
 
-// px8 of one vector of 16-bit pixels on the 256-bit unit.
-template <class St>
-KVZ_WIDE_ROWS void px8_avx2(const St st, const uint16_t *S, const uint16_t *D, uint16_t *got)
-{
-    U256::store(got, st.template px8<U256>(U256::load(S), U256::load(D)));
-}
+// Whether the set has the 256-bit unit (the AVX2 set).
+constexpr bool kWide = UWide::bytes == 32;
 
-// The units of the processor: 8 (SSE2) and 16 (AVX2) pixels a vector.
+// The units of the set: 8 (U128) and, in the AVX2 set, 16 (U256) 16-bit
+// pixels a vector.
 std::vector<int> units16()
 {
-    if (unit_avx2()) return {8, 16};
-    printf("  (this processor has no AVX2: only the SSE2 forms are checked)\n");
+    if (kWide) return {8, 16};
     return {8};
 }
 
@@ -189,7 +187,7 @@ void px8_block(const St &st, int n, const uint16_t *S, const uint16_t *D)
 {
     uint16_t got[16], want[16];
     if (n == 8) U128::store(got, st.px8(U128::load(S), U128::load(D)));
-    else px8_avx2(st, S, D, got);
+    else if constexpr (kWide) UWide::store(got, st.template px8<UWide>(UWide::load(S), UWide::load(D)));
     for (int i = 0; i < n; ++i) {
         want[i] = D[i];
         st.template px<false>(S[i], want + i);
@@ -233,7 +231,7 @@ void check_px8(const St &st, Rng &r)
                 want[i] = got[i + 1] = (uint16_t)r.next();
             }
             if (n == 8) px8_row16_on<U128>(st, Sr.data(), got.data() + 1, w);
-            else px8_row16_avx2(st, Sr.data(), got.data() + 1, w);
+            else if constexpr (kWide) px8_row16_wide(st, Sr.data(), got.data() + 1, w);
             for (int i = 0; i < w; ++i) st.template px<false>(Sr[i], &want[i]);
             ASSERT_EQ(got[0], 0xBEEF) << "wrote before the row, width " << w << " unit " << n;
             ASSERT_EQ(got[w + 1], 0xBEEF) << "wrote past the row, width " << w << " unit " << n;
@@ -244,25 +242,26 @@ void check_px8(const St &st, Rng &r)
 
 // px4_alpha of eight 32-bit pixels on the 256-bit unit, keeps4 honoured.
 template <class St>
-KVZ_WIDE_ROWS void px4_alpha_avx2(const St st, const uint32_t *S, const uint32_t *D, uint32_t *got)
+void px4_alpha_wide(const St &st, const uint32_t *S, const uint32_t *D, uint32_t *got)
 {
-    const __m256i s = U256::load(S);
-    U256::store(got, st.template keeps4<U256>(s) ? U256::load(D) : st.template px4_alpha<U256>(s, D));
+    const typename UWide::V s = UWide::load(S);
+    UWide::store(got, st.template keeps4<UWide>(s) ? UWide::load(D) : st.template px4_alpha<UWide>(s, D));
 }
 
 // px4 of eight 32-bit pixels on the 256-bit unit.
 template <class St>
-KVZ_WIDE_ROWS void px4_avx2(const St st, const uint32_t *S, const uint32_t *D, uint32_t *got)
+void px4_wide(const St &st, const uint32_t *S, const uint32_t *D, uint32_t *got)
 {
-    U256::store(got, st.template px4<U256>(U256::load(S), D));
+    UWide::store(got, st.template px4<UWide>(UWide::load(S), D));
 }
 
 // The block widths a step's four-pixel form (A false) or px4_alpha (A
-// true) runs at: 4 on SSE2; 8 on AVX2 too for the forms over the unit.
+// true) runs at: 4 on U128; 8 on U256 too, in the AVX2 set, for the forms
+// over the unit.
 template <bool A, class St>
 std::vector<int> units32()
 {
-    if ((A ? St::px4_alpha_units : St::px4_units) && unit_avx2()) return {4, 8};
+    if ((A ? St::px4_alpha_units : St::px4_units) && kWide) return {4, 8};
     return {4};
 }
 
@@ -273,10 +272,10 @@ template <bool A, class St>
 void px4_block(const St &st, const uint32_t *S, const uint32_t *D, int n = 4)
 {
     uint32_t got[8], want[8];
-    if constexpr (A && St::px4_alpha_units) {
-        if (n == 8) px4_alpha_avx2(st, S, D, got);
-    } else if constexpr (!A && St::px4_units) {
-        if (n == 8) px4_avx2(st, S, D, got);
+    if constexpr (kWide && A && St::px4_alpha_units) {
+        if (n == 8) px4_alpha_wide(st, S, D, got);
+    } else if constexpr (kWide && !A && St::px4_units) {
+        if (n == 8) px4_wide(st, S, D, got);
     }
     if (n == 4) {
         const __m128i s = _mm_loadu_si128((const __m128i *)S);
@@ -341,7 +340,7 @@ void check_px4(const St &st, Rng &r)
     }
 }
 
-// Rows of every width 4..40 through px4_row (on the widest unit there is)
+// Rows of every width 4..40 through px4_row (on the set's widest unit)
 // against px<A>: a row's sources mix keys, transparent, opaque and other
 // pixels, a third of the rows runs of transparent pixels eight long.
 template <bool A, class St>
@@ -362,24 +361,25 @@ void check_px4_rows(const St &st, Rng &r)
     }
 }
 
-// Steps whose px4 runs on either unit: on AVX2 random blocks of eight
-// (mixing keys, transparent, opaque and other pixels, a quarter of them
-// all keys) against px<false>, and rows through px4_row.
+// Steps whose px4 runs on either unit: on U256 (the AVX2 set) random
+// blocks of eight (mixing keys, transparent, opaque and other pixels, a
+// quarter of them all keys) against px<false>, and rows through px4_row.
 template <class St>
 void check_px4_units(const St &st, Rng &r)
 {
-    if (!unit_avx2()) return;
-    for (int n = 0; n < 1 << 14; ++n) {
-        uint32_t S[8], D[8], got[8], want[8];
-        for (int i = 0; i < 8; ++i) {
-            S[i] = n % 4 == 0 ? 0 : mixed_word32(r.next());
-            want[i] = D[i] = mixed_word32(r.next());
-            st.template px<false>(S[i], want + i);
+    if constexpr (kWide) {
+        for (int n = 0; n < 1 << 14; ++n) {
+            uint32_t S[8], D[8], got[8], want[8];
+            for (int i = 0; i < 8; ++i) {
+                S[i] = n % 4 == 0 ? 0 : mixed_word32(r.next());
+                want[i] = D[i] = mixed_word32(r.next());
+                st.template px<false>(S[i], want + i);
+            }
+            px4_wide(st, S, D, got);
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
         }
-        px4_avx2(st, S, D, got);
-        for (int i = 0; i < 8; ++i) ASSERT_EQ(got[i], want[i]) << std::hex << "src " << S[i] << " dst " << D[i];
+        check_px4_rows<false>(st, r);
     }
-    check_px4_rows<false>(st, r);
 }
 
 // Whole rectangles through wide_rows and pixel by pixel through px<false>,

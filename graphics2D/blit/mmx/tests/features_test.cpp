@@ -6,8 +6,8 @@
 
 #include <string.h>
 
+#include "blit.h"
 #include "blit_dispatch.h"
-#include "blit_loops.h"
 #include "engine.h"
 #include "kvz_cpu.h"
 #include "mmx.h"
@@ -65,20 +65,6 @@ TEST(ProcessorProbe, EveryPathFollowsTheProbe)
         for (int i = 0; i < m.rows * m.cols; ++i)
             if (!kvz_mmx_member_name(m.cells[i]))
                 ASSERT_EQ(m.cells[i], kvz_blit_tables[m.plain].cells[i]) << m.name << " cell " << i;
-
-    // The wide rows inside a set: the widest the probe allows, and none of
-    // a unit it turned off.
-    const char *unit = avx2 ? "avx2" : "sse2";
-    EXPECT_EQ(kvzblit::alphachn32_rows, kvzblit::alphachn32_rows_for(unit));
-    EXPECT_EQ(kvzblit::keyed_rotscale32, kvzblit::keyed_rotscale32_for(unit));
-    for (int b : {1, 2, 4}) {
-        EXPECT_EQ(kvzblit::keyed_rows[b / 2], kvzblit::keyed_rows_for(unit, b)) << b;
-        if (!avx2) EXPECT_EQ(kvzblit::keyed_rows_for("avx2", b), nullptr) << b;
-    }
-    if (!avx2) EXPECT_EQ(kvzblit::alphachn32_rows_for("avx2"), nullptr);
-#if defined(__OPTIMIZE__)
-    EXPECT_EQ(kvzblit::unit_avx2(), avx2);
-#endif
 }
 
 } // namespace
