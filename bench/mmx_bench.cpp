@@ -83,7 +83,7 @@ void set_tile(Surface &s, Surface &d, int alpha)
 struct Loop {
     const char *name;
     KVZLoopFn mmx;
-    const KVZLoopFn *plain; // the plain table's cell (filled at load time)
+    const KVZLoopFn *plain; // the plain table's cell (filled in main)
     int bpp, flags, alpha;
     bool tile;
 };
@@ -213,6 +213,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    kvz_mmx_fill_tables();
     build_blend_tables16();
     // the tint loops' colour and intensity, as the entry point sets them
     kvzblit::tintR = 20, kvzblit::tintG = 40, kvzblit::tintB = 10, kvzblit::blt_intensity = 160;

@@ -7,7 +7,11 @@
 #   - the AVX2 objects define no code outside the avx2 namespace, so
 #     that the linker never merges one of their template or inline
 #     instances into the SSE2 set (nor an SSE2 one into the AVX2 set), and
-#     no weak symbol is defined on both sides.
+#     no weak symbol is defined on both sides;
+#   - the code that chooses a set (an object of the SSE2 side that names
+#     the avx2 namespace) runs at its first use, not as the module loads
+#     (no static initialiser): the choice asks the processor probe, which
+#     nothing asks at load (include/kvz_cpu.h).
 # cmake -DOBJDUMP=... -DNM=... -DOBJECTS=a.o|b.o|... -P check_isa_sets.cmake
 # (the AVX2 objects are those of the *.avx2.cpp copies).
 string(REPLACE "|" ";" objects "${OBJECTS}")
@@ -82,8 +86,19 @@ foreach(o ${avx2})
 endforeach()
 
 # Weak code of the SSE2 side that the AVX2 side also defines (weak data,
-# the same bytes in both sets, may be shared).
+# the same bytes in both sets, may be shared); and the choosing objects'
+# static initialisers.
+set(choosers 0)
 foreach(o ${sse2})
+    execute_process(COMMAND ${NM} -C -u ${o} OUTPUT_VARIABLE undefined)
+    if(undefined MATCHES "avx2::")
+        math(EXPR choosers "${choosers} + 1")
+        execute_process(COMMAND ${NM} ${o} OUTPUT_VARIABLE all_syms)
+        if(all_syms MATCHES "[ \t](_+GLOBAL__sub_I_[^\n]*)")
+            string(APPEND faults "  ${o}: chooses a kernel set and has a static initialiser (${CMAKE_MATCH_1}): "
+                "the choice would run as the module loads\n")
+        endif()
+    endif()
     execute_process(COMMAND ${NM} -g --defined-only -C ${o} OUTPUT_VARIABLE syms)
     string(REPLACE ";" "," syms "${syms}")
     string(REPLACE "\n" ";" syms "${syms}")
@@ -101,4 +116,5 @@ list(LENGTH weak_avx2 nweak)
 if(faults)
     message(FATAL_ERROR "the AVX2 kernel set is not apart:\n${faults}")
 endif()
-message(STATUS "${n} AVX2 objects: VEX only, ${nweak} weak functions, all in the avx2 set and none shared")
+message(STATUS "${n} AVX2 objects: VEX only, ${nweak} weak functions, all in the avx2 set and none shared; "
+    "${choosers} objects choosing a set, none of them at load")

@@ -3,11 +3,12 @@
  *
  * Every path of a module that depends on the processor asks here, and
  * nowhere else, which units it may use: MMX (the render type of the
- * Windows build) and AVX2 (the set of pixel kernels, graphics2D/isa.h, and
- * the wide rows inside a set).  SSE2 is a build requirement, so it is not
- * asked for.  The processor is read once, at the first question, and the
- * answer kept in one word of the module; nothing here runs by itself as
- * the module loads.
+ * Windows build) and AVX2 (the set of pixel kernels, graphics2D/isa.h).
+ * SSE2 is a build requirement, so it is not asked for.  The processor is
+ * read once, at the first question, and the answer kept in one word of
+ * the module.  Nothing here runs by itself as the module loads, and no
+ * module asks as it loads: what depends on the answer (the blitter's
+ * dispatch tables among it) is chosen at its first use.
  *
  * The switch: KVZ_CPU_DISABLE in the environment names the units to turn
  * off, as on a processor without them, separated by spaces or commas
@@ -83,7 +84,7 @@ static inline bool avx2() { return (units() & kAvx2) != 0; }
 /* For tests: sets the switch for the rest of the process (names as in
  * KVZ_CPU_DISABLE; "" turns every unit back on), and the next question
  * reads the processor and the switch again.  What the module chose before
- * (the dispatch tables, built as it loaded) stays as it was. */
+ * (the dispatch tables, filled at its first blit) stays as it was. */
 static inline void set_switch(const char *names)
 {
 #if defined(_WIN32)

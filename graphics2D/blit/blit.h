@@ -183,9 +183,17 @@ void ensure_blend_tables(int depth);
     X(SOFT_tileloop_alphachn32, Tile, 32, Alphachn, kvzblit::kBlendRows, 1) \
     X(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kvzblit::kBlendRows, 1)
 
-#define KVZ_BLIT_TABLE_DECLARE(name, O, D, C, R, N) extern const std::array<KVZLoopFn, R * N> name;
+/* The tables hold the loops of the kernel set the processor probe chooses
+ * (graphics2D/isa.h), so they are filled when the probe is first asked:
+ * at the first blit, not as the module loads.  Filled once, they do not
+ * change. */
+#define KVZ_BLIT_TABLE_DECLARE(name, O, D, C, R, N) extern std::array<KVZLoopFn, R * N> name;
 KVZ_BLIT_TABLES(KVZ_BLIT_TABLE_DECLARE)
 #undef KVZ_BLIT_TABLE_DECLARE
+/* Fills the tables, once (later calls return at once); the entry points
+ * call it before they read a table, tests and tools that read the tables
+ * before any blit call it first. */
+void kvz_blit_fill_tables(void);
 
 /* Description of the 28 tables, for tests and tools. */
 struct KVZBlitTableInfo {

@@ -8,6 +8,9 @@
  * one walk instantiated over one pixel step.  Each blend family builds its
  * members in a source file of its own (blit_family.h); a member that no
  * family gives resolves to NULL and the entry points refuse its blits.
+ * The tables are filled at the first blit, from the kernel set the
+ * processor probe chooses then (nothing asks the probe as the module
+ * loads: include/kvz_cpu.h).
  */
 #include <stdio.h>
 #include <string.h>
@@ -25,32 +28,44 @@ KVZ_ISA_BOTH(KVZLoopFn loop_for(Op op, int depth, Form f);)
 namespace kvzblit {
 
 /* The loop of a member in the set the processor runs (isa.h). */
-static KVZLoopFn chosen_loop(Op op, int depth, Form f)
+static KVZLoopFn plain_loop(Op op, int depth, Form f)
 {
     return kvzcpu::avx2() ? avx2::loop_for(op, depth, f) : sse2::loop_for(op, depth, f);
 }
 
-KVZLoopFn plain_loop(Op op, int depth, Form f) { return chosen_loop(op, depth, f); }
-
 template <Op O, int D, Cls C, int Rows, int Cols>
-std::array<KVZLoopFn, Rows * Cols> make_table()
+static void fill_table(std::array<KVZLoopFn, Rows * Cols> &t)
 {
-    std::array<KVZLoopFn, Rows * Cols> t{};
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Cols; ++c)
-            t[r * Cols + c] = chosen_loop(O, D, cell_form(O, C, Cols, r, c));
-    return t;
+            t[r * Cols + c] = plain_loop(O, D, cell_form(O, C, Cols, r, c));
 }
 
 } // namespace kvzblit
 
 using namespace kvzblit;
 
-/* Filled when the module loads, before any blit can run. */
-#define KVZ_TABLE(name, O, D, C, R, N) \
-    const std::array<KVZLoopFn, R * N> name = make_table<Op::O, D, Cls::C, R, N>();
+/* Empty (constant-initialised) until the first blit fills them. */
+#define KVZ_TABLE(name, O, D, C, R, N) std::array<KVZLoopFn, R * N> name;
 KVZ_BLIT_TABLES(KVZ_TABLE)
 #undef KVZ_TABLE
+
+namespace kvzblit {
+bool loops_chosen = false;
+}
+
+void kvz_blit_fill_tables(void)
+{
+    /* once, also where two threads come at once */
+    static const bool filled = [] {
+#define KVZ_FILL(name, O, D, C, R, N) fill_table<Op::O, D, Cls::C, R, N>(name);
+        KVZ_BLIT_TABLES(KVZ_FILL)
+#undef KVZ_FILL
+        __atomic_store_n(&loops_chosen, true, __ATOMIC_RELEASE);
+        return true;
+    }();
+    (void)filled;
+}
 
 #define KVZ_INFO(name, O, D, C, R, N) {#name, (int)Op::O, D, (int)Cls::C, R, N, name.data()},
 

@@ -64,18 +64,25 @@ const OpTables kTileTables = {
 static inline bool mmx_render() { return rendering2D_type == 2; }
 #endif
 
-/* The draw and tile tables of the current render type. */
+/* The draw and tile tables of the current render type (the MMX ones
+ * filled here, the plain ones where they are read). */
 static inline const OpTables &draw_tables()
 {
 #if defined(_WIN32)
-    if (mmx_render()) return kMmxDrawTables;
+    if (mmx_render()) {
+        kvz_mmx_fill_tables();
+        return kMmxDrawTables;
+    }
 #endif
     return kDrawTables;
 }
 static inline const OpTables &tile_tables()
 {
 #if defined(_WIN32)
-    if (mmx_render()) return kMmxTileTables;
+    if (mmx_render()) {
+        kvz_mmx_fill_tables();
+        return kMmxTileTables;
+    }
 #endif
     return kTileTables;
 }
@@ -197,6 +204,7 @@ static void set_alpha32()
 
 KVZLoopFn select_loop(const OpTables &T, const __KVZBlit2D__ *b)
 {
+    need_loops();
     const int v = blt_variant;
     if (dst->bpp == 8) {
         if (v == 1) {
@@ -386,6 +394,7 @@ int KVZGI2D_BlitTile(__KVZBlit2D__ *b)
 
     const int col = flags;
     const OpTables &T = tile_tables();
+    need_loops();
     if (dst->bpp == 8) {
         tile = T.t8[fxmode * 2 + col];
     } else {

@@ -107,11 +107,6 @@ KVZLoopFn invert_loop(Op op, int depth, Form f);
 KVZLoopFn greyscale_loop(Op op, int depth, Form f);
 KVZ_ISA_END
 
-/* The plain loop of a member form (NULL for an empty cell) in the set the
- * processor runs; the MMX tables take it wherever they have no member of
- * their own. */
-KVZLoopFn plain_loop(Op op, int depth, Form f);
-
 } // namespace kvzblit
 
 #endif /* KVZ_GFX_BLIT_FAMILY_H */

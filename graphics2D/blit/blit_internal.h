@@ -18,6 +18,14 @@ struct OpTables {
 };
 extern const OpTables kDrawTables, kScaleTables, kRotscaleTables, kTileTables;
 
+/* Set once kvz_blit_fill_tables() has filled the tables. */
+extern bool loops_chosen;
+/* The tables filled: one load and a branch once they are. */
+static inline void need_loops()
+{
+    if (!__atomic_load_n(&loops_chosen, __ATOMIC_ACQUIRE)) kvz_blit_fill_tables();
+}
+
 /* A blend mode of the list (blit_modes.h) that has members; only those the
  * 8-bit tables hold while the video mode or the destination is 8 bits
  * (fxmode and dst must be set).  fx_row() then gives its table row. */

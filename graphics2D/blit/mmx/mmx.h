@@ -22,10 +22,16 @@ typedef void (*KVZLoopFn)(void);
 /* tables they mirror; a slot without an MMX member holds the plain one. */
 /* ------------------------------------------------------------------ */
 
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> MMX_drawloop8;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 3> MMX_drawloop16, MMX_drawloop_alpha16, MMX_drawloop32;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows8 * 2> MMX_tileloop8;
-extern const std::array<KVZLoopFn, kvzblit::kBlendRows * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
+/* Filled with the plain tables (kvz_blit_fill_tables), at the first blit
+ * of render type 2: the plain members they take are the set the processor
+ * probe chooses. */
+extern std::array<KVZLoopFn, kvzblit::kBlendRows8 * 3> MMX_drawloop8;
+extern std::array<KVZLoopFn, kvzblit::kBlendRows * 3> MMX_drawloop16, MMX_drawloop_alpha16, MMX_drawloop32;
+extern std::array<KVZLoopFn, kvzblit::kBlendRows8 * 2> MMX_tileloop8;
+extern std::array<KVZLoopFn, kvzblit::kBlendRows * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
+/* Fills the plain and the MMX tables, once (later calls return at once);
+ * tests and tools that read the MMX tables before any blit call it first. */
+void kvz_mmx_fill_tables(void);
 
 /* The tables render type 2 draws and tiles through, in the layout of the
  * plain ones (blit_internal.h): the MMX tables, and where the MMX level has

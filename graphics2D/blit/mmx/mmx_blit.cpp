@@ -17,11 +17,6 @@
 #include "blit_internal.h"
 #include "mmx_loops.h"
 
-namespace kvzblit {
-/* The plain loop of a member form (blit_dispatch.cpp). */
-KVZLoopFn plain_loop(Op op, int depth, Form f);
-} // namespace kvzblit
-
 using namespace kvzmmx;
 using kvzblit::Cls;
 using kvzblit::Form;
@@ -59,8 +54,8 @@ void draw_8to8_ghost_mmx(void)
 void draw_16to16_normal_mmx(void)
 {
     if (blt_flags & 1) {
-        /* the mirrored keyed copy is the plain loop's */
-        kvzblit::plain_loop(Op::Draw, 16, form(kvzblit::K_NORMAL))();
+        /* the mirrored keyed copy is the plain loop's (row 0, normal) */
+        SOFT_drawloop16[0]();
         _mm_empty();
         return;
     }
@@ -277,16 +272,14 @@ KVZLoopFn member_for(Op op, int depth, Form f)
 }
 
 template <int T, size_t N>
-std::array<KVZLoopFn, N> make_table()
+void fill_table(std::array<KVZLoopFn, N> &t)
 {
     const TableDef &d = kDefs[T];
-    std::array<KVZLoopFn, N> t{};
     for (int r = 0; r < d.rows; ++r)
         for (int c = 0; c < d.cols; ++c) {
             KVZLoopFn fn = mmx_slot(T, r, c) ? member_for(d.op, d.depth, slot_form(T, r, c)) : nullptr;
-            t[r * d.cols + c] = fn ? fn : plain_loop(d.op, d.depth, cell_form(d.op, d.cls, d.cols, r, c));
+            t[r * d.cols + c] = fn ? fn : kvz_blit_tables[d.plain].cells[r * d.cols + c];
         }
-    return t;
 }
 
 /* Distinct MMX members the listed slots name, draw or tile. */
@@ -315,16 +308,28 @@ static_assert(count_members(true) == 44, "the MMX slots name 44 tile members");
 
 } // namespace
 
-/* Filled when the module loads: the plain members they take are plain
- * function addresses, not other tables. */
-const std::array<KVZLoopFn, kBlendRows8 * 3> MMX_drawloop8 = make_table<D8, kBlendRows8 * 3>();
-const std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop16 = make_table<D16, kBlendRows * 3>();
-const std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop_alpha16 = make_table<DA16, kBlendRows * 3>();
-const std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop32 = make_table<D32, kBlendRows * 3>();
-const std::array<KVZLoopFn, kBlendRows8 * 2> MMX_tileloop8 = make_table<T8, kBlendRows8 * 2>();
-const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop16 = make_table<T16, kBlendRows * 2>();
-const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop_alpha16 = make_table<TA16, kBlendRows * 2>();
-const std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop32 = make_table<T32, kBlendRows * 2>();
+/* Empty (constant-initialised) until kvz_mmx_fill_tables. */
+std::array<KVZLoopFn, kBlendRows8 * 3> MMX_drawloop8;
+std::array<KVZLoopFn, kBlendRows * 3> MMX_drawloop16, MMX_drawloop_alpha16, MMX_drawloop32;
+std::array<KVZLoopFn, kBlendRows8 * 2> MMX_tileloop8;
+std::array<KVZLoopFn, kBlendRows * 2> MMX_tileloop16, MMX_tileloop_alpha16, MMX_tileloop32;
+
+void kvz_mmx_fill_tables(void)
+{
+    static const bool filled = [] {
+        kvz_blit_fill_tables();
+        fill_table<D8>(MMX_drawloop8);
+        fill_table<D16>(MMX_drawloop16);
+        fill_table<DA16>(MMX_drawloop_alpha16);
+        fill_table<D32>(MMX_drawloop32);
+        fill_table<T8>(MMX_tileloop8);
+        fill_table<T16>(MMX_tileloop16);
+        fill_table<TA16>(MMX_tileloop_alpha16);
+        fill_table<T32>(MMX_tileloop32);
+        return true;
+    }();
+    (void)filled;
+}
 
 namespace kvzblit {
 const OpTables kMmxDrawTables = {

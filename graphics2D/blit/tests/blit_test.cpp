@@ -8,9 +8,32 @@
 #include <algorithm>
 #include <vector>
 
+#include "kvz_cpu.h"
+
 namespace blittest {
 
 static std::vector<__KVZRegion__> region_table;
+
+AtStart at_start;
+
+namespace {
+
+// Runs before the first test, after every static initialiser.
+struct FirstBlit : ::testing::Environment {
+    void SetUp() override
+    {
+        at_start.probe_word = kvzcpu::module_units;
+        at_start.tables_filled = SOFT_drawloop32[0] != nullptr;
+        set_mode(32);
+        Surface src(2, 1), dst(2, 1);
+        src.set(0, 0, 0x00123456u);
+        __KVZBlit2D__ b = record(src, dst, 0, 0);
+        at_start.filled_by_first_blit = KVZGI2D_Blit(&b) == 1 && SOFT_drawloop32[0] != nullptr;
+    }
+};
+::testing::Environment *const first_blit = ::testing::AddGlobalTestEnvironment(new FirstBlit);
+
+} // namespace
 
 void set_mode(int bpp, int w, int h)
 {

@@ -171,6 +171,17 @@ void set_mode(int bpp, int w = 320, int h = 200);
 // Name of the member a loop pointer belongs to ("" when not found).
 std::string member_of(KVZLoopFn f);
 
+// What the program found before its first test, once every static
+// initialiser (the blitter's among them) had run: the processor probe's
+// word (kvz_cpu.h: 0 while nothing has asked the probe), whether the
+// dispatch tables were filled, and whether they were after one blit, which
+// the program then makes (a 32-bit keyed draw).
+struct AtStart {
+    unsigned probe_word;
+    bool tables_filled, filled_by_first_blit;
+};
+extern AtStart at_start;
+
 // Writes `text` as `file` into the folder KVZ_BLIT_GOLDEN_DIR names, when
 // it names one: how a test's committed table (golden/) is made anew, on
 // purpose.  Nothing happens without the variable.

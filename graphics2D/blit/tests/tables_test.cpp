@@ -283,3 +283,14 @@ TEST(DispatchTables, EveryCellComesFromTheSetTheProbeChose)
     }
     EXPECT_GT(cells, 1400);
 }
+
+// The tables hold the loops of the set the processor probe chooses, so
+// they are filled when the probe is first asked, at the first blit: as the
+// program (or the module) loads nothing asks it (kvz_cpu.h), and nothing
+// fills them.
+TEST(DispatchTables, TheFirstBlitFillsThemAndNothingAsTheProgramLoads)
+{
+    EXPECT_EQ(at_start.probe_word, 0u) << "something asked the processor probe as the program loaded";
+    EXPECT_FALSE(at_start.tables_filled) << "the tables were filled as the program loaded";
+    EXPECT_TRUE(at_start.filled_by_first_blit);
+}

@@ -1,6 +1,21 @@
 #include "mmx_test.h"
 
+#include <gtest/gtest.h>
+
+#include "mmx.h"
+
 namespace mmxtest {
+
+namespace {
+
+// The MMX tables, and the plain ones they take members from, are filled
+// at the first blit of render type 2; the tests read them before any.
+struct FilledTables : ::testing::Environment {
+    void SetUp() override { kvz_mmx_fill_tables(); }
+};
+::testing::Environment *const filled_tables = ::testing::AddGlobalTestEnvironment(new FilledTables);
+
+} // namespace
 
 uint32_t noise(uint32_t &seed)
 {
