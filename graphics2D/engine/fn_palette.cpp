@@ -118,9 +118,9 @@ int KVZ_palette_set_color(void) {
 }
 
 int KVZ_palette_set_colors(void) {
-    const int32_t *values = kvzre->PopIntPtr();
-    const int count = kvzre->PopInt();
-    const int first = kvzre->PopInt();
+    int32_t first, count;
+    int32_t *values;
+    kvz::pop_args(kvzre, first, count, values);
     if (mode.bpp != 8 || !palette) return push(0);
     if (first < 0 || first > 255 || count < 1 || count > 256 || !values) return fail();
     for (int i = 0; i < count && first + i <= 255; i++) {
