@@ -37,11 +37,9 @@ void show_and_drop(int code) {
     b.src = s;
     b.dst = device2D.ground;
     device2D.Blit(&b);
-    device2D.DeleteGFXSurface(s);
-    m->code = 0;
-    m->surface = nullptr;
-    if (code >= 1000 && image_loaded) image_loaded[code - 1000] = 0;
-    fpg[0].num_maps--;
+    // Dropped as an unload drops it, whatever its format: the graph count,
+    // the graphs loaded and the library's memory all stop counting it.
+    unload_marked_graphs(code, [](int32_t) { return true; });
 }
 
 }  // namespace
@@ -171,20 +169,32 @@ int KVZ_screen_fade_in(void) {
     return push(1);
 }
 
-int KVZ_screen_fade_out(void) {
-    if (!fade_init && fade_target_is(0, 0, 0)) {
-        if (g_fading) *g_fading = 0;
-        return push(0);
-    }
-    start_script_fade(0, 0, 0, 8);
-    fade_init = 0;
-    // Run the fade to its end now: the call returns with the picture black.
+namespace {
+
+// Runs the fade in force to its end now and presents the picture, so that
+// the call returns with the picture at the fade's target.
+void finish_fade() {
     if (g_fading) {
         while (*g_fading) update_fade();
     } else {
         while (fade_step < 64) update_fade();
     }
     if (VID_DrawFrame) VID_DrawFrame();
+}
+
+}  // namespace
+
+int KVZ_screen_fade_out(void) {
+    // The script's own fade to black is already under way: it is run to
+    // its end rather than stopped where it stands, which would hold the
+    // picture half faded.
+    if (!fade_init && fade_target_is(0, 0, 0)) {
+        finish_fade();
+        return push(0);
+    }
+    start_script_fade(0, 0, 0, 8);
+    fade_init = 0;
+    finish_fade();
     return push(1);
 }
 

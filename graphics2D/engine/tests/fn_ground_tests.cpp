@@ -300,6 +300,44 @@ TEST_F(GroundScripts, GetAndCopyReadTheGround) {
     expect_error(108, "SCREEN_COPY", 1, 9);
 }
 
+// A copy is 1:1 whatever the graph's control point 0 and whatever the
+// ground's own: every pixel lands on the same place, and the graph keeps
+// its point.
+TEST_F(GroundScripts, GetCopiesOneToOneWhateverTheControlPoints) {
+    struct Case {
+        const char *label;
+        int graph_cx, graph_cy;  // the graph's point 0
+        bool source_centre;      // the source holds a one-shot centre
+    } const cases[] = {
+        {"graph at its top-left", 0, 0, false},
+        {"graph off centre", 17, 190, false},
+        {"graph at its bottom-right", 319, 199, false},
+        {"source with a one-shot centre", 0, 0, true},
+    };
+    for (const char *sig : {"ground_get(I,I)", "screen_get(I,I)"}) {
+        __KVZSurface2D__ *src = std::string(sig) == "ground_get(I,I)" ? device2D.ground : device2D.screen;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(sig) + ": " + c.label);
+            for (int y = 0; y < 200; y++)
+                for (int x = 0; x < 320; x++) put(src, x, y, (uint32_t)((x * 3 + y * 7) % 255 + 1));
+            src->center_set = c.source_centre;
+            src->center_x = 40;
+            src->center_y = 9;
+            const int g = make_graph(320, 200, 8, 0);
+            ASSERT_EQ(ci("map_set_center(I,I,I,I)", {0, g, c.graph_cx, c.graph_cy}), 1);
+            EXPECT_EQ(ci(sig, {0, g}), 1);
+            int wrong = 0;
+            for (int y = 0; y < 200; y++)
+                for (int x = 0; x < 320; x++) wrong += get(graph(g), x, y) != get(src, x, y);
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(graph(g)->cpoint[0].x, c.graph_cx);
+            EXPECT_EQ(graph(g)->cpoint[0].y, c.graph_cy);
+            EXPECT_EQ(src->center_set, 0);
+        }
+    }
+    expect_no_error();
+}
+
 TEST_F(GroundScripts, QueuedScreenDrawsFillTheirRecords) {
     const int g = make_graph(4, 4, 8, 3);
     ASSERT_EQ(ci("screen_draw_graphic(I,I,I,I,I,I)", {0, g, 320, 200, 10, 2}), 1);
@@ -502,6 +540,75 @@ TEST_F(GroundScripts, ScreenFades) {
     EXPECT_EQ(fadepalette[15].r, 0);  // the picture is black
     EXPECT_EQ(ci("fade_off()"), 0);
     host.frames(10);
+    expect_no_error();
+}
+
+// The script's own fade to black under way: screen_fade_out answers 0 and
+// the fade runs to its end, so that every later frame is black rather than
+// held where the fade stood.
+TEST_F(GroundScripts, FadeOutDuringTheScriptsFadeToBlackEndsBlack) {
+    for (int bpp : {16, 32}) {
+        SCOPED_TRACE(bpp);
+        ASSERT_EQ(ci("mode_set(I,I,I,I)", {320, 200, bpp, 64}), 1);
+        host.frames(10);
+        ASSERT_EQ(ci("screen_set_color(I,I,I)", {255, 255, 255}), 1);
+        ASSERT_EQ(ci("screen_clear()"), 1);
+        EXPECT_EQ(ci("fade(I,I,I,I)", {0, 0, 0, 1}), 1);
+        host.frames(10);
+        const uint32_t white = bpp == 32 ? 0xFFFFFFu : 0xFFFFu;
+        const uint32_t half = get(device2D.screen, 10, 10) & white;
+        EXPECT_NE(half, 0u);
+        EXPECT_NE(half, white);
+        if (bpp == 32) {
+            EXPECT_EQ(half, 0xD6D6D6u);
+        }
+        EXPECT_EQ(ci("screen_fade_out()"), 0);
+        EXPECT_EQ(get(device2D.screen, 10, 10) & white, 0u);  // the call returns with the picture black
+        EXPECT_EQ(host.global_int("fading"), 0);
+        host.frames(3);
+        EXPECT_EQ(get(device2D.screen, 10, 10) & white, 0u);
+        EXPECT_EQ(fade_pos[0] + fade_pos[1] + fade_pos[2], 0);
+        EXPECT_EQ(ci("screen_fade_in()"), 1);
+        host.frames(10);
+        EXPECT_EQ(get(device2D.screen, 10, 10) & white, white);
+    }
+    expect_no_error();
+}
+
+// What screen_load shows it drops as an unload does: the graphs loaded and
+// library 0's memory stop counting it, for a MAP and for an image.
+TEST_F(GroundScripts, ScreenLoadLeavesTheCountersAsTheyWere) {
+    // A 1 x 1 graph saved in every format, then unloaded.
+    const int one = ci("map_new(I,I,I)", {1, 1, 8});
+    ASSERT_GE(one, 1000);
+    ASSERT_EQ(ci("map_put_pixel(I,I,I,I,I)", {0, one, 0, 0, 5}), 1);
+    std::vector<std::string> files;
+    const struct {
+        int format;
+        const char *name;
+    } formats[] = {{1, "one.map"}, {2, "one.bmp"}, {4, "one.pcx"}, {5, "one.png"}, {6, "one.tga"}};
+    for (const auto &f : formats) {
+        files.push_back(temp_file(f.name, {}));
+        ASSERT_EQ(ci("image_save(I,I,S,I)", {0, one, files.back(), f.format}), 1) << f.name;
+    }
+    ASSERT_EQ(ci("map_unload(I)", {one}), 1);
+
+    const int g = ci("map_new(I,I,I)", {4, 4, 8});
+    ASSERT_GE(g, 1000);
+    const int maps = ci("graphiclib_get_mapsloaded()");
+    const int memory = ci("fpg_get_memoryusage(I)", {0});
+    const int graphs = ci("fpg_get_nummaps(I)", {0});
+    for (int round = 0; round < 3; round++)
+        for (const std::string &f : files) {
+            SCOPED_TRACE(f);
+            ASSERT_EQ(ci("screen_load(S)", {f}), 1);
+            EXPECT_EQ(ci("graphiclib_get_mapsloaded()"), maps);
+            EXPECT_EQ(ci("fpg_get_memoryusage(I)", {0}), memory);
+            EXPECT_EQ(ci("fpg_get_nummaps(I)", {0}), graphs);
+        }
+    ASSERT_EQ(ci("map_unload(I)", {g}), 1);
+    EXPECT_EQ(ci("graphiclib_get_mapsloaded()"), maps - 1);
+    EXPECT_EQ(ci("fpg_get_nummaps(I)", {0}), graphs - 1);
     expect_no_error();
 }
 
