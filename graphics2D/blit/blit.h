@@ -39,6 +39,11 @@ int KVZGI2D_ClearScreen(void);
  * is not 0, scaled when a size is not 100, sheared when a shear is not 0. */
 KVZBlitFn choose_transform_blit(int angle, int size_x, int size_y, int shear_x, int shear_y);
 
+/* The point of source s that an unmirrored 1:1 blit puts at the record's
+ * position: its one-shot centre when set (left set), else control point 0,
+ * unset coordinates being half the size. */
+void source_anchor(const __KVZSurface2D__ *s, int *cx, int *cy);
+
 /* Builds the blend tables (and, at 8 bits, the palette, ghost and depth
  * tables) for the depth of `mode`; call when that depth differs from
  * `cur_mode`, then set `cur_mode`. */

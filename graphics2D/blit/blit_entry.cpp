@@ -160,15 +160,8 @@ static inline bool unset(int v) { return (v & 0xFFFF) == 0xFFFF; }
 
 void source_centre(__KVZSurface2D__ *s, int *cx, int *cy)
 {
-    if (s->center_set) {
-        s->center_set = 0;
-        *cx = s->center_x;
-        *cy = s->center_y;
-        return;
-    }
-    const bool have = s->cpoint && s->num_cpoints > 0;
-    *cx = have && !unset(s->cpoint[0].x) ? s->cpoint[0].x : s->width / 2;
-    *cy = have && !unset(s->cpoint[0].y) ? s->cpoint[0].y : s->height / 2;
+    ::source_anchor(s, cx, cy);
+    s->center_set = 0;
 }
 
 void prepare_tint(const __KVZBlit2D__ *b, int depth)
@@ -262,6 +255,18 @@ int finish(__KVZBlit2D__ *b, int x0, int x1, int y0, int y1)
 } // namespace kvzblit
 
 using namespace kvzblit;
+
+void source_anchor(const __KVZSurface2D__ *s, int *cx, int *cy)
+{
+    if (s->center_set) {
+        *cx = s->center_x;
+        *cy = s->center_y;
+        return;
+    }
+    const bool have = s->cpoint && s->num_cpoints > 0;
+    *cx = have && !unset(s->cpoint[0].x) ? s->cpoint[0].x : s->width / 2;
+    *cy = have && !unset(s->cpoint[0].y) ? s->cpoint[0].y : s->height / 2;
+}
 
 __attribute__((flatten)) int KVZGI2D_Blit(__KVZBlit2D__ *b)
 {

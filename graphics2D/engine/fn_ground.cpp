@@ -113,7 +113,9 @@ int kvzfn::get_surface_into_graph(__KVZSurface2D__ *src, const char *name) {
     __KVZBlit2D__ b;
     reset_record(&b);
     b.userdata = nullptr;
-    graph_centre(dst, &b.x, &b.y);
+    // Placed by the source's own anchor, so that its top-left pixel lands
+    // on the graph's: a 1:1 copy whatever the graph's control point 0.
+    source_anchor(src, &b.x, &b.y);
     b.flags = 8;
     b.region = -1;
     b.src = src;
