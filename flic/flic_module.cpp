@@ -6,6 +6,7 @@
 
 #include "flic_player.h"
 #include "kvz_api.h"
+#include "kvz_device2d.h"
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 
@@ -16,7 +17,7 @@ __KVZRuntime__ *kvzre = nullptr;
 
 namespace {
 
-inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
+using kvz::d2d;
 inline __KVZDeviceSystem__ *sys() { return kvzre->deviceSystem; }
 
 // The file through the host's file layer.
@@ -76,7 +77,8 @@ void CloseFliPlayer() {
     g_player = nullptr;
     delete g_file;  // closes the file
     g_file = nullptr;
-    if (g_canvas.surface) d2d()->DeleteGFXSurface(g_canvas.surface);
+    __KVZSurface2D__ *canvas = g_canvas.surface;
+    kvz::delete_surface(canvas);
     g_canvas.Attach(nullptr);
     g_ready = 0;
 }

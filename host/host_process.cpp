@@ -203,6 +203,7 @@ void Host::Impl::rebuild_ctypes() {
 void Host::init() {
     if (initialized_) return;
     initialized_ = true;
+    for (auto &m : modules_) m->released = false;
     std::vector<KVZHookFn> order;
     for (int pass = 0; pass < 2; pass++)
         for (auto &m : modules_)
@@ -228,12 +229,35 @@ void Host::frame() {
         }
 }
 
+namespace {
+
+void run_release(Host &host, ModuleInfo &m) {
+    if (m.released) return;
+    m.released = true;
+    for (auto &h : m.hooks)
+        if (h.first == KVZ_HOOK_RELEASE && h.second) host.guarded(h.second);
+}
+
+}  // namespace
+
 void Host::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
-        for (auto &h : (*it)->hooks)
-            if (h.first == KVZ_HOOK_RELEASE && h.second) guarded(h.second);
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) run_release(*this, **it);
+}
+
+bool Host::release(const std::string &name) {
+    const ModuleInfo *found = module(name);
+    if (!found) return false;
+    for (auto &m : modules_)
+        if (m.get() == found) run_release(*this, *m);
+    return true;
+}
+
+void Host::restart() {
+    shutdown();
+    initialized_ = shut_down_ = false;
+    init();
 }
 
 __KVZProcess__ *Host::spawn(int type) { return impl_->new_record(type, true); }

@@ -117,6 +117,7 @@ struct ModuleInfo {
     int priority = 0;
     std::vector<std::string> dependencies;
     int export_result = 0;
+    bool released = false;    // its release hook ran since the last init
 };
 
 // A declared variable, laid out by the host.
@@ -158,8 +159,16 @@ class Host {
     // with graphics_frame_first).
     void frame();
     void frames(int n) { for (int k = 0; k < n; k++) frame(); }
-    // Release hooks in reverse order.  Called by the destructor if needed.
+    // Release hooks in reverse order, skipping the modules released one by
+    // one already.  Called by the destructor if needed.
     void shutdown();
+    // One module's release hook ("text2D" or the full name), as a host that
+    // releases the modules in an order of its own; false when no such
+    // module is loaded.  The shut-down then skips it.
+    bool release(const std::string &name);
+    // After a shut-down, every init hook again (graphics first), as a host
+    // that starts the program anew in the same process.
+    void restart();
     void call_hooks(int id);
 
     // --- data ---------------------------------------------------------

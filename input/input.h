@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kvz_device2d.h"
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 

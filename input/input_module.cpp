@@ -165,7 +165,7 @@ extern "C" KVZ_EXPORT int KVZ_mod_input_MainLibraryExports(__KVZRegistrar__ *reg
 // Mode size, filter, emulated mode and virtual resolution of the graphics
 // module; the mouse mapping works from these copies.
 void input_read_geometry() {
-    __KVZDevice2D__ *d = (__KVZDevice2D__ *)kvzre->device2D;
+    __KVZDevice2D__ *d = kvz::d2d();
     mode_w_input = d->mode->width;
     mode_h_input = d->mode->height;
     filterNx_mode_input = (uint8_t)d->GetFilterNxMode();

@@ -29,8 +29,6 @@ T clamp(T v, T lo, T hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-__KVZDevice2D__ *device2D() { return (__KVZDevice2D__ *)kvzre->device2D; }
-
 }  // namespace
 
 // Window (pointer) coordinates to game coordinates.
@@ -162,7 +160,7 @@ void input_position_point(unsigned char center, int32_t *px, int32_t *py) {
 
 // Queues the pointer graphic into list 0, drawn with the rest of the frame.
 void do_mouse() {
-    __KVZDevice2D__ *d = device2D();
+    __KVZDevice2D__ *d = kvz::d2d();
     const KVZMouseVars *m = _mouse_;
     const int32_t limit = m->file ? 1000 : d->GetMaxMAP();
     if (!d->UseBlitList(0)) return;

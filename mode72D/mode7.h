@@ -8,11 +8,12 @@
 
 #include "kvz_api.h"
 #include "kvz_module.h"
+#include "kvz_device2d.h"
 #include "kvz_graphics.h"
 
 extern __KVZRuntime__ *kvzre;
 
-inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
+using kvz::d2d;
 
 #define MODE7_VIEWS 10
 #define MODE7_CTYPE 2

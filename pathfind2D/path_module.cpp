@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kvz_api.h"
+#include "kvz_device2d.h"
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 #include "path_grid.h"
@@ -21,7 +22,7 @@ pathfind::PathSearch g_search;
 // graphics module makes new graphs at.  Maps are read at their own depth.
 int g_map_depth = 8;
 
-inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
+using kvz::d2d;
 
 
 struct Point {

@@ -13,6 +13,7 @@
 
 #include "kvz_api.h"
 #include "kvz_module.h"
+#include "kvz_device2d.h"
 #include "kvz_graphics.h"
 
 constexpr int kMaxScrolls = 10;
@@ -122,7 +123,7 @@ extern __KVZScroll2D__ *pscroll;
 extern int scroll_num;
 extern KVZScrollVars *_scroll_;
 
-inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
+using kvz::d2d;
 KVZScrollVars *scroll_element(int n);
 void make_current(int n);
 

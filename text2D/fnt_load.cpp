@@ -35,10 +35,7 @@ void DeleteFNTList() {
 }
 
 void fnt_free_glyphs(__KVZFnt2D__ &f) {
-    for (auto &s : f.surfaces) {
-        if (s) d2d()->DeleteGFXSurface(s);
-        s = nullptr;
-    }
+    for (auto &s : f.surfaces) kvz::delete_surface(s);
 }
 
 int fnt_find_free_slot() {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "kvz_api.h"
+#include "kvz_device2d.h"
 #include "kvz_graphics.h"
 #include "kvz_module.h"
 
@@ -184,7 +185,7 @@ void screen_text_drop_stale();
 extern __KVZRuntime__ *kvzre;
 extern int text2D_cur_bpp;
 
-inline __KVZDevice2D__ *d2d() { return (__KVZDevice2D__ *)kvzre->device2D; }
+using kvz::d2d;
 
 // The sixteen script globals, in declaration order.
 enum TextGlobal {

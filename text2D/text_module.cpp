@@ -281,14 +281,15 @@ void KVZ_mod_text2D_update() {
     text2D_set_drawing_routines();
 }
 
+// Safe before or after the graphics module's release: the surfaces go
+// back through kvz::delete_surface, which only forgets them once the
+// graphics module (and every surface with it) is gone.
 void KVZ_mod_text2D_release() {
-    __KVZDevice2D__ *d = d2d();
     screen_text_release_all();
     for (int k = 0; text && k < max_text; k++) {
         __KVZText2D__ &t = text[k];
         if (!t.used) continue;
-        if (t.blit.src) d->DeleteGFXSurface(t.blit.src);
-        t.blit.src = nullptr;
+        kvz::delete_surface(t.blit.src);
         free(t.buffer);
         t.buffer = nullptr;
     }
@@ -296,8 +297,7 @@ void KVZ_mod_text2D_release() {
     unload_sys_fnt();
     for (int k = 1; fnt && k < max_fnt; k++) fnt_free_glyphs(fnt[k]);
     DeleteFNTList();
-    if (ptxtmap_draw) d->DeleteGFXSurface(ptxtmap_draw);
-    ptxtmap_draw = nullptr;
+    kvz::delete_surface(ptxtmap_draw);
 }
 
 }  // namespace
