@@ -4,7 +4,7 @@
 // switch between: on some processors legacy-SSE code run after 256-bit
 // code loses its dependency-breaking zero idioms until the next switch,
 // so a legacy-SSE loop would run slower in the second process.  With the
-// AVX2 set of kernels (graphics2D/isa.h) both columns should be the same
+// AVX2 set of kernels (include/kvz_isa.h) both columns should be the same
 // within the noise.  The program then runs itself again with the AVX2
 // unit turned off (KVZ_CPU_DISABLE=avx2: the SSE2 set), to show the state's
 // effect on legacy-SSE loops.  Prints ns per pixel, fresh and after, and

@@ -1,4 +1,4 @@
-# The two sets of pixel kernels (graphics2D/isa.h) of one module:
+# The two sets of pixel kernels (include/kvz_isa.h) of one module:
 #   - no code of the AVX2 set runs as the module loads (no static
 #     initialiser), since that runs on processors without AVX2 too;
 #   - no code of the AVX2 set is legacy SSE (or MMX): every instruction on

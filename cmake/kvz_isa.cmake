@@ -1,5 +1,5 @@
 # kvz_isa_avx2(<out-var> <source>...)
-# The AVX2 copies of kernel sources (graphics2D/isa.h): for each source, a
+# The AVX2 copies of kernel sources (include/kvz_isa.h): for each source, a
 # file in the build folder that defines KVZ_ISA_AVX2 and includes it,
 # compiled with -mavx2 (VEX encoding throughout), so that its code goes to
 # the avx2 namespace.  The source's own includes resolve as usual, from its
@@ -13,7 +13,7 @@ function(kvz_isa_avx2 out)
         get_filename_component(name ${src} NAME_WE)
         set(copy ${CMAKE_BINARY_DIR}/isa_avx2/${name}.avx2.cpp)
         file(CONFIGURE OUTPUT ${copy} CONTENT
-"/* The AVX2 copy of ${name}.cpp (graphics2D/isa.h). */
+"/* The AVX2 copy of ${name}.cpp (include/kvz_isa.h). */
 #define KVZ_ISA_AVX2 1
 #include \"${abs}\"
 " @ONLY)

@@ -3,7 +3,7 @@
  *
  * Every path of a module that depends on the processor asks here, and
  * nowhere else, which units it may use: MMX (the render type of the
- * Windows build) and AVX2 (the set of pixel kernels, graphics2D/isa.h).
+ * Windows build) and AVX2 (the set of pixel kernels, include/kvz_isa.h).
  * SSE2 is a build requirement, so it is not asked for.  The processor is
  * read once, at the first question, and the answer kept in one word of
  * the module.  Nothing here runs by itself as the module loads, and no

@@ -6,9 +6,9 @@
 
 #include "mode7.h"
 #include "kvz_cpu.h"
-#include "../graphics2D/isa.h"
+#include "kvz_isa.h"
 
-// The renderers are compiled once for each instruction set (isa.h); the
+// The renderers are compiled once for each instruction set (kvz_isa.h); the
 // rest of this file once, in the SSE2 compile.
 #if !defined(KVZ_ISA_AVX2)
 int fogscanline = 0, fogscanlines = 0;

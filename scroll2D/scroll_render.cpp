@@ -9,10 +9,10 @@
 
 #include "scroll2d.h"
 #include "kvz_cpu.h"
-#include "../graphics2D/isa.h"
-#include "../graphics2D/vector_units.h"
+#include "kvz_isa.h"
+#include "kvz_vector_units.h"
 
-// The renderers are compiled once for each instruction set (isa.h); the
+// The renderers are compiled once for each instruction set (kvz_isa.h); the
 // routines filled below are those of the set the processor runs.
 namespace kvz_scroll_isa {
 KVZ_ISA_BEGIN

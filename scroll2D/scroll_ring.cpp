@@ -9,13 +9,13 @@
 // A one-pixel step fetches only the column or row that enters the window.
 //
 // The walks are compiled once for each instruction set
-// (../graphics2D/isa.h); the routines handed out are those of the set the
+// (include/kvz_isa.h); the routines handed out are those of the set the
 // processor runs.
 #include <cstring>
 
 #include "scroll2d.h"
 #include "kvz_cpu.h"
-#include "../graphics2D/isa.h"
+#include "kvz_isa.h"
 
 namespace kvz_scroll_isa {
 KVZ_ISA_BEGIN

@@ -189,7 +189,7 @@ void ensure_blend_tables(int depth);
     X(SOFT_tileloop_alphaalphachn32, Tile, 32, AlphaAlphachn, kvzblit::kBlendRows, 1)
 
 /* The tables hold the loops of the kernel set the processor probe chooses
- * (graphics2D/isa.h), so they are filled when the probe is first asked:
+ * (include/kvz_isa.h), so they are filled when the probe is first asked:
  * at the first blit, not as the module loads.  Filled once, they do not
  * change. */
 #define KVZ_BLIT_TABLE_DECLARE(name, O, D, C, R, N) extern std::array<KVZLoopFn, R * N> name;

@@ -27,7 +27,7 @@ KVZ_ISA_BOTH(KVZLoopFn loop_for(Op op, int depth, Form f);)
 
 namespace kvzblit {
 
-/* The loop of a member in the set the processor runs (isa.h). */
+/* The loop of a member in the set the processor runs (kvz_isa.h). */
 static KVZLoopFn plain_loop(Op op, int depth, Form f)
 {
     return kvzcpu::avx2() ? avx2::loop_for(op, depth, f) : sse2::loop_for(op, depth, f);

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "blit_modes.h"
-#include "../isa.h"
+#include "kvz_isa.h"
 
 namespace kvzblit {
 

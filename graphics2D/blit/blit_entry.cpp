@@ -9,7 +9,7 @@
 #include "blit_internal.h"
 #include "clip_rect.h"
 #include "kvz_cpu.h"
-#include "../isa.h"
+#include "kvz_isa.h"
 #if defined(_WIN32)
 #include "mmx/mmx.h"
 #endif

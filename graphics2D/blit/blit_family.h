@@ -42,7 +42,7 @@ constexpr bool has_vector_form = St::has_px4 || St::has_px4_alpha || St::has_px8
 const char *note_vector_step(const char *name);
 const std::vector<const char *> &vector_steps();
 /* A name as the compiler spells it, without the instruction set's
- * namespace (isa.h): both sets note the same names. */
+ * namespace (kvz_isa.h): both sets note the same names. */
 const char *isa_free_name(const char *name);
 
 KVZ_ISA_BEGIN

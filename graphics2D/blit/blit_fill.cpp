@@ -1,5 +1,5 @@
 // The surface fill's pixel runs, compiled once for each instruction set
-// (../isa.h): blit_entry.cpp calls the set the processor runs.
+// (include/kvz_isa.h): blit_entry.cpp calls the set the processor runs.
 #include "kvz_graphics.h"
 #include "screen/pixel_fill.h"
 

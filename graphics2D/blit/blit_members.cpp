@@ -2,7 +2,7 @@
  * The loops of the members: one walk instantiated over one pixel step.
  * The base forms and the logical modes are built here, every other mode
  * in its family's own source file (blit_family.h).  Compiled once for
- * each instruction set (isa.h); blit_dispatch.cpp fills the tables from
+ * each instruction set (kvz_isa.h); blit_dispatch.cpp fills the tables from
  * the set the processor runs.
  */
 #include "blit.h"

@@ -13,7 +13,7 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "blit_internal.h"
-#include "../isa.h"
+#include "kvz_isa.h"
 
 using namespace kvzblit;
 
@@ -310,7 +310,7 @@ void sort_corners_rotscaleshear(__Vertex__ v[4], int sx_, int sy_, int hx_, int 
 /* ------------------------------------------------------------------ */
 
 /* From here on the code is compiled once for each instruction set
- * (isa.h); blit_transform_entry.cpp hands each call to the set the
+ * (kvz_isa.h); blit_transform_entry.cpp hands each call to the set the
  * processor runs. */
 namespace kvzxform {
 KVZ_ISA_BEGIN

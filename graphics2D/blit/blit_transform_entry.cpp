@@ -1,13 +1,13 @@
 /*
  * The scaled, rotated and sheared blits of the set the processor runs:
  * their part of blit_transform.cpp (the rasteriser) is compiled once for
- * each instruction set (isa.h), and each entry point here calls its copy
+ * each instruction set (kvz_isa.h), and each entry point here calls its copy
  * in the chosen one.
  */
 #include "blit.h"
 #include "blit_env.h"
 #include "kvz_cpu.h"
-#include "../isa.h"
+#include "kvz_isa.h"
 
 /* Each entry point of blit_transform.cpp: name, parameters, arguments. */
 #define KVZ_XFORM_FUNCTIONS(X)                                                                       \

@@ -1,5 +1,5 @@
 /*
- * The vector units the steps and walks are written over (../vector_units.h)
+ * The vector units the steps and walks are written over (include/kvz_vector_units.h)
  * and the row forms of blit_wide.cpp.
  */
 #ifndef KVZ_GFX_BLIT_UNITS_H
@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "../vector_units.h"
+#include "kvz_vector_units.h"
 
 namespace kvzblit {
 

@@ -1,6 +1,6 @@
 /*
  * Rectangles of the alpha-channel step and of the keyed copy, and the
- * keyed copy along a rotscale row, in the forms of the kernel set (isa.h):
+ * keyed copy along a rotscale row, in the forms of the kernel set (kvz_isa.h):
  * 128-bit vectors in the SSE2 set, 256-bit ones in the AVX2 set (rows
  * narrower than one of those take the 128-bit form).  Each gives, pixel
  * for pixel, what its one-pixel step gives (Alphachn32::px<false>,

@@ -4,7 +4,7 @@
 // family is one template over the depth pair; the named routines that the
 // engine's tables hold are one-line instances.
 #include "screen_pixels.h"
-#include "../vector_units.h"
+#include "kvz_vector_units.h"
 
 #if !defined(KVZ_ISA_AVX2)
 int32_t filter_status = -1;

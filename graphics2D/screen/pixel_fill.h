@@ -1,14 +1,14 @@
 // Pixel-run fills shared by the screen restore routines and the blitter's
 // surface fill: `count` pixels set to one value, or (32 bits) the colour
 // replaced with each pixel's own alpha byte kept.  Each kernel set
-// (../isa.h) has its own copy: only kernel sources include this.
+// (include/kvz_isa.h) has its own copy: only kernel sources include this.
 #ifndef KVZ_GFX_PIXEL_FILL_H
 #define KVZ_GFX_PIXEL_FILL_H
 
 #include <stdint.h>
 #include <string.h>
 
-#include "../isa.h"
+#include "kvz_isa.h"
 
 namespace kvz_fill {
 KVZ_ISA_BEGIN

@@ -2,7 +2,7 @@
 // (cleared to 0 or to the screen colour, or restored from the background
 // surface), whole or by the previous frame's dirty zones; the pixel-run
 // fills; colour replacement over a surface.  Compiled once for each
-// instruction set (../isa.h): screen_select.cpp calls the set the
+// instruction set (include/kvz_isa.h): screen_select.cpp calls the set the
 // processor runs.
 #include "pixel_fill.h"
 #include "screen_pixels.h"

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "screen_pixels.h"
-#include "../vector_units.h"
+#include "kvz_vector_units.h"
 
 namespace kvz_screen {
 

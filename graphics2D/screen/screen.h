@@ -18,7 +18,7 @@ extern int32_t filter_status;
 // Composition routines: one per depth pair and output filter, all taking the
 // frame's dump type (1 = the whole screen).  The 8-bit-source pairs have no
 // percentage scanline members.  KVZ_SCREEN_ROUTINES(X) names each one,
-// X(name).  Each is compiled once for each instruction set (../isa.h):
+// X(name).  Each is compiled once for each instruction set (include/kvz_isa.h):
 // the routines declared here call the set the processor runs.
 #define KVZ_SCREEN_ROUTINES_COMMON(X, P)                                                 \
     X(draw_screen_##P##bits) X(draw_screen_##P##bits_scanline1x) X(draw_screen_##P##bits_normal2x) \

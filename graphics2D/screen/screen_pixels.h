@@ -10,7 +10,7 @@
 
 #include "screen.h"
 #include "screen_env.h"
-#include "../isa.h"
+#include "kvz_isa.h"
 
 namespace kvz_screen {
 KVZ_ISA_BEGIN

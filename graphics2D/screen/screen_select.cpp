@@ -1,10 +1,10 @@
 // The screen routines of the set the processor runs: compose.cpp,
 // scale2x.cpp and restore.cpp are compiled once for each instruction set
-// (../isa.h), and each routine here calls its copy in the set the
+// (include/kvz_isa.h), and each routine here calls its copy in the set the
 // processor probe chose.
 #include "screen.h"
 #include "kvz_cpu.h"
-#include "../isa.h"
+#include "kvz_isa.h"
 
 namespace kvz_screen_routines {
 KVZ_ISA_BOTH(KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE))

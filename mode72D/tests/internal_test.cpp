@@ -6,7 +6,7 @@
 #include "mode7.h"
 #include "mode7_fixture.h"
 #include "kvz_cpu.h"
-#include "../graphics2D/isa.h"
+#include "kvz_isa.h"
 
 typedef void (*FloorRenderer)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a);
 extern FloorRenderer draw_mode7_world;

@@ -4,7 +4,7 @@
 
 #include "scroll_fixture.h"
 #include "kvz_cpu.h"
-#include "../graphics2D/isa.h"
+#include "kvz_isa.h"
 
 namespace {
 

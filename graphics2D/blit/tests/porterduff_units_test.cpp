@@ -1,6 +1,6 @@
 // The products and the un-premultiply of the Porter-Duff vector forms
 // against their tables, on each vector unit of the kernel set the file is
-// compiled for (isa.h: gfx_blit_tests the SSE2 set, gfx_blit_steps_avx2 the
+// compiled for (kvz_isa.h: gfx_blit_tests the SSE2 set, gfx_blit_steps_avx2 the
 // AVX2 set); steps_test.cpp checks the forms themselves.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The steps with a vector form (four or eight pixels at a time, or whole
 // rows): one typed list of them, and one harness that checks each against
 // its one-pixel form at several alphas, tint colours and intensities, on
-// each vector unit of the kernel set it is compiled for (isa.h): the SSE2
+// each vector unit of the kernel set it is compiled for (kvz_isa.h): the SSE2
 // set's steps in gfx_blit_tests, the AVX2 set's (on both of its units) in
 // gfx_blit_steps_avx2.  steps_test.cpp checks that the list holds every
 // step the members are built over that has a vector form; it and the other

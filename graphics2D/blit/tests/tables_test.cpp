@@ -12,7 +12,7 @@
 #include "blit_test.h"
 #include "blit_dispatch.h"
 #include "kvz_cpu.h"
-#include "../../isa.h"
+#include "kvz_isa.h"
 
 using namespace blittest;
 

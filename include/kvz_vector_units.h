@@ -1,13 +1,13 @@
 /*
  * The vector units every pixel kernel is written over: U128 (SSE2) in
- * both kernel sets, U256 (AVX2) in the AVX2 set alone (isa.h), and UWide,
+ * both kernel sets, U256 (AVX2) in the AVX2 set alone (kvz_isa.h), and UWide,
  * the widest unit of the set being compiled.  A kernel written once over a
  * unit U takes 16 or 32 bytes a step; code that takes the wider unit where
  * there is one tests UWide::bytes, a constant of the set, so that each set
  * holds only its own forms and nothing asks the processor on the way.
  */
-#ifndef KVZ_GFX_VECTOR_UNITS_H
-#define KVZ_GFX_VECTOR_UNITS_H
+#ifndef KVZ_VECTOR_UNITS_H
+#define KVZ_VECTOR_UNITS_H
 
 /* SSE2 is a build requirement (-msse2): every kernel has a 128-bit form. */
 #if !defined(__SSE2__)
@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 
-#include "isa.h"
+#include "kvz_isa.h"
 
 namespace kvzvec {
 KVZ_ISA_BEGIN
@@ -204,4 +204,4 @@ static inline void held(__m256i &v)
 KVZ_ISA_END
 } // namespace kvzvec
 
-#endif /* KVZ_GFX_VECTOR_UNITS_H */
+#endif /* KVZ_VECTOR_UNITS_H */

@@ -11,7 +11,7 @@
  * templates and inline functions the two copies share in source are two
  * sets of symbols in the library: the linker never merges an AVX2
  * instance into the SSE2 set.  The kernels are written over the vector
- * units of vector_units.h, U256 in the AVX2 set alone.  The processor probe
+ * units of kvz_vector_units.h, U256 in the AVX2 set alone.  The processor probe
  * (include/kvz_cpu.h) chooses one set, at the first use of a kernel, and
  * every path of a module takes that one.
  *
@@ -21,8 +21,8 @@
  * a legacy-SSE loop run after an AVX2 one runs serially.  With the AVX2
  * set chosen, no hot loop runs legacy-SSE code at all.
  */
-#ifndef KVZ_GFX_ISA_H
-#define KVZ_GFX_ISA_H
+#ifndef KVZ_ISA_H
+#define KVZ_ISA_H
 
 #if defined(KVZ_ISA_AVX2)
 #if !defined(__AVX2__)
@@ -49,4 +49,4 @@
     __VA_ARGS__                        \
     }
 
-#endif /* KVZ_GFX_ISA_H */
+#endif /* KVZ_ISA_H */
