@@ -236,9 +236,15 @@ int D3D9_SetFullScreenMode(KVZVideoOutput *out) {
     // With a virtual resolution, a picture inside a larger display mode
     // is presented by copy.
     if (out->emulated && out->virtual_resolution) out->buffer_behaviour = 1024;
-    if (out->full_screen != (d3d.d3d_fullscreen != 0) || w != d3d.d3d_w || h != d3d.d3d_h) {
+    // A depth change at the same size needs a back buffer of the new
+    // format as much as a new size does: the 16 and 32-bit compositions
+    // each write only a buffer of their own depth.  d3dpp holds the format
+    // the device was last made or reset with.
+    const D3DFORMAT format = out->bpp == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+    if (out->full_screen != (d3d.d3d_fullscreen != 0) || w != d3d.d3d_w || h != d3d.d3d_h ||
+        format != d3d.d3dpp.BackBufferFormat) {
         vid_display_change_begin(w, h);
-        fill_parameters(w, h, out->bpp == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8, FALSE, out->buffer_behaviour);
+        fill_parameters(w, h, format, FALSE, out->buffer_behaviour);
         const bool ok = reset_or_create("Reset (FULLSCREEN)", "CreateDevice (FULLSCREEN)");
         vid_display_change_end(ok);
         if (!ok) return 0;

@@ -24,7 +24,8 @@ struct Seam {
     D3DPRESENT_PARAMETERS pp = {};  // as passed to the last create or reset
     std::vector<D3DPRESENT_PARAMETERS> requests;  // every create and reset, in order
     // The virtual display cannot switch to full screen: such a device is
-    // made as a window of the same size, after the parameters were seen.
+    // made as a window of the same size and back-buffer format, after the
+    // parameters were seen.
     bool windowed_full_screen = false;
     // IsIconic answers that the program window is minimised.
     bool iconic = false;
@@ -64,10 +65,7 @@ inline const KVZD3D9Api kSeam = {
         seam.requests.push_back(*pp);
         if (FAILED(seam.create_result)) return seam.create_result;
         D3DPRESENT_PARAMETERS real = *pp;
-        if (seam.windowed_full_screen && !real.Windowed) {
-            real.Windowed = TRUE;
-            real.BackBufferFormat = D3DFMT_UNKNOWN;
-        }
+        if (seam.windowed_full_screen && !real.Windowed) real.Windowed = TRUE;
         return kvz_d3d_real.CreateDevice(d, w, &real, dev);
     },
     [](IDirect3DDevice9 *dev) -> HRESULT {
@@ -80,10 +78,7 @@ inline const KVZD3D9Api kSeam = {
         seam.pp = *pp;
         seam.requests.push_back(*pp);
         D3DPRESENT_PARAMETERS real = *pp;
-        if (seam.windowed_full_screen && !real.Windowed) {
-            real.Windowed = TRUE;
-            real.BackBufferFormat = D3DFMT_UNKNOWN;
-        }
+        if (seam.windowed_full_screen && !real.Windowed) real.Windowed = TRUE;
         return kvz_d3d_real.Reset(dev, &real);
     },
     [](IDirect3DDevice9 *dev) -> HRESULT {

@@ -3,6 +3,7 @@
 // parameters, frames presented as composed, device loss and its recovery,
 // shut-down, and the critical-failure report.  The seam over the
 // Direct3D and Windows calls records them and injects failures.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,36 @@ class D3D9Test : public EngineTest {
                 const uint32_t v = (uint32_t)(x * 7 + y * 131) * 2654435761u;
                 if (s->bpp == 32) ((uint32_t *)row)[x] = v | 0xFF000000u;
                 else ((uint16_t *)row)[x] = (uint16_t)(v >> 7);
+            }
+    }
+    // Paints the screen, presents one whole frame and reads it back from the
+    // back buffer (kept by the copy swap effect): it must hold what the
+    // composition writes into memory.
+    void expect_frame_presented_as_composed() {
+        paint_screen();
+        const int before = count("Present");
+        old_dump_type = 1;
+        VID_DrawFrame();
+        ASSERT_EQ(count("Present"), before + 1);
+        D3DLOCKED_RECT lr;
+        RECT all = {0, 0, buffer->width, buffer->height};
+        ASSERT_EQ(kvz_d3d_real.LockRect(d3d9_video.pD3DBackBuffer, &lr, &all, D3DLOCK_READONLY), S_OK);
+        std::vector<uint8_t> shown(lr.Pitch * buffer->height), composed(shown.size());
+        memcpy(shown.data(), lr.pBits, shown.size());
+        kvz_d3d_real.UnlockRect(d3d9_video.pD3DBackBuffer);
+        void *saved = buffer->data;
+        buffer->data = composed.data();
+        draw_screen(1);
+        buffer->data = saved;
+        const int row = buffer->width * buffer->bpp / 8;
+        for (int y = 0; y < buffer->height; y++)
+            for (int b = 0; b < row; b += 4) {
+                uint32_t a, e;
+                memcpy(&a, shown.data() + y * lr.Pitch + b, 4);
+                memcpy(&e, composed.data() + y * lr.Pitch + b, 4);
+                // the X byte of the back buffer's format is not kept
+                const uint32_t kept = buffer->bpp == 32 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+                ASSERT_EQ(a & kept, e & kept) << "row " << y << " byte " << b;
             }
     }
 };
@@ -164,33 +195,48 @@ TEST_F(D3D9Test, PresentedFramesHoldTheComposedScreen) {
         SCOPED_TRACE(std::to_string(c.bpp) + " bits, filter " + std::to_string(c.scale));
         filter_scale = c.scale;
         ASSERT_TRUE(apply_mode(160, 120, c.bpp));
-        paint_screen();
-        const int before = count("Present");
-        old_dump_type = 1;
-        VID_DrawFrame();
-        ASSERT_EQ(count("Present"), before + 1);
-        D3DLOCKED_RECT lr;
-        RECT all = {0, 0, buffer->width, buffer->height};
-        ASSERT_EQ(kvz_d3d_real.LockRect(d3d9_video.pD3DBackBuffer, &lr, &all, D3DLOCK_READONLY), S_OK);
-        std::vector<uint8_t> shown(lr.Pitch * buffer->height), composed(shown.size());
-        memcpy(shown.data(), lr.pBits, shown.size());
-        kvz_d3d_real.UnlockRect(d3d9_video.pD3DBackBuffer);
-        void *saved = buffer->data;
-        buffer->data = composed.data();
-        draw_screen(1);
-        buffer->data = saved;
-        const int row = buffer->width * buffer->bpp / 8;
-        for (int y = 0; y < buffer->height; y++)
-            for (int b = 0; b < row; b += 4) {
-                uint32_t a, e;
-                memcpy(&a, shown.data() + y * lr.Pitch + b, 4);
-                memcpy(&e, composed.data() + y * lr.Pitch + b, 4);
-                // the X byte of the back buffer's format is not kept
-                ASSERT_EQ(a & 0x00FFFFFFu, e & 0x00FFFFFFu) << "row " << y << " byte " << b;
-            }
+        expect_frame_presented_as_composed();
         EXPECT_EQ(buffer->width, 160 * (c.scale ? 2 : 1));
     }
     filter_scale = 0;
+}
+
+// A full-screen mode of another depth at the same size resets the device
+// for a back buffer of that depth, refreshes the window as every reset in
+// full screen does, and its frames are composed and presented; 16 to 32
+// bits and back, in both render types.
+TEST_F(D3D9Test, AFullScreenDepthChangeAtTheSameSizeResetsTheBackBuffer) {
+    seam.list_modes = true;
+    seam.modes = {display_mode(1280, 1024, 16, 60), display_mode(1280, 1024, 32, 60)};
+    seam.windowed_full_screen = true;
+    ASSERT_TRUE(start());
+    for (int type : {1, 2}) {
+        SCOPED_TRACE("render type " + std::to_string(type));
+        rendering2D_type = type;
+        ASSERT_TRUE(apply_mode(1280, 1024, 16, false));
+        ASSERT_TRUE(apply_mode(1280, 1024, 16, true));
+        EXPECT_EQ(seam.pp.BackBufferFormat, D3DFMT_R5G6B5);
+        EXPECT_EQ(buffer->bpp, 16);
+        VID_DrawFrame();
+        VID_DrawFrame();
+        for (int bpp : {32, 16}) {
+            SCOPED_TRACE(bpp);
+            const int resets = count("Reset");
+            host.wm_calls.clear();
+            ASSERT_TRUE(apply_mode(1280, 1024, bpp, true));
+            EXPECT_EQ(count("Reset"), resets + 1);
+            EXPECT_FALSE(seam.pp.Windowed);
+            EXPECT_EQ(seam.pp.BackBufferFormat, bpp == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8);
+            EXPECT_NE(std::find(host.wm_calls.begin(), host.wm_calls.end(), "WindowRefresh"), host.wm_calls.end());
+            EXPECT_EQ(buffer->bpp, bpp);
+            expect_frame_presented_as_composed();
+        }
+        // The same depth again leaves the device as it is.
+        const int resets = count("Reset");
+        ASSERT_TRUE(apply_mode(1280, 1024, 16, true));
+        EXPECT_EQ(count("Reset"), resets);
+    }
+    rendering2D_type = 1;
 }
 
 TEST_F(D3D9Test, ALostDeviceSkipsFramesUntilItIsReset) {
