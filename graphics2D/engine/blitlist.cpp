@@ -1,11 +1,13 @@
 // Blit lists: named, growable queues of blit records with a z-order table.
 // "GRAPHICS2D" (index 0) is the list every module draws into each frame.
+#include "blitlist.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "engine.h"
+#include "module_host.h"
 
 __KVZBlitLists2D__ *blitlists = nullptr;
 

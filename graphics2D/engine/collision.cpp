@@ -7,9 +7,14 @@
 
 #include <algorithm>
 
-#include "engine.h"
-#include "kvz_module.h"
 #include "blit/blit.h"
+#include "device2d.h"
+#include "frame.h"
+#include "graphlib/store/store.h"
+#include "kvz_module.h"
+#include "module_host.h"
+#include "surfaces.h"
+#include "videomodes.h"
 
 __KVZBlit2D__ collision_proc, collision_scan;
 int32_t collision_alphathreshold = 128;

@@ -1,17 +1,35 @@
 // The device2D table through which the other modules reach the engine, and
 // the selection of the routines that depend on the pixel depth and on the
 // output filter.
+#include "device2d.h"
+
 #include <cstdarg>
 #include <cstdio>
 
 #include "blit/blit.h"
-#include "engine.h"
+#include "blitlist.h"
+#include "fading.h"
 #include "graphlib/primitives/primitives.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "palette.h"
+#include "regions.h"
+#include "render_type.h"
 #include "screen/screen.h"
 #include "screen/mmx/screen_mmx.h"
+#include "surfaces.h"
+#include "video.h"
+#include "videomodes.h"
 #if defined(_WIN32)
 #include "blit/mmx/mmx.h"
 #endif
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "blit/blit_env.h"
+#include "graphlib/graphlib_env.h"
+#include "screen/screen_env.h"
 
 __KVZRuntime__ *kvzre = nullptr;
 __KVZDeviceSystem__ *deviceSystem_graphics2D = nullptr;

@@ -13,9 +13,15 @@
 #include <cstring>
 
 #include "blit/clip_rect.h"
-#include "engine.h"
-#include "script_result.h"
+#include "blitlist.h"
+#include "device2d.h"
+#include "frame.h"
 #include "graphlib/primitives/primitives.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "regions.h"
+#include "script_result.h"
+#include "videomodes.h"
 
 __KVZDraw2D__ *draws = nullptr;
 int32_t max_draw = 0;

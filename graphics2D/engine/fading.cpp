@@ -2,7 +2,17 @@
 // (100 %) and white (200 %) in 64 steps, one per drawn frame.  At 8 bits the
 // fade works on a copy of the palette; at 16 and 32 bits on the pixels of
 // the screen surface after all blits.
-#include "engine.h"
+#include "fading.h"
+
+#include "device2d.h"
+#include "frame.h"
+#include "palette.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "graphlib/graphlib_env.h"
+#include "screen/screen_env.h"
 
 uint8_t fade_pos[3] = {100, 100, 100}, fade_from[3] = {100, 100, 100}, fade_to[3] = {100, 100, 100};
 int32_t fade_step = 64, fade_inc = 0;

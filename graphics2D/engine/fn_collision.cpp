@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "collision.h"
-#include "engine.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
 #include "script_result.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #ifndef KVZ_GFX_FN_COMMON_H
 #define KVZ_GFX_FN_COMMON_H
 
-#include "engine.h"
-#include "script_result.h"
+#include "kvz_graphics.h"
+#include "kvz_module.h"
+#include "module_host.h"
 
 namespace kvzfn {
 

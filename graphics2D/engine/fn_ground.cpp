@@ -5,7 +5,15 @@
 
 #include "blit/blit.h"
 #include "blit/clip_rect.h"
+#include "blitlist.h"
+#include "device2d.h"
 #include "fn_common.h"
+#include "frame.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "regions.h"
+#include "script_result.h"
+#include "videomodes.h"
 
 using namespace kvzfn;
 

@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fading.h"
 #include "fn_common.h"
 #include "graphlib/graphlib.h"
 #include "kvz_module.h"
+#include "module_host.h"
+#include "palette.h"
+#include "script_result.h"
+#include "videomodes.h"
 
 using namespace kvzfn;
 

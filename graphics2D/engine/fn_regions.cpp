@@ -9,7 +9,14 @@
 #include <initializer_list>
 
 #include "blit/blit.h"
+#include "device2d.h"
 #include "fn_common.h"
+#include "frame.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "regions.h"
+#include "script_result.h"
+#include "videomodes.h"
 
 using namespace kvzfn;
 

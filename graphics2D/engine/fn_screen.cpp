@@ -5,10 +5,19 @@
 #include <initializer_list>
 
 #include "blit/blit.h"
+#include "device2d.h"
+#include "fading.h"
 #include "fn_common.h"
+#include "frame.h"
 #include "graphlib/images.h"
+#include "graphlib/store/store.h"
 #include "kvz_module.h"
+#include "module_host.h"
+#include "palette.h"
 #include "script_functions.h"
+#include "script_result.h"
+#include "video.h"
+#include "videomodes.h"
 
 using namespace kvzfn;
 

@@ -2,7 +2,15 @@
 // screen, buffering, rate, vertical sync, output filters, render type,
 // frame rate and virtual resolution.  A refused argument gives 0x80000000
 // and leaves every setting as it was; none of them reports an error.
+#include "device2d.h"
+#include "fading.h"
 #include "fn_common.h"
+#include "frame.h"
+#include "module_host.h"
+#include "palette.h"
+#include "render_type.h"
+#include "script_result.h"
+#include "videomodes.h"
 
 using namespace kvzfn;
 

@@ -1,10 +1,27 @@
 // One frame: queue the visible processes, restore the screen, draw the
 // blit list in depth order, collect the dirty zones, fade and present.
+#include "frame.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "blit/blit.h"
-#include "engine.h"
+#include "blitlist.h"
+#include "device2d.h"
+#include "fading.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "palette.h"
+#include "surfaces.h"
+#include "video.h"
+#include "videomodes.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "blit/blit_env.h"
+#include "graphlib/graphlib_env.h"
+#include "screen/screen_env.h"
 
 uint8_t complete_frame = 0, ground_puting = 0;
 // The records on the blit list of the frame being drawn.

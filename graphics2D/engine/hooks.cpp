@@ -3,9 +3,21 @@
 #include <cstdlib>
 
 #include "collision.h"
+#include "device2d.h"
 #include "drawobjects.h"
-#include "engine.h"
-#include "graphlib/graphlib.h"
+#include "fading.h"
+#include "frame.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "palette.h"
+#include "regions.h"
+#include "video.h"
+#include "videomodes.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "graphlib/graphlib_env.h"
 
 uint8_t first_frame = 1;
 // The program window was shown, at the first frame.

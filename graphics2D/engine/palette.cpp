@@ -2,11 +2,21 @@
 // (nearest-colour search, forced-palette remap, the 50 % "ghost" mix table,
 // the tables that widen palette and RGB565 pixels), and the colour packers
 // of the 16- and 32-bit modes.
+#include "palette.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "engine.h"
+#include "module_host.h"
 #include "video_backend.h"
+#include "videomodes.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "blit/blit_env.h"
+#include "graphlib/graphlib_env.h"
+#include "screen/screen_env.h"
 
 __KVZPalette2D__ *palette = nullptr, *tmppalette = nullptr, *fadepalette = nullptr;
 uint8_t palette_update = 0, fake_ghost_table = 0, force_sys_fnt = 0;

@@ -1,6 +1,12 @@
 // Region table: clip rectangles by index; region 0 is the whole screen and
 // is rewritten at every mode set.
-#include "engine.h"
+#include "regions.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "blit/blit_env.h"
+#include "graphlib/graphlib_env.h"
 
 __KVZRegion__ *regions = nullptr;
 uint8_t *regions_defined_flags = nullptr;

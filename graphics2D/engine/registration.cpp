@@ -1,9 +1,8 @@
 // Registration of the graphics module with the host: its integer
 // constants, global and local declarations, script functions, hooks and
 // priority.
-#include "engine.h"
-
 #include "blit/blit_modes.h"
+#include "frame.h"
 #include "kvz_module.h"
 #include "script_functions.h"
 

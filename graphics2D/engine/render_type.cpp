@@ -1,7 +1,13 @@
 // The render type at start-up: software, or MMX in the Windows build on a
 // processor that has it.
+#include "render_type.h"
+
 #include "kvz_cpu.h"
-#include "engine.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "blit/blit_env.h"
 
 int32_t rendering2D_type = 1;
 

@@ -4,7 +4,6 @@
 #ifndef KVZ_GFX_SCRIPT_RESULT_H
 #define KVZ_GFX_SCRIPT_RESULT_H
 
-#include "engine.h"
 #include "kvz_module.h"
 
 using kvz::fail;

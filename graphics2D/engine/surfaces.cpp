@@ -1,10 +1,19 @@
 // Surfaces: pixel rectangles of 8, 16 or 32 bits, every one kept in one
 // module-wide list so that the release hook frees them all.
+#include "surfaces.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "engine.h"
+#include "blitlist.h"
 #include "kvz_pixel_blocks.h"
+#include "videomodes.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.  graphlib_env.h also gives the largest pixel block a
+// surface may own.
+#include "graphlib/graphlib_env.h"
 
 __KVZSurfaceList2D__ *gfxsurfaces = nullptr;
 

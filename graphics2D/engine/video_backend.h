@@ -13,10 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kvz_api.h"
 #include "kvz_graphics.h"
-#include "module_host.h"
-#include "videomodes.h"
-#include "video.h"
 
 // The output the front chose for a mode set or restore.  The back end keeps
 // a copy of the last one it opened for its locks and presentations, and

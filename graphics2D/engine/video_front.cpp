@@ -4,10 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "blitlist.h"
 #include "collision.h"
+#include "device2d.h"
 #include "drawobjects.h"
-#include "engine.h"
+#include "fading.h"
+#include "frame.h"
+#include "graphlib/store/store.h"
+#include "module_host.h"
+#include "palette.h"
+#include "regions.h"
+#include "render_type.h"
+#include "surfaces.h"
+#include "video.h"
 #include "video_backend.h"
+#include "videomodes.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "screen/screen_env.h"
 
 __KVZSurface2D__ *buffer = nullptr;
 uint8_t mode_bufferflipping = 0;

@@ -1,11 +1,21 @@
 // Video modes: the mode record, the output size after the 2x filters, the
 // display-mode lists per depth and the script globals that publish them,
 // emulated full-screen modes and the virtual-resolution index maps.
+#include "videomodes.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "engine.h"
+#include "frame.h"
+#include "module_host.h"
+
+// The layers below redeclare what this file defines (their *_env.h): each
+// is included so that the compiler holds its declarations to the
+// definitions here.
+#include "blit/blit_env.h"
+#include "graphlib/graphlib_env.h"
+#include "screen/screen_env.h"
 
 __KVZMode2D__ mode = {0, 0, 320, 200, 8, 1, 1024, 0, 0};
 int32_t filter_w = 320, filter_h = 200, filter_scale = 0, filter_scanline = 0;

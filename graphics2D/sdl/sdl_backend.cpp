@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "module_host.h"
 #include "sdl_api.h"
+#include "video.h"
 #include "video_backend.h"
+// AppendVideoMode, the mode list Init fills with the display's modes.
+#include "videomodes.h"
 
 const KVZSdlApi kvz_sdl_real = {
     SDL_WasInit,    SDL_InitSubSystem, SDL_QuitSubSystem, SDL_ListModes, SDL_SetVideoMode,

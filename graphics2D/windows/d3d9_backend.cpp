@@ -9,8 +9,13 @@
 #include <cstring>
 
 #include "d3d9_api.h"
+#include "module_host.h"
 #include "palette.h"
+#include "video.h"
 #include "video_backend.h"
+// AppendVideoMode, the mode list Init fills with the display's modes, and
+// vsync_mode, which the presentation interval follows.
+#include "videomodes.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "d3d9_api.h"
+#include "module_host.h"
 #include "video_backend.h"
 
 char d3d_error_message[1024];
