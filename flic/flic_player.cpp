@@ -23,7 +23,7 @@ struct Reader {
     int8_t S8() { return (int8_t)U8(); }
     uint16_t U16() {
         if (!Has(2)) return ok = false, 0;
-        uint16_t v = (uint16_t)(p[0] | p[1] << 8);
+        uint16_t v = (uint16_t)kvz::read_le16(p);
         p += 2;
         return v;
     }
@@ -209,7 +209,7 @@ bool FliPlayer::Open(FlicFile *file) {
     if (first_frame() == 0) {
         int64_t at = file_->Tell();
         if (at < 0 || at > 0xFFFFFFFFll) return false;
-        for (int k = 0; k < 4; k++) header_[80 + k] = (uint8_t)((uint64_t)at >> (8 * k));
+        kvz::write_le32(header_ + 80, (uint32_t)at);
     }
     buffer_ = (uint8_t *)malloc(kInitialBuffer);
     if (!buffer_) return false;
@@ -229,8 +229,8 @@ bool FliPlayer::Rewind() {
 bool FliPlayer::ReadChunk(uint32_t *size, uint16_t *type) {
     uint8_t head[kChunkHeaderSize];
     if (!file_->Read(head, kChunkHeaderSize)) return false;
-    *size = head[0] | head[1] << 8 | head[2] << 16 | (uint32_t)head[3] << 24;
-    *type = (uint16_t)(head[4] | head[5] << 8);
+    *size = kvz::read_le32(head);
+    *type = (uint16_t)kvz::read_le16(head + 4);
     if ((*type != kChunkFrame && *type != kChunkPrefix) || *size < kChunkHeaderSize) return false;
     // A chunk longer than the rest of the file cannot be read whole; refuse
     // it before allocating for it.
@@ -260,13 +260,13 @@ StepResult FliPlayer::Step(FlicCanvas &canvas) {
         if (!ReadChunk(&size, &type)) return StepResult::kFailed;
     } while (type == kChunkPrefix);
 
-    const int subchunks = buffer_[6] | buffer_[7] << 8;
+    const int subchunks = (int)kvz::read_le16(buffer_ + 6);
     position_ = kChunkHeaderSize;
     for (int k = 0; k < subchunks; k++) {
         if (size - position_ < kSubHeaderSize) return StepResult::kFailed;
         const uint8_t *sub = buffer_ + position_;
-        uint32_t sub_size = sub[0] | sub[1] << 8 | sub[2] << 16 | (uint32_t)sub[3] << 24;
-        uint16_t sub_type = (uint16_t)(sub[4] | sub[5] << 8);
+        uint32_t sub_size = kvz::read_le32(sub);
+        uint16_t sub_type = (uint16_t)kvz::read_le16(sub + 4);
         if (sub_size < kSubHeaderSize || sub_size > size - position_) return StepResult::kFailed;
         Decoded d = DecodeFliChunk(sub_type, sub + kSubHeaderSize, sub_size - kSubHeaderSize, canvas);
         if (d == Decoded::kPaletteUnavailable) return StepResult::kSkipped;

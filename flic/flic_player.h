@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kvz_little_endian.h"
+
 namespace flic {
 
 constexpr uint16_t kTypeFli = 0xAF11;
@@ -87,18 +89,16 @@ class FliPlayer {
     // be positioned at the first frame.
     bool Rewind();
 
-    uint16_t type() const { return Get16(4); }
-    int frames() const { return Get16(6); }
-    int width() const { return Get16(8); }
-    int height() const { return Get16(10); }
-    uint32_t first_frame() const { return Get32(80); }
+    uint16_t type() const { return (uint16_t)kvz::read_le16(header_ + 4); }
+    int frames() const { return (int)kvz::read_le16(header_ + 6); }
+    int width() const { return (int)kvz::read_le16(header_ + 8); }
+    int height() const { return (int)kvz::read_le16(header_ + 10); }
+    uint32_t first_frame() const { return kvz::read_le32(header_ + 80); }
     int frame_number() const { return frame_; }
     bool ended() const { return ended_; }
     uint32_t buffer_capacity() const { return capacity_; }
 
   private:
-    uint16_t Get16(int at) const { return (uint16_t)(header_[at] | header_[at + 1] << 8); }
-    uint32_t Get32(int at) const { return Get16(at) | (uint32_t)Get16(at + 2) << 16; }
     bool ReadChunk(uint32_t *size, uint16_t *type);
 
     uint8_t header_[kHeaderSize] = {};

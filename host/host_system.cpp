@@ -12,6 +12,7 @@
 
 #include "host_impl.h"
 #include "host_platform.h"
+#include "kvz_little_endian.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -108,8 +109,7 @@ std::vector<unsigned char> zwrap(const std::vector<unsigned char> &plain) {
     uLongf n = compressBound(plain.size());
     std::vector<unsigned char> out(12 + n);
     memcpy(out.data(), kZMagic, 8);
-    uint32_t len = (uint32_t)plain.size();
-    for (int k = 0; k < 4; k++) out[8 + k] = (unsigned char)(len >> (8 * k));
+    kvz::write_le32(out.data() + 8, (uint32_t)plain.size());
     compress2(out.data() + 12, &n, plain.data(), plain.size(), Z_DEFAULT_COMPRESSION);
     out.resize(12 + n);
     return out;
@@ -117,8 +117,7 @@ std::vector<unsigned char> zwrap(const std::vector<unsigned char> &plain) {
 
 bool zunwrap(std::vector<unsigned char> &b) {
     if (b.size() < 12) return false;
-    uint32_t len = 0;
-    for (int k = 0; k < 4; k++) len |= (uint32_t)b[8 + k] << (8 * k);
+    const uint32_t len = kvz::read_le32(b.data() + 8);
     // zlib expands at most about 1032:1; a larger length field is a lie.
     if ((uint64_t)len > (uint64_t)(b.size() - 12) * 1032 + 64) return false;
     std::vector<unsigned char> out(len ? len : 1);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "kvz_little_endian.h"
 #include "text2d.h"
 
 __KVZFnt2D__ *fnt = nullptr;
@@ -64,8 +65,6 @@ struct FntFormat {
 };
 const FntFormat kFormats[] = {{0x0A, 8, true}, {0x08, 8, false}, {0x16, 16, false}, {0x32, 32, false}};
 constexpr int kUnknownDepth = 1000;  // deeper than any video mode
-
-int32_t le32(const uint8_t *p) { return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24); }
 
 // The open file, closed on every way out.
 struct FntFile {
@@ -198,7 +197,7 @@ LoadResult read_font(FntFile &file, const char *name, const char *key, int vbpp,
 
     uint8_t head[4 + 4096];
     if (!file.read(head, sizeof head, 0)) return {LoadError::Depth};
-    int32_t flags = le32(head);
+    int32_t flags = kvz::read_le32s(head);
     struct FileGlyph {
         int32_t width, height, yoffset, offset;
     } table[256];
@@ -207,7 +206,7 @@ LoadResult read_font(FntFile &file, const char *name, const char *key, int vbpp,
     int64_t height = 0;
     for (int c = 0; c < 256; c++) {
         const uint8_t *e = head + 4 + 16 * c;
-        table[c] = {le32(e), le32(e + 4), le32(e + 8), le32(e + 12)};
+        table[c] = {kvz::read_le32s(e), kvz::read_le32s(e + 4), kvz::read_le32s(e + 8), kvz::read_le32s(e + 12)};
         if (table[c].width != 0) {
             width_sum += table[c].width;
             width_count++;

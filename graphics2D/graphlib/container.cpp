@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphlib.h"
+#include "kvz_little_endian.h"
 
 const uint8_t kvz_compressed_magic[8] = {'g', 'z', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
 const uint8_t kvz_encrypted_magic[8] = {'q', 'z', '!', 0x1A, 0x0D, 0x0A, 0xFF, 0x00};
@@ -145,12 +146,14 @@ void KVZOutStream::write(const void *p, size_t n, int flag) {
 }
 
 void KVZOutStream::write_u16(uint32_t v) {
-    uint8_t b[2] = {(uint8_t)v, (uint8_t)(v >> 8)};
+    uint8_t b[2];
+    kvz::write_le16(b, v);
     write(b, 2);
 }
 
 void KVZOutStream::write_u32(uint32_t v) {
-    uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    uint8_t b[4];
+    kvz::write_le32(b, v);
     write(b, 4);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphlib.h"
+#include "kvz_little_endian.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ const FpgMagic kFpgMagics[] = {
     {{'f', 'p', 'g', 0x1A, 0x0D, 0x16, 0x00}, 16, 256, 260},
     {{'f', 'p', 'g', 0x1A, 0x0D, 0x32, 0x00}, 32, 256, 260},
 };
-
-uint32_t le32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
-uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
 
 // The file palette of the last header step that computed its checksum
 // (a forced palette already loaded); none before the first.
@@ -79,7 +77,7 @@ int read_entry_header(KVZInStream &in, const FpgHeader &h, EntryHeader &e) {
     uint8_t word[4];
     int first = in.read_or_end(word, 4);
     if (first <= 0) return first;
-    e.code = (int32_t)le32(word);
+    e.code = kvz::read_le32s(word);
     uint8_t sizes[12];
     int dl = h.magic->desc_len, nl = h.magic->name_len;
     memset(e.desc, 0, sizeof e.desc);
@@ -88,9 +86,9 @@ int read_entry_header(KVZInStream &in, const FpgHeader &h, EntryHeader &e) {
         return -1;
     e.desc[dl - 1] = 0;
     e.name[nl - 1] = 0;
-    e.w = (int32_t)le32(sizes);
-    e.h = (int32_t)le32(sizes + 4);
-    e.cpword = le32(sizes + 8);
+    e.w = kvz::read_le32s(sizes);
+    e.h = kvz::read_le32s(sizes + 4);
+    e.cpword = kvz::read_le32(sizes + 8);
     return 1;
 }
 
@@ -140,8 +138,8 @@ FpgStatus graph_step(KVZInStream &in, const FpgHeader &h, const EntryHeader &e, 
         bool ok = in.read(raw, (size_t)n * 4);
         s->num_cpoints = 0;
         for (int32_t i = 0; ok && i < n; i++) {
-            cp[i].x = (int32_t)le16(raw + 4 * i);
-            cp[i].y = (int32_t)le16(raw + 4 * i + 2);
+            cp[i].x = (int32_t)kvz::read_le16(raw + 4 * i);
+            cp[i].y = (int32_t)kvz::read_le16(raw + 4 * i + 2);
             cp[i].defined = cp[i].x != KVZ_CPOINT_UNSET;
             s->num_cpoints += cp[i].defined;
         }

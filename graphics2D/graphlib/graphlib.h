@@ -1,7 +1,8 @@
 // Graphic libraries: the image staging record, the blank graphs, the
-// containers that wrap MAP and FPG files, and the MAP and FPG readers
-// and writers (the palettes files carry: palette_file.h).  Internal to the
-// graphics module.
+// containers that wrap MAP and FPG files, the MAP and FPG readers and
+// writers, and what the map editing functions share.  The palettes these
+// files carry are read and written through palette_file.h.  Internal to
+// the graphics module.
 #ifndef KVZ_GFX_GRAPHLIB_H
 #define KVZ_GFX_GRAPHLIB_H
 

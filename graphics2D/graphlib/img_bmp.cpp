@@ -7,13 +7,11 @@
 
 #include "graphlib.h"
 #include "images.h"
+#include "kvz_little_endian.h"
 
 namespace {
 
 constexpr int64_t kFileHeader = 14;
-
-uint32_t rd16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
-uint32_t rd32(const uint8_t *p) { return rd16(p) | rd16(p + 2) << 16; }
 
 // A bounded view of the file: reads past the end give 0 and are noted.
 struct Bytes {
@@ -36,35 +34,35 @@ struct BmpHeader {
 
 bool parse_header(const FileBytes &b, BmpHeader &h) {
     if (b.size() < 18 || b[0] != 'B' || b[1] != 'M') return false;
-    h.data_offset = rd32(&b[10]);
-    h.size = rd32(&b[14]);
+    h.data_offset = kvz::read_le32(&b[10]);
+    h.size = kvz::read_le32(&b[14]);
     const uint8_t *p = &b[18];
     switch (h.size) {
     case 12:
         // The first OS/2 form: 16-bit sizes and 3-byte colour entries.
         if (b.size() < 26) return false;
-        h.width = (int16_t)rd16(p);
-        h.height = (int16_t)rd16(p + 2);
-        h.bits = (int)rd16(p + 6);
+        h.width = kvz::read_le16s(p);
+        h.height = kvz::read_le16s(p + 2);
+        h.bits = (int)kvz::read_le16(p + 6);
         h.entry_size = 3;
         break;
     case 16:
         // The shortest OS/2 2.x header stops after the bit count; the
         // fields it leaves out are 0.
         if (b.size() < 30) return false;
-        h.width = (int32_t)rd32(p);
-        h.height = (int32_t)rd32(p + 4);
-        h.bits = (int)rd16(p + 10);
+        h.width = kvz::read_le32s(p);
+        h.height = kvz::read_le32s(p + 4);
+        h.bits = (int)kvz::read_le16(p + 10);
         break;
     case 40: case 56: case 64: case 72:
         if (b.size() < 18 + 36 + (h.size == 56 || h.size == 72 ? 16 : 0)) return false;
-        h.width = (int32_t)rd32(p);
-        h.height = (int32_t)rd32(p + 4);
-        h.bits = (int)rd16(p + 10);
-        h.compression = rd32(p + 12);
-        h.colours_used = rd32(p + 28);
+        h.width = kvz::read_le32s(p);
+        h.height = kvz::read_le32s(p + 4);
+        h.bits = (int)kvz::read_le16(p + 10);
+        h.compression = kvz::read_le32(p + 12);
+        h.colours_used = kvz::read_le32(p + 28);
         if (h.size == 56 || h.size == 72) {
-            for (int i = 0; i < 4; i++) h.masks[i] = rd32(p + 36 + 4 * i);
+            for (int i = 0; i < 4; i++) h.masks[i] = kvz::read_le32(p + 36 + 4 * i);
             h.header_masks = true;
         }
         break;
@@ -264,7 +262,7 @@ bool bmp_read(const uint8_t *p, size_t n, StagedImage &img) {
     if (h.compression == 3 && !h.header_masks) {
         Bytes f{b};
         if (!f.has(pos, 12)) return false;
-        for (int i = 0; i < 3; i++) masks[i] = rd32(&b[(size_t)(pos + 4 * i)]);
+        for (int i = 0; i < 3; i++) masks[i] = kvz::read_le32(&b[(size_t)(pos + 4 * i)]);
         masks[3] = 0;
         pos += 12;
         if (table_known) headers_end = pos;
@@ -329,7 +327,7 @@ bool bmp_read(const uint8_t *p, size_t n, StagedImage &img) {
                 case 4: d8[x] = x & 1 ? s[x >> 1] & 0xF : s[x >> 1] >> 4; break;
                 case 8: d8[x] = s[x]; break;
                 case 16: {
-                    uint32_t c = rd16(s + 2 * x);
+                    uint32_t c = kvz::read_le16(s + 2 * x);
                     if (m444) c = ((c & 0xF00) << 4) | ((c & 0xF0) << 3) | ((c & 0xF) << 1);
                     else if (m555) c = ((c & 0x7C00) << 1) | ((c & 0x3E0) << 1) | (c & 0x1F);
                     d16[x] = (uint16_t)c;
@@ -337,7 +335,7 @@ bool bmp_read(const uint8_t *p, size_t n, StagedImage &img) {
                 }
                 case 24: d32[x] = s[3 * x] | (uint32_t)s[3 * x + 1] << 8 | (uint32_t)s[3 * x + 2] << 16; break;
                 default: {
-                    uint32_t p = rd32(s + 4 * x);
+                    uint32_t p = kvz::read_le32(s + 4 * x);
                     if (h.compression == 3)
                         p = ((p & masks[3]) >> sa) << 24 | ((p & masks[0]) >> sr) << 16 | ((p & masks[1]) >> sg) << 8 |
                             ((p & masks[2]) >> sb);

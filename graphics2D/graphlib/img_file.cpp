@@ -7,6 +7,7 @@
 
 #include "graphlib.h"
 #include "images.h"
+#include "kvz_little_endian.h"
 
 namespace {
 
@@ -112,12 +113,14 @@ void ImgWriter::put8(uint32_t v) {
 }
 
 void ImgWriter::put16(uint32_t v) {
-    uint8_t b[2] = {(uint8_t)v, (uint8_t)(v >> 8)};
+    uint8_t b[2];
+    kvz::write_le16(b, v);
     put(b, 2);
 }
 
 void ImgWriter::put32(uint32_t v) {
-    uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    uint8_t b[4];
+    kvz::write_le32(b, v);
     put(b, 4);
 }
 

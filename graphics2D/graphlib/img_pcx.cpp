@@ -7,13 +7,12 @@
 
 #include "graphlib.h"
 #include "images.h"
+#include "kvz_little_endian.h"
 
 namespace {
 
 constexpr int kHeaderSize = 128;
 constexpr int kPaletteTail = 769;  // marker byte 12 and 768 palette bytes
-
-uint32_t rd16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 
 struct PcxHeader {
     int planes = 0;
@@ -29,9 +28,9 @@ bool parse_header(const FileBytes &b, PcxHeader &h) {
     if (p[0] != 10 || p[1] != 5 || p[2] != 1 || p[3] != 8) return false;
     if (p[65] != 1 && p[65] != 3) return false;
     h.planes = p[65];
-    h.w = (int64_t)rd16(p + 8) - rd16(p + 4) + 1;
-    h.h = (int64_t)rd16(p + 10) - rd16(p + 6) + 1;
-    h.bytes_per_line = rd16(p + 66);
+    h.w = (int64_t)kvz::read_le16(p + 8) - kvz::read_le16(p + 4) + 1;
+    h.h = (int64_t)kvz::read_le16(p + 10) - kvz::read_le16(p + 6) + 1;
+    h.bytes_per_line = kvz::read_le16(p + 66);
     return true;
 }
 
@@ -181,10 +180,8 @@ int pcx_write(const char *name, const ImageView &img, int) {
     head[1] = 5;
     head[2] = 1;
     head[3] = 8;
-    head[8] = (uint8_t)(w - 1);
-    head[9] = (uint8_t)((w - 1) >> 8);
-    head[10] = (uint8_t)(h - 1);
-    head[11] = (uint8_t)((h - 1) >> 8);
+    kvz::write_le16(head + 8, (uint32_t)(w - 1));
+    kvz::write_le16(head + 10, (uint32_t)(h - 1));
     head[12] = 72;
     head[14] = 72;
     for (int i = 0; i < 16; i++) {
@@ -198,8 +195,7 @@ int pcx_write(const char *name, const ImageView &img, int) {
         }
     }
     head[65] = (uint8_t)planes;
-    head[66] = (uint8_t)bpl;
-    head[67] = (uint8_t)(bpl >> 8);
+    kvz::write_le16(head + 66, (uint32_t)bpl);
     head[68] = 1;
     out.put(head, sizeof head);
 

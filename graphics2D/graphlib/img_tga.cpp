@@ -8,12 +8,11 @@
 
 #include "graphlib.h"
 #include "images.h"
+#include "kvz_little_endian.h"
 
 namespace {
 
 constexpr int kHeaderSize = 18;
-
-uint32_t rd16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 
 struct TgaHeader {
     int id_length, map_type, type;
@@ -29,11 +28,11 @@ bool parse_header(const uint8_t *p, TgaHeader &h) {
     h.id_length = p[0];
     h.map_type = p[1];
     h.type = p[2];
-    h.map_first = (int)rd16(p + 3);
-    h.map_length = (int)rd16(p + 5);
+    h.map_first = (int)kvz::read_le16(p + 3);
+    h.map_length = (int)kvz::read_le16(p + 5);
     h.map_bits = read_depth(p[7]);
-    h.w = rd16(p + 12);
-    h.h = rd16(p + 14);
+    h.w = kvz::read_le16(p + 12);
+    h.h = kvz::read_le16(p + 14);
     h.depth = read_depth(p[16]);
     h.order = (p[17] >> 4) & 3;
     return true;
@@ -73,7 +72,7 @@ bool read_palette(const FileBytes &b, int64_t pos, const TgaHeader &h, StagedIma
     for (int i = 0; i < h.map_length; i++) {
         const uint8_t *e = &b[(size_t)(pos + (int64_t)i * eb)];
         if (eb == 2) {
-            uint32_t v = rd16(e);
+            uint32_t v = kvz::read_le16(e);
             img.set_colour(h.map_first + i, (uint8_t)((v >> 7) & 0xF8), (uint8_t)((v >> 2) & 0xF8), (uint8_t)((v << 3) & 0xF8));
         } else {
             img.set_colour(h.map_first + i, e[2], e[1], e[0]);
@@ -87,7 +86,7 @@ void store_pixel(uint8_t *d, const uint8_t *s, int size) {
     switch (size) {
     case 1: *d = *s; break;
     case 2: {
-        uint32_t v = rd16(s);
+        uint32_t v = kvz::read_le16(s);
         uint16_t c = (uint16_t)(((v << 1) & 0xFFE0) | (v & 0x1F));
         memcpy(d, &c, 2);
         break;
@@ -117,10 +116,8 @@ int save_tga(const char *name, const ImageView &img, bool rle, bool old_form) {
     head[2] = (uint8_t)((bpp == 8 ? 1 : 2) + (rle ? 8 : 0));
     head[6] = bpp == 8 ? 1 : 0;  // 256 entries
     head[7] = bpp == 8 ? 24 : 0;
-    head[12] = (uint8_t)w;
-    head[13] = (uint8_t)(w >> 8);
-    head[14] = (uint8_t)h;
-    head[15] = (uint8_t)(h >> 8);
+    kvz::write_le16(head + 12, (uint32_t)w);
+    kvz::write_le16(head + 14, (uint32_t)h);
     head[16] = (uint8_t)(size * 8);
     head[17] = alpha ? 8 : 0;
     out.put(head, sizeof head);
@@ -148,9 +145,7 @@ int save_tga(const char *name, const ImageView &img, bool rle, bool old_form) {
                 uint16_t c;
                 memcpy(&c, s + 2 * (size_t)x, 2);
                 if (old16) {
-                    uint16_t v = (uint16_t)(((c >> 1) & 0x7FE0) | (c & 0x1F));
-                    d[0] = (uint8_t)v;
-                    d[1] = (uint8_t)(v >> 8);
+                    kvz::write_le16(d, ((c >> 1) & 0x7FE0) | (c & 0x1F));
                 } else {
                     d[0] = (uint8_t)((c & 0x1F) << 3);
                     d[1] = (uint8_t)((c & 0x7E0) >> 3);

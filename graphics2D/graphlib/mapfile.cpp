@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "graphlib.h"
+#include "kvz_little_endian.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ const MapMagic *find_map_magic(const uint8_t *m) {
         if (memcmp(k.bytes, m, 7) == 0) return &k;
     return nullptr;
 }
-
-uint32_t le16(const uint8_t *p) { return p[0] | (p[1] << 8); }
-uint32_t le32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
 
 int probe_error(ProbeStatus st) {
     switch (st) {
@@ -72,14 +70,14 @@ int map_read(const char *name, const char *key, StagedImage &img) {
     uint8_t head[8];
     char desc[256];
     if (!in.read(head, 8) || !in.read(desc, (size_t)m->desc_len)) return 144;
-    int32_t w = (int32_t)le16(head), h = (int32_t)le16(head + 2), id = (int32_t)le32(head + 4);
+    int32_t w = (int32_t)kvz::read_le16(head), h = (int32_t)kvz::read_le16(head + 2), id = kvz::read_le32s(head + 4);
     desc[m->desc_len - 1] = 0;
 
     uint8_t units[kPaletteBytes];
     if (m->bpp == 8 && !read_palette_block(in, units)) return 144;
     uint8_t word[2];
     if (!in.read(word, 2)) return 144;
-    uint32_t cpword = le16(word);
+    uint32_t cpword = kvz::read_le16(word);
     int32_t n = (int32_t)(cpword & 0xFFF);
 
     // A header that promises more than the stream holds is refused before
@@ -103,8 +101,8 @@ int map_read(const char *name, const char *key, StagedImage &img) {
         }
         for (int32_t i = 0; i < n; i++) {
             __KVZCPoint2D__ &p = img.cpoint[i];
-            p.x = (int32_t)le16(&raw[4 * (size_t)i]);
-            p.y = (int32_t)le16(&raw[4 * (size_t)i + 2]);
+            p.x = (int32_t)kvz::read_le16(&raw[4 * (size_t)i]);
+            p.y = (int32_t)kvz::read_le16(&raw[4 * (size_t)i + 2]);
             p.defined = p.x != KVZ_CPOINT_UNSET;
             img.num_cpoints += p.defined;
         }

@@ -15,6 +15,7 @@
 
 #include "file.h"
 #include "file_platform.h"
+#include "kvz_little_endian.h"
 #include "rnd_coder.h"
 
 using namespace kvzfile;
@@ -435,16 +436,6 @@ static int read_whole(const char *path, Bytes &in)
     return n == len ? 0 : FILE_ERR_LOAD_SHORT;
 }
 
-static void put_u32(uint8_t *p, uint32_t v)
-{
-    for (int k = 0; k < 4; k++) p[k] = (uint8_t)(v >> (8 * k));
-}
-
-static uint32_t get_u32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 // The new content of a file, from its old content.
 static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
 {
@@ -459,7 +450,7 @@ static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
                 return FILE_ERR_NOMEM;
             if (!(len - COMPRESSED_HEADER > (uint32_t)size)) return REWRITE_STOP;
             memcpy(out.data, kCompressedSig, 8);
-            put_u32(out.data + 8, len);
+            kvz::write_le32(out.data + 8, len);
             out.size = COMPRESSED_HEADER + (size_t)size;
             return REWRITE_DONE;
         }
@@ -468,7 +459,7 @@ static int transform(RewriteOp op, const Bytes &in, const char *key, Bytes &out)
             // A file cut short inside its header, or whose stream does not
             // give back exactly the length its header states, is damaged.
             if (in.size < COMPRESSED_HEADER) return FILE_ERR_NOMEM;
-            uint32_t n = get_u32(in.data + 8);
+            uint32_t n = kvz::read_le32(in.data + 8);
             // zlib expands at most about 1032:1: a larger stated length is
             // refused before anything is allocated for it.
             uint64_t most = (uint64_t)(len - COMPRESSED_HEADER) * 1032 + 64;

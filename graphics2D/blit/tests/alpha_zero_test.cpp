@@ -16,11 +16,6 @@ using namespace kvzblit;
 
 namespace {
 
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-
 struct Case {
     int bpp, fx, flags;
     bool chn, ad;  // source / destination with an alpha channel

@@ -19,12 +19,6 @@ enum { ADD = kvzblit::fx_additiveblend, SUB = kvzblit::fx_subtractiveblend,
     MUL = kvzblit::fx_multiplyblend, AVG = kvzblit::fx_averageblend, SCR = kvzblit::fx_screenblend };
 enum { DRAW = 0, SCALE = 1, ROTSCALE = 2, TILE = 3 };
 
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
-
 // ------------------------------------------------------------------
 // Reference
 // ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Helpers of the blitter tests: surfaces that own their pixels, blit
-// records, and the engine state the stub provides.
+// records, pixel values packed from their channels, and the engine state
+// the stub provides.
 #ifndef KVZ_GFX_BLIT_TEST_H
 #define KVZ_GFX_BLIT_TEST_H
 
@@ -13,8 +14,14 @@
 
 #include "blit.h"
 #include "blit_env.h"
+#include "surface_pixels.h"
 
 namespace blittest {
+
+// The packers every test program of the graphics module shares
+// (host/tests/surface_pixels.h).
+using kvz::argb;
+using kvz::rgb565;
 
 extern int max_regions;
 extern int region_defined[64];

@@ -14,12 +14,6 @@ enum { RB = kvzblit::fx_rblend, GB = kvzblit::fx_gblend, BB = kvzblit::fx_bblend
     RGB_ = kvzblit::fx_rgblend, RBB = kvzblit::fx_rbblend, GBB = kvzblit::fx_gbblend,
     TINT = kvzblit::fx_tint };
 
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
-
 struct Case {
     int bpp, fx, flags, alpha;
     bool chn, ad;               // source / destination with an alpha channel

@@ -14,11 +14,6 @@ enum { GREY = kvzblit::fx_grayscale, RS = kvzblit::fx_rscale, GS = kvzblit::fx_g
     BS = kvzblit::fx_bscale, RG = kvzblit::fx_rgscale, RB = kvzblit::fx_rbscale,
     GB = kvzblit::fx_gbscale };
 
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-
 // ------------------------------------------------------------------
 // The model: the rules written out with plain integer arithmetic.
 // ------------------------------------------------------------------

@@ -16,11 +16,6 @@ enum { INV = kvzblit::fx_invert, RINV = kvzblit::fx_rinvert, GINV = kvzblit::fx_
     GBINV = kvzblit::fx_gbinvert };
 const int kModes[] = {INV, RINV, GINV, BINV, RGINV, RBINV, GBINV};
 
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
 int ch(uint32_t p, int sh) { return (int)((p >> sh) & 255); }
 
 // The complemented bits of each mode.

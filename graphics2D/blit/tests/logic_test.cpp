@@ -11,12 +11,6 @@ namespace {
 
 enum { AND = kvzblit::fx_andblend, OR = kvzblit::fx_orblend, XOR = kvzblit::fx_xorblend };
 
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
-
 struct Case {
     int bpp, fx, flags, alpha;
     bool chn, ad;

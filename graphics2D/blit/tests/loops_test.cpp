@@ -12,10 +12,6 @@ namespace {
 
 int A(uint32_t p) { return (int)(p >> 24); }
 int C(uint32_t p, int sh) { return (int)((p >> sh) & 255); }
-uint32_t argb(int a, int r, int g, int b)
-{
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
 
 // d_c + floor((s_c - d_c) * k / 256), alpha 0.
 uint32_t lerp(uint32_t s, uint32_t d, int k)

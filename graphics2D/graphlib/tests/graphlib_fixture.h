@@ -1,6 +1,7 @@
 // Test fixture for the graphic libraries: the graphics module linked into
 // the test program and registered by hand, a scratch folder as the host's
-// working path, and helpers to call script functions and build files.
+// working path, and helpers to call script functions, build files, pack
+// pixel values and read the staging record.
 #ifndef KVZ_GRAPHLIB_FIXTURE_H
 #define KVZ_GRAPHLIB_FIXTURE_H
 
@@ -20,6 +21,10 @@
 #include "surface_pixels.h"
 
 using Bytes = std::vector<uint8_t>;
+
+// The pixel packers the blitter's tests use too (host/tests/surface_pixels.h).
+using kvz::argb;
+using kvz::rgb565;
 
 class GraphlibTest : public EngineTest {
   public:
@@ -124,6 +129,20 @@ inline void put_fill(Bytes &b, size_t n, uint8_t v = 0) { b.insert(b.end(), n, v
 inline Bytes magic(const char *three, uint8_t kind) {
     Bytes b = {(uint8_t)three[0], (uint8_t)three[1], (uint8_t)three[2], 0x1A, 0x0D, kind, 0x00, 0x00};
     return b;
+}
+
+// The staging record's pixels, top row first, one word each whatever the
+// depth.
+inline std::vector<uint32_t> staged_pixels() {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < image_w * image_h; i++) {
+        switch (image_bpp) {
+        case 8: v.push_back(((uint8_t *)image_data)[i]); break;
+        case 16: v.push_back(((uint16_t *)image_data)[i]); break;
+        default: v.push_back(((uint32_t *)image_data)[i]); break;
+        }
+    }
+    return v;
 }
 
 #endif

@@ -95,18 +95,6 @@ struct LoadCase {
     std::vector<uint32_t> want;  // the staged pixels, top row first
 };
 
-std::vector<uint32_t> staged_pixels() {
-    std::vector<uint32_t> v;
-    for (int i = 0; i < image_w * image_h; i++) {
-        switch (image_bpp) {
-        case 8: v.push_back(((uint8_t *)image_data)[i]); break;
-        case 16: v.push_back(((uint16_t *)image_data)[i]); break;
-        default: v.push_back(((uint32_t *)image_data)[i]); break;
-        }
-    }
-    return v;
-}
-
 TEST_F(Bmp, EveryDepthAndCompressionLoads) {
     depth(32);
     std::vector<uint32_t> two = {0x000000, 0xFFFFFF};
@@ -134,6 +122,7 @@ TEST_F(Bmp, EveryDepthAndCompressionLoads) {
         {"32 bits fields no alpha", {40, 1, 1, 32, 3, 0, {}, {0xFF0000, 0xFF00, 0xFF}, {0x11, 0x22, 0x33, 0x44}}, 32, 0,
          {0x332211}},
         {"core header", {12, 2, 1, 8, 0, 0, many, {}, {7, 9, 0, 0}}, 8, 0, {7, 9}},
+        {"core header top-down", {12, 2, -2, 8, 0, 0, many, {}, {1, 2, 0, 0, 3, 4, 0, 0}}, 8, 0, {1, 2, 3, 4}},
         {"few colours", {40, 2, 1, 1, 0, 4, {0x0A0B0C, 0x0D0E0F, 0x111111, 0x222222}, {}, {0x40, 0, 0, 0}}, 8, 0, {0, 1}},
     };
     for (const LoadCase &c : cases) {

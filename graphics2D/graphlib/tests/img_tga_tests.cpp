@@ -34,18 +34,6 @@ Bytes tga_file(const TgaLayout &s) {
     return b;
 }
 
-std::vector<uint32_t> staged_pixels() {
-    std::vector<uint32_t> v;
-    for (int i = 0; i < image_w * image_h; i++) {
-        switch (image_bpp) {
-        case 8: v.push_back(((uint8_t *)image_data)[i]); break;
-        case 16: v.push_back(((uint16_t *)image_data)[i]); break;
-        default: v.push_back(((uint32_t *)image_data)[i]); break;
-        }
-    }
-    return v;
-}
-
 TEST(TgaCoder, RowsEncodeAsRunAndRawPackets) {
     struct Case {
         int size;

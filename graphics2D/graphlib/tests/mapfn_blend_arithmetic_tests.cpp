@@ -9,9 +9,6 @@ namespace {
 enum { ADD = kvzblit::fx_additiveblend, SUB = kvzblit::fx_subtractiveblend,
     MUL = kvzblit::fx_multiplyblend, AVG = kvzblit::fx_averageblend, SCR = kvzblit::fx_screenblend };
 
-uint32_t rgb32(int r, int g, int b) { return (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b; }
-uint32_t rgb16(int r, int g, int b) { return (uint32_t)(r << 11 | g << 5 | b); }
-
 // One source colour over one destination colour in each depth, and what
 // each mode makes of them at alpha 255.
 struct Colours {
@@ -19,10 +16,10 @@ struct Colours {
     uint32_t s, d, want[5];  // ADD .. SCR
 };
 const Colours kColours[] = {
-    {32, rgb32(100, 50, 0), rgb32(200, 100, 30),
-     {rgb32(255, 150, 30), rgb32(45, 0, 0), rgb32(78, 19, 0), rgb32(150, 75, 15), rgb32(222, 131, 30)}},
-    {16, rgb16(10, 40, 0), rgb16(20, 50, 3),
-     {rgb16(30, 63, 3), rgb16(0, 27, 0), rgb16(6, 31, 0), rgb16(15, 45, 1), rgb16(24, 59, 4)}},
+    {32, argb(0, 100, 50, 0), argb(0, 200, 100, 30),
+     {argb(0, 255, 150, 30), argb(0, 45, 0, 0), argb(0, 78, 19, 0), argb(0, 150, 75, 15), argb(0, 222, 131, 30)}},
+    {16, rgb565(10, 40, 0), rgb565(20, 50, 3),
+     {rgb565(30, 63, 3), rgb565(0, 27, 0), rgb565(6, 31, 0), rgb565(15, 45, 1), rgb565(24, 59, 4)}},
 };
 
 class MapBlendArithmetic : public MapFnTest {
@@ -66,8 +63,8 @@ TEST_F(MapBlendArithmetic, PutTileKeepsTheKeyByModeAndFlags) {
                 EXPECT_EQ(ok("map_put_tile(I,I,I,I,I,I,I,I)", {0, D, S, 0, 0, flags, 255, fx}), 1);
                 // what the key pixels become when they are combined
                 const uint32_t black[2][5] = {
-                    {c.d, 0, 0, rgb32(100, 50, 15), c.d},
-                    {c.d, 0, 0, rgb16(10, 25, 1), rgb16(21, 51, 4)},
+                    {c.d, 0, 0, argb(0, 100, 50, 15), c.d},
+                    {c.d, 0, 0, rgb565(10, 25, 1), rgb565(21, 51, 4)},
                 };
                 const uint32_t k = flags == 8 ? black[c.bpp == 16][fx - ADD] : c.d;
                 ASSERT_NE(k, c.want[fx - ADD]);
@@ -84,13 +81,13 @@ TEST_F(MapBlendArithmetic, XxputWithSizeAndAngleBlendsEveryPixelItDraws) {
         int bpp, fx, angle, size_x, size_y, alpha;
         uint32_t want;
     } const cases[] = {
-        {32, ADD, 0, 200, 150, 255, rgb32(255, 150, 30)},
-        {32, SCR, 0, 200, 200, 128, rgb32(211, 115, 30)},
-        {32, AVG, 90000, 100, 100, 255, rgb32(150, 75, 15)},
-        {32, ADD, 30000, 150, 150, 128, rgb32(227, 125, 30)},
-        {16, MUL, 45000, 200, 200, 128, rgb16(13, 41, 2)},
-        {16, SUB, 0, 300, 100, 255, rgb16(0, 27, 0)},
-        {16, SCR, -60000, 120, 80, 255, rgb16(24, 59, 4)},
+        {32, ADD, 0, 200, 150, 255, argb(0, 255, 150, 30)},
+        {32, SCR, 0, 200, 200, 128, argb(0, 211, 115, 30)},
+        {32, AVG, 90000, 100, 100, 255, argb(0, 150, 75, 15)},
+        {32, ADD, 30000, 150, 150, 128, argb(0, 227, 125, 30)},
+        {16, MUL, 45000, 200, 200, 128, rgb565(13, 41, 2)},
+        {16, SUB, 0, 300, 100, 255, rgb565(0, 27, 0)},
+        {16, SCR, -60000, 120, 80, 255, rgb565(24, 59, 4)},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.bpp << " bits, mode " << k.fx << ", angle " << k.angle);
@@ -134,9 +131,9 @@ TEST_F(MapBlendArithmetic, ProcessesBlendByTheirFxmodeAndAlpha) {
                     // 32 bits: d + ((r - d) * 128 >> 8); 16 bits the
                     // truncated delta row (the additive blend in 8-bit units)
                     const uint32_t half[2][5] = {
-                        {rgb32(227, 125, 30), rgb32(122, 50, 15), rgb32(139, 59, 15), rgb32(175, 87, 22),
-                         rgb32(211, 115, 30)},
-                        {rgb16(25, 56, 3), rgb16(10, 39, 2), rgb16(13, 41, 2), rgb16(18, 48, 2), rgb16(22, 54, 3)},
+                        {argb(0, 227, 125, 30), argb(0, 122, 50, 15), argb(0, 139, 59, 15), argb(0, 175, 87, 22),
+                         argb(0, 211, 115, 30)},
+                        {rgb565(25, 56, 3), rgb565(10, 39, 2), rgb565(13, 41, 2), rgb565(18, 48, 2), rgb565(22, 54, 3)},
                     };
                     want = half[c.bpp == 16][fx - ADD];
                 }

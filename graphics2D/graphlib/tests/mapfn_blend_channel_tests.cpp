@@ -8,8 +8,6 @@
 
 namespace {
 
-uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
-
 class ChannelFx : public MapFnTest {
   protected:
     // The video depth with the start-up fade finished.

@@ -14,10 +14,6 @@ enum { GREY = kvzblit::fx_grayscale, RS = kvzblit::fx_rscale, GS = kvzblit::fx_g
 const char *const kXxput = "map_xxput(I,I,I,I,I,I,I,I,I,I,I,I,I,I)";
 const char *const kTile = "map_put_tile(I,I,I,I,I,I,I,I)";
 
-uint32_t argb(int a, int r, int g, int b) {
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-
 class MapBlendGrey : public MapFnTest {
   protected:
     // A w x h graph of one colour, with or without an alpha channel.

@@ -12,10 +12,6 @@ enum { SRC = kvzblit::fx_src, DSTOVER = kvzblit::fx_dstoversrc, SRCIN = kvzblit:
     SRCATOP = kvzblit::fx_srcatopdst, DSTATOP = kvzblit::fx_dstatopsrc,
     CLEAR = kvzblit::fx_srccleardst, XOR = kvzblit::fx_srcxordst };
 
-uint32_t argb(int a, int r, int g, int b) {
-    return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
-}
-
 struct Case {
     int bpp, fx, alpha;
     bool chn, ad;  // source alpha channel, destination alpha channel
