@@ -274,7 +274,8 @@ inline void pop_array(__KVZRuntime__ *rt, T *a, int n) {
  *
  * A function whose forms differ in their argument count pops the arguments
  * only some forms have one at a time (pop<T>, pop_text_if), as the count
- * decides, and the others with pop_args. */
+ * decides, and the others with pop_args.  Outside the ArgPop kinds no
+ * module calls the runtime's pops itself. */
 inline void pop_args(__KVZRuntime__ *) {}
 template <class T, class... Rest>
 inline void pop_args(__KVZRuntime__ *rt, T &first, Rest &...rest);
