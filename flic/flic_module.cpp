@@ -116,9 +116,9 @@ bool OpenFliPlayer(__KVZFile__ *handle) {
 
 int KVZ_fli_start(void) {
     if (!EightBitMode()) return fail();
+    kvz::TextArg name_arg;
     int x, y;
-    kvz::pop_args(kvzre, x, y);
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    kvz::pop_args(kvzre, name_arg, x, y);
     const char *name = name_arg.c_str();
     // The null text is refused without a report; a one-character text is
     // a name like any other.

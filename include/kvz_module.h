@@ -162,6 +162,8 @@ inline int refuse(int code, const char *name, int position, int32_t value, int r
 class TextArg {
   public:
     explicit TextArg(int32_t word) : word_((uint32_t)word), one_{(char)word, 0} {}
+    /* The empty text, until a pop fills it in (a variable for pop_args). */
+    TextArg() : TextArg(0) {}
     /* What PopString answered. */
     explicit TextArg(const char *popped) : TextArg((int32_t)(uintptr_t)popped) {}
     /* The text of a form of the function that does not have this argument
@@ -212,12 +214,26 @@ KVZ_ARG_POP(int32_t *, PopIntPtr);     /* IP */
 KVZ_ARG_POP(uint32_t *, PopDwordPtr);  /* DWP */
 KVZ_ARG_POP(float *, PopFloatPtr);     /* FP */
 KVZ_ARG_POP(double *, PopDoublePtr);   /* DP */
+KVZ_ARG_POP(void *, PopStructPtr);     /* TP(type): the function casts it to its record */
 #undef KVZ_ARG_POP
 
 /* A text (S), by the rule of TextArg. */
 template <>
 struct ArgPop<TextArg> {
     static TextArg pop(__KVZRuntime__ *rt) { return TextArg(rt->PopString()); }
+};
+
+/* A text argument that the function reads as the raw word PopInt gives
+ * (as the strings and file functions, write and exit do): the same word as
+ * PopString's, the same rule for words below 256.  A kind of its own, so
+ * that pop_args pops it with PopInt. */
+struct TextWord : TextArg {
+    TextWord() = default;
+    explicit TextWord(int32_t word) : TextArg(word) {}
+};
+template <>
+struct ArgPop<TextWord> {
+    static TextWord pop(__KVZRuntime__ *rt) { return TextWord(rt->PopInt()); }
 };
 
 /* Pops one argument of kind T. */
@@ -233,31 +249,48 @@ inline TextArg pop_text(__KVZRuntime__ *rt) { return pop<TextArg>(rt); }
  * unless `given`, and then nothing is popped. */
 inline TextArg pop_text_if(__KVZRuntime__ *rt, bool given) { return given ? pop_text(rt) : TextArg::absent(); }
 
-/* Pops a text argument that the function reads as the raw word PopInt
- * gives (as the strings and file functions, write and exit do): the same
- * word as PopString's, the same rule for words below 256. */
-inline TextArg pop_text_word(__KVZRuntime__ *rt) { return TextArg(pop<int32_t>(rt)); }
-
-/* Pops the last arguments of a call into `out...`, named in script order,
- * each with the pop of its own kind (the host hands the last argument
- * first, so the last one named is popped first):
- *
- *     float start, end;
- *     int32_t type;
- *     kvz::pop_args(kvzre, start, end, type);   // pops type, end, start
- */
-inline void pop_args(__KVZRuntime__ *) {}
-template <class T, class... Rest>
-inline void pop_args(__KVZRuntime__ *rt, T &first, Rest &...rest) {
-    pop_args(rt, rest...);
-    first = pop<T>(rt);
-}
+/* Pops a text argument read as a raw word (TextWord). */
+inline TextArg pop_text_word(__KVZRuntime__ *rt) { return pop<TextWord>(rt); }
 
 /* Pops the last n arguments, all of kind T, into a[0 .. n-1] in script
  * order. */
 template <class T>
 inline void pop_array(__KVZRuntime__ *rt, T *a, int n) {
     for (int k = n - 1; k >= 0; k--) a[k] = pop<T>(rt);
+}
+
+/* Pops the last arguments of a call into `out...`, named in script order,
+ * each with the pop of its own kind (the host hands the last argument
+ * first, so the last one named is popped first); an array among them takes
+ * as many arguments as it has elements, in script order:
+ *
+ *     float start, end;
+ *     int32_t type;
+ *     kvz::pop_args(kvzre, start, end, type);   // pops type, end, start
+ *
+ *     int32_t id;
+ *     int32_t *box[4];
+ *     kvz::pop_args(kvzre, id, box);            // pops box[3] .. box[0], id
+ *
+ * A function whose forms differ in their argument count pops the arguments
+ * only some forms have one at a time (pop<T>, pop_text_if), as the count
+ * decides, and the others with pop_args.  Outside the ArgPop kinds no
+ * module calls the runtime's pops itself. */
+inline void pop_args(__KVZRuntime__ *) {}
+template <class T, class... Rest>
+inline void pop_args(__KVZRuntime__ *rt, T &first, Rest &...rest);
+template <class T, size_t N, class... Rest>
+inline void pop_args(__KVZRuntime__ *rt, T (&first)[N], Rest &...rest);
+
+template <class T, class... Rest>
+inline void pop_args(__KVZRuntime__ *rt, T &first, Rest &...rest) {
+    pop_args(rt, rest...);
+    first = pop<T>(rt);
+}
+template <class T, size_t N, class... Rest>
+inline void pop_args(__KVZRuntime__ *rt, T (&first)[N], Rest &...rest) {
+    pop_args(rt, rest...);
+    pop_array(rt, first, (int)N);
 }
 
 /* Pops the last n integer arguments into a[0 .. n-1] in script order. */

@@ -28,9 +28,9 @@ const __KVZJoystick__ *open_slot(uint32_t j) {
 // Pops the joystick of a two-argument form (or takes joystick 0) after
 // the value v, checking both.  Returns false after reporting a range error.
 bool pop_joy_and(const char *name, uint32_t limit, int code, uint32_t *j, uint32_t *v) {
-    *v = (uint32_t)kvzre->PopInt();
+    *v = (uint32_t)kvz::pop<int32_t>(kvzre);
     const bool two = kvzre->GetArgCount() == 2;
-    *j = two ? (uint32_t)kvzre->PopInt() : 0;
+    *j = two ? (uint32_t)kvz::pop<int32_t>(kvzre) : 0;
     if (two && *j >= KVZ_MAX_JOYSTICKS) {
         kvz::report(190, name, 1, (int)*j);
         return false;
@@ -44,7 +44,7 @@ bool pop_joy_and(const char *name, uint32_t limit, int code, uint32_t *j, uint32
 
 // One text field of an open record into the host's string buffer.
 int text_result(char *__KVZJoystick__::*field) {
-    uint32_t j = (uint32_t)kvzre->PopInt();
+    const uint32_t j = (uint32_t)kvz::pop<int32_t>(kvzre);
     if (j >= KVZ_MAX_JOYSTICKS) return fail();
     const __KVZJoystick__ *r = open_slot(j);
     if (!r) return push(0);
@@ -59,7 +59,7 @@ int text_result(char *__KVZJoystick__::*field) {
 
 // One count of an open record.
 int count_result(uint8_t __KVZJoystick__::*field) {
-    uint32_t j = (uint32_t)kvzre->PopInt();
+    const uint32_t j = (uint32_t)kvz::pop<int32_t>(kvzre);
     if (j >= KVZ_MAX_JOYSTICKS) return fail();
     const __KVZJoystick__ *r = open_slot(j);
     return push(r ? r->*field : -1);
@@ -95,8 +95,9 @@ int KVZ_joy_get_position() {
 }
 
 int KVZ_joy_get_hat() {
-    uint32_t h = (uint32_t)kvzre->PopInt();
-    uint32_t j = (uint32_t)kvzre->PopInt();
+    int32_t joy, hat;
+    kvz::pop_args(kvzre, joy, hat);
+    const uint32_t j = (uint32_t)joy, h = (uint32_t)hat;
     if (j >= KVZ_MAX_JOYSTICKS) return refuse(190, "JOY_GET_HAT", 1, (int)j);
     if (h >= KVZ_JOY_HATS) return refuse(191, "JOY_GET_HAT", 2, (int)h);
     if (!open_slot(j) || !VID_UpdateJoystick((int)j, KVZ_JOY_PART_HATS) || h >= joysticks[j].numhats) return push(-1);
@@ -111,8 +112,9 @@ int KVZ_joy_get_name() { return text_result(&__KVZJoystick__::name); }
 int KVZ_joy_get_model() { return text_result(&__KVZJoystick__::model); }
 
 int KVZ_joy_axis_exists() {
-    uint32_t a = (uint32_t)kvzre->PopInt();
-    uint32_t j = (uint32_t)kvzre->PopInt();
+    int32_t joy, axis;
+    kvz::pop_args(kvzre, joy, axis);
+    const uint32_t j = (uint32_t)joy, a = (uint32_t)axis;
     const __KVZJoystick__ *r = open_slot(j);
     return push(r && a < KVZ_JOY_AXES ? r->axis_exists[a] : 0);
 }

@@ -47,18 +47,18 @@ bool key_down(uint32_t k) {
 bool input_code_down(uint32_t code) { return code < 256 && input_raw_down(KVZ_keys[code]); }
 
 int KVZ_key() {
-    int k = kvzre->PopInt();
+    const int32_t k = kvz::pop<int32_t>(kvzre);
     if (k < 1 || k > 255) return refuse(101, "KEY", 1, k);
     VID_UpdateKeyboard();
     return push(key_down((uint32_t)k) ? 1 : 0);
 }
 
 int KVZ_key_enable_shortcut() {
-    int k = kvzre->PopInt();
+    const int32_t k = kvz::pop<int32_t>(kvzre);
     return push(kvzre->deviceSystem->EnableKeyShortcut(k));
 }
 
 int KVZ_key_disable_shortcut() {
-    int k = kvzre->PopInt();
+    const int32_t k = kvz::pop<int32_t>(kvzre);
     return push(kvzre->deviceSystem->DisableKeyShortcut(k));
 }

@@ -152,7 +152,7 @@ int KVZ_mode7_start(void) {
 
 // stop_mode7(n): n from 0 to 9, or -1 for every view.
 int KVZ_mode7_stop(void) {
-    int32_t n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (n < -1 || n >= MODE7_VIEWS) return refuse(131, "MODE7_STOP", 1, n);
     int first = n == -1 ? 0 : n, last = n == -1 ? MODE7_VIEWS - 1 : n, count = 0;
     for (int i = first; i <= last; i++) {

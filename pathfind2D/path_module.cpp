@@ -130,7 +130,7 @@ int KVZ_path_find(void) {
     Point from, to;
     int refused;
     if (!TakeEnds("PATH_FIND", 2, middle, false, &from, &to, &refused)) return refused;
-    int mode = kvzre->PopInt();
+    const int32_t mode = kvz::pop<int32_t>(kvzre);
     int found = g_search.FindPath(mode, from.x, from.y, to.x, to.y, points, PointCapacity(bytes, unit));
     if (found == pathfind::kBadMode) return fail();
     if (found == pathfind::kNoMemory) return refuse(100, "PATH_FIND", 0, 0, 0);

@@ -38,7 +38,7 @@ int KVZ_scroll_start(void) {
     const char *kName = "SCROLL_START";
     __KVZDevice2D__ *d = d2d();
     int32_t draw_mode = 0;
-    if (kvzre->GetArgCount() == 7) draw_mode = kvzre->PopInt();
+    if (kvzre->GetArgCount() == 7) draw_mode = kvz::pop<int32_t>(kvzre);
     int32_t a[6];
     kvz::pop_ints(kvzre, a, 6);
     const int32_t n = a[0], file = a[1], graph1 = a[2], graph2 = a[3], region = a[4], repeat = a[5];
@@ -131,7 +131,7 @@ int KVZ_scroll_start(void) {
 }
 
 int KVZ_scroll_stop(void) {
-    const int32_t n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (n < -1 || n >= kMaxScrolls) return refuse(107, "SCROLL_STOP", 1, n);
     int first, last, count = 0;
     window_range(n, first, last);
@@ -148,7 +148,7 @@ int KVZ_scroll_stop(void) {
 
 int KVZ_scroll_refresh(void) {
     __KVZDevice2D__ *d = d2d();
-    const int32_t n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (n < -1 || n >= kMaxScrolls) return refuse(107, "SCROLL_REFRESH", 1, n);
     int first, last, count = 0;
     window_range(n, first, last);
@@ -178,7 +178,7 @@ int KVZ_scroll_refresh(void) {
 }
 
 int KVZ_scroll_move(void) {
-    const int32_t n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (n < -1 || n >= kMaxScrolls) return refuse(107, "SCROLL_MOVE", 1, n);
     int first, last, count = 0;
     window_range(n, first, last);

@@ -91,7 +91,9 @@ static bool continuous(int mode) { return mode == 1 || mode == 3; }
 
 SND_SCRIPT_FN(cd_play) {
     int argc = kvzre->GetArgCount();
-    int mode = kvzre->PopInt(), track = kvzre->PopInt(), drive = argc >= 3 ? kvzre->PopInt() : 0;
+    int track, mode;
+    kvz::pop_args(kvzre, track, mode);
+    const int drive = argc >= 3 ? kvz::pop<int32_t>(kvzre) : 0;
     if (track < 1 || track > kMaxCDTracks || (unsigned)drive >= (unsigned)kMaxCDDrives || mode < 0 || mode > 3)
         return fail();
     if (audio_setup.cd_channels == 0) return push(-1);
@@ -202,7 +204,7 @@ SND_SCRIPT_FN(cd_play) {
 
 template <class Get>
 static int drive_getter(Get get) {
-    int drive = kvzre->PopInt();
+    int drive = kvz::pop<int32_t>(kvzre);
     if ((unsigned)drive >= (unsigned)kMaxCDDrives) return fail();
     pcdr = &cdr[drive];
     if (!cdr[drive].sound) return push(-1);
@@ -217,8 +219,9 @@ SND_SCRIPT_FN(cd_get_speed) { return drive_getter([](__KVZCDDrive__ &d) { return
 SND_SCRIPT_FN(cd_get_pan) { return drive_getter([](__KVZCDDrive__ &d) { return d.pan; }); }
 
 SND_SCRIPT_FN(cd_get_memoryusage) {
-    FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
-    int drive = kvzre->PopInt();
+    int drive;
+    FMOD_MEMORY_USAGE_DETAILS *details;
+    kvz::pop_args(kvzre, drive, details);
     unsigned int used = 0;
     if ((unsigned)drive >= (unsigned)kMaxCDDrives || !cdr[drive].sound ||
         FMOD_Sound_GetMemoryInfo(cdr[drive].sound, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
@@ -227,7 +230,7 @@ SND_SCRIPT_FN(cd_get_memoryusage) {
 }
 
 SND_SCRIPT_FN(cd_get_name) {
-    int drive = kvzre->PopInt();
+    int drive = kvz::pop<int32_t>(kvzre);
     if ((unsigned)drive >= (unsigned)kMaxCDDrives || !cdr[drive].sound) return push_text("(null)");
     char name[256] = "";
     FMOD_Sound_GetName(cdr[drive].sound, name, sizeof name);
@@ -280,14 +283,14 @@ SND_SCRIPT_FN(cdchannel_set_time) { return set_time<CC, 1000>(); }
 SND_SCRIPT_FN(cdchannel_set_timems) { return set_time<CC, 1>(); }
 
 SND_SCRIPT_FN(cdchannel_is_playing) {
-    int ch = kvzre->GetArgCount() >= 1 ? kvzre->PopInt() : 0;
+    int ch = kvzre->GetArgCount() >= 1 ? kvz::pop<int32_t>(kvzre) : 0;
     return is_flag_of<CC, uint8_t, &B::playing>(ch);
 }
 
 // Queries of the drive behind a playing channel.
 template <class Get>
 static int channel_drive_getter(Get get) {
-    int ch = kvzre->PopInt(), r;
+    int ch = kvz::pop<int32_t>(kvzre), r;
     if (!pop_channel<CC>(ch, KVZ_FAIL, -1, &r)) return push(r);
     __KVZCDChannel__ &c = CC::rec(ch);
     if (!c.channel || (unsigned)c.drive >= (unsigned)kMaxCDDrives) return push(-1);
@@ -311,7 +314,7 @@ SND_SCRIPT_FN(cdchannel_get_tracklengthms) {
 }
 
 SND_SCRIPT_FN(cdchannel_get_trackname) {
-    int ch = kvzre->PopInt();
+    int ch = kvz::pop<int32_t>(kvzre);
     if (out_of_range(ch, CC::kMax) || CC::configured() == 0) return push_text("(null)");
     __KVZCDChannel__ &c = CC::rec(ch);
     if (!c.channel || (unsigned)c.drive >= (unsigned)kMaxCDDrives) return push_text("(null)");
@@ -352,7 +355,7 @@ SND_SCRIPT_FN(cdchannel_set_track) {
 }
 
 SND_SCRIPT_FN(cdchannel_stop) {
-    int ch = kvzre->GetArgCount() >= 1 ? kvzre->PopInt() : -1;
+    int ch = kvzre->GetArgCount() >= 1 ? kvz::pop<int32_t>(kvzre) : -1;
     int r = stop_of<CC>(ch);
     if (r != KVZ_FAIL && r != -1 && audio_setup.cd_channels == 1) cd_unique_chnid = nullptr;
     return r;

@@ -116,14 +116,14 @@ int fade_call() {
 
 template <class K, int Direction>
 int fade_default() {
-    return fade<K>(kvzre->PopInt(), Direction, 4000);
+    return fade<K>(kvz::pop<int32_t>(kvzre), Direction, 4000);
 }
 
 // Field getters: loop, loopcount, pan, speed, volume (of the base record R)
 // and the kind's own fields.
 template <class K, class R, class F, F R::*Field>
 int get_field() {
-    int ch = kvzre->PopInt(), r;
+    int ch = kvz::pop<int32_t>(kvzre), r;
     if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
     if (!c.channel) return push(-1);
@@ -132,7 +132,7 @@ int get_field() {
 
 template <class K>
 int get_frequency() {
-    int ch = kvzre->PopInt(), r;
+    int ch = kvz::pop<int32_t>(kvzre), r;
     if (!pop_channel<K>(ch, KVZ_FAIL, -1, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
     float f = 0.0f;
@@ -152,13 +152,14 @@ int get_position_of(int ch, FMOD_TIMEUNIT unit, unsigned divisor) {
 
 template <class K, FMOD_TIMEUNIT Unit, unsigned Divisor>
 int get_position() {
-    return get_position_of<K>(kvzre->PopInt(), Unit, Divisor);
+    return get_position_of<K>(kvz::pop<int32_t>(kvzre), Unit, Divisor);
 }
 
 template <class K>
 int get_memoryusage() {
-    FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
-    int ch = kvzre->PopInt(), r;
+    int ch, r;
+    FMOD_MEMORY_USAGE_DETAILS *details;
+    kvz::pop_args(kvzre, ch, details);
     if (!pop_channel<K>(ch, 0, 0, &r)) return push(r);
     typename K::Rec &c = K::rec(ch);
     unsigned int used = 0;
@@ -180,7 +181,7 @@ int is_flag_of(int ch) {
 
 template <class K, class F, F __KVZChannelBase__::*Flag, bool TestConfigured = true>
 int is_flag() {
-    return is_flag_of<K, F, Flag, TestConfigured>(kvzre->PopInt());
+    return is_flag_of<K, F, Flag, TestConfigured>(kvz::pop<int32_t>(kvzre));
 }
 
 // One channel: its muted flag, whether it plays or not (the flag survives a
@@ -188,7 +189,7 @@ int is_flag() {
 // flag set, so a free channel that was never muted makes it 0.
 template <class K>
 int is_muted() {
-    int ch = kvzre->PopInt();
+    int ch = kvz::pop<int32_t>(kvzre);
     if (out_of_range_all(ch, K::kMax) || K::configured() == 0) return push(0);
     if (ch != -1) return push(K::rec(ch).muted ? 1 : 0);
     for (int i = 0; i < K::configured(); i++)
@@ -214,7 +215,7 @@ int for_channels(int ch, Op op) {
 // the same).
 template <class K, int Mute>
 int mute() {
-    int ch = kvzre->PopInt();
+    int ch = kvz::pop<int32_t>(kvzre);
     if (out_of_range_all(ch, K::kMax)) return fail();
     if (K::configured() == 0) return push(-1);
     auto one = [](int i) {
@@ -233,7 +234,7 @@ int mute() {
 
 template <class K>
 int pause() {
-    return for_channels<K>(kvzre->PopInt(), [](int i) {
+    return for_channels<K>(kvz::pop<int32_t>(kvzre), [](int i) {
         typename K::Rec &c = K::rec(i);
         if (!c.channel || !c.playing || FMOD_Channel_SetPaused(c.channel, 1) != FMOD_OK) return false;
         c.playing = 0;
@@ -244,7 +245,7 @@ int pause() {
 
 template <class K>
 int resume() {
-    return for_channels<K>(kvzre->PopInt(), [](int i) {
+    return for_channels<K>(kvz::pop<int32_t>(kvzre), [](int i) {
         typename K::Rec &c = K::rec(i);
         if (!c.channel || !c.paused || FMOD_Channel_SetPaused(c.channel, 0) != FMOD_OK) return false;
         c.playing = 1;

@@ -423,7 +423,7 @@ SND_SCRIPT_FN(set_volume) {
 
 SND_SCRIPT_FN(audio_refresh_setup) {
     if (kvzre->GetArgCount() == 1) {
-        unsigned what = (unsigned)kvzre->PopInt();
+        const unsigned what = (unsigned)kvz::pop<int32_t>(kvzre);
         if (what == 1) {
             clamp_volume_setup();
             return push(sound_volume() ? 1 : 0);

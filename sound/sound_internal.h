@@ -16,6 +16,17 @@ using kvz::push;
 
 extern __KVZRuntime__ *kvzre;
 
+// The script's memory usage record (TP(audio_memory_usage)), popped as the
+// typed pointer it is.
+namespace kvz {
+template <>
+struct ArgPop<FMOD_MEMORY_USAGE_DETAILS *> {
+    static FMOD_MEMORY_USAGE_DETAILS *pop(__KVZRuntime__ *rt) {
+        return static_cast<FMOD_MEMORY_USAGE_DETAILS *>(kvz::pop<void *>(rt));
+    }
+};
+}  // namespace kvz
+
 #define SND_SCRIPT_FN(name) int KVZ_##name(void)
 
 constexpr int kMaxSounds = 128;

@@ -99,7 +99,7 @@ inline constexpr auto get_volume = [](const auto &s) { return (int)s.volume; };
 // number out of range, -1 for a free slot.
 template <class S, int N, class Get>
 int get(S (&slots)[N], S *&current, Get get_value) {
-    int id = kvzre->PopInt();
+    int id = kvz::pop<int32_t>(kvzre);
     if ((unsigned)id >= (unsigned)N) return fail();
     current = &slots[id];
     if (!slots[id].sound) return push(-1);
@@ -110,8 +110,9 @@ int get(S (&slots)[N], S *&current, Get get_value) {
 // record; 0 for a free slot or a number out of range.
 template <class S, int N>
 int memory_usage(S (&slots)[N]) {
-    FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
-    int id = kvzre->PopInt();
+    int id;
+    FMOD_MEMORY_USAGE_DETAILS *details;
+    kvz::pop_args(kvzre, id, details);
     unsigned int used = 0;
     if ((unsigned)id >= (unsigned)N || !slots[id].sound ||
         FMOD_Sound_GetMemoryInfo(slots[id].sound, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)

@@ -113,8 +113,8 @@ struct LoadArgs {
 template <class K>
 bool load_args(LoadArgs &a) {
     a.argc = kvzre->GetArgCount();
-    if (a.argc >= 3) a.loopcount = kvzre->PopInt();
-    if (a.argc >= 2) a.loop = kvzre->PopInt();
+    if (a.argc >= 3) a.loopcount = kvz::pop<int32_t>(kvzre);
+    if (a.argc >= 2) a.loop = kvz::pop<int32_t>(kvzre);
     a.name_arg = kvz::pop_text(kvzre);
     a.name = a.name_arg.c_str();
     if ((a.loop != 0 && a.loop != 1) || a.loopcount < 0 || K::loaded >= K::kSlots) return false;
@@ -240,7 +240,7 @@ bool unload_slot(int id) {
 // unload(id): one slot, or every slot (-1); answers how many it freed.
 template <class K>
 int unload() {
-    int id = kvzre->PopInt();
+    int id = kvz::pop<int32_t>(kvzre);
     if (id < -1 || id >= K::kSlots) return fail();
     int n = 0;
     for (int i = id == -1 ? 0 : id; i < (id == -1 ? K::kSlots : id + 1); i++)
@@ -256,7 +256,7 @@ int slot_get(Get get) {
 // A text query of a loaded slot, or "(null)".
 template <class K, class Text>
 int slot_text(Text text) {
-    int id = kvzre->PopInt();
+    int id = kvz::pop<int32_t>(kvzre);
     if ((unsigned)id >= (unsigned)K::kSlots || !K::slots[id].sound) return push_text("(null)");
     K::current_slot = &K::slots[id];
     return push_text(text(K::slots[id]));

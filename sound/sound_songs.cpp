@@ -159,9 +159,9 @@ SND_SCRIPT_FN(song_load) {
 SND_SCRIPT_FN(song_play) {
     int argc = kvzre->GetArgCount();
     int loop = -1, loopcount = -1;
-    if (argc >= 3) loopcount = kvzre->PopInt();
-    if (argc >= 2) loop = kvzre->PopInt();
-    int id = kvzre->PopInt();
+    if (argc >= 3) loopcount = kvz::pop<int32_t>(kvzre);
+    if (argc >= 2) loop = kvz::pop<int32_t>(kvzre);
+    int id = kvz::pop<int32_t>(kvzre);
     if ((unsigned)id >= (unsigned)kMaxSongs || loop < -1 || loop > 1 || loopcount < -1) return fail();
     if (audio_setup.song_channels == 0) return push(-1);
     __KVZSong__ &s = sng[id];
@@ -298,14 +298,14 @@ SND_SCRIPT_FN(songchannel_get_song) {
     return get_field<GC, __KVZSongChannel__, int32_t, &__KVZSongChannel__::song_id>();
 }
 
-static int channel_arg_or_zero(void) { return kvzre->GetArgCount() >= 1 ? kvzre->PopInt() : 0; }
+static int channel_arg_or_zero(void) { return kvzre->GetArgCount() >= 1 ? kvz::pop<int32_t>(kvzre) : 0; }
 
 SND_SCRIPT_FN(songchannel_is_playing) {
     return is_flag_of<GC, uint8_t, &__KVZChannelBase__::playing>(channel_arg_or_zero());
 }
 
 SND_SCRIPT_FN(songchannel_stop) {
-    int ch = kvzre->GetArgCount() >= 1 ? kvzre->PopInt() : -1;
+    int ch = kvzre->GetArgCount() >= 1 ? kvz::pop<int32_t>(kvzre) : -1;
     int r = stop_of<GC>(ch);
     if (r != KVZ_FAIL && r != -1 && audio_setup.song_channels == 1) song_unique_chnid = nullptr;
     return r;
@@ -327,11 +327,11 @@ SND_SCRIPT_FN(songchannel_get_pos) {
     return get_position_of<GC>(ch, unit, 1);
 }
 SND_SCRIPT_FN(songchannel_get_row) { return tracker_position<FMOD_TIMEUNIT_MODROW>(channel_arg_or_zero()); }
-SND_SCRIPT_FN(songchannel_get_order) { return tracker_position<FMOD_TIMEUNIT_MODORDER>(kvzre->PopInt()); }
-SND_SCRIPT_FN(songchannel_get_pattern) { return tracker_position<FMOD_TIMEUNIT_MODPATTERN>(kvzre->PopInt()); }
+SND_SCRIPT_FN(songchannel_get_order) { return tracker_position<FMOD_TIMEUNIT_MODORDER>(kvz::pop<int32_t>(kvzre)); }
+SND_SCRIPT_FN(songchannel_get_pattern) { return tracker_position<FMOD_TIMEUNIT_MODPATTERN>(kvz::pop<int32_t>(kvzre)); }
 
 SND_SCRIPT_FN(songchannel_get_numrows) {
-    int ch = kvzre->PopInt();
+    int ch = kvz::pop<int32_t>(kvzre);
     if (out_of_range(ch, GC::kMax)) return fail();
     if (GC::configured() == 0) return push(-1);
     __KVZSongChannel__ &c = GC::rec(ch);
@@ -342,8 +342,8 @@ SND_SCRIPT_FN(songchannel_get_numrows) {
 }
 
 SND_SCRIPT_FN(songchannel_set_pos) {
-    int position = kvzre->PopInt();
-    int ch = kvzre->GetArgCount() >= 2 ? kvzre->PopInt() : 0;
+    int position = kvz::pop<int32_t>(kvzre);
+    int ch = kvzre->GetArgCount() >= 2 ? kvz::pop<int32_t>(kvzre) : 0;
     if (out_of_range(ch, GC::kMax)) return fail();
     if (GC::configured() == 0) return push(-1);
     __KVZSongChannel__ &c = GC::rec(ch);

@@ -172,15 +172,13 @@ SND_SCRIPT_FN(sound_play) {
     int id, channel = -1, volume = -1, speed = -1, loop = -1, loopcount = -1;
     bool has_vs = false;
     switch (argc) {
-    case 1: id = kvzre->PopInt(); break;
-    case 2: channel = kvzre->PopInt(); id = kvzre->PopInt(); break;
+    case 1: id = kvz::pop<int32_t>(kvzre); break;
+    case 2: kvz::pop_args(kvzre, id, channel); break;
     default:
-        if (argc >= 6) channel = kvzre->PopInt();
-        if (argc >= 5) loopcount = kvzre->PopInt();
-        if (argc >= 4) loop = kvzre->PopInt();
-        speed = kvzre->PopInt();
-        volume = kvzre->PopInt();
-        id = kvzre->PopInt();
+        if (argc >= 6) channel = kvz::pop<int32_t>(kvzre);
+        if (argc >= 5) loopcount = kvz::pop<int32_t>(kvzre);
+        if (argc >= 4) loop = kvz::pop<int32_t>(kvzre);
+        kvz::pop_args(kvzre, id, volume, speed);
         has_vs = true;
         break;
     }
@@ -216,7 +214,7 @@ SND_SCRIPT_FN(sound_play) {
 }
 
 SND_SCRIPT_FN(sound_reserve_channels) {
-    int n = kvzre->PopInt();
+    int n = kvz::pop<int32_t>(kvzre);
     if (n < 0 || n > audio_setup.sound_channels) return fail();
     if (audio_setup.sound_channels == 0) return push(-1);
     reserved_sound_channels = n;
@@ -238,7 +236,7 @@ SND_SCRIPT_FN(soundchannel_get_sound) {
 }
 SND_SCRIPT_FN(soundchannel_get_pos) { return get_position<SC, FMOD_TIMEUNIT_PCMBYTES, 1>(); }
 SND_SCRIPT_FN(soundchannel_is_playing) { return is_flag<SC, uint8_t, &__KVZChannelBase__::playing>(); }
-SND_SCRIPT_FN(soundchannel_stop) { return stop_of<SC>(kvzre->PopInt()); }
+SND_SCRIPT_FN(soundchannel_stop) { return stop_of<SC>(kvz::pop<int32_t>(kvzre)); }
 
 SND_SCRIPT_FN(soundchannel_set_pos) {
     return set_value<SC>([](int v) { return v < 0; },

@@ -46,7 +46,7 @@ SND_SCRIPT_FN(audiolib_get_memoryusage) {
 }
 
 SND_SCRIPT_FN(audio_get_memoryusage) {
-    FMOD_MEMORY_USAGE_DETAILS *details = (FMOD_MEMORY_USAGE_DETAILS *)kvzre->PopStructPtr();
+    FMOD_MEMORY_USAGE_DETAILS *const details = kvz::pop<FMOD_MEMORY_USAGE_DETAILS *>(kvzre);
     unsigned int used = 0;
     if (FMOD_System_GetMemoryInfo(snd_system, FMOD_MEMBITS_ALL, FMOD_EVENT_MEMBITS_ALL, &used, details) != FMOD_OK)
         used = 0;
@@ -54,7 +54,7 @@ SND_SCRIPT_FN(audio_get_memoryusage) {
 }
 
 SND_SCRIPT_FN(audiolib_get_cpuusage) {
-    float *out = (float *)kvzre->PopStructPtr();
+    float *const out = static_cast<float *>(kvz::pop<void *>(kvzre));
     float dsp = 0, stream = 0, geometry = 0, update = 0, total = 0;
     if (FMOD_System_GetCPUUsage(snd_system, &dsp, &stream, &geometry, &update, &total) != FMOD_OK) {
         kvzre->PushFloat(0.0f);

@@ -55,6 +55,7 @@ __KVZRuntime__ counting_runtime() {
     rt.PopDwordPtr = [] { return take_as<uint32_t *>("DWP"); };
     rt.PopFloatPtr = [] { return take_as<float *>("FP"); };
     rt.PopDoublePtr = [] { return take_as<double *>("DP"); };
+    rt.PopStructPtr = [] { return take_as<void *>("TP"); };
     return rt;
 }
 
@@ -171,6 +172,48 @@ TEST_F(ModuleArgs, ArraysTakeExactlyTheirCountInScriptOrder) {
     EXPECT_EQ(fl[0], 1.f);
     EXPECT_EQ(fl[1], -2.f);
     EXPECT_EQ(fl[2], 3.5f);
+}
+
+// A list may hold arrays (each element one argument, in script order),
+// texts read as raw words (popped with PopInt) and record pointers, each
+// popped in its place.
+TEST_F(ModuleArgs, ListsTakeArraysRawWordTextsAndRecords) {
+    int32_t id = 0, n = 0, a[2] = {}, *box[4] = {};
+    kvz::TextWord word, other;
+    kvz::TextArg text;
+    void *record = nullptr;
+    int32_t out0, out3;
+    const Case cases[] = {
+        {"an id and four pointers",
+         {word_of(-7), word_of(&out0), 0, 0, word_of(&out3)},
+         [&] { kvz::pop_args(kvzre, id, box); },
+         {"IP", "IP", "IP", "IP", "I"}},
+        {"a text, an array, a raw-word text",
+         {word_of(kLongText), word_of(3), word_of(4), word_of(66)},
+         [&] { kvz::pop_args(kvzre, text, a, word); },
+         {"I", "I", "I", "S"}},
+        {"a raw-word text, a count, a record",
+         {word_of(kAddress), word_of(5), word_of(&var_i)},
+         [&] { kvz::pop_args(kvzre, other, n, record); },
+         {"TP", "I", "I"}},
+    };
+    run(cases[0]);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(box[0], &out0);
+    EXPECT_EQ(box[1], nullptr);
+    EXPECT_EQ(box[2], nullptr);
+    EXPECT_EQ(box[3], &out3);
+    run(cases[1]);
+    EXPECT_STREQ(text.c_str(), kLongText);
+    EXPECT_EQ(a[0], 3);
+    EXPECT_EQ(a[1], 4);
+    EXPECT_STREQ(word.c_str(), "B");
+    EXPECT_TRUE(word.is_char());
+    run(cases[2]);
+    EXPECT_STREQ(other.c_str(), kLongText);
+    EXPECT_FALSE(other.is_char());
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(record, (void *)&var_i);
 }
 
 // Texts: a word below 256 is the one-character text of that code, 0 the

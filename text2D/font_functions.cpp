@@ -16,7 +16,7 @@ bool font_ok(int font, const char *name) {
 }
 
 int fnt_unload() {
-    int font = kvzre->PopInt();
+    const int32_t font = kvz::pop<int32_t>(kvzre);
     if (font < 0 || font >= max_fnt) return report(116, "FNT_UNLOAD", 1, font);
     int first = font == 0 ? 1 : font, last = font == 0 ? max_fnt - 1 : font;
     int n = 0;
@@ -42,7 +42,7 @@ struct CloneBuild {
 
 int fnt_clone() {
     const char *NAME = "FNT_CLONE";
-    int font = kvzre->PopInt();
+    const int32_t font = kvz::pop<int32_t>(kvzre);
     if (!font_ok(font, NAME)) return KVZ_FAIL;
     int slot = fnt_find_free_slot();
     if (slot < 0) return report(113, NAME, 1, font);
@@ -75,10 +75,10 @@ int fnt_clone() {
 
 int fnt_set_color() {
     const char *NAME = "FNT_SET_COLOR";
-    uint32_t apply = (uint32_t)kvzre->PopInt();
-    uint32_t to = kvzre->PopDword();
-    uint32_t from = kvzre->PopDword();
-    int font = kvzre->PopInt();
+    int32_t font, apply_word;
+    uint32_t from, to;
+    kvz::pop_args(kvzre, font, from, to, apply_word);
+    const uint32_t apply = (uint32_t)apply_word;
     if (!font_ok(font, NAME)) return KVZ_FAIL;
     if (!text_colour_args_ok(NAME, from, to)) return KVZ_FAIL;
     if (apply > 1) return KVZ_FAIL;
@@ -111,9 +111,10 @@ void each_converted(int font, bool texts, Fn fn) {
 
 int fnt_convert_palette() {
     const char *NAME = "FNT_CONVERT_PALETTE";
-    uint32_t apply = (uint32_t)kvzre->PopInt();
-    const int32_t *table = kvzre->PopIntPtr();
-    int font = kvzre->PopInt();
+    int32_t font, apply_word;
+    int32_t *table;
+    kvz::pop_args(kvzre, font, table, apply_word);
+    const uint32_t apply = (uint32_t)apply_word;
     if (d2d()->mode->bpp != 8) return 0;
     if (!font_ok(font, NAME)) return KVZ_FAIL;
     if (apply > 1) return KVZ_FAIL;
@@ -135,22 +136,24 @@ int fnt_convert_palette() {
 }
 
 int fnt_get_memoryusage() {
-    int font = kvzre->PopInt();
+    const int32_t font = kvz::pop<int32_t>(kvzre);
     if (!font_ok(font, "FNT_GET_MEMORYUSAGE")) return KVZ_FAIL;
     return (int)fnt[font].memoryusage;
 }
 
 int fnt_get_strwidth() {
-    const kvz::TextArg s = kvz::pop_text(kvzre);
-    int font = kvzre->PopInt();
+    int32_t font;
+    kvz::TextArg s;
+    kvz::pop_args(kvzre, font, s);
     if (!font_ok(font, "FNT_GET_STRWIDTH")) return KVZ_FAIL;
     if (!*s.c_str()) return KVZ_FAIL;
     return text_measure(fnt[font], s.c_str(), fnt[font].newformat != 0);
 }
 
 int fnt_get_strheight() {
-    const kvz::TextArg s = kvz::pop_text(kvzre);
-    int font = kvzre->PopInt();
+    int32_t font;
+    kvz::TextArg s;
+    kvz::pop_args(kvzre, font, s);
     if (font < 0 || font >= max_fnt) return report(116, "FNT_GET_STRHEIGHT", 1, font);
     if (!fnt[font].used || !*s.c_str()) return KVZ_FAIL;
     return fnt[font].height;

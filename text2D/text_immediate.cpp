@@ -208,9 +208,9 @@ int screen_draw_text() {
 
 int write_in_map() {
     const char *NAME = "WRITE_IN_MAP";
-    int align = kvzre->PopInt();
-    const kvz::TextArg text = kvz::pop_text_word(kvzre);
-    int font = kvzre->PopInt();
+    int32_t font, align;
+    kvz::TextWord text;
+    kvz::pop_args(kvzre, font, text, align);
     __KVZDevice2D__ *d = d2d();
     if (!fnt_valid(font)) return report(116, NAME, 1, font);
     if ((uint32_t)align > 8) return report(117, NAME, 3, align);

@@ -39,7 +39,7 @@ int each_selected(int id, Fn fn, bool need_written = true) {
 
 // A getter of one field.
 int get_one(const char *name, int32_t (*F)(const __KVZText2D__ &)) {
-    int id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     if (!id_ok(id, name)) return push(KVZ_FAIL);
     if (!text[id - 1].used) return push(KVZ_FAIL);
     return push(F(text[id - 1]));
@@ -48,9 +48,9 @@ int get_one(const char *name, int32_t (*F)(const __KVZText2D__ &)) {
 // A getter through n pointers, in argument order.
 template <int N>
 int get_ptrs(const char *name, void (*f)(const __KVZText2D__ &, int32_t *out)) {
+    int32_t id;
     int32_t *ptr[N];
-    kvz::pop_array(kvzre, ptr, N);
-    int id = kvzre->PopInt();
+    kvz::pop_args(kvzre, id, ptr);
     if (!id_ok(id, name)) return push(KVZ_FAIL);
     if (!text[id - 1].used) return push(KVZ_FAIL);
     int32_t out[N];
@@ -64,9 +64,9 @@ int get_ptrs(const char *name, void (*f)(const __KVZText2D__ &, int32_t *out)) {
 // reported by check itself where a report is due), then applied.
 template <int N>
 int set_locked(const char *name, bool (*check)(const int32_t *v), void (*apply)(__KVZText2D__ &, const int32_t *v)) {
+    int32_t id;
     int32_t v[N];
-    kvz::pop_ints(kvzre, v, N);
-    int id = kvzre->PopInt();
+    kvz::pop_args(kvzre, id, v);
     if (!id_or_all_ok(id, name)) return push(KVZ_FAIL);
     if (check && !check(v)) return push(KVZ_FAIL);
     return push(each_selected(id, [&](__KVZText2D__ &t, int) {
@@ -244,7 +244,7 @@ int KVZ_text_set_destination() {
 }
 
 int KVZ_text_lock() {
-    int id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     if (!id_or_all_ok(id, "TEXT_LOCK")) return push(KVZ_FAIL);
     return push(each_selected(id, [](__KVZText2D__ &t, int) {
         if (t.locked) return false;
@@ -255,7 +255,7 @@ int KVZ_text_lock() {
 }
 
 int KVZ_text_unlock() {
-    int id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     if (!id_or_all_ok(id, "TEXT_UNLOCK")) return push(KVZ_FAIL);
     return push(each_selected(id, [](__KVZText2D__ &t, int) {
         if (!t.locked) return false;
@@ -266,8 +266,9 @@ int KVZ_text_unlock() {
 }
 
 int KVZ_text_fix() {
-    uint32_t fix = (uint32_t)kvzre->PopInt();
-    int id = kvzre->PopInt();
+    int32_t id, fix_word;
+    kvz::pop_args(kvzre, id, fix_word);
+    const uint32_t fix = (uint32_t)fix_word;
     if (!id_or_all_ok(id, "TEXT_FIX")) return push(KVZ_FAIL);
     if (fix > 1) return push(KVZ_FAIL);
     return push(each_selected(id, [&](__KVZText2D__ &t, int) {
@@ -279,7 +280,7 @@ int KVZ_text_fix() {
 }
 
 int KVZ_text_delete() {
-    int id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     if (!id_or_all_ok(id, "TEXT_DELETE")) return push(KVZ_FAIL);
     return push(each_selected(id, [](__KVZText2D__ &t, int k) {
         if (t.fixed) return false;
@@ -300,12 +301,12 @@ int KVZ_text_move() {
 }
 
 int KVZ_text_exists() {
-    int id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     return push(id >= 1 && id <= max_text && text[id - 1].used ? 1 : 0);
 }
 
 int KVZ_text_get_value() {
-    int id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     if (!id_ok(id, "TEXT_GET_VALUE")) return push(KVZ_FAIL);
     __KVZText2D__ &t = text[id - 1];
     if (!t.used) return push(0);

@@ -34,15 +34,15 @@ KindInfo info_of(Kind k) {
 
 void *pop_pointer(Kind k) {
     switch (k) {
-    case Kind::SByte: return kvzre->PopSBytePtr();
-    case Kind::Byte: return kvzre->PopBytePtr();
-    case Kind::Short: return kvzre->PopShortPtr();
-    case Kind::Word: return kvzre->PopWordPtr();
-    case Kind::Int: return kvzre->PopIntPtr();
-    case Kind::Dword: return kvzre->PopDwordPtr();
-    case Kind::VoidPtr: return kvzre->PopBytePtr();
-    case Kind::Float: return kvzre->PopFloatPtr();
-    case Kind::Double: return kvzre->PopDoublePtr();
+    case Kind::SByte: return kvz::pop<int8_t *>(kvzre);
+    case Kind::Byte: return kvz::pop<uint8_t *>(kvzre);
+    case Kind::Short: return kvz::pop<int16_t *>(kvzre);
+    case Kind::Word: return kvz::pop<uint16_t *>(kvzre);
+    case Kind::Int: return kvz::pop<int32_t *>(kvzre);
+    case Kind::Dword: return kvz::pop<uint32_t *>(kvzre);
+    case Kind::VoidPtr: return kvz::pop<uint8_t *>(kvzre);
+    case Kind::Float: return kvz::pop<float *>(kvzre);
+    case Kind::Double: return kvz::pop<double *>(kvzre);
     default: return nullptr;
     }
 }
@@ -85,8 +85,8 @@ int write_value(Kind kind) {
     bool real = kind == Kind::Float || kind == Kind::Double;
     uint32_t decimals = 0;
     int32_t mode = 1;
-    if (real && argc >= 7) decimals = (uint32_t)kvzre->PopInt();
-    if (argc >= 6) mode = kvzre->PopInt();
+    if (real && argc >= 7) decimals = (uint32_t)kvz::pop<int32_t>(kvzre);
+    if (argc >= 6) mode = kvz::pop<int32_t>(kvzre);
     kvz::TextArg given = kvz::TextArg::absent();
     void *ptr = nullptr;
     if (kind == Kind::String) given = kvz::pop_text_word(kvzre);
@@ -216,7 +216,7 @@ int KVZ_write_double() { return push(write_value(Kind::Double)); }
 int KVZ_writer_get_behaviour() { return push(writer_behaviour); }
 
 int KVZ_writer_set_behaviour() {
-    int b = kvzre->PopInt();
+    const int32_t b = kvz::pop<int32_t>(kvzre);
     if (b != 1 && b != 2) return push(KVZ_FAIL);
     writer_behaviour = b;
     return push(1);

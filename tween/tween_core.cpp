@@ -335,7 +335,7 @@ const char kTweenNew[] = "TWEEN_NEW";
 // tween_new(target, start, end, duration, type, easing, autoplay, loop [, target_init])
 template <int Kind>
 static int tween_new(void) {
-    int32_t target_init = kvzre->GetArgCount() == 9 ? kvzre->PopInt() : 0;
+    const int32_t target_init = kvzre->GetArgCount() == 9 ? kvz::pop<int32_t>(kvzre) : 0;
     int32_t autoplay, loop;
     kvz::pop_args(kvzre, autoplay, loop);
     const TweenArgs a = pop_tween_args<Kind>();
@@ -367,9 +367,9 @@ TWEEN_KIND_FNS(tween_new, tween_new)
 template <int Kind>
 static int attach_new(void) {
     static const char kName[] = "TWEENGROUP_ATTACH_TWEEN";
-    int32_t target_init = kvzre->GetArgCount() == 8 ? kvzre->PopInt() : 0;
+    const int32_t target_init = kvzre->GetArgCount() == 8 ? kvz::pop<int32_t>(kvzre) : 0;
     const TweenArgs a = pop_tween_args<Kind>();
-    int32_t g = kvzre->PopInt();
+    const int32_t g = kvz::pop<int32_t>(kvzre);
 
     int refused;
     if (!tween_args_ok(a, kName, 2, &refused)) return refused;
@@ -388,7 +388,7 @@ TWEEN_KIND_FNS(tweengroup_attach_tween, attach_new)
 
 TWEEN_SCRIPT_FN(tweengroup_new) {
     static const char kName[] = "TWEENGROUP_NEW";
-    int32_t type = kvzre->PopInt();
+    const int32_t type = kvz::pop<int32_t>(kvzre);
     __KVZTweenGroup__ *r = (__KVZTweenGroup__ *)calloc(1, sizeof(__KVZTweenGroup__));
     if (!r) return refuse(TWEEN_ERR_ALLOC, kName, 1, 0);
     if ((uint32_t)type > TWEENGROUP_SEQUENTIAL) {
@@ -405,7 +405,7 @@ TWEEN_SCRIPT_FN(tweengroup_new) {
 
 // Deletes one record of the wanted sort, or every one of them for handle 0.
 static int delete_records(bool groups, int code, const char *name) {
-    int32_t h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     if (!root_tweengroup) return fail();
     if (h == 0) {
         __KVZTweenGroup__ *r = root_tweengroup;
@@ -429,8 +429,8 @@ static int delete_records(bool groups, int code, const char *name) {
 TWEEN_SCRIPT_FN(tween_delete) { return delete_records(false, TWEEN_ERR_TWEEN, "TWEEN_DELETE"); }
 TWEEN_SCRIPT_FN(tweengroup_delete) { return delete_records(true, TWEEN_ERR_GROUP, "TWEENGROUP_DELETE"); }
 
-TWEEN_SCRIPT_FN(tween_exists) { return push(tween_find_standalone(kvzre->PopInt()) != NULL); }
-TWEEN_SCRIPT_FN(tweengroup_exists) { return push(tween_find_group(kvzre->PopInt()) != NULL); }
+TWEEN_SCRIPT_FN(tween_exists) { return push(tween_find_standalone(kvz::pop<int32_t>(kvzre)) != NULL); }
+TWEEN_SCRIPT_FN(tweengroup_exists) { return push(tween_find_group(kvz::pop<int32_t>(kvzre)) != NULL); }
 
 static int count_records(bool groups, bool playing_only) {
     int n = 0;
@@ -480,7 +480,7 @@ int control(__KVZTweenGroup__ *r, Control c) {
 
 int run_control(bool groups, Control c, const char *name) {
     int code = groups ? TWEEN_ERR_GROUP : TWEEN_ERR_TWEEN;
-    int32_t h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     if (!root_tweengroup) return refuse(code, name, 1, h);
     if (h == 0) {
         for (__KVZTweenGroup__ *r = root_tweengroup; r; r = r->next)
@@ -496,7 +496,7 @@ enum Query { IS_PLAYING, GET_STATUS, GET_LOOP, GET_LOOPCOUNT };
 
 int run_query(bool groups, Query q, const char *name) {
     int code = groups ? TWEEN_ERR_GROUP : TWEEN_ERR_TWEEN;
-    int32_t h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     if (h == 0 || !root_tweengroup) {
         // The stand-alone status queries answer 0 for "no tween".
         if (!groups && (q == IS_PLAYING || q == GET_STATUS)) return push(0);

@@ -98,8 +98,9 @@ TWEEN_SCRIPT_FN(tweengroup_attach_tween) {
 // stand-alone tween at the end of the module list.
 TWEEN_SCRIPT_FN(tweengroup_detach_tween) {
     static const char kName[] = "TWEENGROUP_DETACH_TWEEN";
-    int32_t p = kvzre->PopInt();
-    __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), kName);
+    int32_t g, p;
+    kvz::pop_args(kvzre, g, p);
+    __KVZTweenGroup__ *group = locate_group(g, kName);
     if (!group) return KVZ_FAIL;
     __KVZTween__ *t = tween_member(group, p);
     if (!t) return refuse(TWEEN_ERR_TWEEN, kName, 2, p);
@@ -120,8 +121,9 @@ TWEEN_SCRIPT_FN(tweengroup_detach_tween) {
 // tweengroup_delete_tween(group, position or 0 for all).
 TWEEN_SCRIPT_FN(tweengroup_delete_tween) {
     static const char kName[] = "TWEENGROUP_DELETE_TWEEN";
-    int32_t p = kvzre->PopInt();
-    __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), kName);
+    int32_t g, p;
+    kvz::pop_args(kvzre, g, p);
+    __KVZTweenGroup__ *group = locate_group(g, kName);
     if (!group) return KVZ_FAIL;
     if (p == 0) {
         __KVZTween__ *t = group->first;
@@ -236,19 +238,19 @@ TWEEN_SCRIPT_FN(tweengroup_tween_exists) {
 }
 
 TWEEN_SCRIPT_FN(tweengroup_get_numtweens) {
-    __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), "TWEENGROUP_GET_NUMTWEENS");
+    __KVZTweenGroup__ *group = locate_group(kvz::pop<int32_t>(kvzre), "TWEENGROUP_GET_NUMTWEENS");
     return group ? push(group->numtweens) : KVZ_FAIL;
 }
 
 TWEEN_SCRIPT_FN(tweengroup_get_type) {
-    __KVZTweenGroup__ *group = locate_group(kvzre->PopInt(), "TWEENGROUP_GET_TYPE");
+    __KVZTweenGroup__ *group = locate_group(kvz::pop<int32_t>(kvzre), "TWEENGROUP_GET_TYPE");
     return group ? push(group->type) : KVZ_FAIL;
 }
 
 // Position of the tween a sequential group plays now, counted from 1.
 TWEEN_SCRIPT_FN(tweengroup_get_tweenplaying) {
     static const char kName[] = "TWEENGROUP_GET_TWEENPLAYING";
-    int32_t g = kvzre->PopInt();
+    const int32_t g = kvz::pop<int32_t>(kvzre);
     __KVZTweenGroup__ *group = locate_group(g, kName);
     if (!group) return KVZ_FAIL;
     if (group->type != TWEENGROUP_SEQUENTIAL || !group->first)

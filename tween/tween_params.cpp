@@ -92,7 +92,7 @@ void set(__KVZTween__ *t, ParamId id, const Value &v) {
 __KVZTween__ *locate(bool in_group, const char *name, ParamId id, const Value *value) {
     int value_arg = in_group ? 3 : 2;
     if (!in_group) {
-        int32_t h = kvzre->PopInt();
+        const int32_t h = kvz::pop<int32_t>(kvzre);
         if (h == 0 || !root_tweengroup) {
             refuse(TWEEN_ERR_TWEEN, name, 1, h);
             return NULL;
@@ -146,9 +146,9 @@ template <ParamId Id, bool InGroup>
 int param_set() {
     Value v;
     if (kParams[Id].is_float)
-        v.f = kvzre->PopFloat();
+        v.f = kvz::pop<float>(kvzre);
     else
-        v.i = kvzre->PopInt();
+        v.i = kvz::pop<int32_t>(kvzre);
     __KVZTween__ *t = locate(InGroup, kParams[Id].set_name, Id, &v);
     if (!t) return KVZ_FAIL;
     Value previous = get(t, Id);

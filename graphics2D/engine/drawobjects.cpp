@@ -145,7 +145,7 @@ int set_locked(int h, Store store) {
 // A getter: one handle (all_drawing not accepted), one value.
 template <class Get>
 int get(const char *name, Get g) {
-    const int h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     if (!have_table()) return fail();
     if (!handle_ok(h, false, name) || !slot_ok(h, name)) return 0;
     return push(g(draws[h / 2]));
@@ -164,10 +164,9 @@ __KVZSurface2D__ *graph_surface(int file, int graph) {
 // Script functions
 // ---------------------------------------------------------------------
 int KVZ_draw_new() {
-    const int y1 = kvzre->PopInt(), x1 = kvzre->PopInt(), y0 = kvzre->PopInt(), x0 = kvzre->PopInt();
-    const int region = kvzre->PopInt(), alpha = kvzre->PopInt();
-    const uint32_t color = (uint32_t)kvzre->PopInt();
-    const int type = kvzre->PopInt();
+    int32_t type, color_word, alpha, region, x0, y0, x1, y1;
+    kvz::pop_args(kvzre, type, color_word, alpha, region, x0, y0, x1, y1);
+    const uint32_t color = (uint32_t)color_word;
     const char *name = "DRAW_NEW";
     if (type < 1 || type > 5) return kvz::refuse(173, name, 1, type);
     if (!color_ok(color, name) || !alpha_ok(alpha, 3, name) || !region_ok(region, 4, name)) return 0;
@@ -194,7 +193,7 @@ int KVZ_draw_new() {
 }
 
 int KVZ_draw_delete() {
-    const int h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     const char *name = "DRAW_DELETE";
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name) || !slot_ok(h, name)) return 0;
@@ -208,7 +207,7 @@ int KVZ_draw_delete() {
 }
 
 int KVZ_draw_exists() {
-    const int h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     const bool valid = draws && (h & 1) && h >= 1 && (int64_t)h < 2 * (int64_t)max_draw;
     return push(valid && draws[h / 2].used ? 1 : 0);
 }
@@ -220,10 +219,11 @@ int KVZ_draw_move() {
     int alpha = 0;
     uint32_t color = 0;
     if (full) {
-        alpha = (int)kvzre->PopDword();
-        color = kvzre->PopDword();
+        uint32_t alpha_word;
+        kvz::pop_args(kvzre, color, alpha_word);
+        alpha = (int)alpha_word;
     }
-    const int h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     const char *name = "DRAW_MOVE";
     if (!have_table()) return fail();
     if (!handle_ok(h, false, name)) return 0;
@@ -260,7 +260,7 @@ int KVZ_draw_fix() {
 
 namespace {
 int lock_call(uint8_t want, const char *name) {
-    const int h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     if (!have_table()) return fail();
     if (!handle_ok(h, true, name) || !slot_ok(h, name)) return 0;
     return for_range(h, [want](__KVZDraw2D__ &o) {
@@ -335,10 +335,9 @@ int KVZ_draw_set_destination() {
 }
 
 int KVZ_draw_get_box() {
-    int32_t *p[4];
-    kvz::pop_array(kvzre, p, 4);
-    int32_t *const px0 = p[0], *const py0 = p[1], *const px1 = p[2], *const py1 = p[3];
-    const int h = kvzre->PopInt();
+    int32_t h;
+    int32_t *px0, *py0, *px1, *py1;
+    kvz::pop_args(kvzre, h, px0, py0, px1, py1);
     const char *name = "DRAW_GET_BOX";
     if (!have_table()) return fail();
     if (!handle_ok(h, false, name) || !slot_ok(h, name)) return 0;

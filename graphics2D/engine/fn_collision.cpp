@@ -28,7 +28,7 @@ int pid(const __KVZProcess__ *p) { return (int)(intptr_t)p; }
 // longer form, else the caller; NULL when it is not a live process.
 __KVZProcess__ *subject(bool longer) {
     if (longer) {
-        const int id = kvzre->PopInt();
+        const int32_t id = kvz::pop<int32_t>(kvzre);
         return is_process(id) ? as_process(id) : nullptr;
     }
     __KVZProcess__ *p = procs()->GetCallerProcess ? procs()->GetCallerProcess() : nullptr;
@@ -51,7 +51,7 @@ int probe_call(KVZProbeTest t) {
     const bool overlap = t == KVZProbeTest::overlap;
     const char *name = overlap ? "OVERLAP" : "COLLISION";
     const bool longer = kvzre->GetArgCount() >= 2;
-    const int target = kvzre->PopInt();
+    const int32_t target = kvz::pop<int32_t>(kvzre);
     __KVZProcess__ *p = subject(longer);
     if (!p || target == pid(p)) return push(0);
 
@@ -101,7 +101,7 @@ int point_call(KVZProbeTest t) {
 // either is not live.
 bool pair(__KVZProcess__ *&p, __KVZProcess__ *&q) {
     const bool longer = kvzre->GetArgCount() >= 2;
-    const int target = kvzre->PopInt();
+    const int32_t target = kvz::pop<int32_t>(kvzre);
     p = subject(longer);
     if (!p || !is_process(target)) return false;
     q = as_process(target);
@@ -142,7 +142,7 @@ int KVZ_overlap_hit() { return point_call(KVZProbeTest::overlap); }
 int KVZ_collision_get_alphathreshold() { return push(collision_alphathreshold); }
 
 int KVZ_collision_set_alphathreshold() {
-    const int v = kvzre->PopInt();
+    const int32_t v = kvz::pop<int32_t>(kvzre);
     if ((uint32_t)v > 254) return fail();
     collision_alphathreshold = v;
     return push(1);
@@ -178,7 +178,7 @@ int KVZ_get_distsq() {
 
 int KVZ_advance() {
     const bool longer = kvzre->GetArgCount() >= 2;
-    const int distance = kvzre->PopInt();
+    const int32_t distance = kvz::pop<int32_t>(kvzre);
     __KVZProcess__ *p = subject(longer);
     if (!p) return fail();
     move_along(p, p->angle, distance);

@@ -18,7 +18,7 @@ using namespace kvzfn;
 
 namespace {
 
-void pop_and_drop() { kvzre->PopInt(); }
+void pop_and_drop() { kvz::pop<int32_t>(kvzre); }
 
 }  // namespace
 

@@ -92,7 +92,7 @@ int KVZ_region_define(void) {
 }
 
 int KVZ_region_undefine(void) {
-    const int n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (n < 1 || n >= max_region) {
         report(108, "REGION_UNDEFINE", 1, n);
         return fail();
@@ -105,7 +105,7 @@ int KVZ_region_undefine(void) {
 }
 
 int KVZ_region_is_defined(void) {
-    const int n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (n < 0 || n >= max_region) {
         report(108, "REGION_IS_DEFINED", 1, n);
         return fail();
@@ -117,7 +117,7 @@ namespace {
 
 template <int32_t (*F)(const __KVZRegion__ &)>
 int region_query(const char *name) {
-    const int n = kvzre->PopInt();
+    const int32_t n = kvz::pop<int32_t>(kvzre);
     if (!region_check(n, name, 1)) return fail();
     return push(F(regions[n]));
 }
@@ -144,9 +144,9 @@ int KVZ_region_get_width(void) { return region_query<f_w>("REGION_GET_WIDTH"); }
 int KVZ_region_get_height(void) { return region_query<f_h>("REGION_GET_HEIGHT"); }
 
 int KVZ_region_get_box(void) {
+    int32_t n;
     int32_t *out[4];
-    kvz::pop_array(kvzre, out, 4);
-    const int n = kvzre->PopInt();
+    kvz::pop_args(kvzre, n, out);
     if (!region_check(n, "REGION_GET_BOX", 1)) return fail();
     const __KVZRegion__ &r = regions[n];
     const int32_t v[4] = {r.x0, r.y0, r.x1, r.y1};

@@ -108,7 +108,7 @@ int KVZ_screen_get_color(void) {
 
 int KVZ_screen_set_color(void) {
     if (argc() == 1) {
-        const uint32_t c = kvzre->PopDword();
+        const uint32_t c = kvz::pop<uint32_t>(kvzre);
         if (mode.bpp == 8 && c > 255) {
             report(154, "SCREEN_SET_COLOR", 3, (int32_t)c);
             return fail();
@@ -325,18 +325,18 @@ int KVZ_rgba(void) {
 }
 
 int KVZ_get_rgb(void) {
+    uint32_t c;
     int32_t *p[3];
-    kvz::pop_array(kvzre, p, 3);
-    const uint32_t c = kvzre->PopDword();
+    kvz::pop_args(kvzre, c, p);
     if (mode.bpp == 8 || (mode.bpp == 16 && c > 0xFFFF) || !device2D.get_rgb_bits) return push(0);
     device2D.get_rgb_bits(c, p[0], p[1], p[2]);
     return push(1);
 }
 
 int KVZ_get_rgba(void) {
+    uint32_t c;
     int32_t *p[4];
-    kvz::pop_array(kvzre, p, 4);
-    const uint32_t c = kvzre->PopDword();
+    kvz::pop_args(kvzre, c, p);
     if (mode.bpp == 8 || (mode.bpp == 16 && c > 0xFFFF) || !device2D.get_rgba_bits) return push(0);
     device2D.get_rgba_bits(c, p[0], p[1], p[2], p[3]);
     return push(1);

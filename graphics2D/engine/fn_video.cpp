@@ -124,8 +124,8 @@ int KVZ_mode_set(void) {
 }
 
 int KVZ_mode_change(void) {
-    const int rate = argc() == 2 ? kvzre->PopInt() : mode.rate;
-    const int flags = kvzre->PopInt();
+    const int32_t rate = argc() == 2 ? kvz::pop<int32_t>(kvzre) : mode.rate;
+    const int32_t flags = kvz::pop<int32_t>(kvzre);
     if (rate < 0 || flags < 0) return fail();
     if (flags & 1) {
         if (full_screen) set_window(false), change_mode = 1;
@@ -149,7 +149,7 @@ int KVZ_mode_change(void) {
 }
 
 int KVZ_mode_exists(void) {
-    const int rate = argc() == 4 ? kvzre->PopInt() : 0;
+    const int32_t rate = argc() == 4 ? kvz::pop<int32_t>(kvzre) : 0;
     int32_t a[3];
     kvz::pop_ints(kvzre, a, 3);
     bool found;
@@ -189,8 +189,8 @@ int KVZ_mode_set_filter(void) {
 }
 
 int KVZ_mode_set_render(void) {
-    const int type3d = argc() == 2 ? kvzre->PopInt() : 1;
-    const int type2d = kvzre->PopInt();
+    const int32_t type3d = argc() == 2 ? kvz::pop<int32_t>(kvzre) : 1;
+    const int32_t type2d = kvz::pop<int32_t>(kvzre);
     if (type2d < 0 || type2d > 2 || type3d < 0 || type3d > 2) return fail();
     const bool mmx = render_mmx_available();
     if (type2d == 1) rendering2D_type = 1;
@@ -204,7 +204,7 @@ int KVZ_mode_set_render(void) {
 }
 
 int KVZ_mode_get_render(void) {
-    const int which = kvzre->PopInt();
+    const int32_t which = kvz::pop<int32_t>(kvzre);
     if (which == 0) return push(rendering2D_type);
     if (which == 1) return push(0);
     return fail();
@@ -212,7 +212,7 @@ int KVZ_mode_get_render(void) {
 
 int KVZ_mode_get_filter(void) {
     static int32_t *const fields[] = {&filter_scale, &filter_scanline, &filter_scanlinepercent, &filter_fx};
-    const int which = kvzre->PopInt();
+    const int32_t which = kvz::pop<int32_t>(kvzre);
     if (which < 0 || which > 3) return fail();
     return push(*fields[which]);
 }

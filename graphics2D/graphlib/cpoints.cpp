@@ -106,10 +106,9 @@ int KVZ_map_set_cpoint() {
 }
 
 int KVZ_map_get_cpoint() {
-    int32_t *px, *py;
-    kvz::pop_args(kvzre, px, py);
     int32_t a[3];
-    kvz::pop_ints(kvzre, a, 3);
+    int32_t *px, *py;
+    kvz::pop_args(kvzre, a, px, py);
     static const char *const name = "MAP_GET_CPOINT";
     Graph g;
     if (!take_graph(name, a[0], a[1], g)) return fail();
@@ -238,7 +237,7 @@ int KVZ_map_get_realcpoint() {
     __KVZProcesses__ *pt = kvzre->processTable;
     __KVZProcess__ *p = nullptr;
     if (by_id) {
-        const int id = kvzre->PopInt();
+        const int32_t id = kvz::pop<int32_t>(kvzre);
         if (id && pt && pt->IsProcess && pt->IsProcess(id)) p = (__KVZProcess__ *)(intptr_t)id;
     } else if (pt && pt->GetCallerProcess) {
         p = pt->GetCallerProcess();

@@ -149,10 +149,11 @@ int KVZ_fpg_load_map() {
 int KVZ_fpg_save() {
     const bool keyed = kvzre->GetArgCount() >= 4;
     const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, keyed);
-    const int32_t compression = keyed ? kvzre->PopInt() : 0;
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const int32_t compression = keyed ? kvz::pop<int32_t>(kvzre) : 0;
+    int32_t file;
+    kvz::TextArg name_arg;
+    kvz::pop_args(kvzre, file, name_arg);
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
-    int32_t file = kvzre->PopInt();
     if (!library_in_range(file)) {
         kvz::report(109, "FPG_SAVE", 1, file);
         return fail();
@@ -166,7 +167,7 @@ int KVZ_fpg_save() {
 }
 
 int KVZ_fpg_unload() {
-    int32_t file = kvzre->PopInt();
+    const int32_t file = kvz::pop<int32_t>(kvzre);
     if (file < -1 || file >= max_fpg) {
         kvz::report(109, "FPG_UNLOAD", 1, file);
         return fail();
@@ -246,7 +247,7 @@ int KVZ_fpg_add_map() {
 }
 
 int KVZ_fpg_clone() {
-    int32_t file = kvzre->PopInt();
+    const int32_t file = kvz::pop<int32_t>(kvzre);
     if (!library_in_range(file)) {
         kvz::report(109, "FPG_CLONE", 1, file);
         return fail();
@@ -321,7 +322,7 @@ namespace {
 
 template <typename Fn>
 int library_query(const char *name, int32_t out_of_range, Fn value) {
-    int32_t file = kvzre->PopInt();
+    const int32_t file = kvz::pop<int32_t>(kvzre);
     if (!library_in_range(file)) {
         if (name) kvz::report(109, name, 1, file);
         return push(out_of_range);

@@ -99,12 +99,11 @@ int KVZ_image_load() {
 int KVZ_image_save() {
     int count = kvzre->GetArgCount();
     const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, count >= 6);
-    int32_t option = count >= 5 ? kvzre->PopInt() : -1;
-    int32_t format = kvzre->PopInt();
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    int32_t option = count >= 5 ? kvz::pop<int32_t>(kvzre) : -1;
+    int32_t file, graph, format;
+    kvz::TextArg name_arg;
+    kvz::pop_args(kvzre, file, graph, name_arg, format);
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
-    int32_t file, graph;
-    kvz::pop_args(kvzre, file, graph);
     if (!check_graph_range("IMAGE_SAVE", file, graph, 1, 2)) return fail();
     if (format < IMG_FORMAT_MAP || format > IMG_FORMAT_TGA || option < -1 || option > 1) return fail();
     if (option == -1 && format != IMG_FORMAT_JPEG && format != IMG_FORMAT_PNG) option = 0;
@@ -129,7 +128,7 @@ int KVZ_image_save() {
 }
 
 int KVZ_image_unload() {
-    int32_t n = unload_marked_graphs(kvzre->PopInt(), [](int32_t mark) { return mark > IMG_FORMAT_MAP; });
+    int32_t n = unload_marked_graphs(kvz::pop<int32_t>(kvzre), [](int32_t mark) { return mark > IMG_FORMAT_MAP; });
     return n < 0 ? fail() : push(n);
 }
 
@@ -153,10 +152,10 @@ int KVZ_load_pcx() {
 }
 
 int KVZ_save_pcx() {
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
-    const char *name = name_arg.c_str();
     int32_t file, graph;
-    kvz::pop_args(kvzre, file, graph);
+    kvz::TextArg name_arg;
+    kvz::pop_args(kvzre, file, graph, name_arg);
+    const char *name = name_arg.c_str();
     __KVZMap2D__ *m = lookup_graph("SAVE_PCX", file, graph, 1, 2);
     if (!m) return fail();
     if (!write_graph(m, IMG_FORMAT_PCX, name, 0)) {
@@ -167,6 +166,6 @@ int KVZ_save_pcx() {
 }
 
 int KVZ_unload_pcx() {
-    int32_t n = unload_marked_graphs(kvzre->PopInt(), [](int32_t mark) { return mark == IMG_FORMAT_PCX; });
+    int32_t n = unload_marked_graphs(kvz::pop<int32_t>(kvzre), [](int32_t mark) { return mark == IMG_FORMAT_PCX; });
     return n < 0 ? fail() : push(n);
 }

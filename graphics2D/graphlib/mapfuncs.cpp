@@ -31,9 +31,9 @@ int text_query(const char *name, bool desc) {
 }
 
 int text_set(const char *name, bool desc) {
-    const kvz::TextArg text = kvz::pop_text(kvzre);
     int32_t a[2];
-    kvz::pop_ints(kvzre, a, 2);
+    kvz::TextArg text;
+    kvz::pop_args(kvzre, a, text);
     __KVZMap2D__ *m = lookup_graph(name, a[0], a[1], 1, 2);
     if (!m) return fail();
     copy_text(desc ? m->desc : m->name, 256, text.c_str());
@@ -130,8 +130,8 @@ BlankGraphArgs pop_blank_graph_args(int count, int lead) {
     BlankGraphArgs a;
     const int n = count - lead;
     a.centred = n >= 5;
-    if (n == 4 || n == 6) a.alpha = kvzre->PopDword();
-    if (n >= 3) a.color = kvzre->PopDword();
+    if (n == 4 || n == 6) a.alpha = kvz::pop<uint32_t>(kvzre);
+    if (n >= 3) a.color = kvz::pop<uint32_t>(kvzre);
     if (a.centred) kvz::pop_args(kvzre, a.cx, a.cy);
     kvz::pop_args(kvzre, a.w, a.h);
     return a;
@@ -215,14 +215,14 @@ int KVZ_map_load() {
 int KVZ_map_save() {
     const bool keyed = kvzre->GetArgCount() >= 5;
     const kvz::TextArg key_arg = kvz::pop_text_if(kvzre, keyed);
-    const int32_t compression = keyed ? kvzre->PopInt() : 0;
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    const int32_t compression = keyed ? kvz::pop<int32_t>(kvzre) : 0;
+    int32_t file, graph;
+    kvz::TextArg name_arg;
+    kvz::pop_args(kvzre, file, graph, name_arg);
     const char *key = key_arg.c_str(), *name = name_arg.c_str();
-    int32_t a[2];
-    kvz::pop_ints(kvzre, a, 2);
-    if (!check_graph_range("MAP_SAVE", a[0], a[1], 1, 2)) return fail();
+    if (!check_graph_range("MAP_SAVE", file, graph, 1, 2)) return fail();
     if (compression < -1 || compression > 1) return fail();
-    __KVZMap2D__ *m = check_graph_entry("MAP_SAVE", a[0], a[1], 1, 2);
+    __KVZMap2D__ *m = check_graph_entry("MAP_SAVE", file, graph, 1, 2);
     if (!m) return fail();
     __KVZSurface2D__ *s = m->surface;
     image_w = s->width;
@@ -242,7 +242,7 @@ int KVZ_map_save() {
 }
 
 int KVZ_map_unload() {
-    int32_t n = unload_marked_graphs(kvzre->PopInt(), [](int32_t mark) { return mark == IMG_FORMAT_MAP; });
+    int32_t n = unload_marked_graphs(kvz::pop<int32_t>(kvzre), [](int32_t mark) { return mark == IMG_FORMAT_MAP; });
     return n < 0 ? fail() : push(n);
 }
 

@@ -144,9 +144,10 @@ int KVZ_map_clear() {
 }
 
 int KVZ_map_convert_palette() {
-    const int32_t *table = (const int32_t *)(intptr_t)kvzre->PopInt();
     int32_t a[2];
-    kvz::pop_ints(kvzre, a, 2);
+    int32_t table_word;
+    kvz::pop_args(kvzre, a, table_word);
+    const int32_t *table = (const int32_t *)(intptr_t)table_word;
     if (mode.bpp != 8) return push(0);
     __KVZSurface2D__ *s = mode_graph("MAP_CONVERT_PALETTE", a[0], a[1]);
     // Every pixel value 0..255 indexes the table: without one nothing can
@@ -167,7 +168,7 @@ int KVZ_map_apply_fx() {
     const int n = kvzre->GetArgCount();
     uint32_t color = 0;
     const bool coloured = n == 6 || n == 8;
-    if (coloured) color = (uint32_t)kvzre->PopInt();
+    if (coloured) color = (uint32_t)kvz::pop<int32_t>(kvzre);
     int32_t fxcolor = 0, fxintensity = 0;
     if (n >= 7) kvz::pop_args(kvzre, fxcolor, fxintensity);
     int32_t a[5];

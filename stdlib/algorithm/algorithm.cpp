@@ -76,12 +76,10 @@ static const Compare sorters[3][2] = {
 
 static int KVZ_qsort(void)
 {
-    uint32_t mode = (uint32_t)kvzre->PopInt();
-    int32_t kind = kvzre->PopInt();
-    int32_t offset = kvzre->PopInt();
-    int32_t count = kvzre->PopInt();
-    int32_t size = kvzre->PopInt();
-    uint8_t *base = (uint8_t *)(uintptr_t)(uint32_t)kvzre->PopInt();
+    int32_t base_word, size, count, offset, kind, mode_word;
+    kvz::pop_args(kvzre, base_word, size, count, offset, kind, mode_word);
+    uint8_t *base = (uint8_t *)(uintptr_t)(uint32_t)base_word;
+    const uint32_t mode = (uint32_t)mode_word;
 
     bool shuffle = mode > 1;
     if (!shuffle && (kind < KEY_INT || kind > KEY_TEXTPTR)) return push(KVZ_FAIL);

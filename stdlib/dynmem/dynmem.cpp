@@ -44,7 +44,7 @@ static DynMemBlock *pdm;
 
 static int KVZ_malloc(void)
 {
-    int32_t count = kvzre->PopInt();
+    const int32_t count = kvz::pop<int32_t>(kvzre);
     int64_t wide = (int64_t)count * kvzre->GetSizeUnit();
     int32_t size = (int32_t)(uint32_t)wide;
     if (wide <= 0) return refuse(DYNMEM_ERR_SIZE, "MALLOC", 1, size);
@@ -78,7 +78,7 @@ static int free_all()
 
 static int KVZ_free(void)
 {
-    int32_t handle = (int32_t)(uintptr_t)kvzre->PopBytePtr();
+    const int32_t handle = (int32_t)(uintptr_t)kvz::pop<uint8_t *>(kvzre);
     if (handle == 0) {
         int n = free_all();
         return push(n);
@@ -115,9 +115,11 @@ static const DynMemBlock *block_of(uintptr_t addr)
 
 static int KVZ_encode(void)
 {
-    const kvz::TextArg keyword = kvz::pop_text_word(kvzre);
-    int32_t count = kvzre->PopInt();
-    uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
+    int32_t *buffer_arg;
+    int32_t count;
+    kvz::TextWord keyword;
+    kvz::pop_args(kvzre, buffer_arg, count, keyword);
+    uint8_t *buffer = (uint8_t *)buffer_arg;
     const char *key = keyword.c_str();
     if (keyword.is_char() || kvzre->IsNullString(key)) return fail();
     int64_t bytes = (int64_t)count * kvzre->GetSizeUnit();

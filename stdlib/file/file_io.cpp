@@ -97,8 +97,8 @@ static int KVZ_fopen(void)
     int argc = kvzre->GetArgCount();
     const kvz::TextArg pack_arg = kvz::pop_text_if(kvzre, argc >= 4);
     const kvz::TextArg type_arg = kvz::pop_text_if(kvzre, argc >= 3);
-    const kvz::TextArg mode_arg = kvz::pop_text(kvzre);
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    kvz::TextArg name_arg, mode_arg;
+    kvz::pop_args(kvzre, name_arg, mode_arg);
     const char *pack = pack_arg.c_str(), *type = argc >= 3 ? type_arg.c_str() : "b";
     const char *mode = mode_arg.c_str(), *name = name_arg.c_str();
 
@@ -123,7 +123,7 @@ static int KVZ_fopen(void)
 
 static int KVZ_fclose(void)
 {
-    int32_t h = kvzre->PopInt();
+    const int32_t h = kvz::pop<int32_t>(kvzre);
     if (h == 0) return push(close_all());
     __KVZFile__ *r = checked(h, "FCLOSE", 1);
     if (!r) return fail();
@@ -135,9 +135,10 @@ static int KVZ_fclose(void)
 
 static int KVZ_fread(void)
 {
-    int32_t h = kvzre->PopInt();
-    int32_t count = kvzre->PopInt();
-    uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
+    int32_t *buffer_arg;
+    int32_t count, h;
+    kvz::pop_args(kvzre, buffer_arg, count, h);
+    uint8_t *buffer = (uint8_t *)buffer_arg;
     __KVZFile__ *r = checked(h, "FREAD", 3);
     if (!r) return fail();
     int64_t bytes = (int64_t)file_unit() * count;
@@ -160,9 +161,9 @@ static int KVZ_fread(void)
 
 static int KVZ_fwrite(void)
 {
-    int32_t h = kvzre->PopInt();
-    int32_t count = kvzre->PopInt();
-    void *buffer = kvzre->PopIntPtr();
+    int32_t *buffer;
+    int32_t count, h;
+    kvz::pop_args(kvzre, buffer, count, h);
     __KVZFile__ *r = checked(h, "FWRITE", 3);
     if (!r) return fail();
     if (count <= 0 || !buffer) return push(0);
@@ -171,7 +172,7 @@ static int KVZ_fwrite(void)
 
 static int KVZ_fgetc(void)
 {
-    __KVZFile__ *r = checked(kvzre->PopInt(), "FGETC", 2);
+    __KVZFile__ *r = checked(kvz::pop<int32_t>(kvzre), "FGETC", 2);
     if (!r) return fail();
     return push(sys()->FileGetChar(r));
 }
@@ -187,14 +188,14 @@ static int KVZ_fputc(void)
 
 static int KVZ_feof(void)
 {
-    __KVZFile__ *r = checked(kvzre->PopInt(), "FEOF", 1);
+    __KVZFile__ *r = checked(kvz::pop<int32_t>(kvzre), "FEOF", 1);
     if (!r) return fail();
     return push(sys()->FileEof(r));
 }
 
 static int KVZ_fgethandle(void)
 {
-    __KVZFile__ *r = checked(kvzre->PopInt(), "FGETHANDLE", 2);
+    __KVZFile__ *r = checked(kvz::pop<int32_t>(kvzre), "FGETHANDLE", 2);
     if (!r) return fail();
     return push((int32_t)(uintptr_t)r->osHandle);
 }
@@ -204,8 +205,9 @@ static int KVZ_fgethandle(void)
 // returned in a new host buffer instead.
 static int KVZ_fgets(void)
 {
-    int32_t h = kvzre->PopInt();
-    const kvz::TextArg dest_arg = kvz::pop_text_word(kvzre);
+    kvz::TextWord dest_arg;
+    int32_t h;
+    kvz::pop_args(kvzre, dest_arg, h);
     __KVZFile__ *r = checked(h, "FGETS", 2);
     if (!r) return fail();
     bool var = !dest_arg.is_char() && kvzre->IsStringVar(dest_arg.c_str());
@@ -228,8 +230,9 @@ static int KVZ_fgets(void)
 // or the null text when the host could not write it.
 static int KVZ_fputs(void)
 {
-    int32_t h = kvzre->PopInt();
-    const kvz::TextArg text_arg = kvz::pop_text(kvzre);
+    kvz::TextArg text_arg;
+    int32_t h;
+    kvz::pop_args(kvzre, text_arg, h);
     const char *text = text_arg.c_str();
     __KVZFile__ *r = checked(h, "FPUTS", 2);
     if (!r) return fail();
@@ -246,23 +249,23 @@ static int KVZ_fputs(void)
 
 static int KVZ_ftell(void)
 {
-    __KVZFile__ *r = checked(kvzre->PopInt(), "FTELL", 1);
+    __KVZFile__ *r = checked(kvz::pop<int32_t>(kvzre), "FTELL", 1);
     if (!r) return fail();
     return push(to_units(sys()->FileTell(r), file_unit()));
 }
 
 static int KVZ_fseek(void)
 {
-    int32_t offset, whence;
-    kvz::pop_args(kvzre, offset, whence);
-    __KVZFile__ *r = checked(kvzre->PopInt(), "FSEEK", 1);
+    int32_t h, offset, whence;
+    kvz::pop_args(kvzre, h, offset, whence);
+    __KVZFile__ *r = checked(h, "FSEEK", 1);
     if (!r) return fail();
     return push(sys()->FileSeek(r, offset * file_unit(), whence) == 0);
 }
 
 static int KVZ_flength(void)
 {
-    __KVZFile__ *r = checked(kvzre->PopInt(), "FLENGTH", 1);
+    __KVZFile__ *r = checked(kvz::pop<int32_t>(kvzre), "FLENGTH", 1);
     if (!r) return fail();
     int pos = sys()->FileTell(r);
     sys()->FileSeek(r, 0, 2);
@@ -276,9 +279,10 @@ static int KVZ_flush(void) { return push(num_files); }
 // A short write or a failed close is a failed save.
 static int KVZ_save(void)
 {
-    int32_t count = kvzre->PopInt();
-    void *buffer = kvzre->PopIntPtr();
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    kvz::TextArg name_arg;
+    int32_t *buffer;
+    int32_t count;
+    kvz::pop_args(kvzre, name_arg, buffer, count);
     const char *name = name_arg.c_str();
     if (count < 0 || (count > 0 && !buffer)) return fail();
     __KVZFile__ *r = sys()->FileOpen(name, 2, 1, NULL);
@@ -300,8 +304,10 @@ static int KVZ_save(void)
 // other buffer is not known here and the file must fit.
 static int KVZ_load(void)
 {
-    uint8_t *buffer = (uint8_t *)kvzre->PopIntPtr();
-    const kvz::TextArg name_arg = kvz::pop_text(kvzre);
+    kvz::TextArg name_arg;
+    int32_t *buffer_arg;
+    kvz::pop_args(kvzre, name_arg, buffer_arg);
+    uint8_t *buffer = (uint8_t *)buffer_arg;
     const char *name = name_arg.c_str();
     __KVZFile__ *r = sys()->FileOpen(name, 1, 1, NULL);
     if (!r) {

@@ -183,8 +183,9 @@ void dirinfo_publish(void)
 
 int KVZ_get_dirinfo(void)
 {
-    int32_t attrib = kvzre->PopInt();
-    const kvz::TextArg pattern_arg = kvz::pop_text(kvzre);
+    kvz::TextArg pattern_arg;
+    int32_t attrib;
+    kvz::pop_args(kvzre, pattern_arg, attrib);
     const char *pattern = pattern_arg.c_str();
     if (attrib == FILE_ATTR_VOLID) return push(0);
 
@@ -381,9 +382,9 @@ int KVZ_getwpath(void)
 // sizes are unknown (-1).
 static bool drive_ok(int32_t n) { return n >= 1 && n <= 26; }
 int KVZ_getdrive(void) { return push(0); }
-int KVZ_setdrive(void) { return drive_ok(kvzre->PopInt()) ? push(0) : fail(); }
-int KVZ_disk_size(void) { return drive_ok(kvzre->PopInt()) ? push(-1) : fail(); }
-int KVZ_disk_free(void) { return drive_ok(kvzre->PopInt()) ? push(-1) : fail(); }
+int KVZ_setdrive(void) { return drive_ok(kvz::pop<int32_t>(kvzre)) ? push(0) : fail(); }
+int KVZ_disk_size(void) { return drive_ok(kvz::pop<int32_t>(kvzre)) ? push(-1) : fail(); }
+int KVZ_disk_free(void) { return drive_ok(kvz::pop<int32_t>(kvzre)) ? push(-1) : fail(); }
 
 // ---------------------------------------------------------------------------
 // Files rewritten in place

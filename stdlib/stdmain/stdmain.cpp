@@ -109,7 +109,7 @@ void apply_behaviour(__KVZProcess__ *p, int32_t bit, int behaviour) {
 // --- script functions ------------------------------------------------------
 
 int KVZ_exists() {
-    int32_t id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     if (id <= 0) return push(0);
     if (is_process(id)) return push(record(id)->status > 1);
     for (__KVZProcessNode__ *n = table()->FirstOfType(id); n; n = n->nextOfType)
@@ -118,7 +118,7 @@ int KVZ_exists() {
 }
 
 int KVZ_get_type() {
-    int32_t id = kvzre->PopInt();
+    const int32_t id = kvz::pop<int32_t>(kvzre);
     return push(is_process(id) ? record(id)->process_type : 0);
 }
 
@@ -127,7 +127,7 @@ bool eligible(const __KVZProcess__ *p, const __KVZProcess__ *caller) {
 }
 
 int KVZ_get_id() {
-    int32_t type = kvzre->PopInt();
+    const int32_t type = kvz::pop<int32_t>(kvzre);
     // The scan lives in the calling process.  Called with none (from a
     // hook or the host's start-up), the count is still the count, and a
     // scan, having nowhere to go on from, finds nothing.
@@ -283,7 +283,7 @@ int KVZ_signal_get_behaviour() {
 }
 
 int KVZ_ignore_error() {
-    int32_t code = kvzre->PopInt();
+    const int32_t code = kvz::pop<int32_t>(kvzre);
     if (nums_err_ignored >= 127) return refuse(168, "IGNORE_ERROR", 1, code);
     for (int k = 0; k < nums_err_ignored; k++)
         if (errors_ignored[k] == code) return push(0);
@@ -348,9 +348,9 @@ int VID_Execute(int mode, const char *program, const char *arguments) {
 }
 
 int KVZ_exec() {
-    const kvz::TextArg args = kvz::pop_text(kvzre);
-    const kvz::TextArg prog = kvz::pop_text(kvzre);
-    int32_t mode = kvzre->PopInt();
+    int32_t mode;
+    kvz::TextArg prog, args;
+    kvz::pop_args(kvzre, mode, prog, args);
     if (!*prog.c_str()) {
         return fail();
     }
@@ -376,8 +376,9 @@ int KVZ_get_os() {
 }
 
 int KVZ_exit() {
-    int32_t code = kvzre->PopInt();
-    const kvz::TextArg message = kvz::pop_text_word(kvzre);
+    kvz::TextWord message;
+    int32_t code;
+    kvz::pop_args(kvzre, message, code);
     char *out = kvzre->deviceSystem->exitMessage;
     const size_t cap = sizeof kvzre->deviceSystem->exitMessage;
     size_t n = strlen(message.c_str());

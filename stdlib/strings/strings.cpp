@@ -126,11 +126,12 @@ bool c_not_upper(unsigned c) { return !c_upper(c); }
 bool is_char_value(int32_t raw) { return (uint32_t)raw < 256; }
 
 // A text argument: a one-character value or the address of a text, by the
-// shared rule (kvz::TextArg).
+// shared rule (kvz::TextArg).  The functions here pop it as a raw word
+// (kvz::TextWord), also among other arguments in kvz::pop_args.
 class Text {
   public:
+    Text() = default;
     explicit Text(const kvz::TextArg &t) : t_(t) {}
-    Text(const Text &) = delete;
     bool is_char() const { return t_.is_char(); }
     const uchar *s() const { return (const uchar *)t_.c_str(); }
     const char *c_str() const { return t_.c_str(); }
@@ -143,6 +144,17 @@ class Text {
   private:
     kvz::TextArg t_;
 };
+
+}  // namespace
+
+namespace kvz {
+template <>
+struct ArgPop<Text> {
+    static Text pop(__KVZRuntime__ *rt) { return Text(kvz::pop<TextWord>(rt)); }
+};
+}  // namespace kvz
+
+namespace {
 
 // The host's own test of a text value (it may or may not refuse values
 // below 256).
@@ -206,7 +218,7 @@ class Out {
 // reported and ok() is false.
 class Dest {
   public:
-    Dest(const kvz::TextArg &t, const char *name) : raw_(t.word()), name_(name)
+    Dest(const Text &t, const char *name) : raw_(t.raw()), name_(name)
     {
         ok_ = !t.is_char() && kvzre->IsStringVar(t.c_str());
         if (!ok_) {
@@ -263,7 +275,7 @@ uint32_t magnitude(int32_t v) { return v < 0 ? 0u - (uint32_t)v : (uint32_t)v; }
 
 int KVZ_asccode()
 {
-    int32_t v = kvzre->PopInt();
+    const int32_t v = kvz::pop<int32_t>(kvzre);
     if (!is_char_value(v)) return push(0);
     Out o;
     if (v) o.put((uchar)v);
@@ -306,7 +318,7 @@ int KVZ_btoi()
 
 int KVZ_itob()
 {
-    uint32_t v = (uint32_t)kvzre->PopInt();
+    const uint32_t v = (uint32_t)kvz::pop<int32_t>(kvzre);
     Out o;
     for (int b = 31; b >= 0; b--) o.put((v >> b) & 1 ? '1' : '0');
     return o.push();
@@ -314,7 +326,7 @@ int KVZ_itob()
 
 int KVZ_itoa()
 {
-    int32_t v = kvzre->PopInt();
+    const int32_t v = kvz::pop<int32_t>(kvzre);
     Out o;
     o.format("%d", v);
     return o.push();
@@ -322,7 +334,7 @@ int KVZ_itoa()
 
 int KVZ_uitoa()
 {
-    uint32_t v = kvzre->PopDword();
+    const uint32_t v = kvz::pop<uint32_t>(kvzre);
     Out o;
     o.format("%u", v);
     return o.push();
@@ -330,8 +342,8 @@ int KVZ_uitoa()
 
 int KVZ_ftoa()
 {
-    int32_t decimals = kvzre->GetArgCount() >= 2 ? kvzre->PopInt() : 0;
-    double x = kvzre->PopDouble();
+    const int32_t decimals = kvzre->GetArgCount() >= 2 ? kvz::pop<int32_t>(kvzre) : 0;
+    const double x = kvz::pop<double>(kvzre);
     Out o;
     if (std::isnan(x)) {
         // Not a number is written with its sign, as the GNU C library
@@ -474,16 +486,16 @@ int KVZ_strlen()
 
 int KVZ_strcmp()
 {
-    Text u(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, u;
+    kvz::pop_args(kvzre, t, u);
     return push(sign(strcmp(t.c_str(), u.c_str())));
 }
 
 int KVZ_strncmp()
 {
-    int32_t n = kvzre->PopInt();
-    Text u(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, u;
+    int32_t n;
+    kvz::pop_args(kvzre, t, u, n);
     if (refused(t.raw()) || refused(u.raw())) return fail();
     size_t m = cut(n, t.len());
     const uchar *a = t.s(), *b = u.s();
@@ -494,8 +506,8 @@ int KVZ_strncmp()
 
 int KVZ_strchr()
 {
-    Text set(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, set;
+    kvz::pop_args(kvzre, t, set);
     if (!is_text(t.raw()) || !is_text(set.raw())) return fail();
     for (const uchar *p = t.s(); *p; p++)
         if (in_set(*p, set.s())) return push((int)(p - t.s()));
@@ -504,8 +516,8 @@ int KVZ_strchr()
 
 int KVZ_strchrcount()
 {
-    Text c(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, c;
+    kvz::pop_args(kvzre, t, c);
     if (!is_text(t.raw()) || refused(c.raw())) return fail();
     int n = 0;
     for (const uchar *p = t.s(); *p; p++) n += *p == c.first();
@@ -514,9 +526,9 @@ int KVZ_strchrcount()
 
 int KVZ_strnchr()
 {
-    int32_t n = kvzre->PopInt();
-    Text c(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, c;
+    int32_t n;
+    kvz::pop_args(kvzre, t, c, n);
     if (!is_text(t.raw())) return fail();
     size_t m = cut(n, t.len());
     const void *hit = memchr(t.s(), c.first(), m);
@@ -537,9 +549,9 @@ int find(const uchar *t, size_t lt, size_t m, const uchar *u, size_t lu)
 // the bytes of a string variable beyond its terminator are stale.
 int KVZ_strstr()
 {
-    int32_t start = kvzre->GetArgCount() >= 3 ? kvzre->PopInt() : 0;
-    Text u(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    const int32_t start = kvzre->GetArgCount() >= 3 ? kvz::pop<int32_t>(kvzre) : 0;
+    Text t, u;
+    kvz::pop_args(kvzre, t, u);
     if (t.is_char() || start < 0) return push(-1);
     if (start >= kvzre->GetStringCapacity(t.c_str())) return push(-1);
     size_t lt = t.len();
@@ -550,9 +562,9 @@ int KVZ_strstr()
 
 int KVZ_strnstr()
 {
-    int32_t n = kvzre->PopInt();
-    Text u(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, u;
+    int32_t n;
+    kvz::pop_args(kvzre, t, u, n);
     if (!is_text(t.raw()) || !is_text(u.raw())) return fail();
     size_t lt = t.len();
     return push(find(t.s(), lt, cut(n, lt), u.s(), u.len()));
@@ -560,8 +572,8 @@ int KVZ_strnstr()
 
 int KVZ_strneqspn()
 {
-    Text set(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, set;
+    kvz::pop_args(kvzre, t, set);
     if (refused(t.raw()) || refused(set.raw())) return fail();
     for (const uchar *p = t.s(); *p; p++)
         if (!in_set(*p, set.s())) return push((int)(p - t.s()));
@@ -572,8 +584,8 @@ int KVZ_strneqspn()
 // characters, plus how much longer one text is than the other.
 int KVZ_strneqchrs()
 {
-    Text u(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, u;
+    kvz::pop_args(kvzre, t, u);
     if (!is_text(t.raw()) || !is_text(u.raw())) return fail();
     size_t lt = t.len(), lu = u.len(), m = lt < lu ? lt : lu;
     int n = 0;
@@ -583,8 +595,8 @@ int KVZ_strneqchrs()
 
 int KVZ_strneqlen()
 {
-    Text u(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, u;
+    kvz::pop_args(kvzre, t, u);
     return push((int)t.len() - (int)u.len());
 }
 
@@ -609,8 +621,9 @@ int KVZ_strtokcount()
 
 int KVZ_strlft()
 {
-    int32_t n = kvzre->PopInt();
-    Text t(kvz::pop_text_word(kvzre));
+    Text t;
+    int32_t n;
+    kvz::pop_args(kvzre, t, n);
     if (t.is_char()) return push(0);
     Out o;
     o.put(t.s(), cut(n, t.len()));
@@ -619,8 +632,9 @@ int KVZ_strlft()
 
 int KVZ_strrht()
 {
-    int32_t n = kvzre->PopInt();
-    Text t(kvz::pop_text_word(kvzre));
+    Text t;
+    int32_t n;
+    kvz::pop_args(kvzre, t, n);
     if (t.is_char()) return push(0);
     size_t len = t.len(), m = cut(n, len);
     Out o;
@@ -630,9 +644,9 @@ int KVZ_strrht()
 
 int KVZ_strmid()
 {
-    int32_t n = kvzre->PopInt();
-    int32_t start = kvzre->PopInt();
-    Text t(kvz::pop_text_word(kvzre));
+    Text t;
+    int32_t start, n;
+    kvz::pop_args(kvzre, t, start, n);
     if (t.is_char()) return push(0);
     size_t len = t.len();
     size_t from = start < 1 ? 0 : (size_t)start - 1;
@@ -684,8 +698,8 @@ int KVZ_strunique()
 
 int KVZ_struniquechr()
 {
-    Text c(kvz::pop_text_word(kvzre));
-    Text t(kvz::pop_text_word(kvzre));
+    Text t, c;
+    kvz::pop_args(kvzre, t, c);
     if (!is_text(t.raw()) || refused(c.raw())) return push(0);
     bool seen = false;
     Out o;
@@ -701,8 +715,9 @@ int KVZ_struniquechr()
 
 int KVZ_strdup()
 {
-    int32_t n = kvzre->PopInt();
-    Text c(kvz::pop_text_word(kvzre));
+    Text c;
+    int32_t n;
+    kvz::pop_args(kvzre, c, n);
     if (n < 1) n = kDefaultCount;
     Out o;
     if (c.first())
@@ -713,8 +728,9 @@ int KVZ_strdup()
 // Whole copies while the result holds fewer than 256 characters.
 int KVZ_strdupcount()
 {
-    int32_t n = kvzre->PopInt();
-    Text t(kvz::pop_text_word(kvzre));
+    Text t;
+    int32_t n;
+    kvz::pop_args(kvzre, t, n);
     if (!is_text(t.raw())) return push(0);
     if (n < 1) n = kDefaultCount;
     size_t len = t.len();
@@ -728,8 +744,9 @@ int KVZ_strdupcount()
 // significant first), then "-" for a negative v, then "0".
 int KVZ_strfmt()
 {
-    int32_t v = kvzre->PopInt();
-    Text pattern(kvz::pop_text_word(kvzre));
+    Text pattern;
+    int32_t v;
+    kvz::pop_args(kvzre, pattern, v);
     if (pattern.is_char()) return push(0);
     char digits[10];
     size_t nd = digits_lsf(magnitude(v), digits), next = 0;
@@ -750,9 +767,10 @@ int KVZ_strfmt()
 // popped with PopString; the result is pushed as a buffer address.
 int KVZ_strsection()
 {
-    int32_t n = kvzre->PopInt();
-    Text sep(kvz::pop_text(kvzre));
-    Text t(kvz::pop_text(kvzre));
+    kvz::TextArg text, separator;
+    int32_t n;
+    kvz::pop_args(kvzre, text, separator, n);
+    const Text t(text), sep(separator);
     char *b = kvzre->GetStringBuffer();
     b[0] = 0;
     if (t.raw() && sep.raw() && n >= 1) {
@@ -779,8 +797,9 @@ int KVZ_strsection()
 
 int KVZ_strcpy()
 {
-    Text s(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRCPY");
+    Text dest, s;
+    kvz::pop_args(kvzre, dest, s);
+    Dest d(dest, "STRCPY");
     if (!d.ok()) return push(0);
     size_t ls = s.len();
     if (!d.fits(ls)) return push(0);
@@ -792,8 +811,9 @@ int KVZ_strcpy()
 template <bool Append, bool Reverse>
 int copy_into(const char *name)
 {
-    Text s(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), name);
+    Text dest, s;
+    kvz::pop_args(kvzre, dest, s);
+    Dest d(dest, name);
     if (!d.ok()) return push(0);
     size_t at = Append ? d.len() : 0, ls = s.len();
     if (!d.fits(at + ls)) return push(0);
@@ -809,9 +829,10 @@ int KVZ_strcatrev() { return copy_into<true, true>("STRCATR"); }
 
 int KVZ_strncpy()
 {
-    int32_t n = kvzre->PopInt();
-    Text s(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRNCPY");
+    Text dest, s;
+    int32_t n;
+    kvz::pop_args(kvzre, dest, s, n);
+    Dest d(dest, "STRNCPY");
     if (!d.ok() || s.is_char()) return push(0);
     size_t ls = s.len();
     if (!d.fits(ls)) return push(0);
@@ -823,9 +844,10 @@ int KVZ_strncpy()
 
 int KVZ_strncat()
 {
-    int32_t n = kvzre->PopInt();
-    Text s(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRNCAT");
+    Text dest, s;
+    int32_t n;
+    kvz::pop_args(kvzre, dest, s, n);
+    Dest d(dest, "STRNCAT");
     if (!d.ok() || refused(s.raw())) return push(0);
     size_t ld = d.len(), ls = s.len();
     if (!d.fits(ld + ls)) return push(0);
@@ -837,9 +859,10 @@ int KVZ_strncat()
 
 int KVZ_strcatnums()
 {
+    Text dest;
     int32_t a, b, signa, signb;
-    kvz::pop_args(kvzre, a, b, signa, signb);
-    Dest d(kvz::pop_text_word(kvzre), "STRCATN");
+    kvz::pop_args(kvzre, dest, a, b, signa, signb);
+    Dest d(dest, "STRCATN");
     if (!d.ok()) return push(0);
     char text[1 + 10 + 10 + 1];
     size_t n = 0;
@@ -862,10 +885,10 @@ int KVZ_strcatnums()
 
 int KVZ_strxfmt()
 {
+    Text dest, fill;
     int32_t width, v, align;
-    kvz::pop_args(kvzre, width, v, align);
-    Text fill(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRXFMT");
+    kvz::pop_args(kvzre, dest, fill, width, v, align);
+    Dest d(dest, "STRXFMT");
     if (!d.ok()) return push(0);
     char dg[10];
     long long nd = (long long)digits_lsf(magnitude(v), dg);
@@ -896,8 +919,9 @@ int push_one() { return push_text((const char *)(uintptr_t)1); }
 
 int KVZ_strset()
 {
-    Text c(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRSET");
+    Text dest, c;
+    kvz::pop_args(kvzre, dest, c);
+    Dest d(dest, "STRSET");
     if (!d.ok()) return push(0);
     memset(d.s(), c.first(), d.cap());
     d.s()[d.cap()] = 0;
@@ -906,9 +930,10 @@ int KVZ_strset()
 
 int KVZ_strnset()
 {
-    int32_t n = kvzre->PopInt();
-    Text c(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRNSET");
+    Text dest, c;
+    int32_t n;
+    kvz::pop_args(kvzre, dest, c, n);
+    Dest d(dest, "STRNSET");
     if (!d.ok()) return push(0);
     memset(d.s(), c.first(), cut(n, d.len()));
     return push_one();
@@ -916,9 +941,9 @@ int KVZ_strnset()
 
 int KVZ_strchrtochr()
 {
-    Text c2(kvz::pop_text_word(kvzre));
-    Text c1(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRCTC");
+    Text dest, c1, c2;
+    kvz::pop_args(kvzre, dest, c1, c2);
+    Dest d(dest, "STRCTC");
     if (!d.ok()) return push(0);
     uchar from = c1.first(), to = c2.first();
     if (from)
@@ -932,9 +957,9 @@ int KVZ_strchrtochr()
 // never the count of positions set, which is not a text.
 int KVZ_strchrstr()
 {
-    Text c(kvz::pop_text_word(kvzre));
-    Text m(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRCSTR");
+    Text dest, m, c;
+    kvz::pop_args(kvzre, dest, m, c);
+    Dest d(dest, "STRCSTR");
     if (!d.ok() || m.is_char()) return push(0);
     const uchar *mask = m.s();
     for (char *p = d.s(); *p && *mask; p++, mask++)
@@ -946,8 +971,9 @@ int KVZ_strchrstr()
 // code); answers how many were removed.
 int KVZ_strdelchr()
 {
-    Text set(kvz::pop_text_word(kvzre));
-    Dest d(kvz::pop_text_word(kvzre), "STRDELC");
+    Text dest, set;
+    kvz::pop_args(kvzre, dest, set);
+    Dest d(dest, "STRDELC");
     if (!d.ok() || refused(set.raw())) return fail();
     char *w = d.s();
     int removed = 0;
@@ -963,9 +989,9 @@ int KVZ_strdelchr()
 // removes `front` characters from the start (or puts -front spaces there).
 int KVZ_strdel()
 {
+    Text dest;
     int32_t front, back;
-    kvz::pop_args(kvzre, front, back);
-    const kvz::TextArg dest = kvz::pop_text_word(kvzre);
+    kvz::pop_args(kvzre, dest, front, back);
     if (front == 0 && back == 0) return fail();
     Dest d(dest, "STRDEL");
     if (!d.ok()) return fail();

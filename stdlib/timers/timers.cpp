@@ -59,7 +59,7 @@ int KVZ_get_time()
 
 int KVZ_get_date()
 {
-    int kind = kvzre->PopInt();
+    const int32_t kind = kvz::pop<int32_t>(kvzre);
     if (kind < 1 || kind > 7) return push(0);
     char *b = kvzre->GetStringBuffer();
     kvzre->CommitStringBuffer();
