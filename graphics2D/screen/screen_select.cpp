@@ -1,9 +1,12 @@
-// The screen routines of the set the processor runs: compose.cpp,
-// scale2x.cpp and restore.cpp are compiled once for each instruction set
-// (include/kvz_isa.h), and each routine here calls its copy in the set the
-// processor probe chose (include/kvz_isa_choice.h).
+// What the screen part builds once: the filter status the composition
+// routines share, and the screen routines of the set the processor runs.
+// compose.cpp, scale2x.cpp and restore.cpp are compiled once for each
+// instruction set (include/kvz_isa.h), and each routine here calls its
+// copy in the set the processor probe chose (include/kvz_isa_choice.h).
 #include "screen.h"
 #include "kvz_isa_choice.h"
+
+int32_t filter_status = -1;
 
 namespace kvz_screen_routines {
 KVZ_ISA_BOTH(KVZ_SCREEN_ROUTINES(KVZ_SCREEN_DECLARE))
