@@ -1,8 +1,8 @@
 /*
  * The scaled, rotated and sheared blits of the set the processor runs:
- * their part of blit_transform.cpp (the rasteriser) is compiled once for
- * each instruction set (kvz_isa.h), and each entry point here calls its copy
- * in the chosen one (kvz_isa_choice.h).
+ * blit_transform.cpp (their set-up and the rasteriser) is compiled once
+ * for each instruction set (kvz_isa.h), and each entry point here calls
+ * its copy in the chosen one (kvz_isa_choice.h).
  */
 #include "blit.h"
 #include "blit_env.h"
