@@ -79,8 +79,8 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
 }
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
- * pixels (16.16), limit at most 32768 (wider sources take the 64-bit
- * form below).  The entry points' samples already lie inside; this only
+ * pixels (16.16), limit at most 32768 (long sources take the 64-bit form
+ * below).  The entry points' samples already lie inside; this only
  * guards against float rounding at the far ends. */
 inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 {
@@ -101,13 +101,15 @@ inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 
 inline int32_t fix(float v) { return (int32_t)(v * 65536.0f); }
 
-/* Sources of more than 32768 columns or rows.  A 32-bit 16.16 position
+/* Long sources: more than 32768 columns or rows.  A 32-bit 16.16 position
  * names no pixel past 32767, so their runs are worked out in 64 bits
  * (the same truncations and the same guard as for every other source,
  * without the overflow) and drawn in pieces whose positions the loops'
- * 32 bits hold.  No smaller source takes these functions. */
-inline bool wide_columns() { return src->width > 32768; }
-inline bool wide_source() { return src->width > 32768 || src->height > 32768; }
+ * 32 bits hold.  No shorter source takes these functions.  long_rows():
+ * rows of more than 32768 columns (what a scale loop's positions cross);
+ * long_source(): that, or more than 32768 rows. */
+inline bool long_rows() { return src->width > 32768; }
+inline bool long_source() { return src->width > 32768 || src->height > 32768; }
 
 /* fix() in 64 bits; values no graph reaches are held at +-2^62. */
 inline int64_t fix64(float v)
@@ -158,7 +160,7 @@ inline int64_t samples_within(int64_t r, int64_t d, int64_t lim, int64_t most)
  * bits and the loop's pixel indices (row * width + column) stay below
  * 2^31.  `rows` false: a scale loop, whose src_y is the source row v
  * itself. */
-void draw_wide(KVZLoopFn loop, bool rows, int64_t u, int64_t v, int64_t du, int64_t dv, int x0, int y0, int n)
+void draw_long(KVZLoopFn loop, bool rows, int64_t u, int64_t v, int64_t du, int64_t dv, int x0, int y0, int n)
 {
     __KVZSurface2D__ *const whole = src;
     __KVZSurface2D__ view = *whole;
@@ -318,8 +320,8 @@ template <class I> struct SpanOf {
     int32_t x, y, w;
 };
 using Span = SpanOf<int32_t>;
-/* A span of a wide source, its positions in 64 bits. */
-using WideSpan = SpanOf<int64_t>;
+/* A span of a long source, its positions in 64 bits. */
+using LongSpan = SpanOf<int64_t>;
 
 /* The row yrow from xa (source ua, va) to xb (ub, vb), cut to the clip
  * box; false when nothing of it is inside. */
@@ -364,7 +366,7 @@ bool span_of(int yrow, int xa, float ua, float va, int xb, float ub, float vb, S
     return true;
 }
 
-void draw_span(const WideSpan &s) { draw_wide(rotscale, true, s.sx, s.sy, s.xi, s.yi, s.x, s.y, s.w); }
+void draw_span(const LongSpan &s) { draw_long(rotscale, true, s.sx, s.sy, s.xi, s.yi, s.x, s.y, s.w); }
 
 void draw_span(const Span &s)
 {
@@ -436,7 +438,7 @@ template <class E> void walk(const Vtx *V, Kind k)
     R.load();
     L.advance(first - V[0].y);
     R.advance(first - V[0].y);
-    if (wide_source()) walk_rows<int64_t>(L, R, V, first, last);
+    if (long_source()) walk_rows<int64_t>(L, R, V, first, last);
     else walk_rows<int32_t>(L, R, V, first, last);
 }
 
@@ -515,16 +517,16 @@ int rotate_axis_aligned(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy
      * source row forward (one addition each, as the rows inside take it). */
     if (xa > xb || maxy < clipy0 || miny > clipy1) return done(b, minx, maxx, miny, maxy);
     const int last = imin(maxy, clipy1);
-    const bool wide = wide_source();
+    const bool in_pieces = long_source();
     for (int yrow = miny; yrow <= last; ++yrow, per += step_per) {
         if (yrow < clipy0) continue;
-        if (wide) {
+        if (in_pieces) {
             const int n = xb - xa + 1;
             int64_t su = fix64(columns ? per : along), sv = fix64(columns ? along : per);
             int64_t iu = columns ? 0 : fix64(step_along), iv = columns ? fix64(step_along) : 0;
             keep_inside64(su, iu, n, src->width);
             keep_inside64(sv, iv, n, src->height);
-            draw_wide(rotscale, true, su, sv, iu, iv, xa, yrow, n);
+            draw_long(rotscale, true, su, sv, iu, iv, xa, yrow, n);
             continue;
         }
         dst_x = xa;
@@ -594,13 +596,13 @@ int KVZGI2D_BlitScale(__KVZBlit2D__ *b)
     const int last = imin(x1, clipx1);
     if (y0 < clipy0) vs += (float)((int64_t)clipy0 - y0) * dv;
     const int row0 = imax(y0, clipy0), row1 = imin(y1, clipy1);
-    if (first <= last && wide_columns()) {
+    if (first <= last && long_rows()) {
         const int n = last - first + 1;
         int64_t sx0 = fix64(us), inc = fix64(du);
         keep_inside64(sx0, inc, n, w);
         for (int yrow = row0; yrow <= row1; ++yrow) {
             const int sy0 = (int)vs;
-            draw_wide(scale, false, sx0, sy0 < 0 ? 0 : sy0 > h - 1 ? h - 1 : sy0, inc, 0, first, yrow, n);
+            draw_long(scale, false, sx0, sy0 < 0 ? 0 : sy0 > h - 1 ? h - 1 : sy0, inc, 0, first, yrow, n);
             vs = vs + dv;
         }
     } else if (first <= last) {
