@@ -1,5 +1,6 @@
 /*
- * The instruction set a pixel kernel is compiled for.
+ * The instruction set a pixel kernel is compiled for: the seam between
+ * the two kernel sets.
  *
  * Every pixel kernel (blit steps and walks, the rasteriser, the fills,
  * screen composition, Scale2x and restore, the scroll ring refill and the
@@ -11,9 +12,17 @@
  * templates and inline functions the two copies share in source are two
  * sets of symbols in the library: the linker never merges an AVX2
  * instance into the SSE2 set.  The kernels are written over the vector
- * units of kvz_vector_units.h, U256 in the AVX2 set alone.  The processor probe
- * (include/kvz_cpu.h) chooses one set, at the first use of a kernel, and
- * every path of a module takes that one.
+ * units of kvz_vector_units.h, U256 in the AVX2 set alone; a kernel
+ * source holds only what both sets build, and a form of the 256-bit unit
+ * alone is a template over the unit that tests the unit's width (if
+ * constexpr), so that no kernel source tests KVZ_ISA_AVX2 itself.  What is
+ * built once (state, geometry, the choice of a set) lives in ordinary
+ * sources of its module, beside the kernel sources.
+ *
+ * The choice: the processor probe (include/kvz_cpu.h) picks one set, and
+ * every caller outside the kernel sources reaches it through the one
+ * chooser, KVZ_ISA_CHOSEN (include/kvz_isa_choice.h), at the first use of
+ * a kernel; every path of a module takes that one set.
  *
  * Why a whole set and not a few wide rows: on some processors, once any
  * 256-bit instruction has run, legacy-SSE code loses its
@@ -30,9 +39,11 @@
 #endif
 #define KVZ_ISA avx2
 #define KVZ_ISA_OTHER sse2
+#define KVZ_ISA_BASE_SET false
 #else
 #define KVZ_ISA sse2
 #define KVZ_ISA_OTHER avx2
+#define KVZ_ISA_BASE_SET true
 #endif
 
 /* The kernel code of a source or header sits between these. */
@@ -48,5 +59,14 @@
     namespace KVZ_ISA_OTHER {          \
     __VA_ARGS__                        \
     }
+
+namespace kvzisa {
+KVZ_ISA_BEGIN
+/* True in the SSE2 set, the base set every processor runs: what a kernel
+ * header does as the module loads (on every processor, before any
+ * choice) is done there alone. */
+constexpr bool kBaseSet = KVZ_ISA_BASE_SET;
+KVZ_ISA_END
+} // namespace kvzisa
 
 #endif /* KVZ_ISA_H */

@@ -100,7 +100,20 @@ struct Projection {
 Projection project(const __KVZMode7View__ &v, const M7Fields &m, int32_t depth, int32_t lateral, int32_t e);
 inline int32_t view_factor(const __KVZMode7View__ &v, const M7Fields &m) { return (v.width * m.focus) / 20; }
 
-// Floor drawing and fog (mode7_floor.cpp).
+// Floor drawing and fog (mode7_draw.cpp).
+// What the renderers read of the view being drawn, gathered by draw_mode7.
+namespace kvz_mode7_floor {
+struct DrawParams {
+    const __KVZMode7View__ *view;
+    int32_t horizon, focus, color, flags, fog, fogcolor;
+};
+extern DrawParams cur;
+}  // namespace kvz_mode7_floor
+// A floor renderer (mode7_floor.cpp: kvz_mode7_isa::<set>::renderers).
+typedef void (*FloorRenderer)(int32_t Ex, int32_t H14, int32_t Ey, int32_t a);
+// v held to 0 .. 255; internal to each unit, as the renderers of both
+// kernel sets use it (include/kvz_isa.h).
+static inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 extern int fogscanline, fogscanlines;
 extern float fog_density;   // clamped fogdensity of the view being drawn
 extern int fog_horizon;     // horizon of the view being drawn

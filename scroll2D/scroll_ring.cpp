@@ -9,12 +9,11 @@
 // A one-pixel step fetches only the column or row that enters the window.
 //
 // The walks are compiled once for each instruction set
-// (include/kvz_isa.h); the routines handed out are those of the set the
-// processor runs.
+// (include/kvz_isa.h); scroll_select.cpp hands out the routines of the set
+// the processor runs.
 #include <cstring>
 
 #include "scroll2d.h"
-#include "kvz_cpu.h"
 #include "kvz_isa.h"
 
 namespace kvz_scroll_isa {
@@ -284,16 +283,3 @@ const ScrollRoutines &scroll_ring_routines(int bpp) { return ring_routines[bpp =
 
 KVZ_ISA_END
 }  // namespace kvz_scroll_isa
-
-#if !defined(KVZ_ISA_AVX2)
-namespace kvz_scroll_isa {
-namespace avx2 {
-const ScrollRoutines &scroll_ring_routines(int bpp);
-}
-}  // namespace kvz_scroll_isa
-
-const ScrollRoutines &scroll_ring_routines(int bpp) {
-    return kvzcpu::avx2() ? kvz_scroll_isa::avx2::scroll_ring_routines(bpp)
-                                   : kvz_scroll_isa::sse2::scroll_ring_routines(bpp);
-}
-#endif

@@ -19,7 +19,7 @@
 #include "blit_dispatch.h"
 #include "blit_family.h"
 #include "blit_loops.h"
-#include "kvz_cpu.h"
+#include "kvz_isa_choice.h"
 
 namespace kvzblit {
 KVZ_ISA_BOTH(KVZLoopFn loop_for(Op op, int depth, Form f);)
@@ -30,7 +30,7 @@ namespace kvzblit {
 /* The loop of a member in the set the processor runs (kvz_isa.h). */
 static KVZLoopFn plain_loop(Op op, int depth, Form f)
 {
-    return kvzcpu::avx2() ? avx2::loop_for(op, depth, f) : sse2::loop_for(op, depth, f);
+    return KVZ_ISA_CHOSEN(kvzblit, loop_for(op, depth, f));
 }
 
 template <Op O, int D, Cls C, int Rows, int Cols>

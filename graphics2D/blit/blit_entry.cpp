@@ -8,8 +8,7 @@
 #include "blit_env.h"
 #include "blit_internal.h"
 #include "clip_rect.h"
-#include "kvz_cpu.h"
-#include "kvz_isa.h"
+#include "kvz_isa_choice.h"
 #if defined(_WIN32)
 #include "mmx/mmx.h"
 #endif
@@ -444,8 +443,7 @@ static void fill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)
         return;
     }
 #endif
-    (kvzcpu::avx2() ? kvzblit_fill::avx2::fill_surface : kvzblit_fill::sse2::fill_surface)(s, color,
-                                                                                                  keep_alpha);
+    KVZ_ISA_CHOSEN(kvzblit_fill, fill_surface)(s, color, keep_alpha);
 }
 
 int KVZGI2D_BlitFill(__KVZSurface2D__ *s, uint32_t color, int keep_alpha)

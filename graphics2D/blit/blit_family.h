@@ -62,11 +62,9 @@ struct NotedStep {
 template <Op O, class St>
 KVZLoopFn walk()
 {
-#if !defined(KVZ_ISA_AVX2)
     /* (the SSE2 set notes the steps: it holds the same ones, and noting
      * is code that runs as the module loads, on every processor) */
-    if constexpr (has_vector_form<St>) (void)NotedStep<St>::name;
-#endif
+    if constexpr (kvzisa::kBaseSet && has_vector_form<St>) (void)NotedStep<St>::name;
     if constexpr (O == Op::Draw) return &draw_walk<St>;
     else if constexpr (O == Op::Scale) return &scale_walk<St>;
     else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;

@@ -20,13 +20,14 @@
  * loop).  Pixel pointers are never __restrict: a surface blitted onto itself
  * has a defined result.
  *
- * blit_units.h holds the vector units, blit_walks.h the walks,
+ * blit_wide.h holds the wide forms (the vector row forms of
+ * blit_wide.cpp) and brings in the vector units, blit_walks.h the walks,
  * blit_pixel_math.h the channel arithmetic and blit_steps.h the steps.
  */
 #ifndef KVZ_GFX_BLIT_LOOPS_H
 #define KVZ_GFX_BLIT_LOOPS_H
 
-#include "blit_units.h"
+#include "blit_wide.h"
 #include "blit_walks.h"
 #include "blit_pixel_math.h"
 #include "blit_steps.h"

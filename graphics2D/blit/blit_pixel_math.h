@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "blit.h"
-#include "blit_units.h"
+#include "blit_wide.h"
 
 namespace kvzblit {
 

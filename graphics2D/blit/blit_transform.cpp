@@ -1,16 +1,19 @@
 /*
- * Transform geometry and the scaled, rotated and sheared blits.
+ * The scaled, rotated and sheared blits, compiled once for each
+ * instruction set (kvz_isa.h); blit_transform_entry.cpp hands each call to
+ * the set the processor runs.
  *
- * The corner functions map the four corner pixels of a graph through scale
- * (s), rotation (r) and shear (h) in the order its tfmorder names them.  The
- * scale blit walks an axis-aligned box; the others rasterise the four
- * vertices row by row and hand each clipped row to a rotscale span loop.
+ * The corners come from the transform geometry (blit_geometry.cpp, built
+ * once).  The scale blit walks an axis-aligned box; the others rasterise
+ * the four vertices row by row and hand each clipped row to a rotscale
+ * span loop.
  */
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 
 #include "blit.h"
+#include "blit_corners.h"
 #include "blit_env.h"
 #include "blit_internal.h"
 #include "kvz_isa.h"
@@ -19,299 +22,15 @@ using namespace kvzblit;
 
 namespace {
 
-enum { TL, TR, BL, BR };
-
 inline int imax(int a, int b) { return a > b ? a : b; }
 inline int imin(int a, int b) { return a < b ? a : b; }
 
-/* A float as an int, truncated, held to the int range (a corner far off
- * the destination stays far off it instead of wrapping). */
-inline int to_int(float v)
-{
-    if (!(v > -2147483648.0f)) return INT32_MIN;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    return (int)v;
-}
-/* Nearest integer, halves away from zero. */
-inline int round_away(float v) { return v >= 0 ? to_int(v + 0.5f) : to_int(v - 0.5f); }
-
 } // namespace
-
-/* The geometry runs once a blit, in the SSE2 compile alone. */
-#if !defined(KVZ_ISA_AVX2)
-namespace {
-
-struct Xform {
-    float sx, sy, hx, hy, c, s, mx, my;
-    int w, h, cx, cy;
-};
-
-Xform make_xform(__KVZSurface2D__ *src_, int size_x_, int size_y_, int shear_x_, int shear_y_,
-                 int angle_, int flags_)
-{
-    Xform t;
-    t.w = src_->width;
-    t.h = src_->height;
-    source_centre(src_, &t.cx, &t.cy);
-    t.sx = size_x_ / 100.0f;
-    t.sy = size_y_ / 100.0f;
-    t.hx = -shear_x_ / 100.0f;
-    t.hy = -shear_y_ / 100.0f;
-    const double th = -(double)angle_ * M_PI / 180000.0;
-    t.c = (float)cos(th);
-    t.s = (float)sin(th);
-    t.mx = flags_ & 1 ? -1.0f : 1.0f;
-    t.my = flags_ & 2 ? -1.0f : 1.0f;
-    return t;
-}
-
-/* Applies the operations named by `ops` ('s', 'r', 'h') in order to the four
- * corners and lands them at (x, y).  When scaling comes first the far edges
- * are taken after scaling. */
-void transform(const Xform &t, int x0, int y0, const char *ops, __FPoint__ out[4])
-{
-    float L, T, R, B;
-    const bool scale_first = ops[0] == 's';
-    if (scale_first) {
-        L = -t.cx * t.sx;
-        T = -t.cy * t.sy;
-        R = t.sx * (t.w - t.cx) - 1;
-        B = t.sy * (t.h - t.cy) - 1;
-        ++ops;
-    } else {
-        L = (float)-t.cx;
-        T = (float)-t.cy;
-        R = (float)(t.w - t.cx - 1);
-        B = (float)(t.h - t.cy - 1);
-    }
-    const float X0[4] = {L, R, L, R}, Y0[4] = {T, T, B, B};
-    for (int k = 0; k < 4; ++k) {
-        float X = X0[k], Y = Y0[k];
-        for (const char *o = ops; *o; ++o) {
-            if (*o == 's') {
-                X = t.sx * X;
-                Y = t.sy * Y;
-            } else if (*o == 'r') {
-                const float nx = t.c * X - t.s * Y, ny = t.s * X + t.c * Y;
-                X = nx;
-                Y = ny;
-            } else {
-                const float nx = X + t.hx * Y, ny = Y + t.hy * X;
-                X = nx;
-                Y = ny;
-            }
-        }
-        out[k].x = x0 + t.mx * X;
-        out[k].y = y0 + t.my * Y;
-    }
-}
-
-const char *const kOrders[6] = {"hsr", "hrs", "shr", "srh", "rhs", "rsh"};
-
-void clockwise(__FPoint__ p[4])
-{
-    const __FPoint__ bl = p[BL];
-    p[BL] = p[BR];
-    p[BR] = bl;
-}
-
-} // namespace
-
-void calculate_corners_scale(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int flags_,
-                             __FPoint__ out[2])
-{
-    int cx, cy;
-    source_centre(s, &cx, &cy);
-    const int w = s->width, h = s->height;
-    float sx = sx_ / 100.0f, sy = sy_ / 100.0f;
-    if (flags_ & 1) sx = -sx;
-    if (flags_ & 2) sy = -sy;
-    if (sx > 0) {
-        out[0].x = x0 - cx * sx;
-        out[1].x = x0 + (w - cx) * sx - 1;
-    } else {
-        out[0].x = x0 + (w - cx) * sx;
-        out[1].x = x0 - cx * sx - 1;
-    }
-    if (sy > 0) {
-        out[0].y = y0 - cy * sy;
-        out[1].y = y0 + (h - cy) * sy - 1;
-    } else {
-        out[0].y = y0 + (h - cy) * sy;
-        out[1].y = y0 - cy * sy - 1;
-    }
-}
-
-void calculate_corners_rotate(__KVZSurface2D__ *s, int x0, int y0, int angle_, int flags_,
-                              __FPoint__ out[4])
-{
-    transform(make_xform(s, 100, 100, 0, 0, angle_, flags_), x0, y0, "r", out);
-}
-
-void calculate_corners_rotscale(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int angle_,
-                                int order, int flags_, __FPoint__ out[4])
-{
-    const bool scale_first = order == 0 || order == 2 || order == 3;
-    transform(make_xform(s, sx_, sy_, 0, 0, angle_, flags_), x0, y0, scale_first ? "sr" : "rs",
-              out);
-}
-
-void calculate_corners_scaleshear(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int hx_,
-                                  int hy_, int order, int flags_, __FPoint__ out[4])
-{
-    const bool scale_first = order == 2 || order == 3 || order == 5;
-    transform(make_xform(s, sx_, sy_, hx_, hy_, 0, flags_), x0, y0, scale_first ? "sh" : "hs",
-              out);
-}
-
-bool calculate_corners_rotscaleshear(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_,
-                                     int hx_, int hy_, int angle_, int order, int flags_,
-                                     __FPoint__ out[4])
-{
-    if (order < 0 || order > 5) return false;
-    const char *ops = kOrders[order];
-    /* Far edges are taken after scaling only when scaling comes first. */
-    transform(make_xform(s, sx_, sy_, hx_, hy_, angle_, flags_), x0, y0, ops, out);
-    return true;
-}
-
-void calculate_corners(__KVZSurface2D__ *s, int x0, int y0, int sx_, int sy_, int hx_, int hy_,
-                       int angle_, int order, int flags_, __FPoint__ out[4])
-{
-    const int a = angle_ % 360000;
-    const bool shear = hx_ != 0 || hy_ != 0;
-    /* A transform order the blits do not know is taken as the first one. */
-    const int ord = order < 0 || order > 5 ? 0 : order;
-    if (a != 0) {
-        if (shear) calculate_corners_rotscaleshear(s, x0, y0, sx_, sy_, hx_, hy_, angle_, ord, flags_, out);
-        else if (sx_ != 100 || sy_ != 100)
-            calculate_corners_rotscale(s, x0, y0, sx_, sy_, angle_, ord, flags_, out);
-        else calculate_corners_rotate(s, x0, y0, angle_, flags_, out);
-    } else if (shear) {
-        calculate_corners_scaleshear(s, x0, y0, sx_, sy_, hx_, hy_, ord, flags_, out);
-    } else {
-        __FPoint__ box[2];
-        calculate_corners_scale(s, x0, y0, sx_, sy_, flags_, box);
-        out[0] = {box[0].x, box[0].y};
-        out[1] = {box[1].x, box[0].y};
-        out[2] = {box[1].x, box[1].y};
-        out[3] = {box[0].x, box[1].y};
-        return;
-    }
-    clockwise(out);
-}
-
-void calculate_graph_bbox(__KVZRegion__ *out, __KVZSurface2D__ *s, int x0, int y0, int angle_,
-                          int flags_, int sx_, int sy_, int hx_, int hy_, int order)
-{
-    __FPoint__ p[4];
-    calculate_corners(s, x0, y0, sx_, sy_, hx_, hy_, angle_, order, flags_, p);
-    int ix[4], iy[4];
-    for (int k = 0; k < 4; ++k) {
-        ix[k] = round_away(p[k].x);
-        iy[k] = round_away(p[k].y);
-    }
-    out->x0 = imin(imin(ix[0], ix[1]), imin(ix[2], ix[3]));
-    out->x1 = imax(imax(ix[0], ix[1]), imax(ix[2], ix[3]));
-    out->y0 = imin(imin(iy[0], iy[1]), imin(iy[2], iy[3]));
-    out->y1 = imax(imax(iy[0], iy[1]), imax(iy[2], iy[3]));
-}
-
-/* ------------------------------------------------------------------ */
-/* Vertex order for the rasteriser                                     */
-/* ------------------------------------------------------------------ */
-
-static void reorder(__Vertex__ v[4], int a, int b, int c, int d)
-{
-    const __Vertex__ o[4] = {v[0], v[1], v[2], v[3]};
-    v[0] = o[a];
-    v[1] = o[b];
-    v[2] = o[c];
-    v[3] = o[d];
-}
-
-static void swap_v(__Vertex__ v[4], int i, int j)
-{
-    const __Vertex__ t = v[i];
-    v[i] = v[j];
-    v[j] = t;
-}
-
-void sort_corners_rotscale(__Vertex__ v[4], int sx_, int sy_, int angle_, int order, int flags_)
-{
-    int a = angle_ < 0 ? angle_ + 360000 : angle_;
-    int q = a >= 1 && a <= 90000 ? 0 : a >= 90001 && a <= 180000 ? 6 : a >= 180001 && a <= 270000 ? 3 : 5;
-    if (flags_ & 1) q ^= 1;
-    if (flags_ & 2) q ^= 2;
-    const bool rotate_first = !(order == 0 || order == 2 || order == 3);
-    if (rotate_first) {
-        if (sx_ < 0) q ^= 1;
-        if (sy_ < 0) q ^= 2;
-    } else {
-        if (sx_ < 0) q ^= 4;
-        if (sy_ < 0) q |= 8;
-    }
-    if (q & 8) q = ~q & 15;
-    /* top, bottom, and the middle pair in the order that wins a tie */
-    static const int table[4][4] = {{TR, BL, TL, BR}, {BL, TR, BR, TL}, {TL, BR, TR, BL}, {BR, TL, BL, TR}};
-    const int *t = table[q >> 1];
-    int m1 = t[2], m2 = t[3];
-    if (v[m2].y < v[m1].y) {
-        const int k = m1;
-        m1 = m2;
-        m2 = k;
-    }
-    reorder(v, t[0], m1, m2, t[1]);
-}
-
-void sort_corners_scaleshear(__Vertex__ v[4], int sx_, int sy_, int hx_, int hy_, int flags_)
-{
-    const bool P = tfmorder == 2 || tfmorder == 3 || tfmorder == 5;
-    const bool both = sy_ > 0 && sx_ > 0;
-    const bool ypos_xneg = sy_ > 0 && sx_ < 0;
-    const bool yneg_xpos = sy_ < 0 && sx_ > 0;
-    if (hy_ > 0) {
-        if (both) reorder(v, TR, BR, TL, BL);
-        else if (ypos_xneg) P ? reorder(v, TL, BL, TR, BR) : reorder(v, TR, TL, BR, BL);
-        else if (yneg_xpos) P ? reorder(v, BR, TR, BL, TL) : reorder(v, BL, BR, TL, TR);
-        else reorder(v, BL, TL, BR, TR);
-    } else {
-        if (both) reorder(v, TL, TR, BL, BR);
-        else if (ypos_xneg) P ? reorder(v, TR, TL, BR, BL) : reorder(v, TL, BL, TR, BR);
-        else if (yneg_xpos) P ? reorder(v, BL, BR, TL, TR) : reorder(v, BR, TR, BL, TL);
-        else reorder(v, BR, BL, TR, TL);
-    }
-    if (flags_ & 1) swap_v(v, 1, 2);
-    if (flags_ & 2) swap_v(v, 0, 3);
-    if (hx_ * hy_ < 9800) swap_v(v, 1, 2);
-}
-
-void sort_corners_rotscaleshear(__Vertex__ v[4], int sx_, int sy_, int hx_, int hy_, int angle_,
-                                int flags_)
-{
-    int top = 0;
-    for (int k = 1; k < 4; ++k)
-        if (v[k].y < v[top].y || (v[k].y == v[top].y && v[k].x < v[top].x)) top = k;
-    const bool same = (sx_ > 0 && sy_ > 0) || (sx_ < 0 && sy_ < 0);
-    switch (top) {
-    case TL: same ? reorder(v, TL, BL, TR, BR) : reorder(v, TL, TR, BL, BR); break;
-    case TR: same ? reorder(v, TR, TL, BR, BL) : reorder(v, TR, BR, TL, BL); break;
-    case BL: same ? reorder(v, BL, BR, TL, TR) : reorder(v, BL, TL, BR, TR); break;
-    default: same ? reorder(v, BR, TR, BL, TL) : reorder(v, BR, BL, TR, TL); break;
-    }
-    if (((flags_ & 1) != 0) != ((flags_ & 2) != 0)) swap_v(v, 1, 2);
-    if (hx_ * hy_ >= 9800) swap_v(v, 1, 2);
-}
-
-#endif /* !KVZ_ISA_AVX2 */
 
 /* ------------------------------------------------------------------ */
 /* Entry points                                                        */
 /* ------------------------------------------------------------------ */
 
-/* From here on the code is compiled once for each instruction set
- * (kvz_isa.h); blit_transform_entry.cpp hands each call to the set the
- * processor runs. */
 namespace kvzxform {
 KVZ_ISA_BEGIN
 
@@ -360,8 +79,8 @@ int done(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy)
 }
 
 /* Keeps a run of n samples start, start + inc, ... inside 0 .. limit - 1
- * pixels (16.16), limit at most 32768 (wider sources take the 64-bit
- * form below).  The entry points' samples already lie inside; this only
+ * pixels (16.16), limit at most 32768 (long sources take the 64-bit form
+ * below).  The entry points' samples already lie inside; this only
  * guards against float rounding at the far ends. */
 inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 {
@@ -382,13 +101,15 @@ inline void keep_inside(int32_t &start, int32_t &inc, int n, int limit)
 
 inline int32_t fix(float v) { return (int32_t)(v * 65536.0f); }
 
-/* Sources of more than 32768 columns or rows.  A 32-bit 16.16 position
+/* Long sources: more than 32768 columns or rows.  A 32-bit 16.16 position
  * names no pixel past 32767, so their runs are worked out in 64 bits
  * (the same truncations and the same guard as for every other source,
  * without the overflow) and drawn in pieces whose positions the loops'
- * 32 bits hold.  No smaller source takes these functions. */
-inline bool wide_columns() { return src->width > 32768; }
-inline bool wide_source() { return src->width > 32768 || src->height > 32768; }
+ * 32 bits hold.  No shorter source takes these functions.  long_rows():
+ * rows of more than 32768 columns (what a scale loop's positions cross);
+ * long_source(): that, or more than 32768 rows. */
+inline bool long_rows() { return src->width > 32768; }
+inline bool long_source() { return src->width > 32768 || src->height > 32768; }
 
 /* fix() in 64 bits; values no graph reaches are held at +-2^62. */
 inline int64_t fix64(float v)
@@ -439,7 +160,7 @@ inline int64_t samples_within(int64_t r, int64_t d, int64_t lim, int64_t most)
  * bits and the loop's pixel indices (row * width + column) stay below
  * 2^31.  `rows` false: a scale loop, whose src_y is the source row v
  * itself. */
-void draw_wide(KVZLoopFn loop, bool rows, int64_t u, int64_t v, int64_t du, int64_t dv, int x0, int y0, int n)
+void draw_long(KVZLoopFn loop, bool rows, int64_t u, int64_t v, int64_t du, int64_t dv, int x0, int y0, int n)
 {
     __KVZSurface2D__ *const whole = src;
     __KVZSurface2D__ view = *whole;
@@ -599,8 +320,8 @@ template <class I> struct SpanOf {
     int32_t x, y, w;
 };
 using Span = SpanOf<int32_t>;
-/* A span of a wide source, its positions in 64 bits. */
-using WideSpan = SpanOf<int64_t>;
+/* A span of a long source, its positions in 64 bits. */
+using LongSpan = SpanOf<int64_t>;
 
 /* The row yrow from xa (source ua, va) to xb (ub, vb), cut to the clip
  * box; false when nothing of it is inside. */
@@ -645,7 +366,7 @@ bool span_of(int yrow, int xa, float ua, float va, int xb, float ub, float vb, S
     return true;
 }
 
-void draw_span(const WideSpan &s) { draw_wide(rotscale, true, s.sx, s.sy, s.xi, s.yi, s.x, s.y, s.w); }
+void draw_span(const LongSpan &s) { draw_long(rotscale, true, s.sx, s.sy, s.xi, s.yi, s.x, s.y, s.w); }
 
 void draw_span(const Span &s)
 {
@@ -717,7 +438,7 @@ template <class E> void walk(const Vtx *V, Kind k)
     R.load();
     L.advance(first - V[0].y);
     R.advance(first - V[0].y);
-    if (wide_source()) walk_rows<int64_t>(L, R, V, first, last);
+    if (long_source()) walk_rows<int64_t>(L, R, V, first, last);
     else walk_rows<int32_t>(L, R, V, first, last);
 }
 
@@ -796,16 +517,16 @@ int rotate_axis_aligned(__KVZBlit2D__ *b, int minx, int maxx, int miny, int maxy
      * source row forward (one addition each, as the rows inside take it). */
     if (xa > xb || maxy < clipy0 || miny > clipy1) return done(b, minx, maxx, miny, maxy);
     const int last = imin(maxy, clipy1);
-    const bool wide = wide_source();
+    const bool in_pieces = long_source();
     for (int yrow = miny; yrow <= last; ++yrow, per += step_per) {
         if (yrow < clipy0) continue;
-        if (wide) {
+        if (in_pieces) {
             const int n = xb - xa + 1;
             int64_t su = fix64(columns ? per : along), sv = fix64(columns ? along : per);
             int64_t iu = columns ? 0 : fix64(step_along), iv = columns ? fix64(step_along) : 0;
             keep_inside64(su, iu, n, src->width);
             keep_inside64(sv, iv, n, src->height);
-            draw_wide(rotscale, true, su, sv, iu, iv, xa, yrow, n);
+            draw_long(rotscale, true, su, sv, iu, iv, xa, yrow, n);
             continue;
         }
         dst_x = xa;
@@ -875,13 +596,13 @@ int KVZGI2D_BlitScale(__KVZBlit2D__ *b)
     const int last = imin(x1, clipx1);
     if (y0 < clipy0) vs += (float)((int64_t)clipy0 - y0) * dv;
     const int row0 = imax(y0, clipy0), row1 = imin(y1, clipy1);
-    if (first <= last && wide_columns()) {
+    if (first <= last && long_rows()) {
         const int n = last - first + 1;
         int64_t sx0 = fix64(us), inc = fix64(du);
         keep_inside64(sx0, inc, n, w);
         for (int yrow = row0; yrow <= row1; ++yrow) {
             const int sy0 = (int)vs;
-            draw_wide(scale, false, sx0, sy0 < 0 ? 0 : sy0 > h - 1 ? h - 1 : sy0, inc, 0, first, yrow, n);
+            draw_long(scale, false, sx0, sy0 < 0 ? 0 : sy0 > h - 1 ? h - 1 : sy0, inc, 0, first, yrow, n);
             vs = vs + dv;
         }
     } else if (first <= last) {

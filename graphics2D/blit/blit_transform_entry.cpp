@@ -1,13 +1,12 @@
 /*
  * The scaled, rotated and sheared blits of the set the processor runs:
- * their part of blit_transform.cpp (the rasteriser) is compiled once for
- * each instruction set (kvz_isa.h), and each entry point here calls its copy
- * in the chosen one.
+ * blit_transform.cpp (their set-up and the rasteriser) is compiled once
+ * for each instruction set (kvz_isa.h), and each entry point here calls
+ * its copy in the chosen one (kvz_isa_choice.h).
  */
 #include "blit.h"
 #include "blit_env.h"
-#include "kvz_cpu.h"
-#include "kvz_isa.h"
+#include "kvz_isa_choice.h"
 
 /* Each entry point of blit_transform.cpp: name, parameters, arguments. */
 #define KVZ_XFORM_FUNCTIONS(X)                                                                       \
@@ -25,7 +24,7 @@ KVZ_ISA_BOTH(KVZ_XFORM_FUNCTIONS(KVZ_DECLARE))
 #define KVZ_FORWARD(R, name, params, args)                                                  \
     R name params                                                                           \
     {                                                                                       \
-        return kvzcpu::avx2() ? kvzxform::avx2::name args : kvzxform::sse2::name args; \
+        return KVZ_ISA_CHOSEN(kvzxform, name args);                                         \
     }
 KVZ_XFORM_FUNCTIONS(KVZ_FORWARD)
 

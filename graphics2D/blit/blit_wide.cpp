@@ -2,12 +2,14 @@
  * Rectangles of the alpha-channel step and of the keyed copy, and the
  * keyed copy along a rotscale row, in the forms of the kernel set (kvz_isa.h):
  * 128-bit vectors in the SSE2 set, 256-bit ones in the AVX2 set (rows
- * narrower than one of those take the 128-bit form).  Each gives, pixel
- * for pixel, what its one-pixel step gives (Alphachn32::px<false>,
- * Copy<T, true>::px<false>).  The rows run top to bottom (the draw walk
- * hands over rows whose order equals the pixel order).  The alpha-channel
- * rows ask for the destination row after next while a row is drawn, so
- * that its blocks need not wait for their reads.
+ * narrower than one of those take the 128-bit form).  The 256-bit forms
+ * are templates over the unit, made only for a unit of 32 bytes (the
+ * set's forms, at the end), so that the SSE2 set holds none of them.
+ * Each gives, pixel for pixel, what its one-pixel step gives
+ * (Alphachn32::px<false>, Copy<T, true>::px<false>).  The rows run top to
+ * bottom (the draw walk hands over rows whose order equals the pixel
+ * order).  The alpha-channel rows ask for the destination row after next
+ * while a row is drawn, so that its blocks need not wait for their reads.
  */
 #include "blit_loops.h"
 
@@ -35,7 +37,6 @@ __attribute__((noinline)) static void alphachn32_rows_128(const void *Sv, void *
     }
 }
 
-#if defined(KVZ_ISA_AVX2)
 /* Alphachn32::px4 on eight pixels of which some are neither clear nor
  * opaque.  The blend is lerp32x4's arithmetic on the even bytes and on
  * the odd bytes of each pixel, each in the low half of a 16-bit lane (no
@@ -44,43 +45,49 @@ __attribute__((noinline)) static void alphachn32_rows_128(const void *Sv, void *
  * pixel (256 where opaque).  The alpha bytes enter it so that it yields
  * them directly: opaque lanes keep the source's 0xFF, clear lanes (weight
  * 0) the destination's, and the rest blend 0 with 0. */
-static inline __m256i alphachn32_mixed8(__m256i s, const uint32_t *D)
+template <class U>
+static inline typename U::V alphachn32_mixed8(typename U::V s, const uint32_t *D)
 {
-    const __m256i d = _mm256_loadu_si256((const __m256i *)D);
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), even = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i a = _mm256_srli_epi32(s, 24);
-    const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
-    const __m256i clear = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
-    const __m256i alpha_words = _mm256_setr_epi32((int)0x80038003u, (int)0x80078007u, (int)0x800B800Bu, (int)0x800F800Fu,
-                                                  (int)0x80038003u, (int)0x80078007u, (int)0x800B800Bu, (int)0x800F800Fu);
-    const __m256i k2 = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_shuffle_epi8(s, alpha_words), opaque), 1);
-    const __m256i to = _mm256_srli_epi16(_mm256_and_si256(s, _mm256_or_si256(opaque, rgb)), 8);
-    const __m256i uo = _mm256_srli_epi16(_mm256_and_si256(d, _mm256_or_si256(clear, rgb)), 8);
-    const __m256i te = _mm256_and_si256(s, even), ue = _mm256_and_si256(d, even);
-    const __m256i e = _mm256_add_epi16(ue, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(te, ue), 7), k2));
-    const __m256i o = _mm256_add_epi16(uo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(to, uo), 7), k2));
-    return _mm256_or_si256(e, _mm256_slli_epi16(o, 8));
+    using V = typename U::V;
+    const V d = U::load(D);
+    const V rgb = U::set32(0x00FFFFFF), even = U::set32(0x00FF00FF);
+    const V a = U::srli32(s, 24);
+    const V opaque = U::eq32(a, U::set32(255));
+    const V clear = U::eq32(a, U::zero());
+    const V alpha_words = _mm256_setr_epi32((int)0x80038003u, (int)0x80078007u, (int)0x800B800Bu, (int)0x800F800Fu,
+                                            (int)0x80038003u, (int)0x80078007u, (int)0x800B800Bu, (int)0x800F800Fu);
+    const V k2 = U::slli16(U::sub16(U::shuffle8(s, alpha_words), opaque), 1);
+    const V to = U::srli16(U::and_(s, U::or_(opaque, rgb)), 8);
+    const V uo = U::srli16(U::and_(d, U::or_(clear, rgb)), 8);
+    const V te = U::and_(s, even), ue = U::and_(d, even);
+    const V e = U::add16(ue, U::mulhi_s16(U::slli16(U::sub16(te, ue), 7), k2));
+    const V o = U::add16(uo, U::mulhi_s16(U::slli16(U::sub16(to, uo), 7), k2));
+    return U::or_(e, U::slli16(o, 8));
 }
 
 /* Alphachn32::px4 on eight pixels that are not all clear; D is read only
  * when some are not opaque. */
-static inline __m256i alphachn32_px8(__m256i s, const uint32_t *D)
+template <class U>
+static inline typename U::V alphachn32_px8(typename U::V s, const uint32_t *D)
 {
-    return _mm256_testc_si256(s, _mm256_set1_epi32((int)0xFF000000u)) ? s : alphachn32_mixed8(s, D);
+    return _mm256_testc_si256(s, U::set32((int)0xFF000000u)) ? s : alphachn32_mixed8<U>(s, D);
 }
 
-static inline bool alphachn32_keeps8(__m256i s)
+template <class U>
+static inline bool alphachn32_keeps8(typename U::V s)
 {
     /* every alpha byte 0 */
-    return _mm256_testz_si256(s, _mm256_set1_epi32((int)0xFF000000u));
+    return _mm256_testz_si256(s, U::set32((int)0xFF000000u));
 }
 
 /* Eight pixels at a time; the last w % 8 of a row go through one block of
  * eight overlapping the row's end, of which only they are written (each
  * result depends on its own source and destination, both still
  * unwritten).  Rows narrower than eight take the 128-bit form. */
+template <class U>
 static void alphachn32_rows_256(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
+    using V = typename U::V;
     if (w < 8) {
         alphachn32_rows_128(Sv, Dv, w, h, sstep, dstep);
         return;
@@ -92,21 +99,20 @@ static void alphachn32_rows_256(const void *Sv, void *Dv, int w, int h, int sste
         ask_for_row_after_next(D, h, (intptr_t)dstep * 4, w * 4);
         int i = 0;
         for (; i + 8 <= w; i += 8) {
-            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + i));
-            if (!alphachn32_keeps8(s)) _mm256_storeu_si256((__m256i *)(D + i), alphachn32_px8(s, D + i));
+            const V s = U::load(S + i);
+            if (!alphachn32_keeps8<U>(s)) U::store(D + i, alphachn32_px8<U>(s, D + i));
         }
         if (i < w) {
-            const __m256i mask = _mm256_loadu_si256((const __m256i *)(lanes + (w - i - 1)));
-            const __m256i s = _mm256_loadu_si256((const __m256i *)(S + w - 8));
-            if (!alphachn32_keeps8(_mm256_and_si256(s, mask))) {
-                const __m256i d = _mm256_loadu_si256((const __m256i *)(D + w - 8));
-                const __m256i v = alphachn32_px8(s, D + w - 8);
-                _mm256_storeu_si256((__m256i *)(D + w - 8), _mm256_blendv_epi8(d, v, mask));
+            const V mask = U::load(lanes + (w - i - 1));
+            const V s = U::load(S + w - 8);
+            if (!alphachn32_keeps8<U>(U::and_(s, mask))) {
+                const V d = U::load(D + w - 8);
+                const V v = alphachn32_px8<U>(s, D + w - 8);
+                U::store(D + w - 8, U::sel(mask, v, d));
             }
         }
     }
 }
-#endif
 
 /* ------------------------------------------------------------------ */
 /* Keyed copy                                                          */
@@ -184,51 +190,48 @@ static void keyed_rows_128(const void *Sv, void *Dv, int w, int h, int sstep, in
         for (int i = 0; i < w; ++i) D[i] = S[i] ? S[i] : D[i];
 }
 
-#if defined(KVZ_ISA_AVX2)
 /* As keyed_rows_128, 32 bytes a block; rows narrower than a block take
  * the 128-bit form. */
-template <class T>
+template <class U, class T>
 __attribute__((flatten)) static void keyed_rows_256(const void *Sv, void *Dv, int w, int h, int sstep, int dstep)
 {
-    if (w >= (int)(32 / sizeof(T))) keyed_rows_on<U256, T>((const T *)Sv, (T *)Dv, w, h, sstep, dstep);
+    if (w >= (int)(U::bytes / sizeof(T))) keyed_rows_on<U, T>((const T *)Sv, (T *)Dv, w, h, sstep, dstep);
     else keyed_rows_128<T>(Sv, Dv, w, h, sstep, dstep);
 }
-#endif
 
 /* ------------------------------------------------------------------ */
 /* Keyed copy along a rotscale row                                     */
 /* ------------------------------------------------------------------ */
 
-#if !defined(KVZ_ISA_AVX2)
-static int keyed_rotscale32_128(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
-                                uint32_t du, uint32_t dv)
+static inline int keyed_rotscale32_128(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v,
+                                       uint32_t du, uint32_t dv)
 {
     return rotscale_px4(Copy<uint32_t, true>(), S, sw, D, w, u, v, du, dv);
 }
-#else
-/* Eight samples of a keyed rotscale row at positions U, V (lanes): their
+
+/* Eight samples of a keyed rotscale row at positions Pu, Pv (lanes): their
  * indices formed as in sample_index4 and taken lane by lane (the compiler
  * turns the array into extracts, measured faster here than a store and
  * eight loads, and than a gather), the source words put into the lanes one
  * by one.  With Packed every index is below 65536: they are packed two to
  * a 32-bit word first, so that half as many words move from the vector
  * unit to the address registers, which bounds this loop here. */
-template <bool Packed>
-static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __m256i one_sw)
+template <class U, bool Packed>
+static inline typename U::V keyed_samples8(const uint32_t *S, typename U::V Pu, typename U::V Pv, typename U::V one_sw)
 {
-    const __m256i idx = _mm256_madd_epi16(
-        _mm256_or_si256(_mm256_srli_epi32(U, 16), _mm256_and_si256(V, _mm256_set1_epi32((int)0xFFFF0000u))), one_sw);
+    using V = typename U::V;
+    const V idx = U::madd16(U::or_(U::srli32(Pu, 16), U::and_(Pv, U::set32((int)0xFFFF0000u))), one_sw);
     alignas(32) uint32_t at[8];
     if constexpr (Packed) {
         /* lanes 0-3 and 4-7 as 16-bit words, pairs in each 128-bit half */
-        const __m256i p = _mm256_packus_epi32(idx, idx);
+        const V p = _mm256_packus_epi32(idx, idx);
         const __m128i lo = _mm256_castsi256_si128(p), hi = _mm256_extracti128_si256(p, 1);
         const uint32_t w01 = (uint32_t)_mm_cvtsi128_si32(lo), w23 = (uint32_t)_mm_extract_epi32(lo, 1);
         const uint32_t w45 = (uint32_t)_mm_cvtsi128_si32(hi), w67 = (uint32_t)_mm_extract_epi32(hi, 1);
         at[0] = w01 & 0xFFFF, at[1] = w01 >> 16, at[2] = w23 & 0xFFFF, at[3] = w23 >> 16;
         at[4] = w45 & 0xFFFF, at[5] = w45 >> 16, at[6] = w67 & 0xFFFF, at[7] = w67 >> 16;
     } else {
-        _mm256_store_si256((__m256i *)at, idx);
+        U::store_aligned(at, idx);
     }
     __m128i a = _mm_cvtsi32_si128((int)S[at[0]]);
     __m128i b = _mm_cvtsi32_si128((int)S[at[4]]);
@@ -247,66 +250,82 @@ static inline __m256i keyed_samples8(const uint32_t *S, __m256i U, __m256i V, __
  * written: where it overlaps the blocks before it, it yields what they
  * wrote (the same samples over the same destination pixels), and its
  * read does not wait for their writes. */
-template <bool Packed>
+template <class U, bool Packed>
 static void keyed_rotscale32_rows(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t u, uint32_t v, uint32_t du,
                                   uint32_t dv)
 {
-    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i U0 = _mm256_add_epi32(_mm256_set1_epi32((int)u), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)du)));
-    const __m256i V0 = _mm256_add_epi32(_mm256_set1_epi32((int)v), _mm256_mullo_epi32(k, _mm256_set1_epi32((int)dv)));
-    const __m256i dU = _mm256_set1_epi32((int)(8 * du)), dV = _mm256_set1_epi32((int)(8 * dv));
-    const __m256i one_sw = _mm256_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
+    using V = typename U::V;
+    const V k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const V Pu0 = _mm256_add_epi32(U::set32((int)u), _mm256_mullo_epi32(k, U::set32((int)du)));
+    const V Pv0 = _mm256_add_epi32(U::set32((int)v), _mm256_mullo_epi32(k, U::set32((int)dv)));
+    const V dPu = U::set32((int)(8 * du)), dPv = U::set32((int)(8 * dv));
+    const V one_sw = U::set32((int)(((uint32_t)sw << 16) | 1u));
     const uint32_t back = (uint32_t)(w - 8);
     const bool tail = (w & 7) != 0;
-    __m256i s_end = _mm256_setzero_si256(), d_end = s_end;
+    V s_end = U::zero(), d_end = s_end;
     if (tail) {
-        s_end = keyed_samples8<Packed>(S, _mm256_add_epi32(U0, _mm256_set1_epi32((int)(back * du))),
-                                       _mm256_add_epi32(V0, _mm256_set1_epi32((int)(back * dv))), one_sw);
-        d_end = _mm256_loadu_si256((const __m256i *)(D + back));
+        s_end = keyed_samples8<U, Packed>(S, _mm256_add_epi32(Pu0, U::set32((int)(back * du))),
+                                          _mm256_add_epi32(Pv0, U::set32((int)(back * dv))), one_sw);
+        d_end = U::load(D + back);
     }
-    __m256i U = U0, V = V0;
+    V Pu = Pu0, Pv = Pv0;
     for (int i = 0; i + 8 <= w; i += 8) {
-        const __m256i s = keyed_samples8<Packed>(S, U, V, one_sw);
-        _mm256_storeu_si256((__m256i *)(D + i), keyed_block<U256, uint32_t>(s, U256::load(D + i)));
-        U = _mm256_add_epi32(U, dU);
-        V = _mm256_add_epi32(V, dV);
+        const V s = keyed_samples8<U, Packed>(S, Pu, Pv, one_sw);
+        U::store(D + i, keyed_block<U, uint32_t>(s, U::load(D + i)));
+        Pu = _mm256_add_epi32(Pu, dPu);
+        Pv = _mm256_add_epi32(Pv, dPv);
     }
-    if (tail) _mm256_storeu_si256((__m256i *)(D + back), keyed_block<U256, uint32_t>(s_end, d_end));
+    if (tail) U::store(D + back, keyed_block<U, uint32_t>(s_end, d_end));
 }
 
 /* The row through the packed indices where its samples' indices are all
  * below 65536: the samples' rows and columns each move one way along the
  * row, so that none of its indices passes the last row's greatest row
  * and greatest column of its ends. */
+template <class U>
 static int keyed_rotscale32_256(const uint32_t *S, int sw, uint32_t *D, int w, uint32_t &u, uint32_t &v, uint32_t du,
                                uint32_t dv)
 {
     if (w < 8) return 0;
     const uint32_t ue = u + (uint32_t)(w - 1) * du, ve = v + (uint32_t)(w - 1) * dv;
     const uint32_t col = ((u > ue ? u : ue) >> 16), row = ((v > ve ? v : ve) >> 16);
-    if (row * (uint32_t)sw + col < 65536) keyed_rotscale32_rows<true>(S, sw, D, w, u, v, du, dv);
-    else keyed_rotscale32_rows<false>(S, sw, D, w, u, v, du, dv);
+    if (row * (uint32_t)sw + col < 65536) keyed_rotscale32_rows<U, true>(S, sw, D, w, u, v, du, dv);
+    else keyed_rotscale32_rows<U, false>(S, sw, D, w, u, v, du, dv);
     u += (uint32_t)w * du;
     v += (uint32_t)w * dv;
     return w;
 }
 
-#endif
-
 /* ------------------------------------------------------------------ */
 /* The set's forms                                                     */
 /* ------------------------------------------------------------------ */
 
-/* Constants, so that nothing of either set runs as the module loads. */
-#if defined(KVZ_ISA_AVX2)
-const RowsFn alphachn32_rows = alphachn32_rows_256;
-const RowsFn keyed_rows[3] = {keyed_rows_256<uint8_t>, keyed_rows_256<uint16_t>, keyed_rows_256<uint32_t>};
-const RotscaleFn keyed_rotscale32 = keyed_rotscale32_256;
-#else
-const RowsFn alphachn32_rows = alphachn32_rows_128;
-const RowsFn keyed_rows[3] = {keyed_rows_128<uint8_t>, keyed_rows_128<uint16_t>, keyed_rows_128<uint32_t>};
-const RotscaleFn keyed_rotscale32 = keyed_rotscale32_128;
-#endif
+/* The forms over unit U: the 256-bit ones where U is 32 bytes wide, else
+ * the 128-bit ones. */
+struct Forms {
+    RowsFn alphachn32_rows;
+    RowsFn keyed_rows[3];
+    RotscaleFn keyed_rotscale32;
+};
+template <class U>
+constexpr Forms forms_over()
+{
+    if constexpr (U::bytes == 32)
+        return {alphachn32_rows_256<U>,
+                {keyed_rows_256<U, uint8_t>, keyed_rows_256<U, uint16_t>, keyed_rows_256<U, uint32_t>},
+                keyed_rotscale32_256<U>};
+    else
+        return {alphachn32_rows_128,
+                {keyed_rows_128<uint8_t>, keyed_rows_128<uint16_t>, keyed_rows_128<uint32_t>},
+                keyed_rotscale32_128};
+}
+
+/* The set's, over its widest unit; constants, so that nothing of either
+ * set runs as the module loads. */
+constexpr Forms kForms = forms_over<UWide>();
+const RowsFn alphachn32_rows = kForms.alphachn32_rows;
+const RowsFn keyed_rows[3] = {kForms.keyed_rows[0], kForms.keyed_rows[1], kForms.keyed_rows[2]};
+const RotscaleFn keyed_rotscale32 = kForms.keyed_rotscale32;
 
 KVZ_ISA_END
 } // namespace kvzblit

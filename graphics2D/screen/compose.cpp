@@ -6,10 +6,6 @@
 #include "screen_pixels.h"
 #include "kvz_vector_units.h"
 
-#if !defined(KVZ_ISA_AVX2)
-int32_t filter_status = -1;
-#endif
-
 namespace kvz_screen {
 namespace {
 

@@ -497,7 +497,7 @@ TEST_F(TransformBlits, RandomTransformsStayInsideSourceAndClip)
 
 // Seeded transforms of every kind, at sizes from a twentieth to 8,000
 // times, placed so that the corners fall on both sides of the rasteriser's
-// narrow and wide arithmetic (within 8192 pixels of the origin, and up to
+// 32-bit and 64-bit arithmetic (within 8192 pixels of the origin, and up to
 // hundreds of thousands away, where the edges' products pass 2^31),
 // clipped to random regions, keyed and unkeyed, at 16 and 32 bits: every
 // picture folds into one checksum, the one the rasteriser drew before its

@@ -1,9 +1,10 @@
 /*
- * The vector units the steps and walks are written over (include/kvz_vector_units.h)
- * and the row forms of blit_wide.cpp.
+ * The wide forms: pointers to the vector row forms of blit_wide.cpp, each
+ * kernel set's own.  The vector units they, the steps and the walks are
+ * written over (include/kvz_vector_units.h) come in with them.
  */
-#ifndef KVZ_GFX_BLIT_UNITS_H
-#define KVZ_GFX_BLIT_UNITS_H
+#ifndef KVZ_GFX_BLIT_WIDE_H
+#define KVZ_GFX_BLIT_WIDE_H
 
 #include <stdint.h>
 
@@ -44,4 +45,4 @@ extern const RotscaleFn keyed_rotscale32;
 KVZ_ISA_END
 } // namespace kvzblit
 
-#endif /* KVZ_GFX_BLIT_UNITS_H */
+#endif /* KVZ_GFX_BLIT_WIDE_H */
