@@ -33,6 +33,7 @@ struct U128 {
     static V set32(int x) { return _mm_set1_epi32(x); }
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V add32(V a, V b) { return _mm_add_epi32(a, b); }
     static V sub32(V a, V b) { return _mm_sub_epi32(a, b); }
     static V adds_u16(V a, V b) { return _mm_adds_epu16(a, b); }
     static V adds_u8(V a, V b) { return _mm_adds_epu8(a, b); }
@@ -105,6 +106,7 @@ struct U256 {
     static V set32(int x) { return _mm256_set1_epi32(x); }
     static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
     static V adds_u16(V a, V b) { return _mm256_adds_epu16(a, b); }
     static V adds_u8(V a, V b) { return _mm256_adds_epu8(a, b); }
