@@ -1,6 +1,11 @@
 /*
- * The four walks of the blitter (draw rectangle, tile, scale row, rotscale
- * row), each a template over a pixel step.
+ * The walks, each a template over a pixel step: the drawn rectangle
+ * (draw_walk), the tile (tile_walk), a scaled row (scale_walk) and a
+ * rotated or scaled row (rotscale_walk); and the row forms they hand whole
+ * rows to: vectors of pixels through a step's px4 or px8, on the set's
+ * widest unit where the step has a form for it, the copy of a rectangle
+ * whose memory lies apart from its source's, and the rotscale row's
+ * samples gathered a vector at a time.
  */
 #ifndef KVZ_GFX_BLIT_WALKS_H
 #define KVZ_GFX_BLIT_WALKS_H
