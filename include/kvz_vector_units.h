@@ -5,6 +5,17 @@
  * unit U takes 16 or 32 bytes a step; code that takes the wider unit where
  * there is one tests UWide::bytes, a constant of the set, so that each set
  * holds only its own forms and nothing asks the processor on the way.
+ *
+ * A kernel names an intrinsic itself only where a unit operation would not
+ * serve both units alike, or would be no vector operation: vectors given
+ * lane by lane (constants whose lanes differ, made once as 128-bit values
+ * that U::of widens, and vectors put together from scalars); moves between
+ * a lane and a general register, with the shuffle or byte shift that brings
+ * the lane down (the 128-bit forms take their table lookups and gathers a
+ * lane at a time, the 256-bit ones by halves); steps on the 128-bit halves
+ * of a 256-bit vector, which have no 128-bit counterpart; the MMX-era idiom
+ * of a single 128-bit form (the byte mean from _mm_avg_epu8, less the odd
+ * sums' half); and the prefetch hint.
  */
 #ifndef KVZ_VECTOR_UNITS_H
 #define KVZ_VECTOR_UNITS_H
@@ -33,6 +44,7 @@ struct U128 {
     static V set32(int x) { return _mm_set1_epi32(x); }
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V add32(V a, V b) { return _mm_add_epi32(a, b); }
     static V sub32(V a, V b) { return _mm_sub_epi32(a, b); }
     static V adds_u16(V a, V b) { return _mm_adds_epu16(a, b); }
     static V adds_u8(V a, V b) { return _mm_adds_epu8(a, b); }
@@ -105,6 +117,7 @@ struct U256 {
     static V set32(int x) { return _mm256_set1_epi32(x); }
     static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
     static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
     static V adds_u16(V a, V b) { return _mm256_adds_epu16(a, b); }
     static V adds_u8(V a, V b) { return _mm256_adds_epu8(a, b); }

@@ -128,10 +128,11 @@ struct OpSub {
  * (x * 0x8081) >> 23 is floor(x / 255) for every 16-bit x. */
 static inline __m128i mul255x4(__m128i s, __m128i d)
 {
-    const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16((short)0x8081);
-    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    return _mm_packus_epi16(_mm_srli_epi16(_mm_mulhi_epu16(lo, m), 7), _mm_srli_epi16(_mm_mulhi_epu16(hi, m), 7));
+    using U = U128;
+    const __m128i zero = U::zero(), m = U::set16(0x8081);
+    const __m128i lo = U::mullo16(U::lo8(s, zero), U::lo8(d, zero));
+    const __m128i hi = U::mullo16(U::hi8(s, zero), U::hi8(d, zero));
+    return U::packus16(U::srli16(U::mulhi_u16(lo, m), 7), U::srli16(U::mulhi_u16(hi, m), 7));
 }
 
 /* floor(s * d / full scale) */
@@ -163,7 +164,7 @@ struct OpAvg {
     /* the rounded-up mean less the odd sums' half */
     static __m128i x4(__m128i s, __m128i d)
     {
-        return _mm_sub_epi8(_mm_avg_epu8(s, d), _mm_and_si128(_mm_xor_si128(s, d), _mm_set1_epi8(1)));
+        return _mm_sub_epi8(_mm_avg_epu8(s, d), U128::and_(U128::xor_(s, d), U128::set32(0x01010101)));
     }
     static constexpr bool has_x16 = true;
     template <class U, class V = typename U::V>
@@ -183,8 +184,8 @@ struct OpScreen {
     static int g16(int s, int d) { return FX_screenblendG16_table[s * 64 + d]; }
     static __m128i x4(__m128i s, __m128i d)
     {
-        const __m128i ones = _mm_set1_epi32(-1);
-        return _mm_xor_si128(mul255x4(_mm_xor_si128(s, ones), _mm_xor_si128(d, ones)), ones);
+        const __m128i ones = U128::set32(-1);
+        return U128::xor_(mul255x4(U128::xor_(s, ones), U128::xor_(d, ones)), ones);
     }
     static constexpr bool has_x16 = false;
 };
@@ -235,7 +236,7 @@ static inline uint16_t op16_alpha(uint32_t s, uint32_t d, const int16_t *T, int 
 
 static inline bool all_zero4(__m128i v)
 {
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
+    return U128::all(U128::eq32(v, U128::zero()));
 }
 
 /* Operators with xu<U>(s, d): x4 on either vector unit. */
@@ -343,9 +344,9 @@ struct Arith32Alpha : StepBase<uint32_t, true> {
     bool keeps4(__m128i s) const { return Key && all_zero4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = lerp32x4(O::x4(s, d), d, _mm_set1_epi32(k));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        const __m128i d = U128::load(D);
+        const __m128i v = lerp32x4(O::x4(s, d), d, U128::set32(k));
+        return Key ? select4(U128::eq32(s, U128::zero()), d, v) : v;
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
@@ -362,15 +363,15 @@ struct Arith32Alpha : StepBase<uint32_t, true> {
 template <class O, bool Global>
 struct Arith32Chn : StepBase<uint32_t, true>, ChnWeight<Global> {
     static constexpr bool has_px4 = true;
-    bool keeps4(__m128i s) const { return !Global && all_zero4(_mm_srli_epi32(s, 24)); }
+    bool keeps4(__m128i s) const { return !Global && all_zero4(U128::srli32(s, 24)); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i d = U128::load(D);
         const __m128i a = this->weights4(s);
         /* Weighed 256 an opaque pixel gets exactly the operator's result. */
         const __m128i w = this->exact4(a);
         const __m128i v = lerp32x4(O::x4(s, d), d, w);
-        return select4(_mm_cmpeq_epi32(a, _mm_setzero_si128()), d, v);
+        return select4(U128::eq32(a, U128::zero()), d, v);
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

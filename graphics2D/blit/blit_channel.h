@@ -96,8 +96,8 @@ static inline __m128i green_lane() { return _mm_setr_epi8(1, -1, -1, -1, 5, -1, 
 struct TintWide {
     const bool full = blt_intensity == 255;
     /* the tint colour in the lanes of the even bytes and of green */
-    const __m128i te = _mm_set1_epi32(tintR << 16 | tintB), tg = _mm_set1_epi32(tintG);
-    const __m128i w = _mm_set1_epi16((short)((blt_intensity * 65536 + 254) / 255));
+    const __m128i te = U128::set32(tintR << 16 | tintB), tg = U128::set32(tintG);
+    const __m128i w = U128::set16((short)((blt_intensity * 65536 + 254) / 255));
     /* the tinted colour's even bytes and green of the pixels s, in their
      * lanes (alpha lanes 0) */
     template <class U, class V = typename U::V>
@@ -144,7 +144,7 @@ struct TintState {
     /* the tint colour per 16-bit colour lane of two pixels, alpha lanes 0,
      * and the intensity per lane, made once per call */
     const __m128i t4_ = _mm_set_epi16(0, (short)tr, (short)tg, (short)tb, 0, (short)tr, (short)tg, (short)tb);
-    const __m128i i4_ = _mm_set1_epi16((short)in);
+    const __m128i i4_ = U128::set16(in);
     __m128i t4() const { return t4_; }
     __m128i i4() const { return i4_; }
 };
@@ -218,12 +218,12 @@ static inline V tint16x8(V s, V tr, V tg, V tb, V w)
  * pixels. */
 struct Tint8 {
     const int in = blt_intensity;
-    const __m128i r4 = _mm_set1_epi16((short)(4 * tintR)), g4 = _mm_set1_epi16((short)(4 * tintG)),
-                  b4 = _mm_set1_epi16((short)(4 * tintB)), j4 = _mm_set1_epi16((short)(in * 16384 / 255 + 1));
+    const __m128i r4 = U128::set16((short)(4 * tintR)), g4 = U128::set16((short)(4 * tintG)),
+                  b4 = U128::set16((short)(4 * tintB)), j4 = U128::set16((short)(in * 16384 / 255 + 1));
     const bool full = in == 255;
-    const __m128i r1 = _mm_set1_epi16((short)tintR), g32 = _mm_set1_epi16((short)(tintG << 5)),
-                  b1 = _mm_set1_epi16((short)tintB), m1 = _mm_set1_epi16((short)((in * 65536 + 254) / 255)),
-                  colour = _mm_set1_epi16((short)(tintR << 11 | tintG << 5 | tintB));
+    const __m128i r1 = U128::set16(tintR), g32 = U128::set16((short)(tintG << 5)), b1 = U128::set16(tintB),
+                  m1 = U128::set16((short)((in * 65536 + 254) / 255)),
+                  colour = U128::set16((short)(tintR << 11 | tintG << 5 | tintB));
     /* tint16x8 on the 256-bit unit with fewer steps, its constants held
      * in that unit's registers: each field c moves by q = trunc(I * (t -
      * c) / 255), x = |c - t| times 2^p (the field's place: 1 for blue, 32
@@ -302,7 +302,7 @@ struct TintAlpha16 : StepBase<uint16_t, false>, TintState<int8_t> {
     TintAlpha16() { Tt = FX_tint16_tablep; }
     static constexpr bool has_px4 = true, has_px8 = true;
     const Tint8 t8;
-    const __m128i k8 = _mm_set1_epi16((short)blt_alpha);
+    const __m128i k8 = U128::set16(blt_alpha);
     /* fade on eight pixels' fields: (t - d) * k fits 16 bits signed and the
      * arithmetic shift is the floor */
     template <class U = U128, class V = typename U::V>
@@ -334,9 +334,9 @@ template <uint32_t SM, bool Key>
 struct Channel32 : KeyedStep<Key> {
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32((int)SM)),
-                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        const __m128i d = U128::load(D);
+        const __m128i v =
+            U128::or_(U128::and_(s, U128::set32((int)SM)), U128::and_(d, U128::set32((int)keep32<SM, false>)));
         return this->keyed4(s, d, v);
     }
     template <bool A>
@@ -355,10 +355,10 @@ struct ChannelAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i f = lerp32x4(s, d, _mm_set1_epi32(k));
-        const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
-                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        const __m128i d = U128::load(D);
+        const __m128i f = lerp32x4(s, d, U128::set32(k));
+        const __m128i v =
+            U128::or_(U128::and_(f, U128::set32((int)SM)), U128::and_(d, U128::set32((int)keep32<SM, false>)));
         return this->keyed4(s, d, v);
     }
     template <bool A>
@@ -418,7 +418,7 @@ struct TintAlpha32 : KeyedStep<Key>, TintState<int16_t> {
             const V v = join8<U>(e, g);
             return Key ? U::sel(U::eq32(s, U::zero()), d, v) : v;
         } else {
-            const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, _mm_set1_epi32(k));
+            const __m128i v = lerp32x4(tint32x4(s, t4(), i4()), d, U::set32(k));
             return this->keyed4(s, d, v);
         }
     }
@@ -443,14 +443,14 @@ struct ChannelChn32 : StepBase<uint32_t, true>, ChnWeight<Global> {
     bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i d = U128::load(D);
         __m128i k = this->weights4(s);
-        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        const __m128i skip = U128::eq32(k, U128::zero());
         /* weighed 256, an opaque pixel's channels are the source's exactly */
         if (!Global) k = this->exact4(k);
         const __m128i f = lerp32x4(s, d, k);
-        const __m128i v = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32((int)SM)),
-                                       _mm_and_si128(d, _mm_set1_epi32((int)keep32<SM, false>)));
+        const __m128i v =
+            U128::or_(U128::and_(f, U128::set32((int)SM)), U128::and_(d, U128::set32((int)keep32<SM, false>)));
         return select4(skip, d, v);
     }
     template <bool A>
@@ -480,9 +480,9 @@ struct TintChn32 : StepBase<uint32_t, true>, ChnWeight<Global>, TintState<int16_
     bool keeps4(__m128i s) const { return this->transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i d = U128::load(D);
         __m128i k = this->weights4(s);
-        const __m128i skip = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+        const __m128i skip = U128::eq32(k, U128::zero());
         /* weighed 256, an opaque pixel is the tinted colour exactly */
         if (!Global) k = this->exact4(k);
         return select4(skip, d, lerp32x4(tint32x4(s, t4(), i4()), d, k));

@@ -228,8 +228,8 @@ struct GreyAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = lerp32x4(spread32x4<Ch>(grey32x4(s)), d, _mm_set1_epi32(k));
+        const __m128i d = U128::load(D);
+        const __m128i v = lerp32x4(spread32x4<Ch>(grey32x4(s)), d, U128::set32(k));
         return this->keyed4(s, d, v);
     }
     template <bool A>
@@ -257,23 +257,23 @@ struct GreyAlphachn32 : StepBase<uint32_t, true> {
     bool keeps4(__m128i s) const
     {
         const __m128i e = weights(s);
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(e, _mm_setzero_si128())) == 0xFFFF;
+        return U128::all(U128::eq32(e, U128::zero()));
     }
     __m128i weights(__m128i s) const
     {
-        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i a = U128::srli32(s, 24);
         if (!Global) return a;
         return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))], Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
                              Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
     }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i d = U128::load(D);
         const __m128i e = weights(s);
         /* weighed 256, an opaque pixel gets exactly the mode's colour */
-        const __m128i k = _mm_sub_epi32(e, _mm_cmpeq_epi32(e, _mm_set1_epi32(255)));
+        const __m128i k = U128::sub32(e, U128::eq32(e, U128::set32(255)));
         const __m128i v = lerp32x4(spread32x4<Ch>(grey32x4(s)), d, k);
-        return select4(_mm_cmpeq_epi32(e, _mm_setzero_si128()), d, v);
+        return select4(U128::eq32(e, U128::zero()), d, v);
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

@@ -94,9 +94,9 @@ struct InvertAlpha32 : KeyedStep<Key> {
     const int k = blt_alpha;
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i o = _mm_xor_si128(s, _mm_set1_epi32((int)I::op32(0)));
-        const __m128i v = lerp32x4(o, d, _mm_set1_epi32(k));
+        const __m128i d = U128::load(D);
+        const __m128i o = U128::xor_(s, U128::set32((int)I::op32(0)));
+        const __m128i v = lerp32x4(o, d, U128::set32(k));
         return this->keyed4(s, d, v);
     }
     template <bool A>
@@ -117,7 +117,7 @@ struct InvertAlphachn : StepBase<uint32_t, true> {
     static constexpr bool has_px4 = true;
     __m128i weights(__m128i s) const
     {
-        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i a = U128::srli32(s, 24);
         if (!Global) return a;
         return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
                              Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
@@ -126,19 +126,18 @@ struct InvertAlphachn : StepBase<uint32_t, true> {
     /* a block of transparent source pixels changes nothing */
     bool keeps4(__m128i s) const
     {
-        return !Global &&
-               _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+        return !Global && U128::all(U128::eq32(U128::srli32(s, 24), U128::zero()));
     }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i d = U128::load(D);
         const __m128i e = weights(s);
-        const __m128i o = _mm_xor_si128(s, _mm_set1_epi32((int)I::op32(0)));
+        const __m128i o = U128::xor_(s, U128::set32((int)I::op32(0)));
         /* Weighed 256, an opaque pixel gets exactly the complemented
          * colour with alpha byte 0, as the one-pixel rule writes it. */
-        const __m128i opaque = _mm_cmpeq_epi32(e, _mm_set1_epi32(255));
-        const __m128i v = lerp32x4(o, d, _mm_sub_epi32(e, opaque));
-        return select4(_mm_cmpeq_epi32(e, _mm_setzero_si128()), d, v);
+        const __m128i opaque = U128::eq32(e, U128::set32(255));
+        const __m128i v = lerp32x4(o, d, U128::sub32(e, opaque));
+        return select4(U128::eq32(e, U128::zero()), d, v);
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

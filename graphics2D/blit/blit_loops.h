@@ -1,5 +1,8 @@
 /*
- * The four walks of the blitter and the pixel steps they are made of.
+ * The blitter's loops in one include: the walks (blit_walks.h), the
+ * channel arithmetic (blit_pixel_math.h) and the pixel steps
+ * (blit_steps.h), with the wide row forms of blit_wide.h, which brings in
+ * the vector units; and what a walk and a step ask of each other.
  *
  * A loop is one walk (draw rectangle, tile, scale row, rotscale row)
  * instantiated over one pixel step.  A step is a small object built once per
@@ -19,10 +22,6 @@
  * with its own value (same picture, and the vectoriser can work on the
  * loop).  Pixel pointers are never __restrict: a surface blitted onto itself
  * has a defined result.
- *
- * blit_wide.h holds the wide forms (the vector row forms of
- * blit_wide.cpp) and brings in the vector units, blit_walks.h the walks,
- * blit_pixel_math.h the channel arithmetic and blit_steps.h the steps.
  */
 #ifndef KVZ_GFX_BLIT_LOOPS_H
 #define KVZ_GFX_BLIT_LOOPS_H

@@ -40,21 +40,20 @@ static inline uint32_t lerp32(uint32_t t, uint32_t d, int k)
  * half is that divided by 65536, rounded down. */
 static inline __m128i lerp32x4(__m128i t, __m128i d, __m128i k)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k1 = _mm_slli_epi32(k, 1);
-    const __m128i k2 = _mm_or_si128(k1, _mm_slli_epi32(k1, 16));
-    const __m128i klo = _mm_unpacklo_epi32(k2, k2), khi = _mm_unpackhi_epi32(k2, k2);
-    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    const __m128i lo = _mm_add_epi16(
-        dlo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(t, zero), dlo), 7), klo));
-    const __m128i hi = _mm_add_epi16(
-        dhi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(t, zero), dhi), 7), khi));
-    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    using U = U128;
+    const __m128i zero = U::zero();
+    const __m128i k1 = U::slli32(k, 1);
+    const __m128i k2 = U::or_(k1, U::slli32(k1, 16));
+    const __m128i klo = U::lo32(k2, k2), khi = U::hi32(k2, k2);
+    const __m128i dlo = U::lo8(d, zero), dhi = U::hi8(d, zero);
+    const __m128i lo = U::add16(dlo, U::mulhi_s16(U::slli16(U::sub16(U::lo8(t, zero), dlo), 7), klo));
+    const __m128i hi = U::add16(dhi, U::mulhi_s16(U::slli16(U::sub16(U::hi8(t, zero), dhi), 7), khi));
+    return U::and_(U::packus16(lo, hi), U::set32(0x00FFFFFF));
 }
 
 /* The weight of an alpha or intensity a (0..255) for delta16x8 in each
  * 16-bit lane: ceil(a * 2^14 / 255). */
-static inline __m128i weight16x8(int a) { return _mm_set1_epi16((short)((a * 16384 + 254) / 255)); }
+static inline __m128i weight16x8(int a) { return U128::set16((short)((a * 16384 + 254) / 255)); }
 /* d + trunc(a * (t - d) / 255) in each 16-bit lane, for fields t, d of at
  * most 63 (the delta table's entry computed), M = weight16x8(a): with
  * x = |t - d|, the high half of (x << 2) * M exceeds x * a / 255 by less
@@ -94,7 +93,7 @@ static inline V lerp16x8(V t, V d, V a)
 /* where mask: a, else b */
 static inline __m128i select4(__m128i mask, __m128i a, __m128i b)
 {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    return U128::sel(mask, a, b);
 }
 
 /* RGB565 pixels: v, but with Key d where the source s is the key 0. */

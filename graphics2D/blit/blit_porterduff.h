@@ -488,10 +488,10 @@ struct SrcAtop : PdStep<T, V, true> {
     static constexpr bool has_px8 = sizeof(T) == 2;
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i z = _mm_setzero_si128(), d = _mm_loadu_si128((const __m128i *)D);
+        const __m128i z = U128::zero(), d = U128::load(D);
         if (V == Global && this->a == 0) return d; /* weight 0 */
-        const __m128i v = V == Plain ? s : lerp32x4(s, d, _mm_set1_epi32((int)this->a));
-        return select4(_mm_or_si128(_mm_cmpeq_epi32(s, z), _mm_cmpeq_epi32(d, z)), d, v);
+        const __m128i v = V == Plain ? s : lerp32x4(s, d, U128::set32((int)this->a));
+        return select4(U128::or_(U128::eq32(s, z), U128::eq32(d, z)), d, v);
     }
     template <class U = U128, class W = typename U::V>
     W px8(W s, W d) const

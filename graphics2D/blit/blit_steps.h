@@ -63,11 +63,11 @@ struct KeyedStep : StepBase<T, sizeof(T) == 4> {
     static constexpr bool has_px4 = sizeof(T) == 4;
     bool keeps4(__m128i s) const
     {
-        return Key && _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
+        return Key && U128::all(U128::eq32(s, U128::zero()));
     }
     static __m128i keyed4(__m128i s, __m128i d, __m128i v)
     {
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        return Key ? select4(U128::eq32(s, U128::zero()), d, v) : v;
     }
     /* the destination is read only with Key */
     template <class U = U128, class V = typename U::V>
@@ -102,7 +102,7 @@ struct ChnWeight {
     int weight(uint32_t s) const { return Global ? Tp[s >> 24] : (int)(s >> 24); }
     __m128i weights4(__m128i s) const
     {
-        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i a = U128::srli32(s, 24);
         if (!Global) return a;
         return _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
                              Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
@@ -110,11 +110,11 @@ struct ChnWeight {
     }
     /* weights with 255 made 256: lerp32x4 then gives an opaque pixel the
      * blended colour exactly */
-    static __m128i exact4(__m128i k) { return _mm_sub_epi32(k, _mm_cmpeq_epi32(k, _mm_set1_epi32(255))); }
+    static __m128i exact4(__m128i k) { return U128::sub32(k, U128::eq32(k, U128::set32(255))); }
     /* true when all four source pixels are transparent (alpha byte 0) */
     static bool transparent4(__m128i s)
     {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+        return U128::all(U128::eq32(U128::srli32(s, 24), U128::zero()));
     }
     /* f(dv), an operator's result over the destination dv, weighed into *d
      * by the source pixel's weight: weight 0 leaves the pixel, so does a
@@ -155,8 +155,8 @@ struct Copy : StepBase<T, sizeof(T) == 4> {
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        return select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, s);
+        const __m128i d = U128::load(D);
+        return select4(U128::eq32(s, U128::zero()), d, s);
     }
     template <bool A>
     void px(T s, T *d) const
@@ -242,9 +242,9 @@ struct Alpha32 : StepBase<uint32_t, true> {
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i v = lerp32x4(s, d, _mm_set1_epi32(k));
-        return Key ? select4(_mm_cmpeq_epi32(s, _mm_setzero_si128()), d, v) : v;
+        const __m128i d = U128::load(D);
+        const __m128i v = lerp32x4(s, d, U128::set32(k));
+        return Key ? select4(U128::eq32(s, U128::zero()), d, v) : v;
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
@@ -268,17 +268,17 @@ struct Alphachn32 : StepBase<uint32_t, true> {
     bool keeps4(__m128i s) const { return ChnWeight<false>::transparent4(s); }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i a = _mm_srli_epi32(s, 24);
-        const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
-        if (_mm_movemask_epi8(opaque) == 0xFFFF) return s;
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+        using U = U128;
+        const __m128i a = U::srli32(s, 24);
+        const __m128i opaque = U::eq32(a, U::set32(255));
+        if (U::all(opaque)) return s;
+        const __m128i d = U::load(D);
+        const __m128i clear = U::eq32(a, U::zero());
         /* Weighed 256, an opaque pixel gets exactly the source colour, and
          * weighed 0 a transparent one the destination colour: only their
          * alpha bytes differ from the blend's 0. */
-        const __m128i v = lerp32x4(s, d, _mm_sub_epi32(a, opaque));
-        return _mm_or_si128(v, _mm_and_si128(_mm_or_si128(opaque, _mm_and_si128(clear, d)),
-                                             _mm_set1_epi32((int)0xFF000000u)));
+        const __m128i v = lerp32x4(s, d, U::sub32(a, opaque));
+        return U::or_(v, U::and_(U::or_(opaque, U::and_(clear, d)), U::set32((int)0xFF000000u)));
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const
@@ -302,8 +302,8 @@ struct GhostAlphachn32 : StepBase<uint32_t, true> {
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1)), 1);
+        const __m128i d = U128::load(D);
+        const __m128i k = U128::srli32(U128::add32(U128::srli32(s, 24), U128::set32(1)), 1);
         return lerp32x4(s, d, k);
     }
     template <bool A>
@@ -322,13 +322,13 @@ struct AlphaAlphachn32 : StepBase<uint32_t, true> {
     bool keeps4(__m128i) const { return false; }
     __m128i px4(__m128i s, const uint32_t *D) const
     {
-        const __m128i d = _mm_loadu_si128((const __m128i *)D);
-        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i d = U128::load(D);
+        const __m128i a = U128::srli32(s, 24);
         const __m128i k = _mm_set_epi32(Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 12))],
                                         Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 8))],
                                         Tp[_mm_cvtsi128_si32(_mm_srli_si128(a, 4))], Tp[_mm_cvtsi128_si32(a)]);
         const __m128i v = lerp32x4(s, d, k);
-        return select4(_mm_cmpeq_epi32(k, _mm_setzero_si128()), d, v);
+        return select4(U128::eq32(k, U128::zero()), d, v);
     }
     template <bool A>
     void px(uint32_t s, uint32_t *d) const

@@ -1,6 +1,11 @@
 /*
- * The four walks of the blitter (draw rectangle, tile, scale row, rotscale
- * row), each a template over a pixel step.
+ * The walks, each a template over a pixel step: the drawn rectangle
+ * (draw_walk), the tile (tile_walk), a scaled row (scale_walk) and a
+ * rotated or scaled row (rotscale_walk); and the row forms they hand whole
+ * rows to: vectors of pixels through a step's px4 or px8, on the set's
+ * widest unit where the step has a form for it, the copy of a rectangle
+ * whose memory lies apart from its source's, and the rotscale row's
+ * samples gathered a vector at a time.
  */
 #ifndef KVZ_GFX_BLIT_WALKS_H
 #define KVZ_GFX_BLIT_WALKS_H
@@ -44,10 +49,10 @@ static inline V px4_of(const St &st, V s, const uint32_t *D)
 template <class St, bool A = false>
 static inline void px4_at(const St &st, const uint32_t *S, uint32_t *D, __m128i mask)
 {
-    const __m128i s = _mm_loadu_si128((const __m128i *)S);
+    const __m128i s = U128::load(S);
     if (st.keeps4(s)) return;
-    const __m128i d = _mm_loadu_si128((const __m128i *)D);
-    _mm_storeu_si128((__m128i *)D, select4(mask, px4_of<A>(st, s, D), d));
+    const __m128i d = U128::load(D);
+    U128::store(D, select4(mask, px4_of<A>(st, s, D), d));
 }
 
 /* Asks for the `bytes` bytes of the destination row two below D (rows
@@ -79,11 +84,10 @@ static inline void px4_row(const St &st, const uint32_t *S, uint32_t *D, int w)
     }
     int i = 0;
     for (; i + 4 <= w; i += 4) {
-        const __m128i s = _mm_loadu_si128((const __m128i *)(S + i));
-        if (!st.keeps4(s)) _mm_storeu_si128((__m128i *)(D + i), px4_of<A>(st, s, D + i));
+        const __m128i s = U128::load(S + i);
+        if (!st.keeps4(s)) U128::store(D + i, px4_of<A>(st, s, D + i));
     }
-    if (i < w)
-        px4_at<St, A>(st, S + w - 4, D + w - 4, _mm_loadu_si128((const __m128i *)(kLanes + (w - i - 1))));
+    if (i < w) px4_at<St, A>(st, S + w - 4, D + w - 4, U128::load(kLanes + (w - i - 1)));
 }
 /* px4_row of a step with px4_units (A false) or px4_alpha_units (A
  * true), eight pixels at a time on U256 (w >= 8).  Both give a block that
@@ -411,7 +415,7 @@ static inline __m128i gather4(const uint32_t *S, __m128i idx)
     const __m128i b = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 1))]);
     const __m128i c = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 2))]);
     const __m128i d = _mm_cvtsi32_si128((int)S[_mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 3))]);
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+    return _mm_unpacklo_epi64(U128::lo32(a, b), U128::lo32(c, d));
 }
 
 /* The pixel indices (v >> 16) * sw + (u >> 16) of four samples at 16.16
@@ -420,8 +424,7 @@ static inline __m128i gather4(const uint32_t *S, __m128i idx)
  * v's in the high, against 1 and sw). */
 static inline __m128i sample_index4(__m128i u, __m128i v, __m128i one_sw)
 {
-    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, _mm_set1_epi32((int)0xFFFF0000u))),
-                          one_sw);
+    return U128::madd16(U128::or_(U128::srli32(u, 16), U128::and_(v, U128::set32((int)0xFFFF0000u))), one_sw);
 }
 
 /* Whole blocks of four of a rotscale row of w >= 4 pixels through the
@@ -436,14 +439,14 @@ static inline int rotscale_px4(const St &st, const uint32_t *S, int sw, uint32_t
 {
     __m128i U = _mm_set_epi32((int)(u + 3 * du), (int)(u + 2 * du), (int)(u + du), (int)u);
     __m128i V = _mm_set_epi32((int)(v + 3 * dv), (int)(v + 2 * dv), (int)(v + dv), (int)v);
-    const __m128i dU = _mm_set1_epi32((int)(4 * du)), dV = _mm_set1_epi32((int)(4 * dv));
-    const __m128i one_sw = _mm_set1_epi32((int)(((uint32_t)sw << 16) | 1u));
+    const __m128i dU = U128::set32((int)(4 * du)), dV = U128::set32((int)(4 * dv));
+    const __m128i one_sw = U128::set32((int)(((uint32_t)sw << 16) | 1u));
     int i = 0;
     for (; i + 4 <= w; i += 4) {
         const __m128i sp = gather4(S, sample_index4(U, V, one_sw));
-        if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
-        U = _mm_add_epi32(U, dU);
-        V = _mm_add_epi32(V, dV);
+        if (!st.keeps4(sp)) U128::store(D + i, st.px4(sp, D + i));
+        U = U128::add32(U, dU);
+        V = U128::add32(V, dV);
     }
     u += (uint32_t)i * du;
     v += (uint32_t)i * dv;
@@ -479,7 +482,7 @@ static inline void rotscale_row(const St &st)
                                                      (int)S[((int32_t)v2 >> 16) * sw + ((int32_t)u2 >> 16)],
                                                      (int)S[((int32_t)v1 >> 16) * sw + ((int32_t)u1 >> 16)],
                                                      (int)S[((int32_t)v >> 16) * sw + ((int32_t)u >> 16)]);
-                    if (!st.keeps4(sp)) _mm_storeu_si128((__m128i *)(D + i), st.px4(sp, D + i));
+                    if (!st.keeps4(sp)) U128::store(D + i, st.px4(sp, D + i));
                     u = u3 + du;
                     v = v3 + dv;
                 }
