@@ -256,24 +256,24 @@ static void keyed_rotscale32_rows(const uint32_t *S, int sw, uint32_t *D, int w,
 {
     using V = typename U::V;
     const V k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const V Pu0 = _mm256_add_epi32(U::set32((int)u), _mm256_mullo_epi32(k, U::set32((int)du)));
-    const V Pv0 = _mm256_add_epi32(U::set32((int)v), _mm256_mullo_epi32(k, U::set32((int)dv)));
+    const V Pu0 = U::add32(U::set32((int)u), _mm256_mullo_epi32(k, U::set32((int)du)));
+    const V Pv0 = U::add32(U::set32((int)v), _mm256_mullo_epi32(k, U::set32((int)dv)));
     const V dPu = U::set32((int)(8 * du)), dPv = U::set32((int)(8 * dv));
     const V one_sw = U::set32((int)(((uint32_t)sw << 16) | 1u));
     const uint32_t back = (uint32_t)(w - 8);
     const bool tail = (w & 7) != 0;
     V s_end = U::zero(), d_end = s_end;
     if (tail) {
-        s_end = keyed_samples8<U, Packed>(S, _mm256_add_epi32(Pu0, U::set32((int)(back * du))),
-                                          _mm256_add_epi32(Pv0, U::set32((int)(back * dv))), one_sw);
+        s_end = keyed_samples8<U, Packed>(S, U::add32(Pu0, U::set32((int)(back * du))),
+                                          U::add32(Pv0, U::set32((int)(back * dv))), one_sw);
         d_end = U::load(D + back);
     }
     V Pu = Pu0, Pv = Pv0;
     for (int i = 0; i + 8 <= w; i += 8) {
         const V s = keyed_samples8<U, Packed>(S, Pu, Pv, one_sw);
         U::store(D + i, keyed_block<U, uint32_t>(s, U::load(D + i)));
-        Pu = _mm256_add_epi32(Pu, dPu);
-        Pv = _mm256_add_epi32(Pv, dPv);
+        Pu = U::add32(Pu, dPu);
+        Pv = U::add32(Pv, dPv);
     }
     if (tail) U::store(D + back, keyed_block<U, uint32_t>(s_end, d_end));
 }
