@@ -1,8 +1,9 @@
 /*
  * The blitter's loops in one include: the walks (blit_walks.h), the
  * channel arithmetic (blit_pixel_math.h) and the pixel steps
- * (blit_steps.h), with the wide row forms of blit_wide.h, which brings in
- * the vector units; and what a walk and a step ask of each other.
+ * (blit_steps.h), with the pointers to the wide row forms
+ * (blit_row_forms.h, which brings in the vector units); and what a walk
+ * and a step ask of each other.
  *
  * A loop is one walk (draw rectangle, tile, scale row, rotscale row)
  * instantiated over one pixel step.  A step is a small object built once per
@@ -26,7 +27,7 @@
 #ifndef KVZ_GFX_BLIT_LOOPS_H
 #define KVZ_GFX_BLIT_LOOPS_H
 
-#include "blit_wide.h"
+#include "blit_row_forms.h"
 #include "blit_walks.h"
 #include "blit_pixel_math.h"
 #include "blit_steps.h"

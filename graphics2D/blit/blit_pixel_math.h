@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "blit.h"
-#include "blit_wide.h"
+#include "blit_row_forms.h"
 
 namespace kvzblit {
 

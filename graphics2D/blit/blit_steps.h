@@ -10,7 +10,7 @@
 #include "blit.h"
 #include "blit_env.h"
 #include "blit_pixel_math.h"
-#include "blit_wide.h"
+#include "blit_row_forms.h"
 
 namespace kvzblit {
 

@@ -1,10 +1,10 @@
 /*
- * The wide forms: pointers to the vector row forms of blit_wide.cpp, each
+ * Pointers to the wide row forms (the vector row forms of blit_wide.cpp), each
  * kernel set's own.  The vector units they, the steps and the walks are
  * written over (include/kvz_vector_units.h) come in with them.
  */
-#ifndef KVZ_GFX_BLIT_WIDE_H
-#define KVZ_GFX_BLIT_WIDE_H
+#ifndef KVZ_GFX_BLIT_ROW_FORMS_H
+#define KVZ_GFX_BLIT_ROW_FORMS_H
 
 #include <stdint.h>
 
@@ -45,4 +45,4 @@ extern const RotscaleFn keyed_rotscale32;
 KVZ_ISA_END
 } // namespace kvzblit
 
-#endif /* KVZ_GFX_BLIT_WIDE_H */
+#endif /* KVZ_GFX_BLIT_ROW_FORMS_H */
