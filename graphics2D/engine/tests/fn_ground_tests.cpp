@@ -576,39 +576,45 @@ TEST_F(GroundScripts, FadeOutDuringTheScriptsFadeToBlackEndsBlack) {
 }
 
 // What screen_load shows it drops as an unload does: the graphs loaded and
-// library 0's memory stop counting it, for a MAP and for an image.
+// library 0's memory stop counting it, for a MAP and for every image
+// format (a JPEG in a 32-bit mode, where it loads).
 TEST_F(GroundScripts, ScreenLoadLeavesTheCountersAsTheyWere) {
-    // A 1 x 1 graph saved in every format, then unloaded.
-    const int one = ci("map_new(I,I,I)", {1, 1, 8});
-    ASSERT_GE(one, 1000);
-    ASSERT_EQ(ci("map_put_pixel(I,I,I,I,I)", {0, one, 0, 0, 5}), 1);
-    std::vector<std::string> files;
     const struct {
         int format;
         const char *name;
-    } formats[] = {{1, "one.map"}, {2, "one.bmp"}, {4, "one.pcx"}, {5, "one.png"}, {6, "one.tga"}};
-    for (const auto &f : formats) {
-        files.push_back(temp_file(f.name, {}));
-        ASSERT_EQ(ci("image_save(I,I,S,I)", {0, one, files.back(), f.format}), 1) << f.name;
-    }
-    ASSERT_EQ(ci("map_unload(I)", {one}), 1);
-
-    const int g = ci("map_new(I,I,I)", {4, 4, 8});
-    ASSERT_GE(g, 1000);
-    const int maps = ci("graphiclib_get_mapsloaded()");
-    const int memory = ci("fpg_get_memoryusage(I)", {0});
-    const int graphs = ci("fpg_get_nummaps(I)", {0});
-    for (int round = 0; round < 3; round++)
-        for (const std::string &f : files) {
-            SCOPED_TRACE(f);
-            ASSERT_EQ(ci("screen_load(S)", {f}), 1);
-            EXPECT_EQ(ci("graphiclib_get_mapsloaded()"), maps);
-            EXPECT_EQ(ci("fpg_get_memoryusage(I)", {0}), memory);
-            EXPECT_EQ(ci("fpg_get_nummaps(I)", {0}), graphs);
+    } formats[] = {{1, "one.map"}, {2, "one.bmp"}, {3, "one.jpg"}, {4, "one.pcx"}, {5, "one.png"}, {6, "one.tga"}};
+    for (int bpp : {8, 32}) {
+        SCOPED_TRACE(bpp);
+        set_mode(320, 200, bpp);
+        // A 1 x 1 graph saved in every format, then unloaded.
+        const int one = ci("map_new(I,I,I)", {1, 1, bpp});
+        ASSERT_GE(one, 1000);
+        ASSERT_EQ(ci("map_put_pixel(I,I,I,I,I)", {0, one, 0, 0, 5}), 1);
+        std::vector<std::string> files;
+        for (const auto &f : formats) {
+            if (f.format == 3 && bpp == 8) continue;
+            files.push_back(temp_file(std::to_string(bpp) + f.name, {}));
+            ASSERT_EQ(ci("image_save(I,I,S,I)", {0, one, files.back(), f.format}), 1) << f.name;
         }
-    ASSERT_EQ(ci("map_unload(I)", {g}), 1);
-    EXPECT_EQ(ci("graphiclib_get_mapsloaded()"), maps - 1);
-    EXPECT_EQ(ci("fpg_get_nummaps(I)", {0}), graphs - 1);
+        ASSERT_EQ(ci("map_unload(I)", {one}), 1);
+
+        const int g = ci("map_new(I,I,I)", {4, 4, bpp});
+        ASSERT_GE(g, 1000);
+        const int maps = ci("graphiclib_get_mapsloaded()");
+        const int memory = ci("fpg_get_memoryusage(I)", {0});
+        const int graphs = ci("fpg_get_nummaps(I)", {0});
+        for (int round = 0; round < 3; round++)
+            for (const std::string &f : files) {
+                SCOPED_TRACE(f);
+                ASSERT_EQ(ci("screen_load(S)", {f}), 1);
+                EXPECT_EQ(ci("graphiclib_get_mapsloaded()"), maps);
+                EXPECT_EQ(ci("fpg_get_memoryusage(I)", {0}), memory);
+                EXPECT_EQ(ci("fpg_get_nummaps(I)", {0}), graphs);
+            }
+        ASSERT_EQ(ci("map_unload(I)", {g}), 1);
+        EXPECT_EQ(ci("graphiclib_get_mapsloaded()"), maps - 1);
+        EXPECT_EQ(ci("fpg_get_nummaps(I)", {0}), graphs - 1);
+    }
     expect_no_error();
 }
 
