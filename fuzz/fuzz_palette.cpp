@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fuzz_env.h"
+#include "graphlib/palette_file.h"
 
 using namespace kvzfuzz;
 

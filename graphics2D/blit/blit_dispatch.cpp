@@ -16,7 +16,7 @@
 #include <string.h>
 
 #include "blit.h"
-#include "blit_dispatch.h"
+#include "blit_cell_forms.h"
 #include "blit_family.h"
 #include "blit_loops.h"
 #include "kvz_isa_choice.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "blit.h"
-#include "blit_dispatch.h"
+#include "blit_cell_forms.h"
 #include "blit_loops.h"
 
 namespace kvzblit {

@@ -6,7 +6,7 @@
  * the set the processor runs.
  */
 #include "blit.h"
-#include "blit_dispatch.h"
+#include "blit_cell_forms.h"
 #include "blit_family.h"
 #include "blit_loops.h"
 

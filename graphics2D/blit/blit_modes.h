@@ -28,7 +28,7 @@ enum class Family : uint8_t {
     Greyscale,  /* blit_greyscale.cpp */
 };
 
-/* How the cells of a mode's row are filled (cell_form in blit_dispatch.h):
+/* How the cells of a mode's row are filled (cell_form in blit_cell_forms.h):
  * Copy   the plain, ghost and no-key copies in their columns;
  * Src    one member for both key columns (but the copy in a tile's no-key
  *        column at full alpha), the ghost copy in the ghost one;

@@ -1,11 +1,12 @@
-// The device2D table other modules reach the engine through, and the
-// per-depth routines it and the engine call (device2d.cpp).
+// What fills the device2D table other modules reach the engine through
+// (device2d.cpp; the table itself is device_table.h): the device's start
+// and end, and the per-depth routines it and the engine call.
 #ifndef KVZ_GFX_DEVICE2D_H
 #define KVZ_GFX_DEVICE2D_H
 
+#include "device_table.h"
 #include "kvz_graphics.h"
 
-extern __KVZDevice2D__ device2D;
 typedef void (*KVZScreenFn)(int);
 extern KVZScreenFn draw_screen, clear_screen, draw_ground;
 

@@ -20,6 +20,7 @@
 #include "graphlib/store/store.h"
 #include "module_host.h"
 #include "regions.h"
+#include "script_globals.h"
 #include "script_result.h"
 #include "videomodes.h"
 

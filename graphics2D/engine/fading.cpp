@@ -4,9 +4,9 @@
 // the screen surface after all blits.
 #include "fading.h"
 
-#include "device2d.h"
-#include "frame.h"
+#include "device_table.h"
 #include "palette.h"
+#include "script_globals.h"
 
 // The layers below redeclare what this file defines (their *_env.h): each
 // is included so that the compiler holds its declarations to the

@@ -7,6 +7,7 @@
 #include "fading.h"
 #include "fn_common.h"
 #include "graphlib/graphlib.h"
+#include "graphlib/palette_file.h"
 #include "kvz_module.h"
 #include "module_host.h"
 #include "palette.h"

@@ -5,10 +5,10 @@
 #include "device2d.h"
 #include "fading.h"
 #include "fn_common.h"
-#include "frame.h"
 #include "module_host.h"
 #include "palette.h"
 #include "render_type.h"
+#include "script_globals.h"
 #include "script_result.h"
 #include "videomodes.h"
 

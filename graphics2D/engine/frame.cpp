@@ -12,6 +12,7 @@
 #include "graphlib/store/store.h"
 #include "module_host.h"
 #include "palette.h"
+#include "script_globals.h"
 #include "surfaces.h"
 #include "video.h"
 #include "videomodes.h"

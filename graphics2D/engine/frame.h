@@ -17,13 +17,6 @@ extern int32_t graphics2D_blitlist;
 extern int32_t frame_dump_type, frame_restore_type, old_dump_type, old_restore_type;
 extern int32_t draws_painted, draws_fixed, draws_locked;
 
-// Addresses of the script globals, taken at init.
-extern int32_t *g_fading;
-extern int32_t *g_num_video_modes, *g_num_video_bits, *g_num_video_rates;
-extern int32_t *g_video_modes, *g_video_bits, *g_video_rates;
-extern int32_t *g_vsync, *g_draw_z, *g_draw_destination_file;
-extern int32_t *g_draw_destination_graph, *g_draw_visible;
-
 void KVZ_mod_graphics2D_init();
 void KVZ_mod_graphics2D_frame();
 void KVZ_mod_graphics2D_release();

@@ -11,6 +11,7 @@
 #include "module_host.h"
 #include "palette.h"
 #include "regions.h"
+#include "script_globals.h"
 #include "video.h"
 #include "videomodes.h"
 

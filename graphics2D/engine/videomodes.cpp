@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "frame.h"
 #include "module_host.h"
+#include "script_globals.h"
 
 // The layers below redeclare what this file defines (their *_env.h): each
 // is included so that the compiler holds its declarations to the

@@ -7,6 +7,7 @@
 
 #include "graphlib.h"
 #include "kvz_little_endian.h"
+#include "palette_file.h"
 
 namespace {
 

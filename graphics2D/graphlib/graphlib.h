@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "graphlib_env.h"
-#include "palette_file.h"
 #include "store/store.h"
 
 // The part of a path after its last slash, else after its last backslash.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphlib.h"
+#include "palette_file.h"
 
 void *image_data = nullptr;
 int32_t image_error = 0;

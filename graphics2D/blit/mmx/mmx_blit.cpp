@@ -13,7 +13,7 @@
 #include "mmx.h"
 
 #include "blit.h"
-#include "blit_dispatch.h"
+#include "blit_cell_forms.h"
 #include "blit_internal.h"
 #include "mmx_loops.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "blit_cell_forms.h"
 #include "blit_test.h"
-#include "blit_dispatch.h"
 #include "kvz_cpu.h"
 #include "kvz_isa.h"
 

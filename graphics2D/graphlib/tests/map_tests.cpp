@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "graphlib_fixture.h"
+#include "palette_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "blit.h"
-#include "blit_dispatch.h"
+#include "blit_cell_forms.h"
 #include "engine.h"
 #include "kvz_cpu.h"
 #include "mmx.h"

@@ -2,8 +2,8 @@
  * The rule that fills the dispatch tables: which member form every cell
  * holds, by operation, alpha class, blend-mode row and column.
  */
-#ifndef KVZ_GFX_BLIT_DISPATCH_H
-#define KVZ_GFX_BLIT_DISPATCH_H
+#ifndef KVZ_GFX_BLIT_CELL_FORMS_H
+#define KVZ_GFX_BLIT_CELL_FORMS_H
 
 #include <stdint.h>
 
@@ -116,4 +116,4 @@ template <> struct PixelOf<32> { using T = uint32_t; };
 
 } // namespace kvzblit
 
-#endif /* KVZ_GFX_BLIT_DISPATCH_H */
+#endif /* KVZ_GFX_BLIT_CELL_FORMS_H */
