@@ -39,11 +39,9 @@
 #endif
 #define KVZ_ISA avx2
 #define KVZ_ISA_OTHER sse2
-#define KVZ_ISA_BASE_SET false
 #else
 #define KVZ_ISA sse2
 #define KVZ_ISA_OTHER avx2
-#define KVZ_ISA_BASE_SET true
 #endif
 
 /* The kernel code of a source or header sits between these. */
@@ -59,14 +57,5 @@
     namespace KVZ_ISA_OTHER {          \
     __VA_ARGS__                        \
     }
-
-namespace kvzisa {
-KVZ_ISA_BEGIN
-/* True in the SSE2 set, the base set every processor runs: what a kernel
- * header does as the module loads (on every processor, before any
- * choice) is done there alone. */
-constexpr bool kBaseSet = KVZ_ISA_BASE_SET;
-KVZ_ISA_END
-} // namespace kvzisa
 
 #endif /* KVZ_ISA_H */

@@ -34,9 +34,10 @@
 namespace kvzblit {
 
 /* Steps with a vector form (px4, px4_alpha, px8 or wide_rows) note their
- * names, once each, as the module loads: the blitter's tests check every
- * noted step against its one-pixel form and fail for one missing from
- * their list.  vector_steps() is the list noted so far. */
+ * names, once each, as the tables are filled with the members built over
+ * them: the blitter's tests check every noted step against its one-pixel
+ * form and fail for one missing from their list.  vector_steps() is the
+ * list noted so far. */
 template <class St>
 constexpr bool has_vector_form = St::has_px4 || St::has_px4_alpha || St::has_px8 || St::has_wide_rows;
 const char *note_vector_step(const char *name);
@@ -53,18 +54,13 @@ const char *step_name()
     static const char *const name = isa_free_name(__PRETTY_FUNCTION__);
     return name;
 }
-template <class St>
-struct NotedStep {
-    static inline const char *const name = note_vector_step(step_name<St>());
-};
 
-/* The loop of walk O over pixel step St. */
+/* The loop of walk O over pixel step St (taken as the tables are filled,
+ * in the set the processor runs; both sets note the same names). */
 template <Op O, class St>
 KVZLoopFn walk()
 {
-    /* (the SSE2 set notes the steps: it holds the same ones, and noting
-     * is code that runs as the module loads, on every processor) */
-    if constexpr (kvzisa::kBaseSet && has_vector_form<St>) (void)NotedStep<St>::name;
+    if constexpr (has_vector_form<St>) note_vector_step(step_name<St>());
     if constexpr (O == Op::Draw) return &draw_walk<St>;
     else if constexpr (O == Op::Scale) return &scale_walk<St>;
     else if constexpr (O == Op::Rotscale) return &rotscale_walk<St>;

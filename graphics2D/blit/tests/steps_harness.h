@@ -55,11 +55,12 @@ struct JoinOf<List<A...>, List<B...>, R...> {
 template <class... L>
 using Join = typename JoinOf<L...>::T;
 
+// (OR and XOR with global alpha have one member, the keyed one: the
+// cells of their rule, Rule::One, never take the no-key step.)
 using BaseSteps = List<Copy<uint8_t, true>, Copy<uint16_t, true>, Copy<uint32_t, true>, Alpha16<true>, Alpha16<false>,
                        Alpha32<true>, Alpha32<false>, Alphachn32, GhostAlphachn32, AlphaAlphachn32,
                        LogicAlpha<uint16_t, OpAnd, true>, LogicAlpha<uint16_t, OpAnd, false>,
-                       LogicAlpha<uint16_t, OpOr, true>, LogicAlpha<uint16_t, OpOr, false>,
-                       LogicAlpha<uint16_t, OpXor, true>, LogicAlpha<uint16_t, OpXor, false>>;
+                       LogicAlpha<uint16_t, OpOr, true>, LogicAlpha<uint16_t, OpXor, true>>;
 
 template <class O>
 using Arith32Steps = List<arith::Arith32<O, true>, arith::Arith32<O, false>, arith::Arith32Alpha<O, true>,
